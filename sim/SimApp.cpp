@@ -13,6 +13,7 @@
 #include "Core/BuySDKUtils.h"
 #include "Publish/SendTopicManager.h"
 #include "SimDriver.h"
+#include "TextMessages.h"
 #include "SimScript.h"
 #include "SimWindow.h"
 #include "WanderWatch.h"
@@ -22,6 +23,7 @@
 #include "foundation/Keychain.h"
 #include "foundation/ProcessMemory.h"
 #include "services/PhotoLibrary.h"
+#include "services/VendorCredential.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "foundation/UserDefaults.h"
@@ -42,7 +44,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]\n"
     "                [--queue-post FILE] [--xmpp-ca-file PEM] [--real-clock] [--window] [--memory-log FILE]\n"
-    "                [--wander SEED [--steps N] | --check] [--data DIR]";
+    "                [--wander SEED [--steps N] | --check] [--data DIR] [--sms-log FILE] [--vendor-keys FILE]";
 
 // A new folder under the system's temporary folder.
 fs::path makeTempDir() {
@@ -121,6 +123,8 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
         else if (a == "--memory-log") o.memoryLog = v;
         else if (a == "--out") o.out = v;
         else if (a == "--data") o.data = v;
+        else if (a == "--sms-log") o.smsLog = v;
+        else if (a == "--vendor-keys") o.vendorKeys = v;
         else if (a == "--wander" || a == "--steps") {
             auto n = SimScript::number(v);
             if (!n || *n < 0 || *n != std::floor(*n) || *n > 1e9) return fail(a + " takes a whole number");
@@ -299,7 +303,16 @@ int SimApp::run(const Options& options, const DelegateFactory& factory, WanderCh
             return 1;
         }
     }
-    SimDriver driver({options.out, options.settleSeconds, {}});
+    // The vendors' apps on the phone sign what their sign-in hands the app with the keys the demo
+    // server checks it with.
+    svc::VendorKeys::install(svc::VendorKeys::read(options.vendorKeys ? *options.vendorKeys : fs::path(ZARV_SIM_VENDOR_KEYS)));
+    SimDriver::Options driving{options.out, options.settleSeconds, {}};
+    // The phone's text messages come from the demo server's log.
+    if (options.smsLog) {
+        auto texts = std::make_shared<TextMessageLog>(*options.smsLog);
+        driving.incomingTexts = [texts] { return texts->newMessages(); };
+    }
+    SimDriver driver(driving);
     // The window opens before the launch, so that the person sees it.
     std::unique_ptr<SimWindow> window;
     if (options.window) {

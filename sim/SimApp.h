@@ -16,7 +16,7 @@ class WanderChannel;
 // The zarv-sim program:
 //   zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]
 //            [--queue-post FILE] [--real-clock] [--window] [--memory-log FILE]
-//            [--wander SEED [--steps N] | --check] [--data DIR]
+//            [--wander SEED [--steps N] | --check] [--data DIR] [--sms-log FILE] [--vendor-keys FILE]
 // It copies the app's resources to a bundle folder of its own whose Version.plist points at URL,
 // chooses the sandbox home (DIR, else a fresh folder removed afterwards) with the device's
 // keychain in it (so each home is a device of its own), sets the screen size,
@@ -29,7 +29,10 @@ class WanderChannel;
 // ends when the window is closed. With --memory-log the process's memory (resident and its peak so
 // far, in MB) is written to FILE after the launch and after each command, one line each. With
 // --wander the wanderer walks instead of a script (0 when it found no fault, 1 when it did); with
-// --check the script runs with the wanderer's checks after its steps.
+// --check the script runs with the wanderer's checks after its steps. With --sms-log the text
+// messages the demo server writes to its log reach the phone as they come (a banner each, and the
+// code `typecode` types). The vendors' apps (WeChat, QQ, Weibo) sign their sign-ins with the keys
+// of --vendor-keys, by default the demo server's.
 class SimApp {
 public:
     struct Options {
@@ -51,6 +54,10 @@ public:
         int wanderSteps = 400;
         bool check = false;
         std::optional<std::filesystem::path> data;
+        // The demo server's log, whose text messages ("SMS to NUMBER: TEXT") reach the phone.
+        std::optional<std::filesystem::path> smsLog;
+        // The keys the vendors' apps sign their sign-ins with (default: the demo server's file).
+        std::optional<std::filesystem::path> vendorKeys;
     };
     using DelegateFactory = std::function<std::shared_ptr<ui::ApplicationDelegate>()>;
 

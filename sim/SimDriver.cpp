@@ -94,7 +94,24 @@ bool SimDriver::layOutAndAnswer() {
     // starts (a table's cells, what they measure) is then under way while the app settles, not
     // first begun by the shot's own layout.
     if (auto w = ui::Application::shared().keyWindow()) w->layoutIfNeeded();
-    return answerPayments();
+    const bool texted = receiveTexts();
+    return answerPayments() || texted;
+}
+
+bool SimDriver::receiveTexts() {
+    if (!options_.incomingTexts) return false;
+    const auto messages = options_.incomingTexts();
+    for (const auto& message : messages) {
+        lastText_ = message;
+        if (auto code = codeOf(message.text)) lastCode_ = code;
+        TextMessageBanner::show(message);
+    }
+    return !messages.empty();
+}
+
+bool SimDriver::typeCode(std::string* error) {
+    if (!lastCode_) return fail(error, "no text message with a code has come");
+    return type(*lastCode_, error);
 }
 
 bool SimDriver::answerPayments() {
@@ -136,6 +153,7 @@ bool SimDriver::execute(const SimCommand& c, std::string* error) {
     if (c.name == "back") return back(error);
     if (c.name == "return") return pressReturn(error);
     if (c.name == "type" && a.size() == 1) return type(a[0], error);
+    if (c.name == "typecode") return typeCode(error);
     if (c.name == "scroll" && a.size() == 2) return scroll(num(0), num(1), error);
     if (c.name == "pull") return pull(error);
     if (c.name == "alert" && a.size() == 1) return answerAlert(a[0], error);

@@ -10,6 +10,7 @@
 #include "PhonePayments.h"
 #include "SimClock.h"
 #include "SimScript.h"
+#include "TextMessages.h"
 #include "ui/Geometry.h"
 
 namespace ui {
@@ -35,6 +36,9 @@ public:
         double settleSeconds = 0.5;
         // Notes that are not failures (an address the app did not open); stderr when unset.
         std::function<void(const std::string&)> note;
+        // The text messages that reached the phone since the last ask (asked at every turn of
+        // the settling clock); each shows as a banner over the screen.
+        std::function<std::vector<TextMessage>()> incomingTexts{};
     };
 
     explicit SimDriver(Options options);
@@ -58,6 +62,14 @@ public:
     bool dragPoints(ui::Point from, ui::Point to, std::string* error);
     bool back(std::string* error);
     bool type(const std::string& text, std::string* error);
+    // Types the code of the last text message that brought one, as a person reads it off the
+    // banner.
+    bool typeCode(std::string* error);
+    // The last text message that reached the phone.
+    const std::optional<TextMessage>& lastTextMessage() const { return lastText_; }
+    // Shows the text messages that came since the last ask (each turn of the settling clock asks;
+    // a window asks at each frame); true when one came.
+    bool receiveTexts();
     // The return key of the text field with the keyboard.
     bool pressReturn(std::string* error);
     bool scroll(double dx, double dy, std::string* error);
@@ -99,6 +111,8 @@ private:
 
     Options options_;
     PhonePayments payments_;
+    std::optional<TextMessage> lastText_;
+    std::optional<std::string> lastCode_;
     SimClock clock_;
 };
 

@@ -21,6 +21,7 @@ constexpr Spec kSpecs[] = {
     {"dump", Args::Name},         {"url", Args::Text},         {"push", Args::Rest},
     {"background", Args::None},   {"foreground", Args::None},  {"open", Args::Text},
     {"vendor", Args::TwoNames},   {"drag", Args::FourNumbers}, {"return", Args::None},
+    {"typecode", Args::None},
 };
 
 const Spec* specFor(const std::string& name) {

@@ -22,7 +22,7 @@ struct SimCommand {
 //
 //   wait S | tap "TEXT" | tap X Y | longpress "TEXT" | longpress X Y | back | type "TEXT" | return | scroll DX DY | pull
 //   alert "BUTTON" | shot NAME | dump NAME | url "URL" | push JSON | background | foreground
-//   open "NAME" | vendor SERVICE ANSWER | drag X1 Y1 X2 Y2
+//   open "NAME" | vendor SERVICE ANSWER | drag X1 Y1 X2 Y2 | typecode
 //
 // Every line is checked before anything runs: an unknown command, a missing or extra argument,
 // or a number that is not one fails the whole script with "line N: ..." in error.

@@ -253,6 +253,7 @@ struct SimWindow::State {
             shown = w;
             frames.invalidate();
         }
+        driver->receiveTexts();
         placeChrome(*w);
         followTextInput();
         const auto& damage = frames.update(*w);

@@ -248,7 +248,11 @@ std::optional<Wanderer::Step> Wanderer::chooseStep() {
             const bool numeric = field && (field->keyboardType() == ui::KeyboardType::PhonePad ||
                                            field->keyboardType() == ui::KeyboardType::NumberPad ||
                                            field->keyboardType() == ui::KeyboardType::DecimalPad);
-            const std::string text = textFor(field ? field->placeholder() : "", numeric, random_());
+            const std::string placeholder = field ? field->placeholder() : "";
+            const std::string text = textFor(placeholder, numeric, random_());
+            // A code field takes the code the phone was texted, once one has come.
+            if (placeholder.find("码") != std::string::npos && driver_.lastTextMessage() && codeOf(driver_.lastTextMessage()->text))
+                return Step{command("typecode", {}), "type the texted code into " + responder->className()};
             return Step{command("type", {text}, {true}), "type into " + responder->className()};
         }
         if (typed && field && draw(10) < 3) return Step{command("return", {}), "the return key"};

@@ -1,15 +1,13 @@
 #include "foundation/Digest.h"
 
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 namespace fnd {
 
 namespace {
 
-std::string digestHex(const EVP_MD* md, std::string_view bytes) {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned len = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), out, &len, md, nullptr) != 1) return {};
+std::string digestBytesHex(const unsigned char* out, unsigned len) {
     static const char* hex = "0123456789abcdef";
     std::string text;
     text.reserve(len * 2);
@@ -18,6 +16,13 @@ std::string digestHex(const EVP_MD* md, std::string_view bytes) {
         text += hex[out[i] & 15];
     }
     return text;
+}
+
+std::string digestHex(const EVP_MD* md, std::string_view bytes) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned len = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), out, &len, md, nullptr) != 1) return {};
+    return digestBytesHex(out, len);
 }
 
 // The implementation of an algorithm, looked up in the providers once for the process: handing
@@ -38,6 +43,15 @@ std::string Digest::sha1Hex(std::string_view bytes) {
 std::string Digest::md5Hex(std::string_view bytes) {
     static const EVP_MD* const md5 = fetchedDigest("MD5");
     return digestHex(md5 ? md5 : EVP_md5(), bytes);
+}
+
+std::string Digest::hmacSha256Hex(std::string_view key, std::string_view message) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned len = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
+              message.size(), out, &len))
+        return {};
+    return digestBytesHex(out, len);
 }
 
 }  // namespace fnd

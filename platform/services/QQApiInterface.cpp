@@ -2,11 +2,16 @@
 
 #include "foundation/ProcessSingleton.h"
 #include "services/CallbackURL.h"
+#include "services/VendorCredential.h"
 #include "ui/Application.h"
 
 namespace svc {
 
 QQApiInterface& QQApiInterface::shared() { return *fnd::ProcessSingleton<QQApiInterface>::get(); }
+
+std::string QQApiInterface::accessTokenToGive() const {
+    return accessToken_ ? *accessToken_ : VendorCredential::issue(VendorKeys::installed(), Vendor::QQ, openId_);
+}
 
 bool QQApiInterface::isQQInstalled() const {
     return ui::Application::shared().canOpenURL(std::string(kAppScheme) + "://");

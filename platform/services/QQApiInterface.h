@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,13 @@ public:
         hasForcedResult_ = true;
     }
     void clearSendResult() { hasForcedResult_ = false; }
-    // The access token and open id of an authorisation (an empty token: the app answers without).
-    void setAccessToken(std::string token) { accessToken_ = std::move(token); }
-    const std::string& accessTokenToGive() const { return accessToken_; }
+    // The QQ user signed in on the phone (their open id with the app).
     const std::string& openIdToGive() const { return openId_; }
+    // The access token of an authorisation: QQ's for the phone's user, signed with QQ's key
+    // (VendorKeys::installed()), unless a test forces another (an empty one: the app answers
+    // without).
+    void setAccessToken(std::string token) { accessToken_ = std::move(token); }
+    std::string accessTokenToGive() const;
 
     const std::vector<NewsObject>& sentNews() const { return news_; }
 
@@ -80,7 +84,7 @@ private:
     VendorAnswer answer_ = VendorAnswer::Success;
     bool hasForcedResult_ = false;
     int forcedResult_ = 0;
-    std::string accessToken_ = "qq-demo-token-5e2a";
+    std::optional<std::string> accessToken_;
     std::string openId_ = "6D1F0C2B9A8E4D3C";
     std::vector<NewsObject> news_;
 };

@@ -38,7 +38,7 @@ bool QQOAuth::authorize(const std::vector<std::string>& permissions) {
         case VendorAnswer::Silent: return true;
         case VendorAnswer::Success:
             params["result"] = "ok";
-            if (!qq.accessTokenToGive().empty()) params["access_token"] = qq.accessTokenToGive();
+            if (const std::string token = qq.accessTokenToGive(); !token.empty()) params["access_token"] = token;
             params["openid"] = qq.openIdToGive();
             params["expires_in"] = "7776000";
             break;

@@ -4,6 +4,7 @@
 
 #include "foundation/ProcessSingleton.h"
 #include "services/CallbackURL.h"
+#include "services/VendorCredential.h"
 #include "ui/Application.h"
 
 namespace svc {
@@ -14,6 +15,10 @@ bool WeChatApi::registerApp(const std::string& appId) {
     if (appId.empty()) return false;
     appId_ = appId;
     return true;
+}
+
+std::string WeChatApi::authCodeToGive() const {
+    return authCode_ ? *authCode_ : VendorCredential::issue(VendorKeys::installed(), Vendor::WeChat, openId_);
 }
 
 bool WeChatApi::isWXAppInstalled() const { return ui::Application::shared().canOpenURL(std::string(kAppScheme) + "://"); }
@@ -43,7 +48,7 @@ bool WeChatApi::sendAuthReq(const AuthRequest& request, const std::shared_ptr<ui
     authRequests_.push_back(request);
     if (answer_ == VendorAnswer::Silent) return true;
     const int err = errCodeFor(answer_);
-    answer("oauth", err, err == 0 ? authCode_ : std::string(), request.state);
+    answer("oauth", err, err == 0 ? authCodeToGive() : std::string(), request.state);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,13 @@ public:
     // the delegate).
     bool handleOpenURL(const std::string& url, WeChatApiDelegate* delegate);
 
-    // What the WeChat app answers to the following requests, and the code of an authorisation.
+    // What the WeChat app answers to the following requests.
     void setAnswer(VendorAnswer answer) { answer_ = answer; }
     VendorAnswer answer() const { return answer_; }
+    // The code of an authorisation: WeChat's for the phone's user (openId_, their open id with the
+    // app), signed with WeChat's key (VendorKeys::installed()), unless a test forces another.
     void setAuthCode(std::string code) { authCode_ = std::move(code); }
+    std::string authCodeToGive() const;
 
     // What the app sent, for tests.
     const std::vector<AuthRequest>& authRequests() const { return authRequests_; }
@@ -93,7 +97,8 @@ private:
 
     std::string appId_;
     VendorAnswer answer_ = VendorAnswer::Success;
-    std::string authCode_ = "wx-demo-code-0b1c";
+    std::string openId_ = "oZv1d9Kx3mQe7tLb2WnY5sRa8cHf";
+    std::optional<std::string> authCode_;
     std::vector<AuthRequest> authRequests_;
     std::vector<WebpageMessage> messages_;
     std::vector<std::string> webViews_;

@@ -1,17 +1,20 @@
 #include "services/WeiboSDK.h"
-#include "foundation/RunLoop.h"
 
 #include <cstdlib>
 
-#include "foundation/RunLoop.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "services/CallbackURL.h"
+#include "services/VendorCredential.h"
 #include "ui/Application.h"
 
 namespace svc {
 
 WeiboSDK& WeiboSDK::shared() { return *fnd::ProcessSingleton<WeiboSDK>::get(); }
+
+std::string WeiboSDK::accessTokenToGive() const {
+    return token_ ? *token_ : VendorCredential::issue(VendorKeys::installed(), Vendor::Weibo, uid_);
+}
 
 bool WeiboSDK::registerApp(const std::string& appKey) {
     if (appKey.empty()) return false;
@@ -33,7 +36,7 @@ bool WeiboSDK::sendRequest(const WeiboAuthorizeRequest& request) {
         case VendorAnswer::Success: {
             params["statusCode"] = "0";
             if (!uid_.empty()) params["uid"] = uid_;
-            if (!token_.empty()) params["access_token"] = token_;
+            if (const std::string token = accessTokenToGive(); !token.empty()) params["access_token"] = token;
             auto now = std::chrono::duration<double>(fnd::RunLoop::main().wallNow().time_since_epoch()).count();
             params["expiration_date"] = std::to_string(now + expiresIn_);
             break;

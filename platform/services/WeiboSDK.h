@@ -52,12 +52,15 @@ public:
     bool sendRequest(const WeiboAuthorizeRequest& request);
     bool handleOpenURL(const std::string& url, WeiboSDKDelegate* delegate);
 
-    // The Weibo app's answers (tests, the simulator). An empty uid or token is left out of the
-    // answer; the expiry is that many seconds after now on the run loop's clock.
+    // The Weibo app's answers (tests, the simulator): the Weibo user signed in on the phone and
+    // the access token of an authorisation, Weibo's for that user signed with Weibo's key
+    // (VendorKeys::installed()) unless a test forces another. An empty uid or token is left out of
+    // the answer; the expiry is that many seconds after now on the run loop's clock.
     void setAnswer(VendorAnswer answer) { answer_ = answer; }
     VendorAnswer answer() const { return answer_; }
     void setUserID(std::string uid) { uid_ = std::move(uid); }
     void setAccessToken(std::string token) { token_ = std::move(token); }
+    std::string accessTokenToGive() const;
     void setExpiresIn(double seconds) { expiresIn_ = seconds; }
 
     const std::vector<WeiboAuthorizeRequest>& requests() const { return requests_; }
@@ -66,7 +69,7 @@ private:
     std::string appKey_;
     VendorAnswer answer_ = VendorAnswer::Success;
     std::string uid_ = "5829103746";
-    std::string token_ = "2.00wb-demo-token";
+    std::optional<std::string> token_;
     double expiresIn_ = 157679999.75;
     std::vector<WeiboAuthorizeRequest> requests_;
 };

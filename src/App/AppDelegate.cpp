@@ -102,7 +102,7 @@ void AppDelegate::applicationWillEnterForeground(ui::Application&) {}
 
 void AppDelegate::applicationDidBecomeActive(ui::Application&) {
     inTheApp_ = true;
-    XMPPActionController::sharedInstance()->changeUser();
+    XMPPActionController::sharedInstance()->resumeConnection();
     MessagePageMainViewController::sharedInstance()->loadUnReadCount();
 }
 

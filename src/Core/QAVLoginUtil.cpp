@@ -146,9 +146,13 @@ void QAVLoginUtil::saveLaunchInfoWithDict(const fnd::Value& info) {
 
 void QAVLoginUtil::setLoginState(bool signedIn) {
     auto d = qavLoginUtilDefaults();
+    const bool wasSignedIn = d->boolForKey("isuserlogin");
     d->setBool(signedIn, "isuserlogin");
     if (!signedIn) {
         env().notifications().post(QAVLoginOutNotification);
+        // The server ends the session of the token that goes with this call (sent before the
+        // token is forgotten). A visitor's session is every device's: it stays.
+        if (wasSignedIn && !selfToken().empty() && selfUid() > 0) env().network()->loginOutSuccess(nullptr, nullptr);
         for (const char* key : {"selfuid", "selfmobile", "selfnick", "selfbirthday", "selfgender", "selfhead", "hassina"})
             d->removeObjectForKey(key);
         d->removeObjectForKey(kSelfToken);

@@ -77,6 +77,8 @@ public:
     bool getPhoneCodeMobile(const std::string& mobile, int32_t type, Block success, Block failed);
     // POST "login/mobile.json" with `mobile` and `code`; the reply is a login reply with `first`.
     bool getLoginMobile(const std::string& mobile, const std::string& code, Block success, Block failed);
+    // POST "login/loginOut.json": the server ends the session of the token the call carries.
+    bool loginOutSuccess(Block success, Block failed);
     // GET "category/interested.json?" with `categoryids`, the chosen ids as one text.
     bool categoryInterestedCategoryIds(const std::string& categoryIds, Block success, Block failed);
 

@@ -12,6 +12,10 @@ bool QAVNetworkUtil::getLoginMobile(const std::string& mobile, const std::string
     return send(ApiCall::post("login/mobile.json").with("mobile", mobile).with("code", code), success, failed);
 }
 
+bool QAVNetworkUtil::loginOutSuccess(Block success, Block failed) {
+    return send(ApiCall::post("login/loginOut.json"), success, failed);
+}
+
 bool QAVNetworkUtil::categoryInterestedCategoryIds(const std::string& categoryIds, Block success, Block failed) {
     return send(ApiCall::get("category/interested.json?").with("categoryids", categoryIds), success, failed);
 }

@@ -110,6 +110,11 @@ void XMPPActionController::changeUser() {
     startConnect();
 }
 
+void XMPPActionController::resumeConnection() {
+    if (xmppStream_->isAuthenticated() && connectingUid_ == QAVLoginUtil::selfUid()) return;
+    changeUser();
+}
+
 bool XMPPActionController::connectUnderWay() const {
     return launchInfo_.pending() || (!xmppStream_->isDisconnected() && !xmppStream_->isAuthenticated());
 }

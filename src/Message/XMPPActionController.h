@@ -58,6 +58,9 @@ public:
     // is under way (its launch information asked for, or the stream not yet authenticated), it
     // leaves that connect to serve both asks.
     void changeUser();
+    // What the app becoming active asks: a stream signed in for the user stored stays as it is
+    // (a connection made before the app went away serves on); anything else is changeUser.
+    void resumeConnection();
     void startConnect();
     // Authenticates again when connected, else changeUser. Nothing in the app calls it.
     void login();

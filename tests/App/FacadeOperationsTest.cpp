@@ -60,6 +60,7 @@ std::vector<Row> rows() {
          P({{"mobile", "13800138000"}, {"t", 0}}), nullptr},
         {"phone login", OP(getLoginMobile("13800138000", "1234", s, e)), "POST", "login/mobile.json",
          P({{"mobile", "13800138000"}, {"code", "1234"}}), nullptr},
+        {"sign-out", OP(loginOutSuccess(s, e)), "POST", "login/loginOut.json", P({}), nullptr},
         {"interests", OP(categoryInterestedCategoryIds("1444969786832,1444969786829", s, e)), "GET", "category/interested.json?",
          P({{"categoryids", "1444969786832,1444969786829"}}), nullptr},
         {"nick check", OP(checkInfoForNick("小满", s, e)), "POST", "user/checkInfo.json", P({{"nick", "小满"}}), nullptr},
@@ -355,6 +356,10 @@ protected:
         // refuse them (a token going with another user's id), so they are answered here.
         for (const char* path : {"feedback/ceo.json", "user/myPage.json", "product/getBaseInfo.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", R"({"uid": 88})"));
+        // The phone login takes only the code the server texted to the number, and the sign-out
+        // would end the rows' session: both are answered here (LoginPagesTest meets the server's).
+        for (const char* path : {"login/mobile.json", "login/loginOut.json"})
+            server.reply(path, demo::Reply::envelopeText(200, "", "{}"));
         // The lists of an item and the themes of the rows' own making, which the server does not
         // hold either.
         for (const char* path : {"topic/getByArticleWord.json", "topic/list.json", "topic/listByArticle.json", "topic/theme.json",

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <set>
+
 #include "App/InterestSelectBtnView.h"
 #include "App/InterestSelectViewController.h"
 #include "Core/MobileLoginViewController.h"
@@ -157,11 +159,12 @@ TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
         advance(std::chrono::milliseconds(1900));
         EXPECT_TRUE(overlays(window()).empty());
     }
-    // Only the last one signed in, with WeChat's code, and said so once.
+    // Only the last one signed in, with the code WeChat gave for its user (小林's WeChat), and said
+    // so once.
     EXPECT_EQ(logins, 1);
     EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
     EXPECT_EQ(QAVLoginUtil::selfUid(), 200731);
-    EXPECT_EQ(server.lastRequest("login/webchatLogin.json")->param("code"), "wx-demo-code-0b1c");
+    EXPECT_EQ(server.lastRequest("login/webchatLogin.json")->param("code"), svc::WeChatApi::shared().authCodeToGive());
     EXPECT_EQ(server.requestCount("login/qqLogin.json"), 1u) << "a cancelled authorisation sends no login";
 }
 
@@ -200,14 +203,15 @@ TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
         EXPECT_THAT(overlays(page->view()), ElementsAre(c.message));
         advance(std::chrono::seconds(2));
     }
-    // An eleven-digit number starting with 1 and four digits starting with 0 go to the server.
+    // An eleven-digit number starting with 1 and four digits starting with 0 go to the server,
+    // which sent no code to that number: it says the code is wrong.
     enterNumber(*page, "13800138000");
     enterCode(*page, "0123");
-    server.reply("login/mobile.json", Reply::envelope(500, "验证码错误"));
     ASSERT_TRUE(tapText(page->view(), "登录"));
     auto spinner = findById<ui::ActivityIndicator>(page->view(), "login.spinner");
     EXPECT_FALSE(spinner->isHidden());
     runUntil([&] { return spinner->isHidden(); });
+    EXPECT_THAT(overlays(window()), ::testing::Contains("验证码错误"));
     EXPECT_EQ(server.requestCount("login/mobile.json"), 1u);
     EXPECT_EQ(server.requestCount("user/phoneCode.json"), 0u);
     auto r = server.lastRequest("login/mobile.json");
@@ -271,45 +275,51 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
 }
 
 TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
-    for (int first : {0, 1}) {
-        SCOPED_TRACE(first);
+    // 王小曼's number (the tests' server gives her account to the tests' user 7) signs in as her;
+    // a number the server does not know signs in first as a user of its own.
+    struct Case {
+        const char* number;
+        int first;
+    };
+    std::set<std::string> tokens;
+    for (const Case c : {Case{"13800138000", 0}, Case{"13700137000", 1}}) {
+        SCOPED_TRACE(c.number);
         QAVLoginUtil::setLoginState(false);
         logins = 0;
-        // The server's own answer for the phone (the tests' server gives the demo account, with
-        // its token, to the tests' user 7), as a first sign-in or not.
-        demo::Request asked;
-        asked.path = "login/mobile.json";
-        asked.form = {{"mobile", "13800138000"}, {"code", "1234"}};
-        const auto answer = server.state()->answer(asked);
-        ASSERT_TRUE(answer);
-        auto reply = nlohmann::json::parse(answer->body);
-        ASSERT_EQ(reply["attachment"]["user"]["uid"], 7);
-        reply["attachment"]["first"] = first;
-        server.reply("login/mobile.json", Reply::json(reply));
         auto page = openPhoneLogin();
         ASSERT_TRUE(page);
         auto nav = page->navigationController();
-        enterNumber(*page, "13800138000");
+        enterNumber(*page, c.number);
         ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
         // Signed out, the code request starts with a visitor login (which tells the app too).
         runUntil([&] { return !overlays(page->view()).empty(); });
         advance(std::chrono::seconds(2));
         logins = 0;
-        enterCode(*page, "1234");
+        // The code the phone was sent.
+        enterCode(*page, textedCode(c.number));
         ASSERT_TRUE(tapText(page->view(), "登录"));
         runUntil([&] { return QAVLoginUtil::checkLoginStateOnly(); });
         EXPECT_EQ(logins, 1);
         finishAnimations();
         EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
-        EXPECT_EQ(QAVLoginUtil::selfUid(), 7);
-        EXPECT_EQ(fnd::UserDefaults::standard()->stringForKey("selfnick"), "王小曼");
-        EXPECT_EQ(fnd::UserDefaults::standard()->integerForKey("selfgender"), 2);
-        EXPECT_EQ(QAVLoginUtil::selfToken(), "demo-mobile-7c3e1a9f52");
+        const auto defaults = fnd::UserDefaults::standard();
+        if (c.first == 0) {
+            EXPECT_EQ(QAVLoginUtil::selfUid(), 7);
+            EXPECT_EQ(defaults->stringForKey("selfnick"), "王小曼");
+            EXPECT_EQ(defaults->integerForKey("selfgender"), 2);
+        } else {
+            EXPECT_GT(QAVLoginUtil::selfUid(), 7);
+            EXPECT_EQ(defaults->stringForKey("selfnick"), "Zarv用户" + std::to_string(QAVLoginUtil::selfUid()));
+            EXPECT_EQ(defaults->integerForKey("selfgender"), 1);
+        }
+        // A session of this sign-in's own.
+        EXPECT_NE(QAVLoginUtil::selfToken(), "demo-mobile-7c3e1a9f52");
+        EXPECT_TRUE(tokens.insert(QAVLoginUtil::selfToken()).second);
         // The code button's countdown stopped with the sign-in: its title stays as it is.
         const auto shown = shownTexts(page->view());
         advance(std::chrono::seconds(2));
         EXPECT_EQ(shownTexts(page->view()), shown);
-        if (first == 0) {
+        if (c.first == 0) {
             EXPECT_FALSE(tabBar()->presentedViewController());
             continue;
         }
@@ -350,7 +360,7 @@ TEST_F(LoginPagesTest, TheBadgeCountsTheSignedInUsersOwnAfterASignInAsAnother) {
         runUntil([&] { return !overlays(page->view()).empty(); });
         advance(std::chrono::seconds(2));
         logins = 0;
-        enterCode(*page, "1234");
+        enterCode(*page, textedCode(number));
         ASSERT_TRUE(tapText(page->view(), "登录"));
         runUntil([&] { return logins == 1; });
         finishAnimations();
@@ -370,9 +380,11 @@ TEST_F(LoginPagesTest, TheBadgeCountsTheSignedInUsersOwnAfterASignInAsAnother) {
     ASSERT_EQ(QAVLoginUtil::selfUid(), 7);
     badgeReads(9);
 
-    // Signed out, no count is anyone's.
+    // Signed out, her counts go with her at once (the visitor's session that follows shows its own:
+    // the visitor's notices).
     QAVLoginUtil::setLoginState(false);
-    badgeReads(0);
+    EXPECT_EQ(badge->numberInt(), 0);
+    EXPECT_TRUE(badge->numberLab()->isHidden());
 
     // Her next answer is held past the switch to 小林 (2 likes and a reply of his own): it comes late
     // and counts for nobody.
@@ -395,6 +407,41 @@ TEST_F(LoginPagesTest, TheBadgeCountsTheSignedInUsersOwnAfterASignInAsAnother) {
     auto centre = MessagePageMainViewController::sharedInstance();
     EXPECT_EQ(centre->tpraise(), 2);
     EXPECT_EQ(centre->tpreply(), 1);
+}
+
+// Signing out ends the session on the server: the token the app held acts for nobody afterwards,
+// while the session of the same user on another device goes on.
+TEST_F(LoginPagesTest, SigningOutEndsTheSessionOnTheServer) {
+    // Whose session a token is, as the server tells it (0: nobody's).
+    const auto owner = [&](const std::string& token) -> int64_t {
+        demo::Request asked;
+        asked.path = "user/myPage.json";
+        asked.headers = {{"token", token}};
+        const auto answer = server.state()->answer(asked);
+        const auto reply = nlohmann::json::parse(answer->body);
+        return reply["status"] == 200 ? reply["attachment"]["uinfo"]["uid"].get<int64_t>() : 0;
+    };
+    auto page = openPhoneLogin();
+    ASSERT_TRUE(page);
+    enterNumber(*page, "13900139000");
+    ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
+    runUntil([&] { return !overlays(page->view()).empty(); });
+    advance(std::chrono::seconds(2));
+    enterCode(*page, textedCode("13900139000"));
+    ASSERT_TRUE(tapText(page->view(), "登录"));
+    runUntil([&] { return QAVLoginUtil::checkLoginStateOnly(); });
+    finishAnimations();
+    const std::string token = QAVLoginUtil::selfToken();
+    ASSERT_EQ(owner(token), 200731);
+
+    QAVLoginUtil::setLoginState(false);
+    runUntil([&] {
+        auto out = lastSent("login/loginOut.json");
+        return out && out->answered;
+    });
+    EXPECT_EQ(server.lastRequest("login/loginOut.json")->header("token"), token);
+    EXPECT_EQ(owner(token), 0);
+    EXPECT_EQ(owner("demo-mobile-2d8b5e6f13"), 200731) << "小林's session elsewhere ended too";
 }
 
 class InterestPageTest : public LoginPagesTest {

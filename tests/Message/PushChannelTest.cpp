@@ -360,6 +360,47 @@ TEST_F(PushChannelTest, AnAskWhileTheChannelConnectsJoinsTheConnectUnderWay) {
     EXPECT_TRUE(channel()->xmppStream()->isConnecting());
 }
 
+// Back in the foreground the channel signs in once at most: a stream still signed in for the user
+// serves on (no second connection dropping it right after it signed in); one that ended while the
+// app was away connects once more.
+TEST_F(PushChannelTest, ReturningToTheForegroundConnectsOnce) {
+    storeUser(kPushUid, kPushToken);
+    launch();
+    runUntil([&] { return !chat->stanzasNamed("presence").empty(); });
+    runUntilIdle();
+    ASSERT_EQ(chat->connectionCount(), 1u);
+    const auto signIns = [&] {
+        size_t count = 0;
+        for (const auto& connection : chat->connections())
+            for (const auto& stanza : connection->stanzas) count += stanza.name() == "auth";
+        return count;
+    };
+    // Whatever a second connect would take (a launch answer, the reconnection's timer) has its time.
+    const auto settled = [&] {
+        advance(60s);
+        runUntilAnswered();
+        runUntilIdle();
+    };
+
+    app().simulateEnterBackground();
+    app().simulateBecomeActive();
+    settled();
+    EXPECT_EQ(chat->connectionCount(), 1u);
+    EXPECT_EQ(signIns(), 1u);
+    EXPECT_TRUE(chat->connections()[0]->open);
+    EXPECT_TRUE(channel()->xmppStream()->isAuthenticated());
+
+    app().simulateEnterBackground();
+    channel()->disconnect();
+    runUntil([&] { return channel()->xmppStream()->isDisconnected(); });
+    app().simulateBecomeActive();
+    runUntil([&] { return chat->connectionCount() == 2 && !chat->stanzasNamed("presence").empty(); });
+    settled();
+    EXPECT_EQ(chat->connectionCount(), 2u);
+    EXPECT_EQ(signIns(), 2u);
+    EXPECT_TRUE(channel()->xmppStream()->isAuthenticated());
+}
+
 TEST_F(PushChannelTest, AStreamErrorReconnectsAfterFiveSecondsAndAConflictSignsOut) {
     signIn();
     const size_t infos = sentCount("user/info.json");

@@ -71,6 +71,7 @@ TEST_F(SNSGlueTest, AuthorisationsGiveTheTextsAndResultsOfEachService) {
         svc::QQApiInterface::shared().setAccessToken("qq-tok");
         svc::WeiboSDK::shared().setAnswer(VendorAnswer::Success);
         svc::WeiboSDK::shared().setUserID("5829103746");
+        svc::WeiboSDK::shared().setAccessToken("2.00wb-demo-token");
         svc::WeChatApi::shared().setAnswer(VendorAnswer::Success);
         c.vendor();
         answers.clear();

@@ -812,11 +812,11 @@ TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
     EXPECT_EQ(ok(get("buycar/myBuyCar.json"))["datas"][0]["products"].size(), 3u);
 }
 
-// Every path the state answers or guards is one of two kinds. A visitor's read is answered to a
+// Every path the state answers or guards is one of three kinds. A visitor's read is answered to a
 // request without a session (naming a user or not), with nothing of anyone's own marks in it. What
 // acts for a user or reads what is theirs is refused (401, the app's "sign in again") without a
 // token, with a token the server never gave, and with another user's token, and changes nothing;
-// with the user's own token it is not refused.
+// with the user's own token it is not refused. Signing in and out is open to a visitor.
 TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) {
     server_.reset();
     const fs::path folder = tempDir() / "guarded";
@@ -920,7 +920,6 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("article/getByCategory.json", {{"categoryid", "0"}}),  // the hooked items of the user named
         get("article/getMore.json", {{"touid", std::to_string(kMe)}}),
         get("user/getUsers.json", {{"touids", "1001"}}),
-        post("login/mobile.json", {{"mobile", "13800138000"}, {"code", "1234"}}),
         get("product/info1698.json", {{"productid", "3202"}}),
         get("product/getBaseInfo.json", {{"productid", "3202"}}),
         get("product/info.json", {{"productid", "3202"}}),
@@ -969,11 +968,17 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("topic/topicAllArticle.json", {{"tid", "20101"}}),
         get("topic/rzappend.json", {{"commid", "11"}}),
         get("act/joininfo.json", {{"joinid", "9101"}}),
-        // The vendors' and the device's sign-ins.
-        post("login/qqLogin.json", {{"openid", "qq-openid"}}),
-        post("login/sinaLogin.json", {{"openid", "sina-openid"}}),
-        post("login/webchatLogin.json", {{"openid", "wx-openid"}}),
         post("login/visitorLogin.json", {{"deviceid", "device"}}),
+    };
+    // Signing in and out is for anyone: no sign-in is refused as a visitor's, whether it proves who
+    // asks or not (what it takes is SignInTest's).
+    const Query signIns[] = {
+        post("user/phoneCode.json", {{"mobile", "13800138000"}, {"t", "0"}}),
+        post("login/mobile.json", {{"mobile", "13800138000"}, {"code", "1234"}}),
+        post("login/qqLogin.json", {{"oauth_token", "qq-token"}}),
+        post("login/sinaLogin.json", {{"sinaUid", "1"}, {"sinaToken", "wb-token"}}),
+        post("login/webchatLogin.json", {{"code", "wx-code"}}),
+        post("login/loginOut.json"),
     };
 
     // What the state holds, table by table.
@@ -1027,6 +1032,13 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         asVisitor.token = std::string();
         EXPECT_EQ(send(asVisitor)["status"], 200);
     }
+    for (const Query& call : signIns) {
+        classed.insert(call.path);
+        SCOPED_TRACE(call.path + " as a visitor");
+        Query asVisitor = call;
+        asVisitor.token = std::string();
+        EXPECT_NE(send(asVisitor)["status"], 401);
+    }
     Query likedPost = get("topic/info.json", {{"tid", "20103"}});
     EXPECT_EQ(ok(likedPost)["praise"]["ispraise"], 1);
     likedPost.token = std::string();
@@ -1039,7 +1051,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
     classed.insert("media/");
     classed.insert("web/track.html");
     classed.insert("wxpay/prepayInfo.json");
-    for (const auto& path : server_->state()->paths()) EXPECT_TRUE(classed.count(path)) << path << " is in neither list";
+    for (const auto& path : server_->state()->paths()) EXPECT_TRUE(classed.count(path)) << path << " is in no list";
 }
 
 // A server stopped and started again on its state folder has what the user did: a post, an

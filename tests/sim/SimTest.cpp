@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "services/WeiboSDK.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
+#include "TextMessages.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/Value.h"
@@ -271,6 +273,35 @@ TEST_F(SimDriverTest, OpensPagesByNameAndChoosesTheVendorsAnswers) {
     // Signed in, the gate has nothing to show.
     QAVLoginUtil::setLoginState(true);
     EXPECT_EQ(run("open \"login\""), "line 1: open \"login\": a user is signed in: the gate shows nothing");
+}
+
+// The phone's text messages come from the demo server's log as its lines are written: each shows as
+// a banner over the screen for four seconds (not a line written before the phone was on, nor one
+// not ended yet), and `typecode` types the code of the last one that brought one.
+TEST_F(SimDriverTest, ATextMessageShowsOverTheScreenAndItsCodeIsTyped) {
+    const auto log = tempDir() / "server.log";
+    const auto append = [&](const std::string& text) { std::ofstream(log, std::ios::app | std::ios::binary) << text; };
+    append("SMS to 13900139000: 【Zarv】验证码1111，5分钟内有效，请勿告诉他人。\n");
+    auto texts = std::make_shared<sim::TextMessageLog>(log);
+    driver_ = std::make_unique<sim::SimDriver>(
+        sim::SimDriver::Options{out(), 0.5, [](const std::string&) {}, [texts] { return texts->newMessages(); }});
+    const auto banners = [] { return findAll<sim::TextMessageBanner>(ui::Application::shared().keyWindow()); };
+    EXPECT_EQ(run("tap \"输入文字\"\ntypecode"), "line 2: typecode: no text message with a code has come");
+
+    append("Upload service listening on 127.0.0.1:1\nSMS to 13800138000: 【Zarv】验证码04");
+    driver_->settle();
+    EXPECT_TRUE(banners().empty());
+    append("28，5分钟内有效，请勿告诉他人。\n");
+    driver_->settle();
+    ASSERT_EQ(banners().size(), 1u);
+    EXPECT_TRUE(isShown(banners().front(), "【Zarv】验证码0428，5分钟内有效，请勿告诉他人。"));
+    EXPECT_EQ(driver_->lastTextMessage()->mobile, "13800138000");
+    EXPECT_EQ(run("typecode"), "");
+    EXPECT_NE(driver_->dumpJSON().find("\"已输入：0428\""), std::string::npos);
+    EXPECT_EQ(run("wait 3.5"), "");
+    EXPECT_EQ(banners().size(), 1u);
+    EXPECT_EQ(run("wait 1"), "");
+    EXPECT_TRUE(banners().empty());
 }
 
 TEST_F(SimDriverTest, BundleVersionPointsAtTheServer) {

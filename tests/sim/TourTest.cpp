@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CheckoutScript.h"
 #include "SimScript.h"
+#include "TextMessages.h"
 #include "ZarvTest.h"
 #include "foundation/Files.h"
 #include "foundation/Value.h"
@@ -52,8 +56,11 @@ TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
     const std::filesystem::path source = ZARV_SOURCE_DIR;
     const auto out = tempDir() / "tour";
     const auto requestLog = tempDir() / "requests.jsonl";
+    const auto serverLog = tempDir() / "server.log";
+    ::setenv("SERVER_LOG", serverLog.c_str(), 1);
     const auto run = runCheckoutScript("scripts/run-demo", {ZARV_BUILD_DIR, out.string(), requestLog.string()},
                                        tempDir() / "run-demo.log");
+    ::unsetenv("SERVER_LOG");
     const std::string& output = run.output;
     ASSERT_EQ(run.status, 0) << output;
 
@@ -80,7 +87,23 @@ TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
 
     const Requests requests = readRequests(requestLog);
     ASSERT_FALSE(requests.all.empty()) << output;
-    EXPECT_EQ(requests.lastParam("login/mobile.json", "code"), "1234");
+    // Each phone sign-in (王小曼's, then 小林's) typed the code the server texted that phone.
+    std::map<std::string, std::set<std::string>> texted;  // number -> codes
+    std::istringstream serverLines(fnd::Files::readFile(serverLog).value_or(""));
+    for (std::string line; std::getline(serverLines, line);)
+        if (auto message = sim::TextMessageLog::parse(line))
+            if (auto code = sim::codeOf(message->text)) texted[message->mobile].insert(*code);
+    std::vector<std::string> signedIn;
+    for (const auto& request : requests.forPath("login/mobile.json")) {
+        std::string mobile, code;
+        for (const auto& pair : request.get("params").items()) {
+            if (pair.at(0).stringValue() == "mobile") mobile = pair.at(1).stringValue();
+            if (pair.at(0).stringValue() == "code") code = pair.at(1).stringValue();
+        }
+        EXPECT_EQ(texted[mobile].count(code), 1u) << mobile << " signed in with " << code << ", not a code it was texted";
+        signedIn.push_back(mobile);
+    }
+    EXPECT_EQ(signedIn, (std::vector<std::string>{"13800138000", "13900139000"}));
     EXPECT_EQ(requests.lastParam("category/interested.json", "categoryids"), "1444969786832,1444969786829");
     // The web pages came from the server ({{base}}), the post from the notification.
     EXPECT_EQ(requests.forPath("web/spring.html").size(), 1u);

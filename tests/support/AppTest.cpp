@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <regex>
 
 #include "App/AppDelegate.h"
 #include "App/AppRoutes.h"
@@ -15,6 +16,7 @@
 #include "foundation/Files.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "services/VendorCredential.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -35,6 +37,8 @@ void AppTest::SetUp() {
     ZarvTest::SetUp();
     // Pages shown without the app's launch open each other's pages as the launched app does.
     AppRoutes::fill();
+    // The vendors' stand-ins sign their sign-ins with the keys the server checks them with.
+    svc::VendorKeys::install(svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile()));
     server.start();
     // An empty home feed: the demo feed's missed-posts counts would bring the prompt over whatever
     // a test that launches the app shows once time passes. The home feed's own tests clear this.
@@ -47,6 +51,16 @@ void AppTest::SetUp() {
     // Overlays and alerts need a key window from the start.
     window_ = ui::Window::create();
     window_->makeKeyAndVisible();
+}
+
+std::string AppTest::textedCode(const std::string& mobile) const {
+    const auto texts = server.textMessages();
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        if (it->mobile != mobile) continue;
+        std::smatch code;
+        return std::regex_search(it->text, code, std::regex("验证码(\\d+)")) ? code[1].str() : std::string();
+    }
+    return {};
 }
 
 void AppTest::TearDown() {

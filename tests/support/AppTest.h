@@ -84,6 +84,8 @@ protected:
     // A signed-in user: user id and token stored in the app, and the token the server's session
     // of that user (an empty token: the app sends none, and the server takes it for a visitor).
     void storeUser(int64_t uid, const std::string& token = "tok-7");
+    // The code of the last text message the server sent the number (what its phone shows), or "".
+    std::string textedCode(const std::string& mobile) const;
     // The interest selection is over: the launch shows the splash, not the first-run movie.
     void markFirstRunDone();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <ctime>
 
 #include "ComponentClient.h"
@@ -50,6 +52,7 @@ protected:
         prosody::ProsodyHarness::Options options;
         options.dir = tempDir() / "prosody";
         options.tokens[kUid] = kToken;
+        options.sessionsFile = tempDir() / "sessions";
         if (tls()) {
             std::filesystem::create_directories(tempDir() / "ca");
             ca = std::make_unique<TestCertificateAuthority>(tempDir() / "ca");
@@ -168,6 +171,39 @@ TEST_F(ProsodyTest, APasswordCountsOnlyWithTheRecentTimeTagItWasMadeOf) {
         EXPECT_EQ(stream->isAuthenticated(), c.accepted) << harness->log();
         stream->disconnect();
     }
+}
+
+// Besides its configured token, an account signs in with the token of any of its sessions in the
+// sessions file (the demo server writes a session there for every sign-in, and takes it out when it
+// ends), read at each sign-in.
+TEST_F(ProsodyTest, TheSessionsFileAddsTokensWhileItHoldsThem) {
+    struct TokenClient : Client {
+        std::string token;
+        void xmppStreamDidConnect(XmppStream& stream) override {
+            const std::string t = std::to_string(std::time(nullptr));
+            stream.authenticate(xmpp::PlainAuthentication(fnd::Digest::md5Hex(std::string(kUid) + token + t).substr(0, 20),
+                                                          {{"version", "1"}, {"timeTag", t}}));
+        }
+    };
+    const auto signsIn = [&](const std::string& token) {
+        auto client = std::make_shared<TokenClient>();
+        client->token = token;
+        auto stream = newStream(client);
+        EXPECT_TRUE(stream->connect(30));
+        runUntil([&] { return stream->isAuthenticated() || client->authFailed; });
+        const bool in = stream->isAuthenticated();
+        stream->disconnect();
+        runUntil([&] { return stream->isDisconnected(); });
+        return in;
+    };
+    const auto sessions = [&](const std::string& lines) { std::ofstream(tempDir() / "sessions", std::ios::trunc) << lines; };
+    EXPECT_FALSE(signsIn("zs-fresh")) << harness->log();
+    sessions("200852 zs-other\n10086 zs-fresh\n");
+    EXPECT_TRUE(signsIn("zs-fresh")) << harness->log();
+    EXPECT_FALSE(signsIn("zs-other")) << "another account's session";
+    sessions("200852 zs-other\n");
+    EXPECT_FALSE(signsIn("zs-fresh")) << "an ended session";
+    EXPECT_TRUE(signsIn(kToken));
 }
 
 TEST_F(ProsodyTest, AnUntrustedCertificateFailsTheConnect) {

@@ -1,9 +1,10 @@
 // A request to the demo server while 500 connections sit idle, 300 are kept open after a part of a
-// video (as a player leaves them between parts) and 40 send a request head a byte at a time (each
-// a byte every 100 ms, never ending it): the time from connecting to the whole answer of a small
-// data file, in 20 rounds, against the same request with no other connection open. Target: every
-// round within 100 ms. The server runs in this process; its head deadline is a minute here, so
-// that every connection stays open while the rounds run, which the program checks afterwards.
+// video (as a player leaves them between parts), 40 send a request head a byte at a time and 50
+// send a request body a byte at a time after a whole head (each a byte every 100 ms, never ending
+// it): the time from connecting to the whole answer of a small data file, in 20 rounds, against
+// the same request with no other connection open. Target: every round within 100 ms. The server
+// runs in this process; its head and body deadlines are a minute here, so that every connection
+// stays open while the rounds run, which the program checks afterwards.
 // The program prints the figures and exits non-zero when the target is missed.
 //   build/tools/bench/zarv-bench-waiting-connections
 
@@ -36,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kIdle = 500;
 constexpr int kKeptOpen = 300;
 constexpr int kSlowHeads = 40;
+constexpr int kSlowBodies = 50;
 constexpr int kRounds = 20;
 constexpr double kTargetMs = 100;
 constexpr size_t kPart = 64 * 1024;
@@ -132,23 +134,30 @@ int main() {
 
     demo::DemoServer::Options options{dir};
     options.requestHeadDeadline = std::chrono::minutes(1);
+    options.requestBodyDeadline = std::chrono::minutes(1);
     demo::DemoServer server(options);
     server.start();
     const int port = server.port();
 
     const std::vector<double> alone = requestTimes(port);
 
-    std::vector<int> idle, kept, slow;
+    std::vector<int> idle, kept, slow, slowBodies;
     for (int i = 0; i < kKeptOpen; ++i) kept.push_back(keptOpenConnection(port));
     for (int i = 0; i < kIdle; ++i) idle.push_back(connectTo(port));
     for (int i = 0; i < kSlowHeads; ++i) {
         slow.push_back(connectTo(port));
         sendAll(slow.back(), "GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
     }
+    for (int i = 0; i < kSlowBodies; ++i) {
+        slowBodies.push_back(connectTo(port));
+        sendAll(slowBodies.back(), "POST /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                   "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000\r\n\r\nc=");
+    }
     std::atomic<bool> done{false};
     std::thread trickle([&] {
         while (!done) {
             for (int fd : slow) sendAll(fd, "a");
+            for (int fd : slowBodies) sendAll(fd, "a");
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
@@ -158,20 +167,21 @@ int main() {
     const std::vector<double> crowded = requestTimes(port);
     done = true;
     trickle.join();
-    const int open = stillOpen(idle) + stillOpen(kept) + stillOpen(slow);
-    const int all = kIdle + kKeptOpen + kSlowHeads;
+    const int open = stillOpen(idle) + stillOpen(kept) + stillOpen(slow) + stillOpen(slowBodies);
+    const int all = kIdle + kKeptOpen + kSlowHeads + kSlowBodies;
 
     server.stop();
-    for (const auto* fds : {&idle, &kept, &slow})
+    for (const auto* fds : {&idle, &kept, &slow, &slowBodies})
         for (int fd : *fds) ::close(fd);
     std::error_code ec;
     fs::remove_all(dir, ec);
 
     const double worst = crowded.back();
     const bool met = worst <= kTargetMs && open == all;
-    std::printf("a request with %d idle, %d kept-open and %d byte-a-time connections open: median %.1f ms, worst %.1f ms of %d "
-                "(target every one within %.0f ms): %s\n",
-                kIdle, kKeptOpen, kSlowHeads, crowded[crowded.size() / 2], worst, kRounds, kTargetMs, met ? "met" : "NOT MET");
+    std::printf("a request with %d idle, %d kept-open, %d byte-a-time head and %d byte-a-time body connections open: median %.1f ms, "
+                "worst %.1f ms of %d (target every one within %.0f ms): %s\n",
+                kIdle, kKeptOpen, kSlowHeads, kSlowBodies, crowded[crowded.size() / 2], worst, kRounds, kTargetMs,
+                met ? "met" : "NOT MET");
     std::printf("the same request alone: median %.1f ms, worst %.1f ms; %d of the %d connections still open after the rounds\n",
                 alone[alone.size() / 2], alone.back(), open, all);
     return met ? 0 : 1;

@@ -14,8 +14,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -174,9 +176,9 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// Takes the Range header lines (with any continuation lines) out of the whole request head at the
-// start of bytes, and answers their values, joined with ", ".
-std::string takeRangeHeader(std::string& bytes) {
+// Takes the header lines named `name` (with any continuation lines) out of the whole request head
+// at the start of bytes, and answers their values, joined with ", ".
+std::string takeHeaderLines(std::string& bytes, std::string_view name) {
     const size_t headEnd = bytes.find(kHeadEnd);
     if (headEnd == std::string::npos) return {};
     std::string values;
@@ -186,7 +188,7 @@ std::string takeRangeHeader(std::string& bytes) {
         const size_t next = bytes.find("\r\n", line) + 2;
         const std::string_view text(bytes.data() + line, next - 2 - line);
         const size_t colon = text.find(':');
-        if (colon == std::string_view::npos || !sameIgnoringCase(text.substr(0, colon), "range")) {
+        if (colon == std::string_view::npos || !sameIgnoringCase(text.substr(0, colon), name)) {
             line = next;
             continue;
         }
@@ -204,17 +206,61 @@ std::string takeRangeHeader(std::string& bytes) {
     return values;
 }
 
+// The values of the header lines named `name` in the whole request head at the start of bytes,
+// joined with ", " (the head is left as it is).
+std::string headerValues(const std::string& bytes, std::string_view name) {
+    std::string head = bytes.substr(0, bytes.find(kHeadEnd) + kHeadEnd.size());
+    return takeHeaderLines(head, name);
+}
+
+// A Content-Length value: digits, or the same digits repeated in a list ("5, 5").
+std::optional<size_t> contentLength(std::string_view text) {
+    std::optional<size_t> length;
+    while (!text.empty()) {
+        const size_t comma = text.find(',');
+        const std::string_view item = trimmed(text.substr(0, comma));
+        if (item.empty() || item.size() > 18 ||
+            !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        const size_t value = std::stoull(std::string(item));
+        if (length && *length != value) return std::nullopt;
+        length = value;
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return length;
+}
+
+// Whether the last transfer coding of a Transfer-Encoding value is "chunked".
+bool endsChunked(std::string_view codings) {
+    const size_t comma = codings.rfind(',');
+    return sameIgnoringCase(trimmed(comma == std::string_view::npos ? codings : codings.substr(comma + 1)), "chunked");
+}
+
 }  // namespace
 
 struct ConnectionServer::Connection {
     int fd = -1;
     // Read from the connection and not yet answered: a head, whole or in part, and what follows it.
     std::string buffered;
-    // When the next request's head must be whole.
+    // When the next request's head must be whole; once it is, when its body must be.
     std::chrono::steady_clock::time_point deadline;
     size_t answered = 0;
+    // The request under way, once its head is whole: the head's length (0 before), when it was
+    // whole, and where its body ends (by its length), or, chunked, where its next chunk starts.
+    size_t headLength = 0;
+    std::chrono::steady_clock::time_point headWhole;
+    size_t bodyEnd = 0;
+    bool chunked = false;
+    size_t nextChunk = 0;
 
-    bool hasWholeHead() const { return buffered.find(kHeadEnd) != std::string::npos; }
+    // Ready for the next request's head.
+    void startRequest() {
+        headLength = 0;
+        bodyEnd = 0;
+        chunked = false;
+        nextChunk = 0;
+    }
     void close() {
         if (fd < 0) return;
         ::shutdown(fd, SHUT_RDWR);
@@ -238,17 +284,20 @@ public:
         if (wake_ >= 0) ::close(wake_);
     }
 
-    // A connection to watch until its next head arrives (at once when it already has), by the
-    // head deadline from now.
+    // A connection to watch until its next request (head and body) has arrived (at once when it
+    // already has), its head by the head deadline from now.
     void watch(Connection connection) {
-        connection.deadline = std::chrono::steady_clock::now() + limits_.headDeadline;
+        const auto now = std::chrono::steady_clock::now();
+        connection.deadline = now + limits_.headDeadline;
+        connection.startRequest();
+        const Progress progress = advance(connection, now);
         {
             std::lock_guard lock(mutex_);
-            if (stopping_) {
+            if (stopping_ || progress == Progress::Refused) {
                 connection.close();
                 return;
             }
-            if (connection.hasWholeHead()) {
+            if (progress == Progress::Whole) {
                 ready_.push_back(std::move(connection));
                 readyChanged_.notify_one();
                 return;
@@ -278,6 +327,84 @@ public:
     }
 
 private:
+    enum class Progress { Waiting, Whole, Refused };
+
+    // How far the request the connection has sent so far has come: its head must be whole within
+    // kMaxHeadBytes; then the body its head announces (by its Content-Length, or chunked) must
+    // arrive whole by the body deadline. A head the server cannot read a body length from goes on
+    // to the library as it is, which answers it. An "Expect: 100-continue" is answered here (and
+    // taken out of the head): the client sends its body once it hears it.
+    Progress advance(Connection& connection, std::chrono::steady_clock::time_point now) {
+        std::string& bytes = connection.buffered;
+        if (connection.headLength == 0) {
+            const size_t end = bytes.find(kHeadEnd);
+            if (end == std::string::npos) return bytes.size() >= kMaxHeadBytes ? Progress::Refused : Progress::Waiting;
+            if (end + kHeadEnd.size() > kMaxHeadBytes) return Progress::Refused;
+            const bool continueAsked = sameIgnoringCase(trimmed(headerValues(bytes, "expect")), "100-continue");
+            if (continueAsked) takeHeaderLines(bytes, "expect");
+            connection.headLength = bytes.find(kHeadEnd) + kHeadEnd.size();
+            connection.headWhole = now;
+            const std::string codings = headerValues(bytes, "transfer-encoding");
+            const std::string length = headerValues(bytes, "content-length");
+            if (!codings.empty()) {
+                if (!endsChunked(codings)) return Progress::Whole;
+                connection.chunked = true;
+                connection.nextChunk = connection.headLength;
+            } else if (const auto announced = contentLength(length); !length.empty() && announced) {
+                if (*announced == 0) return Progress::Whole;
+                connection.bodyEnd = connection.headLength + *announced;
+            } else {
+                return Progress::Whole;  // no body, or a length the library refuses
+            }
+            if (continueAsked) {
+                static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+                if (::send(connection.fd, kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
+                    static_cast<ssize_t>(kContinue.size()))
+                    return Progress::Refused;
+            }
+        }
+        const size_t body = bytes.size() - connection.headLength;
+        const size_t announced = connection.chunked ? body : connection.bodyEnd - connection.headLength;
+        // A second more for each kMinBodyBytesPerSecond announced (or, chunked, arrived).
+        const double seconds = std::min(1e9, static_cast<double>(std::max(body, announced)) / kMinBodyBytesPerSecond);
+        connection.deadline = connection.headWhole + limits_.bodyDeadline +
+                              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+        if (!connection.chunked) return bytes.size() >= connection.bodyEnd ? Progress::Whole : Progress::Waiting;
+        return chunkedBodyWhole(connection) ? Progress::Whole : Progress::Waiting;
+    }
+
+    // Whether the chunked body after the head has arrived to its last chunk and its trailer's
+    // blank line (or reads wrong: the library answers that), reading on from the chunk where it
+    // stopped before.
+    static bool chunkedBodyWhole(Connection& connection) {
+        const std::string& bytes = connection.buffered;
+        for (;;) {
+            const size_t at = connection.nextChunk;
+            const size_t lineEnd = bytes.find("\r\n", at);
+            if (lineEnd == std::string::npos) return bytes.size() - at > kMaxChunkLine;
+            std::string_view sizeText(bytes.data() + at, lineEnd - at);
+            sizeText = trimmed(sizeText.substr(0, sizeText.find(';')));
+            if (sizeText.empty() || sizeText.size() > 15 || !std::all_of(sizeText.begin(), sizeText.end(), [](char c) {
+                    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                }))
+                return true;
+            const size_t size = std::stoull(std::string(sizeText), nullptr, 16);
+            if (size == 0) {
+                // The trailer's fields, each a line, end with a blank line.
+                for (size_t line = lineEnd + 2;;) {
+                    const size_t end = bytes.find("\r\n", line);
+                    if (end == std::string::npos) return false;
+                    if (end == line) return true;
+                    line = end + 2;
+                }
+            }
+            const size_t next = lineEnd + 2 + size + 2;
+            if (bytes.size() < next) return false;
+            if (bytes.compare(next - 2, 2, "\r\n") != 0) return true;
+            connection.nextChunk = next;
+        }
+    }
+
     void wake() {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
@@ -323,12 +450,13 @@ private:
                     continue;
                 }
                 connection.buffered.append(chunk, static_cast<size_t>(n));
-                if (connection.hasWholeHead()) {
+                const Progress progress = advance(connection, std::chrono::steady_clock::now());
+                if (progress == Progress::Whole) {
                     std::lock_guard lock(mutex_);
                     ready_.push_back(std::move(connection));
                     connection.fd = -1;
                     readyChanged_.notify_one();
-                } else if (connection.buffered.size() > kMaxHeadBytes) {
+                } else if (progress == Progress::Refused) {
                     connection.close();
                 }
             }
@@ -392,6 +520,15 @@ ConnectionServer::ConnectionServer(Limits limits) : limits_(limits) {
 
 ConnectionServer::~ConnectionServer() = default;
 
+bool ConnectionServer::useSystemBacklog() {
+    // The library listens with a backlog of its own; listening again sets the backlog (Linux), to
+    // what the system allows at most (a larger one is cut to it).
+    int backlog = SOMAXCONN;
+    std::ifstream in("/proc/sys/net/core/somaxconn");
+    if (int configured = 0; in >> configured && configured > 0) backlog = configured;
+    return svr_sock_ != INVALID_SOCKET && ::listen(svr_sock_, backlog) == 0;
+}
+
 void ConnectionServer::closeAfterThisAnswer() { closeRequested = true; }
 
 const std::string& ConnectionServer::rangeAsSent() { return rangeHeader; }
@@ -407,7 +544,7 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
 bool ConnectionServer::answer(Connection& connection) {
     const int readMs = static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000);
     const int writeMs = static_cast<int>(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000);
-    rangeHeader = takeRangeHeader(connection.buffered);
+    rangeHeader = takeHeaderLines(connection.buffered, "range");
     ConnectionStream stream(connection.fd, readMs, writeMs, std::move(connection.buffered));
     const bool last = ++connection.answered >= keep_alive_max_count_;
     closeRequested = false;

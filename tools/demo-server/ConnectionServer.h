@@ -17,7 +17,11 @@ namespace demo {
 // - A request head must be whole within the head deadline, counted from the connection's accept
 //   or from the end of its previous answer: a connection that stays silent, or sends its head too
 //   slowly (a byte now and then), is closed once the deadline passes, as is one whose head grows
-//   past kMaxHeadBytes. So connections that never send a request cost a socket, never a thread.
+//   past kMaxHeadBytes (the blank line that ends it included). The body the head announces (by its
+//   Content-Length, or chunked) is read by the poll loop too, and must be whole within the body
+//   deadline from the head's end, a second longer for each kMinBodyBytesPerSecond it announces (or
+//   sends, chunked); else the connection is closed. So connections that never send a whole request
+//   cost a socket, never a thread. An "Expect: 100-continue" is answered once the head is read.
 // - An answer's headers go out in one write with the first piece of its body.
 // - The connection closes after an answer whose handler asked for it (closeAfterThisAnswer),
 //   after keep_alive_max_count requests, or when the server stops (the connections still waiting
@@ -32,9 +36,16 @@ class ConnectionServer : public httplib::Server {
 public:
     struct Limits {
         std::chrono::milliseconds headDeadline{10000};
+        std::chrono::milliseconds bodyDeadline{10000};
         size_t answeringThreads = 16;
     };
     static constexpr size_t kMaxHeadBytes = 64 * 1024;
+    static constexpr size_t kMinBodyBytesPerSecond = 32 * 1024;
+    // The longest size line of a chunk (with its extensions) read for a chunked body.
+    static constexpr size_t kMaxChunkLine = 4096;
+
+    // Makes the listening socket's backlog the system's (net.core.somaxconn), after binding.
+    bool useSystemBacklog();
 
     explicit ConnectionServer(Limits limits);
     ~ConnectionServer() override;

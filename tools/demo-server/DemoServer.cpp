@@ -155,6 +155,8 @@ struct DemoServer::Impl {
     // Sessions given before the state was made (addSession), with the mutex that guards them.
     std::mutex sessionsMutex;
     std::vector<std::pair<std::string, int64_t>> sessions;
+    mutable std::mutex textsMutex;
+    std::vector<TextMessage> texts;
 
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -436,6 +438,12 @@ std::string DemoServer::alipayPrivateKeyBody() const { return impl_->paymentKeys
 
 std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; }
 std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR; }
+std::filesystem::path DemoServer::defaultVendorKeysFile() { return ZARV_DEMO_VENDOR_KEYS; }
+
+std::vector<DemoServer::TextMessage> DemoServer::textMessages() const {
+    std::lock_guard lock(impl_->textsMutex);
+    return impl_->texts;
+}
 
 ServerState* DemoServer::state() const { return impl_->state.get(); }
 
@@ -455,6 +463,17 @@ void DemoServer::start() {
         options.publishDelay = impl_->options.publishDelay;
         options.account = impl_->options.account;
         options.mediaSource = impl_->options.mediaSource;
+        options.vendorKeys = svc::VendorKeys::read(impl_->options.vendorKeysFile.empty() ? defaultVendorKeysFile()
+                                                                                          : impl_->options.vendorKeysFile);
+        options.sessionsFile = impl_->options.sessionsFile;
+        options.sendText = [impl = impl_.get()](const std::string& mobile, const std::string& text) {
+            const TextMessage message{mobile, text};
+            {
+                std::lock_guard lock(impl->textsMutex);
+                impl->texts.push_back(message);
+            }
+            if (impl->options.onTextMessage) impl->options.onTextMessage(message);
+        };
         auto* impl = impl_.get();
         // What the chat server hands over names the server's address, as its answers do.
         if (impl_->options.chatPush)
@@ -489,8 +508,8 @@ void DemoServer::start() {
     // connection that a scripted reply may drop. A connection waits for its next request (or its
     // first) without an answering thread, for the head deadline at most (see ConnectionServer for
     // how a connection is served).
-    std::unique_ptr<httplib::Server> http = std::make_unique<ConnectionServer>(
-        ConnectionServer::Limits{impl_->options.requestHeadDeadline, Impl::kAnsweringThreads});
+    auto http = std::make_unique<ConnectionServer>(
+        ConnectionServer::Limits{impl_->options.requestHeadDeadline, impl_->options.requestBodyDeadline, Impl::kAnsweringThreads});
     http->set_keep_alive_max_count(100);
     // A body written after its headers goes out at once, not after the client's delayed ack.
     http->set_tcp_nodelay(true);
@@ -520,7 +539,7 @@ void DemoServer::start() {
     } else {
         port = http->bind_to_any_port(host);
     }
-    if (port <= 0)
+    if (port <= 0 || !http->useSystemBacklog())
         throw std::runtime_error("demo server: cannot listen on " + host + ":" +
                                  std::to_string(impl_->options.port));
     impl_->port = port;

@@ -37,6 +37,11 @@ class ServerState;
 // sent. Everything here is thread-safe: the listener answers on its own threads.
 class DemoServer {
 public:
+    // A text message sent to a phone (the sign-in codes).
+    struct TextMessage {
+        std::string mobile;
+        std::string text;
+    };
     struct Options {
         std::filesystem::path dataDir;  // may be empty: then only scripted paths answer
         // The media drawn at build time that complete the data folder (its videos and their
@@ -61,6 +66,17 @@ public:
         // How long a connection may take to send a whole request head, from its accept or the
         // end of its previous answer; it is closed past that.
         std::chrono::milliseconds requestHeadDeadline{10000};
+        // How long a request's body may take to arrive whole once its head has, a second longer
+        // for every 32 KiB it announces (ConnectionServer::kMinBodyBytesPerSecond); the
+        // connection is closed past that.
+        std::chrono::milliseconds requestBodyDeadline{10000};
+        // The keys the vendors (WeChat, QQ, Weibo) sign their sign-in credentials with, the
+        // file the vendors' stand-ins read too; empty: defaultVendorKeysFile().
+        std::filesystem::path vendorKeysFile{};
+        // Where the chat server learns the sessions (ServerState::Options::sessionsFile).
+        std::filesystem::path sessionsFile{};
+        // Told of every text message the server sends (after it is kept in textMessages()).
+        std::function<void(const TextMessage&)> onTextMessage{};
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -74,6 +90,8 @@ public:
     static std::filesystem::path defaultDataDir();
     // The demo data's videos and covers, drawn by the build (build/demo-media).
     static std::filesystem::path defaultMediaDir();
+    // The vendors' keys kept with the sources (tools/demo-server/vendor-keys.json).
+    static std::filesystem::path defaultVendorKeysFile();
 
     // Binds and starts answering on the server's threads; throws std::runtime_error when the
     // address cannot be bound or the state cannot be opened.
@@ -122,6 +140,9 @@ public:
     void release(std::string_view path);
     // Requests for path that arrived during a hold and wait for its release.
     size_t heldCount(std::string_view path) const;
+
+    // Every text message sent, in order: what a phone would show (the server's log names them).
+    std::vector<TextMessage> textMessages() const;
 
     // Every request received, in order (also those refused or answered 404).
     std::vector<Request> requests() const;

@@ -4,6 +4,7 @@
 //   zarv-demo-server --data DIR [--media DIR] [--state DIR] [--host 127.0.0.1] [--port N] [--port-file F]
 //                    [--upload-store DIR] [--upload-port N] [--publish-delay-ms N]
 //                    [--xmpp-port N] [--chat-component-port N] [--request-log FILE]
+//                    [--vendor-keys FILE] [--sessions-file FILE]
 
 #include <memory>
 #include <chrono>
@@ -33,7 +34,7 @@ void usage(std::ostream& out) {
            "                        [--port-file FILE]\n"
            "                        [--upload-store DIR] [--upload-port N] [--xmpp-port N]\n"
            "                        [--publish-delay-ms N] [--chat-component-port N]\n"
-           "                        [--request-log FILE]\n"
+           "                        [--request-log FILE] [--vendor-keys FILE] [--sessions-file FILE]\n"
            "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
            "  --media DIR       folder that completes it with the media drawn by the build\n"
            "                    (DIR/video/v1.mov answers video/v1.mov when --data has no such file)\n"
@@ -50,7 +51,12 @@ void usage(std::ostream& out) {
            "  --chat-component-port N  the chat server's component port: private messages go to\n"
            "                    their receivers through it\n"
            "  --request-log FILE  on stopping, write every request received to FILE, one JSON\n"
-           "                    object a line: method, path and parameters (query, then form)\n";
+           "                    object a line: method, path and parameters (query, then form)\n"
+           "  --vendor-keys FILE  the keys WeChat, QQ and Weibo sign their sign-ins with (default: the\n"
+           "                    sources' tools/demo-server/vendor-keys.json, which zarv-sim reads too)\n"
+           "  --sessions-file FILE  keep every session (\"UID TOKEN\" a line) in FILE for the chat server\n"
+           "Every text message the server sends (a sign-in code) is a line of stderr:\n"
+           "  SMS to NUMBER: TEXT\n";
 }
 
 bool parsePort(const std::string& text, int& port) {
@@ -148,6 +154,10 @@ int main(int argc, char** argv) {
             portFile = v;
         } else if (arg == "--request-log" && value(v)) {
             requestLog = v;
+        } else if (arg == "--vendor-keys" && value(v)) {
+            options.vendorKeysFile = v;
+        } else if (arg == "--sessions-file" && value(v)) {
+            options.sessionsFile = v;
         } else if (arg == "--upload-store" && value(v)) {
             uploadOptions.storeDir = v;
         } else if (arg == "--upload-port" && value(v) && parsePort(v, uploadOptions.port)) {
@@ -195,6 +205,10 @@ int main(int argc, char** argv) {
         options.chatPush = [relay = chat.get()](int64_t touid, const std::string& body) { relay->push(touid, body); };
     }
     options.publishDelay = std::chrono::milliseconds(publishDelayMs);
+    // The phone's text messages: the simulator shows each as it comes (zarv-sim --sms-log).
+    options.onTextMessage = [](const demo::DemoServer::TextMessage& message) {
+        std::cerr << "SMS to " << message.mobile << ": " << message.text << std::endl;
+    };
     options.mediaSource = [&uploads](int64_t mid) { return uploads.fileForMid(mid); };
     demo::DemoServer server(options);
     try {

@@ -104,6 +104,7 @@ void ProsodyHarness::writeConfig() const {
       << "zarvtest_tokens = {\n";
     for (auto& [uid, token] : options_.tokens) c << "  [" << lua(uid) << "] = " << lua(token) << ";\n";
     c << "}\n";
+    if (!options_.sessionsFile.empty()) c << "zarvtest_sessions_file = " << lua(options_.sessionsFile.string()) << "\n";
     c << "VirtualHost " << lua(options_.domain) << "\n";
     if (tls)
         c << "  ssl = { certificate = " << lua(options_.certificate.string()) << "; key = " << lua(options_.privateKey.string())

@@ -16,7 +16,7 @@ namespace zarv::prosody {
 // Two configurations: with a certificate and key, STARTTLS is required (the configuration of the
 // demo and the tests: the app signs in over TLS only); without, the stream stays plain and PLAIN
 // is allowed over it (for showing that the app leaves such a server). Accounts are numeric; a password is accepted when it is the
-// first 20 hex digits of MD5(uid + token + timeTag) for the account's token and the timeTag the
+// first 20 hex digits of MD5(uid + token + timeTag) for one of the account's tokens (given, or in the sessions file) and the timeTag the
 // client sent, when that time is of the last 300 seconds or at most `clockAhead` seconds ahead of
 // the server's clock. The component `componentDomain` is the push sender.
 class ProsodyHarness {
@@ -27,6 +27,9 @@ public:
         std::string componentDomain = "push.zarv.local";
         std::string componentSecret = "zarv-push-secret";
         std::map<std::string, std::string> tokens;  // uid → token
+        // A file of further sessions, a line "UID TOKEN" each, read at every sign-in (the demo
+        // server writes it: every sign-in there is a session of its own); empty: none.
+        std::filesystem::path sessionsFile;
         std::filesystem::path certificate;
         std::filesystem::path privateKey;
         // How far ahead of this machine's clock a client's timeTag may be: a client on a virtual

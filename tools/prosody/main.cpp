@@ -3,7 +3,9 @@
 // is not yet connected, writes the client port to a file and runs until it is stopped (SIGTERM or
 // SIGINT).
 //   zarv-prosody --dir DIR --certificate PEM --key PEM --token UID:TOKEN... [--push-to UID --push-file FILE]
-//                [--port-file FILE] [--component-port-file FILE] [--clock-ahead SECONDS]
+//                [--port-file FILE] [--component-port-file FILE] [--clock-ahead SECONDS] [--sessions-file FILE]
+// --sessions-file names the file of further sessions ("UID TOKEN" a line) that the demo server
+// keeps (zarv-demo-server --sessions-file), read at every sign-in.
 // FILE holds a JSON array of payloads, each sent as one message body from the push component.
 #include <signal.h>
 
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
             portFile = value;
         } else if (arg == "--component-port-file") {
             componentPortFile = value;
+        } else if (arg == "--sessions-file") {
+            options.sessionsFile = value;
         } else if (arg == "--clock-ahead") {
             // How far ahead of this machine's clock a client's timeTag may be.
             char* end = nullptr;
@@ -61,7 +65,7 @@ int main(int argc, char** argv) {
             options.clockAhead = seconds;
         } else {
             std::cerr << "usage: zarv-prosody --dir DIR --certificate PEM --key PEM --token UID:TOKEN... [--push-to UID "
-                         "--push-file FILE] [--port-file FILE] [--component-port-file FILE] [--clock-ahead SECONDS]\n";
+                         "--push-file FILE] [--port-file FILE] [--component-port-file FILE] [--clock-ahead SECONDS] [--sessions-file FILE]\n";
             return 2;
         }
     }

@@ -88,6 +88,12 @@ nlohmann::json Call::fileEnvelope() const {
     return {{"status", 200}, {"message", ""}, {"attachment", nlohmann::json::object()}};
 }
 
+void Call::runAfterCommit() {
+    auto work = std::move(afterCommit_);
+    afterCommit_.clear();
+    for (auto& each : work) each();
+}
+
 Reply ok(const nlohmann::json& attachment, const std::string& message) { return Reply::envelope(200, message, attachment); }
 
 }  // namespace demo

@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Reply.h"
 #include "Request.h"
@@ -46,11 +48,17 @@ public:
     // The data file's envelope for this request, or an empty successful one.
     nlohmann::json fileEnvelope() const;
 
+    // Work for once the request's transaction has committed (what leaves the state: a text
+    // message sent, the chat server told of the sessions); dropped when it rolls back.
+    void afterCommit(std::function<void()> work) { afterCommit_.push_back(std::move(work)); }
+    void runAfterCommit();
+
     static std::optional<int64_t> parseInteger(const std::string& text);
 
 private:
     const Request& request_;
     StateContext& context_;
+    std::vector<std::function<void()>> afterCommit_;
 };
 
 // The app's envelope {status, message, attachment} as a reply.

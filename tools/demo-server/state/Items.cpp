@@ -70,10 +70,16 @@ std::string Items::postsAbout(int64_t itemId, StateDatabase::Args& args) {
     return postsAbout("?");
 }
 
+std::string Items::postIdsAbout(const std::string& items) {
+    return "SELECT tid FROM post_items WHERE itemid IN (" + items + ")"
+           " UNION ALL SELECT tid FROM hooks WHERE itemid IN (" + items + ") AND tid > 0"
+           " UNION ALL SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid WHERE t.item IN (" + items + ")";
+}
+
+// One list of ids, not three alternatives: SQLite reads the few posts the list names by their ids,
+// where three ORed lists make it scan every post.
 std::string Items::postsAbout(const std::string& items) {
-    return "(p.id IN (SELECT tid FROM post_items WHERE itemid IN (" + items + "))"
-           " OR p.id IN (SELECT tid FROM hooks WHERE itemid IN (" + items + ") AND tid > 0)"
-           " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid WHERE t.item IN (" + items + ")))";
+    return "p.id IN (" + postIdsAbout(items) + ")";
 }
 
 std::string Items::postsAboutGoods(int64_t goodsId, StateDatabase::Args& args) {

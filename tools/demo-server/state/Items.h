@@ -46,6 +46,9 @@ public:
     static std::string postsAboutGoods(int64_t goodsId, StateDatabase::Args& args);
     // postsAbout() for the items an SQL expression names ("i.id", or a query of item ids).
     static std::string postsAbout(const std::string& items);
+    // The ids of the posts about the items an SQL expression names, as a query (an id may come
+    // more than once).
+    static std::string postIdsAbout(const std::string& items);
     // The hooked count (hookedCount) of the item i of a query over items i, as an SQL expression.
     static const char* const kHookedCount;
     // The goods on sale offering the item: the item's own goods, then the goods carrying a tag

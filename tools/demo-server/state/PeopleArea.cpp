@@ -23,42 +23,9 @@ void PeopleArea::install(StateRouter& router) {
     router.add("user/hisPage.json", [this](Call& c) { return userPage(c); });
     router.add("user/myPage.json", [this](Call& c) { return myPage(c); });
     router.add("user/edit.json", [this](Call& c) { return edit(c); });
-    router.add("login/mobile.json", [this](Call& c) { return phoneSignIn(c); });
-    // The vendors' logins of the demo sign in its social account, a device its visitor.
-    for (const char* path : {"login/qqLogin.json", "login/sinaLogin.json", "login/webchatLogin.json"})
-        router.add(path, [this](Call& c) { return signIn(c, Call::parseInteger(c.db().meta("socialAccount"))); });
-    router.add("login/visitorLogin.json", [this](Call& c) { return signIn(c, Call::parseInteger(c.db().meta("visitor"))); });
     router.add("user/getUsers.json", [this](Call& c) { return chatPeers(c); });
     router.add("user/coinDetail.json", [this](Call& c) { return coins(c); });
     router.add("user/levelRule.json", [this](Call& c) { return levelPage(c); });
-}
-
-Reply PeopleArea::phoneSignIn(Call& call) {
-    auto& db = call.db();
-    const std::string mobile = call.text("mobile");
-    if (mobile.empty() || call.text("code").empty()) throw ApiError::badParameter();
-    // The demo's phones sign in their own users; any other number is the demo data's own account.
-    auto uid = db.integer("SELECT uid FROM users WHERE mobile = ?", {mobile});
-    if (!uid) uid = Call::parseInteger(db.meta("account"));
-    return signIn(call, uid);
-}
-
-Reply PeopleArea::signIn(Call& call, std::optional<int64_t> uid) {
-    auto& db = call.db();
-    const auto token = uid ? db.text("SELECT token FROM sessions WHERE uid = ? ORDER BY rowid LIMIT 1", {*uid}) : std::nullopt;
-    if (!uid || !token) return Reply::fromData();
-    json envelope = call.fileEnvelope();
-    json& answer = envelope["attachment"];
-    answer["token"] = *token;
-    json user = answer.value("user", json::object());
-    const json card = records_.userCard(*uid, *uid);
-    for (const char* key : {"uid", "nick", "head", "gender", "city", "level", "levelpic"}) user[key] = card[key];
-    db.each("SELECT birthday FROM users WHERE uid = ?", {*uid}, [&](const StateDatabase::Row& row) { user["birthday"] = row.text(0); });
-    user["topicCount"] = card["topic"];
-    user["fansCount"] = card["fans"];
-    user["careCount"] = card["care"];
-    answer["user"] = user;
-    return Reply::json(envelope);
 }
 
 Reply PeopleArea::chatPeers(Call& call) {

@@ -13,13 +13,12 @@ namespace demo {
 class Call;
 class StateRouter;
 
-// People: signing in by phone (the demo's phones are their users'), with the vendors' logins (the
-// demo's social account) and as the device's visitor, following and unfollowing, a
-// user's follows and fans, a user's page (their counts, posts, replies and hooked items, and
-// whether the viewer follows them), the signed-in user's own page with their counts, editing one's
-// profile, the records of chat peers, and the signed-in user's history of Zarv coins (newest first,
-// with its balance, `coin`, the sum of the whole history), and the level page of a user (the data's
-// ladder and rules, with the user's own points and level picture).
+// People: following and unfollowing, a user's follows and fans, a user's page (their counts,
+// posts, replies and hooked items, and whether the viewer follows them), the signed-in user's own
+// page with their counts, editing one's profile, the records of chat peers, and the signed-in
+// user's history of Zarv coins (newest first, with its balance, `coin`, the sum of the whole
+// history), and the level page of a user (the data's ladder and rules, with the user's own points
+// and level picture). Signing in is SignInArea's.
 class PeopleArea {
 public:
     PeopleArea(Records& records, HooksArea& hooks) : records_(records), hooks_(hooks) {}
@@ -39,10 +38,6 @@ private:
     Reply userPage(Call& call);
     Reply myPage(Call& call);
     Reply edit(Call& call);
-    Reply phoneSignIn(Call& call);
-    // The sign-in answer of the user (their token and record); the data's when the state does not
-    // know them or has no token of theirs.
-    Reply signIn(Call& call, std::optional<int64_t> uid);
     Reply chatPeers(Call& call);
     Reply coins(Call& call);
     Reply levelPage(Call& call);

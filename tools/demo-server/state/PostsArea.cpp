@@ -149,13 +149,11 @@ json PostsArea::feedRow(json row) {
         if (const std::string former = catalogue_.formerPrice(goodsId); !former.empty()) (*card)["yprice"] = former;
         // Under it, what people say of the item it offers: the face of the newest post about it.
         if (const auto item = items_.ofGoods(goodsId)) {
-            StateDatabase::Args args;
-            const std::string about = Items::postsAbout(*item, args);
-            const json newest = records_.newestPosts(about, std::move(args), 0, 1)["topics"];
-            if (const auto brief = items_.brief(*item); brief && !newest.empty())
+            const auto newest = records_.newestPostAmong(Items::postIdsAbout("?"), {*item, *item, *item});
+            if (const auto brief = items_.brief(*item); brief && newest)
                 (*card)["article"] = {{"id", *item},
                                       {"tc", "“" + (*brief)["name"].get<std::string>() + "”的真实使用感受，看看大家怎么说"},
-                                      {"head", newest[0]["user"]["head"]}};
+                                      {"head", (*newest)["user"]["head"]}};
         }
         row["product"] = *card;
         return row;
@@ -234,21 +232,25 @@ void PostsArea::missedSinceLastVisit(const Call& call, json& attachment) {
     StateDatabase::Args args;
     const std::string condition = missedPosts(viewer, last, now, args);
     attachment["missdate"] = std::max<int64_t>(0, (now - last) / 86400000);
-    attachment["misstopic"] = db.integer("SELECT COUNT(*) FROM posts p WHERE p.deleted = 0 AND " + condition, args).value_or(0);
+    // At most the newest kMissedPicked are picked: a first page costs the same however many
+    // posts came since (for a visitor, whose visit is never kept, since the data's).
+    args.push_back(kMissedPicked);
+    attachment["misstopic"] =
+        db.integer("SELECT COUNT(*) FROM (SELECT 1 FROM posts p WHERE p.deleted = 0 AND " + condition + " LIMIT ?)", args).value_or(0);
     if (viewer <= 0) return;  // a visitor's read leaves no visit
     db.setMeta("feedVisitBefore." + std::to_string(viewer), std::to_string(last));
     db.setMeta("feedVisit." + std::to_string(viewer), std::to_string(now));
 }
 
 // What the last first feed page counted as missed: the others' posts between the visit before it
-// and it, newest first.
+// and it, newest first (the newest kMissedPicked of them).
 Reply PostsArea::missed(Call& call) {
     const int64_t viewer = call.viewerOrNobody();
     const bool visited = viewer > 0 && Call::parseInteger(call.db().meta("feedVisit." + std::to_string(viewer)));
     StateDatabase::Args args;
     const std::string condition =
         missedPosts(viewer, lastVisit(viewer, "feedVisitBefore."), visited ? lastVisit(viewer, "feedVisit.") : 0, args);
-    const json page = records_.newestPosts(condition, std::move(args), call.start(), call.size(10));
+    const json page = records_.newestPosts(condition, std::move(args), call.start(), call.size(10), kMissedPicked);
     json rows = json::array();
     for (const auto& post : page["topics"]) rows.push_back({{"f", 1}, {"topic", post}});
     return ok({{"total", page["total"]}, {"datas", rows}});

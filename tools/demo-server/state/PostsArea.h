@@ -39,6 +39,8 @@ class PostsArea {
 public:
     static constexpr size_t kRelatedGoods = 3;
     static constexpr size_t kRelatedPosts = 6;
+    // The most missed posts a first feed page picks for its prompt (and home/miss.json lists).
+    static constexpr int64_t kMissedPicked = 100;
 
     PostsArea(StateContext& context, Records& records, Catalogue& catalogue, Items& items)
         : context_(context), records_(records), catalogue_(catalogue), items_(items) {}

@@ -1,5 +1,7 @@
 #include "Records.h"
 
+#include <algorithm>
+
 #include "ListPages.h"
 #include "PictureSize.h"
 
@@ -130,15 +132,35 @@ std::vector<json> Records::posts(std::string_view sql, const StateDatabase::Args
     return out;
 }
 
-json Records::newestPosts(const std::string& condition, StateDatabase::Args args, int64_t start, int64_t size) {
+json Records::newestPosts(const std::string& condition, StateDatabase::Args args, int64_t start, int64_t size, int64_t most) {
     const std::string where = " WHERE p.deleted = 0 AND " + condition;
-    const int64_t total = db_.integer("SELECT COUNT(*) FROM posts p" + where, args).value_or(0);
+    int64_t total = 0;
+    if (most > 0) {
+        StateDatabase::Args counted = args;
+        counted.push_back(most);
+        total = db_.integer("SELECT COUNT(*) FROM (SELECT 1 FROM posts p" + where + " LIMIT ?)", counted).value_or(0);
+        size = std::min(size, std::max<int64_t>(0, most - start));
+    } else {
+        total = db_.integer("SELECT COUNT(*) FROM posts p" + where, args).value_or(0);
+    }
+    if (size == 0) return {{"total", total}, {"topics", json::array()}};
     args.push_back(size);
     args.push_back(start);
     json topics = json::array();
     for (auto& post : posts(std::string("SELECT ") + kPostColumns + kPostsFrom + where + " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?", args))
         topics.push_back(std::move(post));
     return {{"total", total}, {"topics", topics}};
+}
+
+std::optional<json> Records::newestPostAmong(const std::string& ids, const StateDatabase::Args& args) {
+    std::optional<std::pair<int64_t, int64_t>> newest;  // (time, id)
+    db_.each("SELECT p.time, p.id FROM (" + ids + ") a JOIN posts p ON p.id = a.tid WHERE p.deleted = 0", args,
+             [&](const StateDatabase::Row& row) {
+                 const std::pair<int64_t, int64_t> post{row.integer(0), row.integer(1)};
+                 if (!newest || post > *newest) newest = post;
+             });
+    if (!newest) return std::nullopt;
+    return postById(newest->second);
 }
 
 std::optional<json> Records::postById(int64_t tid) {

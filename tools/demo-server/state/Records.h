@@ -44,8 +44,13 @@ public:
     // Cards of the posts a query selecting kPostColumns finds.
     std::vector<nlohmann::json> posts(std::string_view sql, const StateDatabase::Args& args);
     // A page of the posts not deleted that meet a condition on p (whose parameters args holds),
-    // newest first: {total, topics}.
-    nlohmann::json newestPosts(const std::string& condition, StateDatabase::Args args, int64_t start, int64_t size);
+    // newest first: {total, topics}. With most above 0, the list is the newest `most` of them
+    // alone, and costs what `most` rows do however many meet the condition.
+    nlohmann::json newestPosts(const std::string& condition, StateDatabase::Args args, int64_t start, int64_t size,
+                               int64_t most = 0);
+    // The newest live post among those a query of post ids (a column "tid") names. It reads only
+    // those posts and builds no temporary table, so it costs the same however many posts there are.
+    std::optional<nlohmann::json> newestPostAmong(const std::string& ids, const StateDatabase::Args& args);
     std::optional<nlohmann::json> postById(int64_t tid);
     // A page's body blocks with the posts they link (a post block's, a video block's) as the
     // state has them.

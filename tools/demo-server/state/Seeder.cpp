@@ -53,6 +53,16 @@ int64_t Seeder::dataTime(const fs::path& dataDir) {
     return meta.is_object() ? number(meta, "dataTime") : 0;
 }
 
+void Seeder::seedSocialAccounts(StateDatabase& db, const fs::path& dataDir) {
+    std::ifstream in(dataDir / "seed" / "meta.json");
+    const json meta = json::parse(in, nullptr, false);
+    if (!meta.is_object() || number(meta, "socialAccount") <= 0) return;
+    const json ids = meta.value("socialIds", json::object());
+    for (const char* vendor : {"wechat", "qq", "weibo"})
+        if (const std::string identity = text(ids, vendor); !identity.empty())
+            db.run("INSERT OR IGNORE INTO social_accounts VALUES(?, ?, ?)", {vendor, identity, number(meta, "socialAccount")});
+}
+
 void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int64_t account) {
     std::ifstream metaIn(dataDir / "seed" / "meta.json");
     const json meta = json::parse(metaIn, nullptr, false);
@@ -70,9 +80,9 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
     db.transaction([&] {
         db.setMeta("nextOrderId", std::to_string(number(meta, "nextOrderId", 1)));
         db.setMeta("account", std::to_string(moved ? account : seedAccount));
-        // Whom the vendors' logins and a device's visitor login sign in.
-        db.setMeta("socialAccount", std::to_string(number(meta, "socialAccount")));
+        // Whom a device's visitor login signs in, and the vendor accounts the seed's people have.
         db.setMeta("visitor", std::to_string(number(meta, "visitor")));
+        seedSocialAccounts(db, dataDir);
         // What the seed does not say a user saw, they saw up to the data's instant.
         db.setMeta("seenSince", std::to_string(nowMs));
         // Up to when a viewer who never opened the feed has seen its posts.

@@ -20,6 +20,9 @@ public:
     static int64_t dataTime(const std::filesystem::path& dataDir);
     // Throws std::runtime_error when a seed file does not read.
     static void seed(StateDatabase& db, const std::filesystem::path& dataDir, int64_t nowMs, int64_t account = 0);
+    // The vendor identities of the seed's social account (its `socialIds`: wechat, qq and weibo),
+    // each signing in that account; on the caller's hold of the database.
+    static void seedSocialAccounts(StateDatabase& db, const std::filesystem::path& dataDir);
 };
 
 }  // namespace demo

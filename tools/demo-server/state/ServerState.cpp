@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iostream>
+#include <mutex>
 #include <system_error>
 
 #include "AfterSalesArea.h"
@@ -23,6 +26,7 @@
 #include "RepliesArea.h"
 #include "SearchArea.h"
 #include "Seeder.h"
+#include "SignInArea.h"
 #include "StateContext.h"
 #include "StateDatabase.h"
 #include "StateRouter.h"
@@ -65,7 +69,8 @@ struct ServerState::Impl {
         : options(std::move(o)),
           db(databaseFile(options.stateDir)),
           context{db, options.clock ? options.clock : [] { return std::chrono::system_clock::now(); }, std::move(files),
-                  options.publishDelay, options.chatPush, options.mediaSource},
+                  options.publishDelay, options.chatPush, options.mediaSource, options.sendText, [this] { writeSessions(); },
+                  options.vendorKeys},
           router(context, std::move(baseUrl)),
           records(context),
           catalogue(db),
@@ -75,6 +80,7 @@ struct ServerState::Impl {
           hooks(context, items),
           itemPages(context, records, catalogue, items),
           people(records, hooks),
+          signIns(context, records),
           cart(context, catalogue),
           orders(context, catalogue),
           afterSales(context, orders),
@@ -88,12 +94,18 @@ struct ServerState::Impl {
           themes(records) {
         const int64_t now = context.nowMs();
         if (db.isNew()) Seeder::seed(db, options.dataDir, now, options.account);
+        // A state folder written before the vendors' sign-ins were checked maps the seed's vendor
+        // accounts now.
+        else if (!db.locked([&] { return db.integer("SELECT 1 FROM social_accounts LIMIT 1"); }))
+            db.transaction([&] { Seeder::seedSocialAccounts(db, options.dataDir); });
+        writeSessions();
         shift = TimeShift(Seeder::dataTime(options.dataDir), now);
         posts.install(router);
         replies.install(router);
         hooks.install(router);
         itemPages.install(router);
         people.install(router);
+        signIns.install(router);
         cart.install(router);
         orders.install(router);
         afterSales.install(router);
@@ -107,6 +119,33 @@ struct ServerState::Impl {
         themes.install(router);
         router.addFolder("media/", [this](Call& call) { return media(call); });
         for (const char* path : kSignedInDataPaths) router.requireSignIn(path);
+    }
+
+    // Every session, for the chat server (see Options::sessionsFile).
+    void writeSessions() {
+        if (options.sessionsFile.empty()) return;
+        std::lock_guard lock(sessionsFileMutex);
+        std::string lines;
+        db.locked([&] {
+            db.each("SELECT uid, token FROM sessions ORDER BY rowid", {}, [&](const StateDatabase::Row& row) {
+                lines += std::to_string(row.integer(0)) + " " + row.text(1) + "\n";
+            });
+        });
+        const std::filesystem::path tmp = options.sessionsFile.string() + ".tmp";
+        std::error_code ec;
+        {
+            // The tokens are for the owner's eyes only, before the first of them is written.
+            std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
+            std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace, ec);
+            out << lines;
+            if (!out || ec) {
+                std::cerr << "demo state: cannot write " << tmp.string() << std::endl;
+                return;
+            }
+        }
+        std::filesystem::rename(tmp, options.sessionsFile, ec);
+        if (ec) std::cerr << "demo state: cannot write " << options.sessionsFile.string() << ": " << ec.message() << std::endl;
     }
 
     // A media file uploaded in a run, by its id.
@@ -132,6 +171,7 @@ struct ServerState::Impl {
     HooksArea hooks;
     ItemsArea itemPages;
     PeopleArea people;
+    SignInArea signIns;
     CartArea cart;
     OrdersArea orders;
     AfterSalesArea afterSales;
@@ -144,6 +184,7 @@ struct ServerState::Impl {
     CommunityArea community;
     ThemesArea themes;
     TimeShift shift;
+    std::mutex sessionsFileMutex;
 };
 
 bool ServerState::hasSeed(const std::filesystem::path& dataDir) { return Seeder::hasSeed(dataDir); }
@@ -160,6 +201,7 @@ const TimeShift& ServerState::timeShift() const { return impl_->shift; }
 void ServerState::addSession(const std::string& token, int64_t uid) {
     if (token.empty() || uid <= 0) return;
     impl_->db.transaction([&] { impl_->db.run("INSERT OR REPLACE INTO sessions VALUES(?, ?)", {token, uid}); });
+    impl_->writeSessions();
 }
 
 std::vector<std::string> ServerState::paths() const { return impl_->router.paths(); }

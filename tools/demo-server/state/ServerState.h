@@ -11,6 +11,7 @@
 
 #include "Reply.h"
 #include "Request.h"
+#include "services/VendorCredential.h"
 
 namespace demo {
 
@@ -40,6 +41,14 @@ public:
         // Where private messages go for their receivers (the chat server); without it they wait
         // to be fetched.
         std::function<void(int64_t touid, const std::string& body)> chatPush;
+        // Sends a text message to a phone number (the sign-in codes); without it none is sent.
+        std::function<void(const std::string& mobile, const std::string& text)> sendText;
+        // The keys the vendors sign their sign-in credentials with (empty: every one is refused).
+        svc::VendorKeys vendorKeys;
+        // Where the chat server reads who may sign in to it: every session, a line "UID TOKEN"
+        // each, written anew (under a temporary name, renamed) whenever a session begins or ends;
+        // empty: nowhere.
+        std::filesystem::path sessionsFile;
     };
     // The data folder's answer to a request, with the server's address and the run's times in it.
     using FileAnswer = std::function<std::optional<std::string>(const Request&)>;

@@ -9,6 +9,7 @@
 #include "Reply.h"
 #include "Request.h"
 #include "StateDatabase.h"
+#include "services/VendorCredential.h"
 
 namespace demo {
 
@@ -28,6 +29,12 @@ struct StateContext {
     ChatPush chatPush;
     // The bytes of an uploaded media file by its id (pictures and videos of posts), when known.
     std::function<std::optional<std::string>(int64_t mid)> mediaBytes;
+    // Sends a text message to a phone number (the carrier's part: the sign-in codes go this way).
+    std::function<void(const std::string& mobile, const std::string& text)> sendText;
+    // Told once a session began or ended has been committed.
+    std::function<void()> sessionsChanged;
+    // The keys the vendors sign their sign-in credentials with.
+    svc::VendorKeys vendorKeys;
 
     int64_t nowMs() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(clock().time_since_epoch()).count();

@@ -34,6 +34,14 @@ constexpr const char* kPrepays =
     "CREATE TABLE prepays(id TEXT PRIMARY KEY, orderid INTEGER NOT NULL, uid INTEGER NOT NULL, totalfee INTEGER NOT NULL,"
     " body TEXT NOT NULL)";
 
+// Signing in: the code last sent to a number (until when it holds, and the wrong tries at it), and
+// the user each vendor identity signs in (by vendor: "wechat", "qq", "weibo").
+constexpr std::string_view kSignIns[] = {
+    "CREATE TABLE phone_codes(mobile TEXT PRIMARY KEY, code TEXT NOT NULL, expires INTEGER NOT NULL, tries INTEGER NOT NULL)",
+    "CREATE TABLE social_accounts(vendor TEXT NOT NULL, identity TEXT NOT NULL, uid INTEGER NOT NULL,"
+    " PRIMARY KEY(vendor, identity))",
+};
+
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
 // may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
 // tags a goods item carries, and the items a user is verified to own. A state folder written before
@@ -216,6 +224,8 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     if (!db_->tableExists("entry_replies"))
         for (auto sql : kEntryReplies) run(sql);
     if (!db_->tableExists("entry_praises")) run(kEntryPraises);
+    if (!db_->tableExists("phone_codes"))
+        for (auto sql : kSignIns) run(sql);
 }
 
 StateDatabase::~StateDatabase() = default;

@@ -52,6 +52,7 @@ std::optional<Reply> StateRouter::answer(const Request& request) const {
             if (signedInOnly) call.viewer();
             return handler ? (*handler)(call) : Reply::fromData();
         });
+        call.runAfterCommit();
     } catch (const ApiError& refused) {
         return Reply::envelope(refused.status, refused.what());
     } catch (const std::exception& failure) {

@@ -1,0 +1,194 @@
+#include "SignInArea.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ApiError.h"
+#include "Call.h"
+#include "StateRouter.h"
+#include "foundation/Random.h"
+
+namespace demo {
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr const char* kWrongCode = "验证码错误";
+
+// A mainland mobile number: 1 and ten more digits.
+bool isMobileNumber(const std::string& text) {
+    if (text.size() != 11 || text[0] != '1') return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A random number of `digits` decimal digits, leading zeros kept.
+std::string randomDigits(int digits) {
+    std::string code;
+    for (int i = 0; i < digits; ++i) code += static_cast<char>('0' + fnd::Random::uniform(10));
+    return code;
+}
+
+std::string newSessionToken() {
+    static const char* hex = "0123456789abcdef";
+    std::string token = "zs-";
+    for (unsigned char byte : fnd::Random::bytes(16)) {
+        token += hex[byte >> 4];
+        token += hex[byte & 15];
+    }
+    return token;
+}
+
+const char* vendorName(svc::Vendor vendor) {
+    switch (vendor) {
+        case svc::Vendor::WeChat: return "wechat";
+        case svc::Vendor::QQ: return "qq";
+        case svc::Vendor::Weibo: return "weibo";
+    }
+    return "";
+}
+
+}  // namespace
+
+void SignInArea::install(StateRouter& router) {
+    router.add("user/phoneCode.json", [this](Call& c) { return sendCode(c); });
+    router.add("login/mobile.json", [this](Call& c) { return phoneSignIn(c); });
+    router.add("login/webchatLogin.json", [this](Call& c) { return vendorSignIn(c, svc::Vendor::WeChat); });
+    router.add("login/qqLogin.json", [this](Call& c) { return vendorSignIn(c, svc::Vendor::QQ); });
+    router.add("login/sinaLogin.json", [this](Call& c) { return vendorSignIn(c, svc::Vendor::Weibo); });
+    router.add("login/visitorLogin.json", [this](Call& c) { return visitorSignIn(c); });
+    router.add("login/loginOut.json", [this](Call& c) { return signOut(c); });
+}
+
+Reply SignInArea::sendCode(Call& call) {
+    const std::string mobile = call.text("mobile");
+    if (!isMobileNumber(mobile)) throw ApiError(400, "手机号输入错误");
+    const std::string code = randomDigits(kCodeDigits);
+    call.db().run("INSERT OR REPLACE INTO phone_codes VALUES(?, ?, ?, 0)", {mobile, code, call.now() + kCodeLifetimeMs});
+    // The text goes out once the code is kept.
+    call.afterCommit([this, mobile, code] {
+        if (context_.sendText)
+            context_.sendText(mobile, "【Zarv】验证码" + code + "，" + std::to_string(kCodeLifetimeMs / 60000) +
+                                          "分钟内有效，请勿告诉他人。");
+    });
+    return Reply::json(call.fileEnvelope());
+}
+
+Reply SignInArea::phoneSignIn(Call& call) {
+    auto& db = call.db();
+    const std::string mobile = call.text("mobile");
+    const std::string code = call.text("code");
+    if (mobile.empty() || code.empty()) throw ApiError::badParameter();
+    std::optional<std::string> sent;
+    int64_t expires = 0, tries = 0;
+    db.each("SELECT code, expires, tries FROM phone_codes WHERE mobile = ?", {mobile}, [&](const StateDatabase::Row& row) {
+        sent = row.text(0);
+        expires = row.integer(1);
+        tries = row.integer(2);
+    });
+    // Refusals are answered, not thrown: a try counted must be kept.
+    if (!sent) return Reply::envelope(400, kWrongCode);
+    if (expires <= call.now()) {
+        db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
+        return Reply::envelope(400, "验证码已过期，请重新获取");
+    }
+    if (code != *sent) {
+        if (tries + 1 >= kCodeTries) {
+            db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
+            return Reply::envelope(400, "验证码错误次数过多，请重新获取");
+        }
+        db.run("UPDATE phone_codes SET tries = tries + 1 WHERE mobile = ?", {mobile});
+        return Reply::envelope(400, kWrongCode);
+    }
+    db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
+    if (auto uid = db.integer("SELECT uid FROM users WHERE mobile = ?", {mobile})) return signedIn(call, *uid, false);
+    return signedIn(call, newUser(call, mobile), true);
+}
+
+Reply SignInArea::vendorSignIn(Call& call, svc::Vendor vendor) {
+    std::optional<std::string> identity;
+    switch (vendor) {
+        case svc::Vendor::WeChat: identity = svc::VendorCredential::userOf(context_.vendorKeys, vendor, call.textOr("code", "")); break;
+        case svc::Vendor::QQ: identity = svc::VendorCredential::userOf(context_.vendorKeys, vendor, call.textOr("oauth_token", "")); break;
+        case svc::Vendor::Weibo: {
+            const std::string uid = call.textOr("sinaUid", "");
+            if (svc::VendorCredential::isWeiboToken(context_.vendorKeys, uid, call.textOr("sinaToken", ""))) identity = uid;
+            break;
+        }
+    }
+    if (!identity) return Reply::envelope(400, "授权验证失败，请重新登录");
+    auto& db = call.db();
+    if (auto uid = db.integer("SELECT uid FROM social_accounts WHERE vendor = ? AND identity = ?", {vendorName(vendor), *identity}))
+        return signedIn(call, *uid, false);
+    const int64_t uid = newUser(call, "");
+    db.run("INSERT INTO social_accounts VALUES(?, ?, ?)", {vendorName(vendor), *identity, uid});
+    return signedIn(call, uid, true);
+}
+
+Reply SignInArea::visitorSignIn(Call& call) {
+    auto& db = call.db();
+    const auto uid = Call::parseInteger(db.meta("visitor"));
+    if (!uid) return Reply::fromData();
+    // Every device is the seed's visitor, in the visitor's session (made again when it was ended).
+    auto token = db.text("SELECT token FROM sessions WHERE uid = ? ORDER BY rowid LIMIT 1", {*uid});
+    if (!token) {
+        token = newSessionToken();
+        db.run("INSERT INTO sessions VALUES(?, ?)", {*token, *uid});
+        sessionsChanged(call);
+    }
+    return Reply::json(answer(call, *uid, *token));
+}
+
+// Ends the session of the request's token, whoever it is (ending one that is not there is no
+// refusal: the app signs out whatever the server answers).
+Reply SignInArea::signOut(Call& call) {
+    const std::string token = call.request().header("token");
+    if (!token.empty()) {
+        call.db().run("DELETE FROM sessions WHERE token = ?", {token});
+        if (call.db().changes() > 0) sessionsChanged(call);
+    }
+    return ok(nullptr, "已退出登录");
+}
+
+Reply SignInArea::signedIn(Call& call, int64_t uid, bool first) {
+    const std::string token = newSessionToken();
+    call.db().run("INSERT INTO sessions VALUES(?, ?)", {token, uid});
+    sessionsChanged(call);
+    json envelope = answer(call, uid, token);
+    envelope["attachment"]["first"] = first ? 1 : 0;
+    return Reply::json(envelope);
+}
+
+void SignInArea::sessionsChanged(Call& call) {
+    call.afterCommit([this] {
+        if (context_.sessionsChanged) context_.sessionsChanged();
+    });
+}
+
+json SignInArea::answer(Call& call, int64_t uid, const std::string& token) {
+    json envelope = call.fileEnvelope();
+    json& attachment = envelope["attachment"];
+    attachment["token"] = token;
+    json user = attachment.value("user", json::object());
+    const json card = records_.userCard(uid, uid);
+    for (const char* key : {"uid", "nick", "head", "gender", "city", "level", "levelpic"}) user[key] = card[key];
+    call.db().each("SELECT birthday FROM users WHERE uid = ?", {uid},
+                   [&](const StateDatabase::Row& row) { user["birthday"] = row.text(0); });
+    user["topicCount"] = card["topic"];
+    user["fansCount"] = card["fans"];
+    user["careCount"] = card["care"];
+    attachment["user"] = user;
+    return envelope;
+}
+
+int64_t SignInArea::newUser(Call& call, const std::string& mobile) {
+    auto& db = call.db();
+    // Above every id a user or a session names.
+    const int64_t uid =
+        db.integer("SELECT MAX(id) FROM (SELECT MAX(uid) AS id FROM users UNION ALL SELECT MAX(uid) FROM sessions)").value_or(0) + 1;
+    db.run("INSERT INTO users VALUES(?, ?, '', 0, '', '', 1, '', '', 0, 0, 0, ?)", {uid, "Zarv用户" + std::to_string(uid), mobile});
+    return uid;
+}
+
+}  // namespace demo

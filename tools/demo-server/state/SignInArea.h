@@ -1,0 +1,59 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+
+#include "Records.h"
+#include "StateContext.h"
+#include "services/VendorCredential.h"
+
+namespace demo {
+
+class Call;
+class StateRouter;
+
+// Signing in and out. The server hands a session token only to who proves who they are, and every
+// sign-in begins a session of its own (a new token); signing out ends the session whose token the
+// request carries. The tokens of the seed stand for the sessions of returning users.
+// - A phone: `user/phoneCode.json` makes a random code of kCodeDigits digits for the number and
+//   texts it there (StateContext::sendText); `login/mobile.json` takes that code, once, within
+//   kCodeLifetimeMs of the server's clock, with kCodeTries tries before the number must ask again.
+//   A number the demo does not know becomes a user of its own, answered as a first sign-in.
+// - A vendor (WeChat's code, QQ's access token, Weibo's user id and token): signed by the vendor
+//   with the key it shares with this server (svc::VendorCredential); each vendor identity is one
+//   user's (the seed gives the social account's), and an identity the demo does not know becomes
+//   a user of its own.
+// - A device: the seed's visitor, whom every device shares, with the visitor's session.
+// Refusals are envelopes of status 400 (never 401, which the app takes for a sign-out).
+class SignInArea {
+public:
+    static constexpr int kCodeDigits = 4;
+    static constexpr int64_t kCodeLifetimeMs = 5 * 60 * 1000;
+    static constexpr int64_t kCodeTries = 5;
+
+    SignInArea(StateContext& context, Records& records) : context_(context), records_(records) {}
+    void install(StateRouter& router);
+
+private:
+    Reply sendCode(Call& call);
+    Reply phoneSignIn(Call& call);
+    Reply vendorSignIn(Call& call, svc::Vendor vendor);
+    Reply visitorSignIn(Call& call);
+    Reply signOut(Call& call);
+
+    // The sign-in answer for uid with a session of its own (first: the user was made by it).
+    Reply signedIn(Call& call, int64_t uid, bool first);
+    // The data file's sign-in answer with the user's record and the session's token.
+    nlohmann::json answer(Call& call, int64_t uid, const std::string& token);
+    // Tells the chat server's file of the sessions once the request has committed.
+    void sessionsChanged(Call& call);
+    // A new user, named after their id, with the phone number given (or none).
+    int64_t newUser(Call& call, const std::string& mobile);
+
+    StateContext& context_;
+    Records& records_;
+};
+
+}  // namespace demo

@@ -318,9 +318,15 @@ std::shared_ptr<ui::ScrollView> SimDriver::frontScrollView(double dx, double dy,
     for (const auto& s : frontToBack(*w)) {
         auto sv = std::dynamic_pointer_cast<ui::ScrollView>(s.view);
         if (!sv || s.rect.isEmpty() || !sv->isScrollEnabled()) continue;
-        // A finger reaches it: nothing over it (a prompt's backdrop, a sheet) takes the touch.
-        auto hit = w->hitTestPoint(middle(s.rect));
-        if (!hit || !(hit == sv || hit->isDescendantOf(*sv))) continue;
+        // A finger reaches it: somewhere down its middle (above or below a player or a notice there)
+        // nothing over it (a prompt's backdrop, a sheet) takes the touch.
+        const auto reaches = [&](double fraction) {
+            auto hit = w->hitTestPoint({s.rect.x() + s.rect.width() / 2, s.rect.y() + s.rect.height() * fraction});
+            return hit && (hit == sv || hit->isDescendantOf(*sv));
+        };
+        bool reached = false;
+        for (double fraction : {0.5, 0.3, 0.7, 0.1, 0.9}) reached = reached || reaches(fraction);
+        if (!reached) continue;
         if (!first) first = sv;
         Point min = sv->minimumContentOffset(), max = sv->maximumContentOffset();
         bool vertical = max.y > min.y || sv->alwaysBounceVertical();

@@ -22,9 +22,6 @@ public:
 
     // Builds the fixed category list and the buttons.
     void loadServerMessage();
-    void showAllBtn();
-    void nextBtnAction();
-    void selectOver();
 
     // The fixed categories, in order.
     static std::vector<TopicCategory> categories();
@@ -35,6 +32,10 @@ public:
     const std::vector<TopicCategory>& selected() const { return selected_; }
 
 private:
+    void showAllBtn();
+    void nextBtnAction();
+    void selectOver();
+
     void choose(bool selected, const TopicCategory& category);
 
     std::shared_ptr<ui::ScrollView> myScrollView_;

@@ -28,22 +28,24 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // Selects the item's tab; the selected tab's page hears mainTabBarSelectAgain instead.
-    void pressTabbarSelect(FootNavView& button);
-    // A new root page for a tab index; nothing outside 0 to 3.
-    static std::shared_ptr<ui::ViewController> viewControllerWithTabtag(int64_t index);
     void btnHead();
-    void initUI();
     void changeFootHint(const fnd::Notification& notification);
-    void flashJumpNotification(const fnd::Notification& notification);
 
     const std::vector<std::shared_ptr<FootNavView>>& btnArray() const { return btnArray_; }
     void setShowInterestSelectViewController(bool v) { showInterestSelectViewController_ = v; }
 
+private:
+    // Selects the item's tab; the selected tab's page hears mainTabBarSelectAgain instead.
+    void pressTabbarSelect(FootNavView& button);
+
+    // A new root page for a tab index; nothing outside 0 to 3.
+    static std::shared_ptr<ui::ViewController> viewControllerWithTabtag(int64_t index);
+    void initUI();
+    void flashJumpNotification(const fnd::Notification& notification);
+
     // The analytics name of a tab index ("其他位置页面" outside 0 to 3).
     static const char* analyticsNameForTab(int64_t index);
 
-private:
     std::vector<std::shared_ptr<FootNavView>> btnArray_;
     std::vector<std::shared_ptr<QAVReadHintView>> hintArray_;
     std::shared_ptr<ui::View> footerView_;

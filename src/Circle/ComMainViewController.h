@@ -33,12 +33,7 @@ public:
     void mainTabBarSelectAgain() override { list_.scrollToTop(); }
 
     // Shows the first n circles (n 0 or no circles: nothing changes).
-    void moreZoom(uint64_t n);
-    void showMoreViewAction();
-    std::shared_ptr<ui::View> commViewTag(int64_t tag, const std::string& imageStr, const std::string& title);
-    void selectComm(int64_t tag);
     void delTopic(const fnd::Notification& notification);
-
 
     const ListController<Post>& list() const { return list_; }
 
@@ -47,6 +42,11 @@ protected:
     virtual void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed);
 
 private:
+    void moreZoom(uint64_t n);
+    void showMoreViewAction();
+    std::shared_ptr<ui::View> commViewTag(int64_t tag, const std::string& imageStr, const std::string& title);
+    void selectComm(int64_t tag);
+
     void setupTable(QAVTableView& table);
     // The circles' posts, each row's height kept by the table.
     TableSection posts();

@@ -44,7 +44,7 @@ void ComTabBarController::setupViews() {
 
     headNav_ = HeadNavigationView::initWithDelegate(shared_from_this(), "", kHeadNavigationStyleDark);
     headNav_->setAccessibilityIdentifier("circles.nav");
-    headNav_->setupLeftImage(ui::Image::named("社区搜索"), {1, 18, 55, 45});
+    headNav_->setupLeftImage(ui::Image::named("社区搜索"), {1, 18, 55, 45}, "nav.search");
     headNav_->setupRightImage(ui::Image::named("社区消息Icon"));
     headNav_->setupHintView();
     for (int i = 0; i < 2; ++i) {

@@ -31,7 +31,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    void pressTabbarButton(ui::Button& button);
     void changeFootHint(const fnd::Notification& notification);
     void btnLeft() override;
     void btnRight() override;
@@ -41,6 +40,8 @@ public:
     const std::vector<std::shared_ptr<ui::Button>>& btnArray() const { return btnArray_; }
 
 private:
+    void pressTabbarButton(ui::Button& button);
+
     void setupViews();
     void push(const std::shared_ptr<ui::ViewController>& page);
 

@@ -37,7 +37,6 @@ public:
     const std::optional<std::string>& reasonStr() const { return reasonStr_; }
 
     void backBtn();
-    void pickerViewShow();
     void signUpClick();
 
     void textViewDidBeginEditing(ui::TextView& textView) override;
@@ -45,8 +44,9 @@ public:
     void textViewClick(const fnd::Notification& notification);
     void textViewDidClick(const fnd::Notification& notification);
 
-
 private:
+    void pickerViewShow();
+
     void setPickerView();
     void setPlaceHolder();
     void endEditing();

@@ -36,14 +36,9 @@ public:
     int64_t productId() const { return productId_; }
     int64_t topicId() const { return topicId_; }
 
-    // "n成人 m儿童" as the last page shows it.
-    std::string peopleText() const;
-
     void scrollViewWillBeginDragging(ui::ScrollView&) override;
 
     void addTogetherPeople() override;
-    void yearBtnClick(ui::Button& button);
-    void delectBtnClick(ui::Button& button);
     void leftBtnClick();
     void nextBtnClick();
 
@@ -52,8 +47,13 @@ public:
     void textFieldClick(const fnd::Notification& notification);
     void textFieldDidClick(const fnd::Notification& notification);
 
-
 private:
+    // "n成人 m儿童" as the last page shows it.
+    std::string peopleText() const;
+
+    void yearBtnClick(ui::Button& button);
+    void delectBtnClick(ui::Button& button);
+
     void tourInfoArrived(const fnd::Value& data);
     void setCells();
     // The main member, the companions, and the row that adds one.

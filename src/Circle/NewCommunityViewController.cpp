@@ -88,7 +88,7 @@ void NewCommunityViewController::viewDidLoad() {
         bar->setTitle("");
         bar->setupRightImage(ui::Image::named("社区消息Icon"));
         bar->setupHintView();
-        bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45});
+        bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45}, "nav.categories");
     }
     setCells();
     makePager();

@@ -58,20 +58,22 @@ public:
     void mainTabBarSelectAgain() override;
 
     void headerRereshing() override { headerRereshingHasCache(true); }
-    void headerRereshingHasCache(bool hasCache);
     void footerRereshing() override;
     bool respondsToHeaderRereshing() const override { return true; }
     bool respondsToFooterRereshing() const override { return true; }
 
     void btnLeft() override;
     void btnRight() override;
-    void titleBtnClick();
-    void videoButtonClick();
 
     int32_t typeNum() const { return typeNum_; }
     int64_t total() const { return pager_.total(); }
 
 private:
+    void headerRereshingHasCache(bool hasCache);
+
+    void titleBtnClick();
+    void videoButtonClick();
+
     void addNoMessage();
     void addTitleView();
     void setCells();

@@ -26,13 +26,14 @@ public:
     void setupTagViews();
     std::shared_ptr<ui::Button> setTagViewMessage(const Tag& tag);
     void actionTagBtn(ui::Button& button);
-    void typeBtnClick();
     void backBtnClick();
     bool textFieldShouldReturn(ui::TextField& field) override;
 
     double tagViewHeight() const { return tagViewHeight_; }
 
 private:
+    void typeBtnClick();
+
     RecordList<Tag> tagsArray_;
     bool isSearchTiezi_ = true;
     std::shared_ptr<ui::Button> typeBtn_, backBtn_;

@@ -108,8 +108,9 @@ void ShowZarvDetalViewController::setupParams() {
 
     setupReplies();
 
-    if (passTopicMessage_.exists()) {
-        joinNumbel_ = passTopicMessage_.id();
+    model_ = CampaignEntryModel::fromSummary(passTopicMessage_);
+    if (model_.entry.exists()) {
+        joinNumbel_ = model_.entry.id();
         updateTableHeadView();
     }
     loadEntry();
@@ -117,13 +118,13 @@ void ShowZarvDetalViewController::setupParams() {
     if (isVideoShow_) {
         // Hidden, but its picture is the shares' thumbnail.
         mainImageView_->setHidden(true);
-        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(passTopicMessage_.videoCover().img()), placeholder);
+        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(model_.entry.videoCover().img()), placeholder);
         updatePlayerView();
         playGuard_ = CellularPlayGuard::create(fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { return self.playerView_; }),
                                                fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { return !self.videoURL_.empty(); }));
     } else {
         mainImageView_->setHidden(false);
-        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(passTopicMessage_.pic()), placeholder);
+        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(model_.entry.pic()), placeholder);
     }
 }
 
@@ -158,8 +159,9 @@ void ShowZarvDetalViewController::updatePlayerView() {
 void ShowZarvDetalViewController::updateTableHeadView() {
     const double W = tableMainHeadView_->bounds().width();
     double y = W * 64 / 75 + 15;
-    if (passTopicMessage_.hasContent()) {
-        ui::AttributedText text(passTopicMessage_.content());
+    const ActJoinSummary& entry = model_.entry;
+    if (entry.hasContent()) {
+        ui::AttributedText text(entry.content());
         text.addLineSpacing(text.wholeRange(), 7);
         mainContentLab_->setAttributedText(text);
         mainContentLab_->setFrame({15, y, W - 30, 0});
@@ -167,14 +169,14 @@ void ShowZarvDetalViewController::updateTableHeadView() {
         setWidth(*mainContentLab_, W - 30);
         y = mainContentLab_->frame().maxY() + 15;
     }
-    const User user = passTopicMessage_.user();
+    const User user = entry.user();
     userHeadImageView_->setImageWithURL(VOZedor::checkURLStrWhit(user.head()),
                                         ui::Image::named("默认图100.png"));
     userHeadImageView_->setFrame({15, y, 50, 50});
     userNameLab_->setText(user.nick());
     userNameLab_->setFrame({75, y, W - 160, 50});
     pointView_->setFrame({W - 80, y + 19.5, 12, 11});
-    praiseLab_->setText(std::to_string(passTopicMessage_.praise()));
+    praiseLab_->setText(std::to_string(entry.praise()));
     praiseLab_->setFrame({W - 65, y + 15, 50, 20});
     lineView_->setFrame({0, y + 65, W, 10});
     setHeight(*tableMainHeadView_, lineView_->frame().maxY());
@@ -195,7 +197,7 @@ void ShowZarvDetalViewController::loadEntry() {
 
 void ShowZarvDetalViewController::entryFailed(int64_t code, const std::string& message) {
     // The opener's summary is no copy of the entry; an answer (the cached one) is.
-    showLoadFailure(code, message, masterDic_.exists());
+    showLoadFailure(code, message, model_.author.exists());
     if (!showsLoadFailure()) return;
     // An entry that could not be loaded plays nothing.
     if (playGuard_) playGuard_->stop();
@@ -205,22 +207,15 @@ void ShowZarvDetalViewController::entryFailed(int64_t code, const std::string& m
 
 void ShowZarvDetalViewController::entryLoaded(const fnd::Value& data) {
     const ActReply reply(data);
-    shareTitle_ = reply.shareTitle();
-    shareURL_ = reply.share();
-    const ActJoinSummary info = reply.info();
-    if (info.exists()) {
-        passTopicMessage_ = info;
-        joinNumbel_ = info.id();
-    }
+    model_ = CampaignEntryModel::fromReply(reply, model_);
+    if (model_.entry.exists()) joinNumbel_ = model_.entry.id();
     // An entry opened without its address plays the one of the answer.
     if (videoURL_.empty()) {
-        videoURL_ = VOZedor::checkURLStrWhit(info.videoURL());
+        videoURL_ = VOZedor::checkURLStrWhit(reply.info().videoURL());
         if (playerView_ && !videoURL_.empty()) playerView_->setVideoURL(videoURL_);
     }
     updateTableHeadView();
-    masterDic_ = info.user();
-    praiseTotal_ = info.praise();
-    praise_.reset(reply.praised());
+    praise_.reset(model_.praised);
     replies_->setReplies(reply.reply(), reply.replyTotal());
     myTableView_->reloadData();
 }
@@ -261,7 +256,7 @@ void ShowZarvDetalViewController::actionShare() {
 }
 
 void ShowZarvDetalViewController::shareTo(int64_t snsType) {
-    env().sns()->shareWebPage(snsType, shareTitle_, "", shareURL_, mainImageView_->image(),
+    env().sns()->shareWebPage(snsType, model_.shareTitle, "", model_.shareURL, mainImageView_->image(),
                                                "act_joinid_" + std::to_string(joinNumbel_));
 }
 
@@ -291,7 +286,7 @@ void ShowZarvDetalViewController::report(const std::string& reasons) {
 }
 
 void ShowZarvDetalViewController::goto_TadeViewController() {
-    push(env().profileRoutes().userPage(masterDic_.uid()));
+    push(env().profileRoutes().userPage(model_.author.uid()));
 }
 
 // The bottom bar and the like.
@@ -337,7 +332,7 @@ void ShowZarvDetalViewController::showPraise(bool liked, OptimisticToggle::Chang
             showPraiseCount(liked);
             return;
         case OptimisticToggle::Change::Revert:
-            praiseTotal_ = std::max<int64_t>(0, praiseTotal_ + (liked ? 1 : -1));
+            model_.praiseTotal = std::max<int64_t>(0, model_.praiseTotal + (liked ? 1 : -1));
             updateZanButton();
             showPraiseCount(false);
             return;
@@ -345,7 +340,7 @@ void ShowZarvDetalViewController::showPraise(bool liked, OptimisticToggle::Chang
 }
 
 void ShowZarvDetalViewController::showPraiseCount(bool grow) {
-    praiseLab_->setText(std::to_string(std::max<int64_t>(0, praiseTotal_)));
+    praiseLab_->setText(std::to_string(std::max<int64_t>(0, model_.praiseTotal)));
     if (!grow) return;
     ui::Animation::animateWithDuration(
         0.2, fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { self.praiseLab_->setTransform(ui::AffineTransform::scale(2, 2)); }),
@@ -357,7 +352,7 @@ void ShowZarvDetalViewController::showPraiseCount(bool grow) {
 }
 
 void ShowZarvDetalViewController::zanAnimate(bool liked) {
-    praiseTotal_ += liked ? 1 : -1;
+    model_.praiseTotal += liked ? 1 : -1;
     updateZanButton();
     PostActions::floatLikeMark(*zanMainView_, liked);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Circle/CampaignEntryModel.h"
 #include "Core/ActJoinSummary.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/User.h"
@@ -44,10 +45,6 @@ public:
     const std::string& videoURL() const { return videoURL_; }
     void setVideoURL(std::string url) { videoURL_ = std::move(url); }
 
-    const std::string& shareTitle() const { return shareTitle_; }
-    const std::string& shareURL() const { return shareURL_; }
-    const User& masterDic() const { return masterDic_; }
-    int64_t praiseTotal() const { return praiseTotal_; }
     const std::shared_ptr<PostReplies>& replies() const { return replies_; }
 
     int64_t numberOfSections(ui::TableView&) override { return 1; }
@@ -61,7 +58,6 @@ public:
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
     void actionShare();
     void shareTo(int64_t snsType);
-    void goto_TadeViewController();
     // The like button: shown at once, sent without waiting; a refused like is taken back.
     void actionZan();
     void zanAnimate(bool liked);
@@ -69,6 +65,8 @@ public:
     void gotoHuiTie();
 
 private:
+    void goto_TadeViewController();
+
     void setupNavHeadView();
     void setupParams() override;
     void setupReplies();
@@ -89,9 +87,8 @@ private:
     int64_t joinNumbel_ = 0;
     bool isVideoShow_ = false;
     std::string videoURL_;
-    std::string shareTitle_, shareURL_;
-    User masterDic_;
-    int64_t praiseTotal_ = 0;
+    // The entry shown; the header reads it, the likes count on it.
+    CampaignEntryModel model_;
     // Every tap is sent; a refused like is taken back only when it is the latest.
     OptimisticToggle praise_;
 

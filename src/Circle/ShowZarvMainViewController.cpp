@@ -43,9 +43,8 @@ ShowZarvMainViewController::ShowZarvMainViewController()
              .failureOnPage = true}) {}
 
 void ShowZarvMainViewController::setActDic(const ActSummary& act) {
-    actDic_ = act;
+    header_ = CampaignHomeHeader::fromCampaign(act);
     actNumber_ = act.id();
-    isVideoShow_ = act.isVideo();
 }
 
 void ShowZarvMainViewController::viewDidLoad() {
@@ -59,11 +58,11 @@ void ShowZarvMainViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     TableSection own = entries(
         [this](int64_t row) -> std::optional<ActJoinSummary> {
-            if (row == 0 && meShowZarvDic_.exists()) return meShowZarvDic_;
+            if (row == 0 && header_.ownEntry.exists()) return header_.ownEntry;
             return std::nullopt;
         },
         false);
-    own.rows = [this] { return meShowZarvDic_.exists() ? int64_t{1} : int64_t{0}; };
+    own.rows = [this] { return header_.ownEntryRows(); };
     TableSection joined = entries(
         [this](int64_t row) -> std::optional<ActJoinSummary> {
             if (row < 0 || row >= list_.count()) return std::nullopt;
@@ -98,15 +97,16 @@ void ShowZarvMainViewController::setupHeadViewUI() {
     const double W = tableViewHeadView_->bounds().width();
     const double pictureHeight = W * static_cast<double>(0.51333332f);
     tableViewHeadIV_->setFrame({0, 0, W, pictureHeight});
-    if (!actDic_.value().isNilOrNull()) {
+    const ActSummary& act = header_.act;
+    if (!act.value().isNilOrNull()) {
         tableViewHeadIV_->setImageWithURL(
-            VOZedor::checkURLStrWhit(actDic_.head()), ui::Image::named("默认图500.png"),
+            VOZedor::checkURLStrWhit(act.head()), ui::Image::named("默认图500.png"),
             fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::ImagePtr image, const std::string&, const std::string&) {
                 if (image) self.shareImage_ = image;
             }));
     }
     tableViewLab_->setFrame({15, pictureHeight + 35, W - 30, 0});
-    const fnd::Value des = actDic_.des();
+    const fnd::Value des = act.des();
     if (des.isString()) {
         ui::AttributedText text(des.stringValue());
         text.addLineSpacing(text.wholeRange(), 5);
@@ -124,13 +124,7 @@ void ShowZarvMainViewController::requestPage(int64_t start, int64_t size, Networ
 }
 
 void ShowZarvMainViewController::firstPageArrived(const fnd::Value& data) {
-    const ActReply reply(data);
-    actDic_ = reply.act();
-    isVideoShow_ = actDic_.isVideo();
-    shareTitle_ = reply.shareTitle();
-    shareURL_ = reply.share();
-    meShowZarvDic_ = reply.me();
-    if (!meShowZarvDic_.exists()) meShowZarvDic_ = ActJoinSummary();
+    header_ = CampaignHomeHeader::fromPage(ActReply(data));
     setupHeadViewUI();
 }
 
@@ -145,7 +139,7 @@ TableSection ShowZarvMainViewController::entries(std::function<std::optional<Act
                 const auto entry = entryAt(path.row);
                 if (!entry) return std::make_shared<ui::TableViewCell>();
                 auto cell = table.dequeue<ShowZarvMainCell>(path);
-                cell->setupShowZarvMainCell(*entry, isVideoShow_);
+                cell->setupShowZarvMainCell(*entry, header_.isVideo);
                 return cell;
             },
             .select = [this, entryAt](ui::TableView&, ui::IndexPath path) {
@@ -158,8 +152,8 @@ void ShowZarvMainViewController::openEntry(const ActJoinSummary& entry) {
     auto page = std::make_shared<ShowZarvDetalViewController>();
     page->setPassTopicMessage(entry);
     page->setJoinNumbel(entry.id());
-    page->setIsVideoShow(isVideoShow_);
-    page->setVideoURL(isVideoShow_ ? VOZedor::checkURLStrWhit(entry.videoURL()) : std::string());
+    page->setIsVideoShow(header_.isVideo);
+    page->setVideoURL(header_.isVideo ? VOZedor::checkURLStrWhit(entry.videoURL()) : std::string());
     push(page);
 }
 
@@ -172,13 +166,13 @@ void ShowZarvMainViewController::btnRight() {
 }
 
 void ShowZarvMainViewController::shareTo(int64_t snsType) {
-    env().sns()->shareWebPage(snsType, shareTitle_, "", shareURL_, shareImage_,
+    env().sns()->shareWebPage(snsType, header_.shareTitle, "", header_.shareURL, shareImage_,
                                                "act_" + std::to_string(actNumber_));
 }
 
 void ShowZarvMainViewController::sendShowZarv() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
-    if (isVideoShow_) return push(env().publishRoutes().campaignVideoShotPage(actNumber_));
+    if (header_.isVideo) return push(env().publishRoutes().campaignVideoShotPage(actNumber_));
     auto nav = navigationController();
     if (!nav) return;
     CoverPickFlow::start(nav, "",
@@ -187,7 +181,7 @@ void ShowZarvMainViewController::sendShowZarv() {
                                           ui::ImagePtr cropped) {
                                            auto composer = std::make_shared<ShowZarvSendViewController>();
                                            composer->setActid(self.actNumber_);
-                                           composer->setTitleStr(self.actDic_.title());
+                                           composer->setTitleStr(self.header_.act.title());
                                            composer->setHeadImage(cropped);
                                            nav.pushViewController(composer, true);
                                        }));

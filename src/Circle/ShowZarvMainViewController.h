@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Circle/CampaignHomeHeader.h"
 #include "Core/ActJoinSummary.h"
 #include "Core/ActSummary.h"
 #include "Core/QAVBaseViewController.h"
@@ -33,18 +34,13 @@ public:
     void setActNumber(int64_t v) { actNumber_ = v; }
     // A campaign record (`id`, `title`, `head`, `des`, `type`): the id and kind come from it.
     void setActDic(const ActSummary& act);
-    bool isVideoShow() const { return isVideoShow_; }
-    void setIsVideoShow(bool v) { isVideoShow_ = v; }
-
-    const std::string& shareTitle() const { return shareTitle_; }
-    const std::string& shareURL() const { return shareURL_; }
+    bool isVideoShow() const { return header_.isVideo; }
+    void setIsVideoShow(bool v) { header_.isVideo = v; }
 
     void btnLeft() override;
     // Share: the share sheet, then the chosen channel.
     void btnRight() override;
     void shareTo(int64_t snsType);
-    // Join: a photo (picker, crop, composer) or a video (recording page).
-    void sendShowZarv();
 
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
     const ListController<ActJoinSummary>& list() const { return list_; }
@@ -54,6 +50,9 @@ protected:
     virtual void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed);
 
 private:
+    // Join: a photo (picker, crop, composer) or a video (recording page).
+    void sendShowZarv();
+
     void firstPageArrived(const fnd::Value& data);
     void setupHeadViewUI();
     // Rows of entries, each read by its row (none past the entries held); a tap opens the entry.
@@ -62,10 +61,8 @@ private:
 
     ListController<ActJoinSummary> list_;
     int64_t actNumber_ = 0;
-    ActSummary actDic_;
-    bool isVideoShow_ = false;
-    ActJoinSummary meShowZarvDic_;
-    std::string shareTitle_, shareURL_;
+    // The campaign shown above the entries.
+    CampaignHomeHeader header_;
     ui::ImagePtr shareImage_;
     std::shared_ptr<ui::Button> backBtn_, shareBtn_;
     std::shared_ptr<ui::ImageView> joinView_;

@@ -30,13 +30,14 @@ public:
 
     void btnRight() override;
     void btnLeft() override;
-    void showZarvSendViewControllerKeyboardWillShow(const fnd::Notification& notification);
     // Back to the nearest campaign home on the stack, else to the root.
     void sendTopicOver();
 
     const std::shared_ptr<TagImageView>& topicHeadImageV();
 
 private:
+    void showZarvSendViewControllerKeyboardWillShow(const fnd::Notification& notification);
+
     int64_t actid_ = 0;
     std::string titleStr_;
     ui::ImagePtr headImage_;

@@ -34,7 +34,6 @@ public:
     bool checkCodeNumber(const std::string& text);
 
     void leftBtnClick();
-    void obtainBtnClick();
     void nextBtnClick();
 
     void textFieldDidBeginEditing(ui::TextField& field) override;
@@ -45,6 +44,8 @@ public:
     bool isCountingDown() const { return sendAgain_.isCountingDown(); }
 
 private:
+    void obtainBtnClick();
+
     int64_t productId_ = 0;
     int64_t topicId_ = 0;
     CodeResendCountdown sendAgain_;

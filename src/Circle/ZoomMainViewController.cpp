@@ -150,13 +150,7 @@ void ZoomMainViewController::setupHeadMessage(const ZoomSummary& circle) {
 }
 
 void ZoomMainViewController::firstPageArrived(const fnd::Value& data) {
-    dwtotal_ = longlongForKey(data, "dwtotal");
-    toxic_ = RecordList<ZoomRankedItem>(arrayForKey(data, "toxic"));
-    renzhengTotal_ = longlongForKey(data, "rztotal");
-    users_ = RecordList<User>(arrayForKey(data, "users"));
-    // No list of pinned posts reads as an empty one.
-    const fnd::Value top = arrayForKey(data, "top");
-    topArray_ = RecordList<ZoomNotice>(top.isArray() ? top : fnd::Value::array());
+    header_ = CircleHomeHeader::fromPage(CircleHomeReply(data));
     setupTableViewMessage();
 }
 
@@ -165,16 +159,15 @@ void ZoomMainViewController::setupTableViewMessage() {
         paiHangImgViews_[i]->setHidden(true);
         paiHangLabs_[i]->setHidden(true);
     }
-    const size_t ranked = std::min<size_t>(toxic_.size(), 3);
-    for (size_t i = 0; i < ranked; ++i) {
-        const ZoomRankedItem item = toxic_.at(i);
+    for (size_t i = 0; i < header_.rankedShown(); ++i) {
+        const ZoomRankedItem item = header_.ranked.at(i);
         paiHangImgViews_[i]->setHidden(false);
         paiHangImgViews_[i]->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
         paiHangLabs_[i]->setHidden(false);
         paiHangLabs_[i]->setText(item.ratioText());
     }
-    paiHangLastLab_->setText("本版共" + longText(dwtotal_) + "个Zarv");
-    renZhengLab_->setText(renzhengTotal_ != 0 ? "认证已拥有(" + longText(renzhengTotal_) + ")" : "尚无人认证拥有");
+    paiHangLastLab_->setText(header_.itemTotalText());
+    renZhengLab_->setText(header_.ownersText());
     layoutOwnerBlock();
     if (list_.table()) list_.table()->setTableHeaderView(tableViewHeadView_);
 }
@@ -182,7 +175,7 @@ void ZoomMainViewController::setupTableViewMessage() {
 void ZoomMainViewController::layoutOwnerBlock() {
     removeAllSubviews(*renZhengUsersView_);
     const double W = tableViewHeadView_->bounds().width();
-    const size_t count = users_.size();
+    const size_t count = header_.owners.size();
     double headHeight = kHeadHeightWithoutOwners;
     if (count > 0) {
         headHeight = kHeadHeightWithOwners;
@@ -194,7 +187,7 @@ void ZoomMainViewController::layoutOwnerBlock() {
         for (size_t i = 0; i < shown; ++i) {
             auto avatar = kitImageView(*renZhengUsersView_, {.frame = {kAvatarStep * static_cast<double>(i), 0, kAvatarSide, kAvatarSide},
                                                              .cornerRadius = kAvatarSide / 2, .clips = true});
-            avatar->setImageWithURL(users_.at(i).head(), ui::Image::named("默认图100.png"));
+            avatar->setImageWithURL(header_.owners.at(i).head(), ui::Image::named("默认图100.png"));
         }
     } else {
         renZhengViewHeight_ = 97;
@@ -209,17 +202,17 @@ void ZoomMainViewController::layoutOwnerBlock() {
 // The list.
 
 TableSection ZoomMainViewController::noticeRowsSection() {
-    auto isLast = [this](int64_t row) { return row + 1 == static_cast<int64_t>(topArray_.size()); };
-    return {.rows = [this] { return static_cast<int64_t>(topArray_.size()); },
+    auto isLast = [this](int64_t row) { return row + 1 == static_cast<int64_t>(header_.pinned.size()); };
+    return {.rows = [this] { return static_cast<int64_t>(header_.pinned.size()); },
             .height = [isLast](int64_t row, double) { return ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(isLast(row)); },
             .cell = [this, isLast](ui::TableView& tableView, ui::IndexPath indexPath) -> std::shared_ptr<ui::TableViewCell> {
                 auto cell = tableView.dequeue<ZoomTopNoticeCell>(indexPath);
-                cell->setupZoomTopNoticeCell(topArray_.at(static_cast<size_t>(indexPath.row)), isLast(indexPath.row));
+                cell->setupZoomTopNoticeCell(header_.pinned.at(static_cast<size_t>(indexPath.row)), isLast(indexPath.row));
                 return cell;
             },
             .select = [this](ui::TableView&, ui::IndexPath indexPath) {
-                if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(topArray_.size())) return;
-                const Post notice = topArray_.at(static_cast<size_t>(indexPath.row));
+                if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(header_.pinned.size())) return;
+                const Post notice = header_.pinned.at(static_cast<size_t>(indexPath.row));
                 push(env().postRoutes().postPage(notice.id(), kZoomMainFromCommunityDetail, false));
             }};
 }

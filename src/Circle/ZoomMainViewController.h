@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Circle/CircleHomeHeader.h"
 #include "Core/Post.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/User.h"
@@ -38,19 +39,17 @@ public:
     int64_t commid() const { return commid_; }
     void setCommid(int64_t v) { commid_ = v; }
 
+    void delTopic(const fnd::Notification& notification);
+    void gotoZoomRankViewController();
+
+private:
     void setupHeadMessage(const ZoomSummary& circle);
     void setupTableViewMessage();
     void sendTopicOK(const fnd::Notification& notification);
-    void delTopic(const fnd::Notification& notification);
-    void gotoZoomRankViewController();
     void createCertificationTopic();
     void createTopic();
     void blackAction();
 
-    const RecordList<User>& users() const { return users_; }
-    int64_t dwtotal() const { return dwtotal_; }
-
-private:
     void setupTable(QAVTableView& table);
     void firstPageArrived(const fnd::Value& data);
     void buildHeadView();
@@ -62,10 +61,8 @@ private:
     ListController<Post> list_;
     ZoomSummary zoomDic_;
     int64_t commid_ = 0;
-    RecordList<ZoomNotice> topArray_{fnd::Value::array()};
-    RecordList<ZoomRankedItem> toxic_;
-    RecordList<User> users_;
-    int64_t dwtotal_ = 0, renzhengTotal_ = 0;
+    // What the circle's first page of posts shows above and before them.
+    CircleHomeHeader header_;
     double renZhengViewHeight_ = 97, renZhengUsersViewTop_ = 0;
     std::shared_ptr<ui::View> tableViewHeadView_, rankView_, renZhengView_, renZhengUsersView_;
     std::shared_ptr<ui::ImageView> headImageView_;

@@ -164,8 +164,9 @@ void HeadNavigationView::setupLeftImage(const ui::ImagePtr& image) {
     if (!headBtnLeft_->superview()) addSubview(headBtnLeft_);
 }
 
-void HeadNavigationView::setupLeftImage(const ui::ImagePtr& image, const ui::Rect& newRect) {
+void HeadNavigationView::setupLeftImage(const ui::ImagePtr& image, const ui::Rect& newRect, const std::string& identifier) {
     headBtnLeft_->setFrame(newRect);
+    headBtnLeft_->setAccessibilityIdentifier(identifier);
     setupLeftImage(image);
 }
 

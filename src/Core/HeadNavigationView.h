@@ -45,7 +45,9 @@ public:
     void changeStyle(HeadNavigationStyle style);
     void setTitle(const std::string& title);
     void setupLeftImage(const ui::ImagePtr& image);
-    void setupLeftImage(const ui::ImagePtr& image, const ui::Rect& newRect);
+    // A left button that is no back button: its picture, its frame and the identifier that names
+    // what it shows ("nav.search").
+    void setupLeftImage(const ui::ImagePtr& image, const ui::Rect& newRect, const std::string& identifier);
     void setupLeftStr(const std::string& text);
     void setupRightImage(const ui::ImagePtr& image);
     void setupRightStr(const std::string& text);
@@ -82,7 +84,12 @@ public:
     // Adds the view, keeping the status-strip cover in front.
     void addSubview(const std::shared_ptr<ui::View>& view);
 
+    // The page that hears the bar's taps (held weakly).
+    std::shared_ptr<ui::ViewController> selfDelegate() const { return selfDelegate_.lock(); }
+    void setSelfDelegate(const std::shared_ptr<ui::ViewController>& page) { selfDelegate_ = page; }
+    // The style the page's appearance applies again (changeStyle applies one at once).
     HeadNavigationStyle myStyle() const { return myStyle_; }
+    void setMyStyle(HeadNavigationStyle style) { myStyle_ = style; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
     const std::shared_ptr<ui::Button>& headBtnLeft() const { return headBtnLeft_; }
     const std::shared_ptr<ui::Button>& headBtnRight() const { return headBtnRight_; }

@@ -13,11 +13,11 @@ namespace zarv {
 class LogViewController : public QAVBaseViewController {
 public:
     void viewDidLoad() override;
-    void setupLogShow();
     void btnRight() override;
 
-
 private:
+    void setupLogShow();
+
     std::shared_ptr<ui::TextView> textView_;
 };
 

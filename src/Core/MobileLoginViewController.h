@@ -22,8 +22,6 @@ public:
     void viewDidLoad() override;
     void btnLeft() override;
 
-    // The code button: checks the number, counts down from 60 and asks the server for a code.
-    void getCodeNumber();
     // The login button: checks number and code, signs in, stores the reply.
     void loginBtnAction();
     // Whole-text checks with ASCII digits only: "1" and ten digits; four digits.
@@ -33,6 +31,9 @@ public:
     bool isCountingDown() const { return resend_.isCountingDown(); }
 
 private:
+    // The code button: checks the number, counts down from 60 and asks the server for a code.
+    void getCodeNumber();
+
     void buildControls();
 
     std::shared_ptr<ui::TextField> mobileTextField_;

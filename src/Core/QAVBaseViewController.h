@@ -68,7 +68,6 @@ public:
     std::shared_ptr<ui::NavigationController> tabBarNavigation() const;
 
     // The empty-content view.
-    void setUpNoMessageView();
     void setNoMessageViewTitle(const std::string& title, const std::string& content);
     void setWaitViewLoading(bool loading);
 
@@ -135,6 +134,8 @@ public:
     void every(fnd::Duration interval, fnd::Task task);
 
 private:
+    void setUpNoMessageView();
+
     // This page as the class whose method it hands out: a page hands out its own methods (or
     // those of a base), and a method of a class that is no page does not compile.
     template <class Page>

@@ -201,6 +201,16 @@ void QAVSNSUtil::handleSendResult(int32_t code, const AuthFailed& failed) {
 
 bool QAVSNSUtil::WXOpenWebView(const std::string& url) { return svc::WeChatApi::shared().openWebView(url); }
 
+void QAVSNSUtil::resetSavedParams() {
+    authToken_.clear();
+    sinaToken_.clear();
+    sinaUid_.clear();
+    expirein_ = 0;
+    wxViewController_.reset();
+    wxCode_.clear();
+    snsType_ = -1;
+}
+
 // --- the components' answers
 
 void QAVSNSUtil::tencentDidLogin() {

@@ -86,9 +86,17 @@ public:
 
     // What the authorisations left.
     int64_t snsType() const { return snsType_; }
+    void setSnsType(int64_t type) { snsType_ = type; }
     const std::string& auth_token() const { return authToken_; }
     const std::string& sinaToken() const { return sinaToken_; }
+    const std::string& sinaUid() const { return sinaUid_; }
+    int64_t expirein() const { return expirein_; }
     const std::string& wxCode() const { return wxCode_; }
+    // The page handed to WeChat with an authorisation request (held weakly).
+    std::shared_ptr<ui::ViewController> wxViewController() const { return wxViewController_.lock(); }
+    void setWxViewController(const std::shared_ptr<ui::ViewController>& page) { wxViewController_ = page; }
+    // Forgets what the authorisations left; the type becomes -1.
+    void resetSavedParams();
     // Whether a pair of callbacks waits for an answer.
     bool hasPendingCallbacks() const { return static_cast<bool>(success_) || static_cast<bool>(failed_); }
 

@@ -369,7 +369,7 @@ void MainPageViewController::updateHeadScrollViewContent() {
         }
     }
     if (header_.foldsStrip()) {
-        showMoreSmall_ = createSmallViewTag(4, ui::Image::named("首页分类_更多分类") ? fnd::Value() : fnd::Value(), "更多分类");
+        showMoreSmall_ = createSmallViewTag(4, fnd::Value(), "更多分类");
         showMoreSmall_->setAccessibilityIdentifier("home.moreToggle");
         showMoreSmall_->setBackgroundColor(ui::Color::black());
         if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(showMoreSmall_->subviews().front()))

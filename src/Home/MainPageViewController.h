@@ -56,24 +56,12 @@ public:
     void footerRereshing() override;
     bool respondsToHeaderRereshing() const override { return true; }
     bool respondsToFooterRereshing() const override { return true; }
-    void startRereshing();
-    void stopRereshing();
 
-    void gotoMessagePageMainViewController();
-    void gotoMainScreeningViewController();
     void messagePageUnReadCountChange(const fnd::Notification& notification);
-    void showPromptView();
 
     // The table header.
     void setupTableHeadView();
-    void updateHeadScrollViewContent();
     void updateTableViewHeadView();
-    void chenkHeadSmallView();
-    void showSamllView();
-    void hiddenSamllView();
-    std::shared_ptr<ui::View> createSmallViewTag(int64_t tag, const fnd::Value& pic, const std::string& title);
-    ui::Rect setSmallViewFromNumber(int64_t number) const;
-    void headImageAction(int64_t tag);
 
     // The table's scrolling darkens the top bar.
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
@@ -83,6 +71,21 @@ public:
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
 
 private:
+    void startRereshing();
+    void stopRereshing();
+
+    void gotoMessagePageMainViewController();
+    void gotoMainScreeningViewController();
+    void showPromptView();
+
+    void updateHeadScrollViewContent();
+    void chenkHeadSmallView();
+    void showSamllView();
+    void hiddenSamllView();
+    std::shared_ptr<ui::View> createSmallViewTag(int64_t tag, const fnd::Value& pic, const std::string& title);
+    ui::Rect setSmallViewFromNumber(int64_t number) const;
+    void headImageAction(int64_t tag);
+
     void buildHeadView();
     void makePager();
     void makeTable();

@@ -39,12 +39,13 @@ public:
     // The height of one grading tile: 110/375 of the list's width.
     static double levelTileHeight(double width);
 
+private:
     // The banner's tap: the goods special topic of the theme.
     void gotoPtheme();
+
     // A grading tile's tap, by the tile's tag (its level's index).
     void levelSelectViewAction(int64_t tag);
 
-private:
     void setupTable(QAVTableView& table);
     // The feed's rows of the kinds the list shows (posts, banners and goods cards).
     TableSection feed();

@@ -40,15 +40,16 @@ public:
     // The title the composer is offered (the theme's `defaultitle`; empty for none).
     const std::string& preTopicTitle() const { return preTopicTitle_; }
 
+    const std::shared_ptr<TagImageView>& firstImageView();
+
+private:
     // The add element's tap: a cover picture, its crop, then the composer.
     void willSendTopic();
     void backBtnAction();
 
     const std::shared_ptr<ui::View>& tableViewHeadView();
-    const std::shared_ptr<TagImageView>& firstImageView();
     const std::shared_ptr<ui::Label>& tableViewHeadLab();
 
-private:
     void firstPageArrived(int64_t code, const fnd::Value& data);
     void updateTableViewHeadView();
     // Rows of the posts that posts() hands out when asked.

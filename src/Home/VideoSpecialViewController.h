@@ -34,6 +34,7 @@ public:
                       const std::string& urlStr) override;
     void postViewCell(PostViewCell& cell, ui::View& head, int64_t uid) override;
 
+private:
     // Back to the community tab.
     void toNewCommunityAction();
 
@@ -42,7 +43,6 @@ public:
     const std::shared_ptr<ui::ImageView>& tableHeadImageView();
     const std::shared_ptr<ui::Label>& tableHeadLab();
 
-private:
     void setupTableHeadView();
     // The section of the group at that index: its text, then its posts two to a row.
     TableSection group(int64_t index);

@@ -27,6 +27,8 @@ void BtnCollectionViewCell::setBtnCollectionViewCellWithDict(const Tag& tag) {
     tagLabel_->setText(tag.name());
 }
 
+void BtnCollectionViewCell::setBtnCollectionViewCellWithStr(const std::string& text) { tagLabel_->setText(text); }
+
 void BtnCollectionViewCell::layoutSubviews() {
     ui::CollectionViewCell::layoutSubviews();
     contentView()->setFrame(bounds());

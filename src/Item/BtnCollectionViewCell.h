@@ -19,7 +19,8 @@ public:
     explicit BtnCollectionViewCell(ui::Rect frame = {});
 
     void setBtnCollectionViewCellWithDict(const Tag& tag);
-
+    // The label shows the text.
+    void setBtnCollectionViewCellWithStr(const std::string& text);
 
     void layoutSubviews() override;
 

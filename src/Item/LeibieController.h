@@ -31,12 +31,8 @@ public:
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
 
-    void updateFenLeiBtnView();
-    void setFlowLayout();
-
     // The interface's actions.
     void backBtnClick();
-    void paiHangBtnClick();
 
     int64_t numberOfItems(ui::CollectionView&, int64_t section) override;
     std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView&, ui::IndexPath path) override;
@@ -50,6 +46,11 @@ public:
     const RecordList<Tag>& btnArray() const { return btnArray_; }
 
 private:
+    void updateFenLeiBtnView();
+    void setFlowLayout();
+
+    void paiHangBtnClick();
+
     void buildViews();
 
     bool isShopping_ = false;

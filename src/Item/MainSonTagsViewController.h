@@ -39,7 +39,6 @@ public:
     void headerRereshing() override;
     bool respondsToHeaderRereshing() const override { return true; }
     void setupTableHeadView();
-    void gotoZoomMainViewController();
 
     int64_t numberOfSections(ui::TableView&) override;
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
@@ -47,6 +46,8 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
 
 private:
+    void gotoZoomMainViewController();
+
     void replyArrived(const fnd::Value& data);
     void buildTableHeadView(double W);
     void openResults(const Tag& tag);

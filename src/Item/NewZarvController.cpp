@@ -45,7 +45,7 @@ NewZarvController::~NewZarvController() = default;
 void NewZarvController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     auto bar = setupLightBar("中Zarv");
-    bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45});
+    bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45}, "nav.categories");
     bar->setupRightImage(ui::Image::named("社区消息Icon"));
     bar->setupHintView();
 

@@ -47,27 +47,27 @@ namespace zarv {
 
 namespace {
 
-// The record shown for a block this version cannot show.
-fnd::Value unknownBlockText() {
-    return fnd::Value::dict({{"c", ShangPinController::kUnknownBlockText}, {"title", 1}});
+// The description's own rows: its paragraphs and pictures.
+PostBodyRows::Row paragraphRow() {
+    return {.registerCells = [](ui::TableView& table) { table.registerCell<TextCell>(); },
+            .height = [](const PostBlock& block, const PostBlock&, double W) {
+                return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block, W));
+            },
+            .cell = [](ui::TableView& table, ui::IndexPath path, const PostBlock& block,
+                       const PostBodyRows::Taps&) -> std::shared_ptr<ui::TableViewCell> {
+                return dequeueFilled<TextCell>(table, path, &TextCell::setUpTextLabelWithDict, block);
+            }};
 }
 
-// How a body block is shown: in the page's own text and picture rows, in the rows a post body
-// shows (video, buy now, a commodity of type 0, a linked post), or as the unknown-block text.
-enum class BodyKind { Text, Picture, PostBody, Unknown };
-
-BodyKind bodyKind(const PostBlock& block) {
-    switch (block.kind()) {
-    case BlockKind::Text: return BodyKind::Text;
-    case BlockKind::Picture: return BodyKind::Picture;
-    case BlockKind::Video:
-    case BlockKind::LinkedPost: return BodyKind::PostBody;
-    case BlockKind::Goods: {
-        const int32_t type = block.productType();
-        return type == 0 || type == 1 ? BodyKind::PostBody : BodyKind::Unknown;
-    }
-    default: return BodyKind::Unknown;
-    }
+PostBodyRows::Row pictureRow() {
+    return {.registerCells = [](ui::TableView& table) { table.registerCell<ImageCell>(); },
+            .height = [](const PostBlock& block, const PostBlock& next, double W) {
+                return ImageCell::setImageCellHeightDict(block.picture(), next, W);
+            },
+            .cell = [](ui::TableView& table, ui::IndexPath path, const PostBlock& block,
+                       const PostBodyRows::Taps&) -> std::shared_ptr<ui::TableViewCell> {
+                return dequeueFilled<ImageCell>(table, path, &ImageCell::setUpImagecellWithDict, block);
+            }};
 }
 
 // The users row's tap, answered by its section.
@@ -95,8 +95,7 @@ void ShangPinController::viewDidLoad() {
     // The refresh owner's clear background shows the page's own through the table.
     sections_ = makeSections();
     tableView_ = pageTable(*this, {.id = "page.table", .frame = ui::Rect{0, 0, W, H - FenxiangCell::kHeight}, .sections = sections_});
-    registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell, TextCell, ImageCell>(*tableView_);
-    PostBodyRows::registerCells(*tableView_);
+    registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell>(*tableView_);
 
     env().network()->zarvProductid(
         tidNum_,
@@ -105,7 +104,7 @@ void ShangPinController::viewDidLoad() {
             self.infoArrived(data);
         }),
         fnd::bindWeak(this, [](ShangPinController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, self.pinfo_.exists());
+            self.showLoadFailure(code, message, self.model_.goods.exists());
         }));
 
     headNavigationView()->setAlpha(0);
@@ -141,43 +140,25 @@ std::shared_ptr<TagImageView> ShangPinController::firstImageView() {
     if (!firstImageView_) {
         const double W = view()->bounds().width();
         firstImageView_ = TagImageView::create({0, 0, W, W * HeadViewCell::kPictureRatio});
-        if (pinfo_.exists()) firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(pinfo_.pic().value()));
+        if (model_.goods.exists()) firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(model_.goods.pic().value()));
     }
     return firstImageView_;
 }
 
 void ShangPinController::infoArrived(const fnd::Value& data) {
-    const GoodsPageReply page(data);
-    pinfo_ = page.goods();
-    const Goods& goods = pinfo_;
-    push_ = page.pushed();
-    ti_ = goods.blocks();
-    iscoll_ = goods.isCollected();
-    share_ = page.share();
-    shareTitle_ = goods.title();
+    model_ = GoodsEditorialModel::fromReply(GoodsPageReply(data));
     updateShouCangTitle();
     tableView_->reloadData();
 }
 
-void ShangPinController::updateShouCangTitle() { fenxiangCell_->shouCangBtn()->setTitle(iscoll_ ? "已收藏" : "收藏"); }
+void ShangPinController::updateShouCangTitle() { fenxiangCell_->shouCangBtn()->setTitle(model_.collected ? "已收藏" : "收藏"); }
 
 // --- table
 
-int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBlock& nextBlock, double W) {
-    switch (bodyKind(block)) {
-    case BodyKind::Text: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block, W));
-    case BodyKind::Picture: return ImageCell::setImageCellHeightDict(block.picture(), nextBlock, W);
-    case BodyKind::PostBody: return PostBodyRows::height(block, nextBlock, W);
-    case BodyKind::Unknown: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(PostBlock(unknownBlockText()), W));
-    }
-    return 0;
-}
-
 std::shared_ptr<SectionList> ShangPinController::makeSections() {
     using Self = ShangPinController;
-    const Goods& goods = pinfo_;
-    const RecordList<PostBlock>& body = ti_;
-    const RecordList<Goods>& recommended = push_;
+    const Goods& goods = model_.goods;
+    const RecordList<Goods>& recommended = model_.recommended;
     // The sections own what answers their cells' taps (the cells hold it weakly).
     auto usersTap = std::make_shared<VerifiedUsersTap>();
     usersTap->open = fnd::bindWeak(this, &Self::openVerifiedUsers);
@@ -186,22 +167,21 @@ std::shared_ptr<SectionList> ShangPinController::makeSections() {
     TableSection head{.height = [&goods](int64_t, double W) { return HeadViewCell::headViewHeight(goods, W); },
                       .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                           self.headRow_ = table.dequeue<HeadViewCell>(path);
-                          self.headRow_->setupHeadViewCell(self.pinfo_);
-                          if (self.firstImageView_ && self.pinfo_.exists())
-                              self.firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(self.pinfo_.pic().value()));
+                          const Goods& shown = self.model_.goods;
+                          self.headRow_->setupHeadViewCell(shown);
+                          if (self.firstImageView_ && shown.exists())
+                              self.firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(shown.pic().value()));
                           return self.headRow_;
                       })};
-    TableSection description{
-        .rows = [&body] { return static_cast<int64_t>(body.size()); },
-        .height = [&body](int64_t row, double W) {
-            const size_t i = static_cast<size_t>(row);
-            return static_cast<double>(bodyRowHeight(body.at(i), body.at(i + 1), W));
-        },
-        .cell = fnd::bindWeak(this, &Self::bodyCell),
-        .select = fnd::bindWeak(this, [](Self& self, ui::TableView&, ui::IndexPath path) {
-            self.bodyRowTapped(self.ti_.at(static_cast<size_t>(path.row)));
-        })};
-    TableSection users{.rows = [&goods] { return goods.hasVerifiedUsers() ? int64_t{1} : 0; },
+    // The description: paragraphs and pictures in its own rows; videos, goods to buy now or of type 0
+    // and linked posts as a post body shows them; anything else the unknown-feature text.
+    auto body = std::make_shared<const PostBodyRows>(
+        PostBodyRows::Look{.hidden = {BlockKind::WebLink, BlockKind::Campaign, BlockKind::VideoPost},
+                           .goodsTypes = {0, 1},
+                           .own = {{BlockKind::Text, paragraphRow()}, {BlockKind::Picture, pictureRow()}}},
+        bodyTaps());
+    TableSection description = PostBodyRows::section(body, model_.body);
+    TableSection users{.rows = fnd::bindWeak(this, [](Self& self) { return self.model_.usersRows(); }),
                        .height = [&goods](int64_t, double W) { return goods.hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight(W) : 0; },
                        .cell = [&goods, tap = std::move(usersTap)](ui::TableView& table, ui::IndexPath path)
                            -> std::shared_ptr<ui::TableViewCell> {
@@ -211,10 +191,7 @@ std::shared_ptr<SectionList> ShangPinController::makeSections() {
                            return cell;
                        }};
     TableSection recommend{
-        .rows = [&recommended] {
-            const int64_t n = static_cast<int64_t>(recommended.size());
-            return n == 0 ? 0 : n / 2 + n % 2 + 1;
-        },
+        .rows = fnd::bindWeak(this, [](Self& self) { return self.model_.recommendedRows(); }),
         .height = [](int64_t row, double W) { return row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight(W); },
         .cell = [&recommended, tap = std::move(tileTap)](ui::TableView& table, ui::IndexPath path)
             -> std::shared_ptr<ui::TableViewCell> {
@@ -228,62 +205,36 @@ std::shared_ptr<SectionList> ShangPinController::makeSections() {
     return SectionList::make({head, description, users, recommend});
 }
 
-// A row of the goods' description: text, picture, video, goods or a linked post.
-std::shared_ptr<ui::TableViewCell> ShangPinController::bodyCell(ui::TableView& table, ui::IndexPath path) {
-    const PostBlock block = ti_.at(static_cast<size_t>(path.row));
-    switch (bodyKind(block)) {
-    case BodyKind::Text: return dequeueFilled<TextCell>(table, path, &TextCell::setUpTextLabelWithDict, block);
-    case BodyKind::Picture: return dequeueFilled<ImageCell>(table, path, &ImageCell::setUpImagecellWithDict, block);
-    case BodyKind::PostBody:
-        return PostBodyRows::cell(table, path, block,
-                                  {.buyNow = fnd::bindWeak(this, &ShangPinController::buyNow), .openWeb = {}});
-    case BodyKind::Unknown:
-        return dequeueFilled<TextCell>(table, path, &TextCell::setUpTextLabelWithDict, PostBlock(unknownBlockText()));
-    }
-    return nullptr;
+// Where the description's rows lead: a picture full screen, a video in the full-screen player,
+// goods through the goods router, a linked post to its page; a block the page cannot show, to the
+// upgrade.
+PostBodyRows::Taps ShangPinController::bodyTaps() {
+    using Self = ShangPinController;
+    return {.buyNow = fnd::bindWeak(this, &Self::buyNow),
+            .picture = fnd::bindWeak(this, [](Self& self, const Picture& pic) {
+                self.QAVBaseViewController::push(PhotoOneShowViewController::onlyShowing(pic.img()));
+            }),
+            .video = fnd::bindWeak(this, &Self::playVideo),
+            .goods = fnd::bindWeak(this, [](Self& self, const fnd::Value& product) {
+                VOZedorProduct::productJumpTargetMessage(product, self.shared_from_this(),
+                                                         fnd::bindWeak(&self, &QAVBaseViewController::push));
+            }),
+            .linkedPost = fnd::bindWeak(this, [](Self& self, const Post& topic) {
+                if (auto page = self.env().postRoutes().postPage(topic.id(), kFromShangPin, false)) self.QAVBaseViewController::push(page);
+            }),
+            .upgrade = [] { VOZedor::goToAppStore(); },
+            .missing = fnd::bindWeak(this, [](Self& self) { self.showProgressViewWithText("信息错误", kProgressError); })};
 }
 
-void ShangPinController::bodyRowTapped(const PostBlock& block) {
-    // A block without the record its kind needs tells so and opens nothing.
-    auto present = [&](const fnd::Value& object) {
-        if (object.isNilOrNull()) showProgressViewWithText("信息错误", kProgressError);
-        return !object.isNilOrNull();
-    };
-    switch (block.kind()) {
-    case BlockKind::Text: return;
-    case BlockKind::Picture: {
-        const Picture pic = block.picture();
-        if (!present(pic.value())) return;
-        QAVBaseViewController::push(PhotoOneShowViewController::onlyShowing(pic.img()));
-        return;
+void ShangPinController::playVideo(const Video& video) {
+    if (!moviePlayer_) {
+        moviePlayer_ = std::make_shared<ui::MoviePlayerViewController>();
+        moviePlayer_->setControlStyle(ui::MoviePlayerViewController::ControlStyle::Fullscreen);
+        moviePlayer_->setScalingMode(ui::MoviePlayerViewController::ScalingMode::AspectFit);
     }
-    case BlockKind::Video: {
-        if (!present(block.video().value())) return;
-        if (!moviePlayer_) {
-            moviePlayer_ = std::make_shared<ui::MoviePlayerViewController>();
-            moviePlayer_->setControlStyle(ui::MoviePlayerViewController::ControlStyle::Fullscreen);
-            moviePlayer_->setScalingMode(ui::MoviePlayerViewController::ScalingMode::AspectFit);
-        }
-        moviePlayer_->setContentURL(block.videoURL());
-        moviePlayer_->prepareToPlay();
-        presentViewController(moviePlayer_, true);
-        return;
-    }
-    case BlockKind::Goods: {
-        const fnd::Value product = block.product();
-        if (!present(product)) return;
-        VOZedorProduct::productJumpTargetMessage(product, shared_from_this(),
-                                                 fnd::bindWeak(this, &QAVBaseViewController::push));
-        return;
-    }
-    case BlockKind::LinkedPost: {
-        const Post topic = block.linkedPost();
-        if (!present(topic.value())) return;
-        if (auto page = env().postRoutes().postPage(topic.id(), kFromShangPin, false)) QAVBaseViewController::push(page);
-        return;
-    }
-    default: VOZedor::goToAppStore(); return;
-    }
+    moviePlayer_->setContentURL(video.url());
+    moviePlayer_->prepareToPlay();
+    presentViewController(moviePlayer_, true);
 }
 
 void ShangPinController::buyNow(const fnd::Value& goods) {
@@ -297,7 +248,7 @@ void ShangPinController::shouCangBtnDidClick(FenxiangCell&, ui::Button& button) 
     if (collecting_) return;
     collecting_ = true;
     button.setEnabled(false);
-    const bool add = !iscoll_;
+    const bool add = !model_.collected;
     env().network()->zarvShangpinShoucangWithProductid(
         tidNum_, add ? 1 : 2,
         fnd::bindWeak(this, [add](ShangPinController& self, int64_t, const std::string&, const fnd::Value&) {
@@ -312,7 +263,7 @@ void ShangPinController::shouCangBtnDidClick(FenxiangCell&, ui::Button& button) 
 void ShangPinController::collectAnswered(bool added) {
     collecting_ = false;
     fenxiangCell_->shouCangBtn()->setEnabled(true);
-    iscoll_ = added;
+    model_.collected = added;
     showProgressViewWithText(added ? "收藏成功" : "取消收藏成功", kProgressSuccess);
     updateShouCangTitle();
 }
@@ -323,14 +274,14 @@ void ShangPinController::fenXiangCell(FenxiangCell&, ui::View&) {
 
 void ShangPinController::shareTo(int64_t snsType) {
     const ui::ImagePtr image = headRow_ ? headRow_->headImage()->image() : nullptr;
-    env().sns()->shareWebPage(snsType, shareTitle_, "", share_, image,
+    env().sns()->shareWebPage(snsType, model_.shareTitle, "", model_.shareURL, image,
                                                "product_" + std::to_string(tidNum_));
 }
 
 void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
     // The goods router takes the record whole.
     VOZedorProduct::productJumpTypeMessage(
-        pinfo_.value(), shared_from_this(),
+        model_.goods.value(), shared_from_this(),
         fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
             self.env().itemRoutes().goodsPageFromPost(page, self.topicID_);
             self.QAVBaseViewController::push(page);
@@ -339,7 +290,7 @@ void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
 
 void ShangPinController::openVerifiedUsers() {
     auto page = std::make_shared<RenzhengController>();
-    page->setIdNum(pinfo_.articleId());
+    page->setIdNum(model_.goods.articleId());
     QAVBaseViewController::push(page);
 }
 

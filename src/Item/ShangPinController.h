@@ -8,6 +8,8 @@
 #include "Core/PostBlock.h"
 #include "Core/QAVBaseViewController.h"
 #include "Item/FenxiangCell.h"
+#include "Item/GoodsEditorialModel.h"
+#include "Widgets/PostBodyRows.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
 #include "foundation/Value.h"
 
@@ -33,7 +35,7 @@ public:
     enum Section : int64_t { kHeadSection = 0, kBodySection = 1, kUsersSection = 2, kRecommendSection = 3 };
     // Page source of the pages and sheets opened from the body.
     static constexpr uint64_t kFromShangPin = 20;
-    static constexpr const char* kUnknownBlockText = "未知功能,点击跳转AppStore升级最新版本";
+    static constexpr const char* kUnknownBlockText = PostBodyRows::kUnknownText;
 
     ShangPinController();
     ~ShangPinController() override;
@@ -59,24 +61,17 @@ public:
     void shouCangBtnDidClick(FenxiangCell&, ui::Button& shouCangBtn) override;
     void buyBtnDidClick(FenxiangCell&, ui::Button& buyBtn) override;
 
-    // The recommendations as last answered.
-    const RecordList<Goods>& push() const { return push_; }
-    const std::string& share() const { return share_; }
-    bool iscoll() const { return iscoll_; }
     // Null until a video was played.
     const std::shared_ptr<ui::MoviePlayerViewController>& moviePlayer() const { return moviePlayer_; }
-
-    // The body row heights by block (the next block decides a picture's gap).
-    static int32_t bodyRowHeight(const PostBlock& block, const PostBlock& nextBlock, double W);
 
 private:
     void infoArrived(const fnd::Value& data);
     // The head, the description's blocks, the verified users, the recommended goods two a row.
     std::shared_ptr<SectionList> makeSections();
-    std::shared_ptr<ui::TableViewCell> bodyCell(ui::TableView& table, ui::IndexPath path);
+    PostBodyRows::Taps bodyTaps();
+    void playVideo(const Video& video);
     void collectAnswered(bool added);
     void shareTo(int64_t snsType);
-    void bodyRowTapped(const PostBlock& block);
     void buyNow(const fnd::Value& goods);
     // The verified users row: the item's related posts.
     void openVerifiedUsers();
@@ -88,12 +83,8 @@ private:
     int64_t topicID_ = 0;
     bool normalPOP_ = false;
 
-    Goods pinfo_;
-    RecordList<PostBlock> ti_;
-    RecordList<Goods> push_;
-    std::string share_;
-    std::string shareTitle_;
-    bool iscoll_ = false;
+    // The goods shown; the sections read it.
+    GoodsEditorialModel model_;
     bool collecting_ = false;
 
     std::shared_ptr<SectionList> sections_;

@@ -40,6 +40,11 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override;
 
+    // The items in the rows (after the two head cards' items) and the server's count of all.
+    const std::vector<Item>& messageArray() const { return messageArray_; }
+    int64_t total() const { return total_; }
+
+private:
     // Opens the item page of the item.
     void gotoNextViewController(const Item& item);
 
@@ -48,15 +53,11 @@ public:
                                                                             ui::Point location) override;
     void previewingCommitViewController(ui::PreviewingContext& context,
                                         const std::shared_ptr<ui::ViewController>& preview) override;
+
     // Which item a press at point lands on: sets the head flags or the row index and the source
     // rectangle; false when the press is past the items.
     bool getShouldShowRectAndIndexPathWithLocation(ui::Point point);
 
-    // The items in the rows (after the two head cards' items) and the server's count of all.
-    const std::vector<Item>& messageArray() const { return messageArray_; }
-    int64_t total() const { return total_; }
-
-private:
     struct HeadCard {
         std::shared_ptr<ui::View> view;
         std::shared_ptr<ui::ImageView> image;

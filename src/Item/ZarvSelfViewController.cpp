@@ -207,7 +207,7 @@ void ZarvSelfViewController::buildHead() {
         {.show = fnd::bindWeak(this, &ZarvSelfViewController::showAttention),
          .send = fnd::bindWeak(this, [](ZarvSelfViewController& self, bool hook, NetworkResultBlock done, NetworkResultBlock failed) {
              self.env().network()->attentionArticleid(self.articleId_, hook ? 1 : 2,
-                                                                  self.communityDic_.id(), std::move(done),
+                                                                  self.header_.community.id(), std::move(done),
                                                                   std::move(failed));
          })});
 
@@ -255,7 +255,7 @@ void ZarvSelfViewController::loadFirstPage() {
             self.firstPageArrived(code, message, data);
         }),
         fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, self.articleDic_.exists());
+            self.showLoadFailure(code, message, self.header_.item.exists());
         }));
 }
 
@@ -264,11 +264,9 @@ void ZarvSelfViewController::firstPageArrived(int64_t code, const std::string& m
     // no longer fits.
     const ItemPageReply page(data);
     if (!page.item().exists()) return showLoadFailure(code, message);
-    flag_ = page.flag();
-    attention_.reset(flag_ == 2);
-    articleDic_ = page.item();
-    if (articleDic_.exists()) headNavigationView()->setTitle(articleDic_.name());
-    communityDic_ = page.community().exists() ? page.community() : ZoomSummary();
+    header_ = ItemPageHeader::fromPage(page);
+    attention_.reset(header_.hooked());
+    if (header_.item.exists()) headNavigationView()->setTitle(header_.item.name());
     posts_.seed(page.postRows(), page.postTotal());
     goods_.seed(page.goodsRows(), page.goodsTotal());
     tableView_->changeTotal(posts_.total(), posts_.rows().size());
@@ -343,8 +341,7 @@ void ZarvSelfViewController::applyFooterRule() {
 // The head.
 
 void ZarvSelfViewController::fillHead() {
-    if (articleDic_.exists()) {
-        const Item& item = articleDic_;
+    if (const Item& item = header_.item; item.exists()) {
         headImageView_->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
         zarvCountLabel_->setText("中Zarv " + std::to_string(item.attention()));
         rzCountLabel_->setText("认证 " + std::to_string(item.verifiedCount()));
@@ -353,8 +350,8 @@ void ZarvSelfViewController::fillHead() {
 }
 
 void ZarvSelfViewController::fillCommunity() {
-    if (!communityDic_.exists()) return;
-    const ZoomSummary& community = communityDic_;
+    const ZoomSummary& community = header_.community;
+    if (!community.exists()) return;
     communityImageView_->setImageWithURL(community.head(), ui::Image::named("默认图100.png"));
     communityImageView_->setCornerRadius(15);
     communityImageView_->setClipsToBounds(true);
@@ -363,8 +360,8 @@ void ZarvSelfViewController::fillCommunity() {
 }
 
 void ZarvSelfViewController::communityTapped() {
-    if (!communityDic_.exists()) return;
-    push(env().circleRoutes().circlePage(communityDic_));
+    if (!header_.community.exists()) return;
+    push(env().circleRoutes().circlePage(header_.community));
 }
 
 void ZarvSelfViewController::setupAttention() {
@@ -374,9 +371,9 @@ void ZarvSelfViewController::setupAttention() {
     btn.setCornerRadius(2);
     btn.setClipsToBounds(true);
     // Until the first reply tells the hook state there is nothing to toggle, nor to show.
-    btn.setEnabled(flag_ != 0);
-    btn.setHidden(flag_ == 0);
-    if (flag_ == 1) {
+    btn.setEnabled(header_.canHook());
+    btn.setHidden(!header_.canHook());
+    if (header_.flag == 1) {
         btn.setTitle("中Zarv", ui::Normal);
         btn.setTitleColor(Palette::ink, ui::Normal);
         btn.setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()), ui::Normal);
@@ -394,7 +391,7 @@ void ZarvSelfViewController::setupAttention() {
 
 void ZarvSelfViewController::attentionAction(ui::Button&) {
     // The first reply has not told the state yet, or the last toggle has not been answered.
-    if (flag_ == 0 || attention_.busy()) return;
+    if (!header_.canHook() || attention_.busy()) return;
     if (!QAVLoginUtil::getLoginState()) return;
     attention_.toggle();
 }
@@ -402,7 +399,7 @@ void ZarvSelfViewController::attentionAction(ui::Button&) {
 void ZarvSelfViewController::showAttention(bool hooked, OptimisticToggle::Change why) {
     // The first reply's flag stays as it came (0 until it tells the state); the head draws it.
     if (why == OptimisticToggle::Change::Reset) return;
-    flag_ = hooked ? 2 : 1;
+    header_.flag = hooked ? 2 : 1;
     if (why == OptimisticToggle::Change::Revert) {
         // The server kept the old state: so does the button.
         setupAttention();
@@ -437,7 +434,7 @@ void ZarvSelfViewController::updataShowMessage(bool posts) {
 
 void ZarvSelfViewController::updateHeadHeight() {
     // The circle row shows on the posts tab only.
-    const double height = showLeft_ && communityDic_.exists() ? kHeadHeightWithCircle : kHeadHeight;
+    const double height = showLeft_ && header_.community.exists() ? kHeadHeightWithCircle : kHeadHeight;
     if (headView_->frame().height() == height) return;
     ui::Rect f = headView_->frame();
     f.size.height = height;

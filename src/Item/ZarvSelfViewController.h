@@ -8,6 +8,7 @@
 
 #include "Core/ItemPageReply.h"
 #include "Core/QAVBaseViewController.h"
+#include "Item/ItemPageHeader.h"
 #include "Item/TwoTabBar.h"
 #include "Widgets/OptimisticToggle.h"
 #include "Widgets/Pager.h"
@@ -64,17 +65,18 @@ public:
     // The tab buttons' action (tag 1: posts).
     // Shows the posts tab, or the goods tab.
     void updataShowMessage(bool posts);
-    // The hook button's action.
-    void attentionAction(ui::Button& sender);
 
     // State, for the owner's checks.
-    int32_t flag() const { return flag_; }
+    int32_t flag() const { return header_.flag; }
     bool showLeft() const { return showLeft_; }
     // Group 0 or 1 of the posts (otherT…) or goods (otherP…) tab.
     const WordGroup<Post>& postGroup(size_t i) const { return otherT_.at(i); }
     bool attentionInFlight() const { return attention_.busy(); }
 
 private:
+    // The hook button's action.
+    void attentionAction(ui::Button& sender);
+
     void buildHead();
     void buildHeadTabBar();
     void buildCommunityRow();
@@ -113,9 +115,8 @@ private:
 
     int64_t articleId_ = 0;
     std::string articleName_;
-    int32_t flag_ = 0;  // 0 until the first reply, then 1 (not hooked) or 2
-    Item articleDic_;
-    ZoomSummary communityDic_;
+    // The item shown above the lists, and its hooked state.
+    ItemPageHeader header_;
     bool showLeft_ = true;
     // The article's posts and goods; their first pages come with the article.
     Pager<Post> posts_;

@@ -40,12 +40,13 @@ public:
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
     void tabBar(SecondPageTbar& bar, int64_t index) override;
 
-    void backToTopView();
     void backBtn();
     // The top bar's alpha for a vertical offset of the first page.
     static double barAlphaForOffset(double y);
 
 private:
+    void backToTopView();
+
     void showSecondPage();
     void showFirstPage(bool toTop);
     const std::shared_ptr<ui::ScrollView>& secondPage();

@@ -20,7 +20,7 @@ void NewShoppingController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) {
         bar->setTitle("商城");
-        bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45});
+        bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45}, "nav.categories");
         bar->setupRightImage(ui::Image::named("社区消息Icon"));
         bar->setupHintView();
     }

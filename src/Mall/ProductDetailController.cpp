@@ -57,6 +57,16 @@ constexpr const char* kProductDetailPlainCell = "UITableViewCell";
 constexpr double kProductDetailTopBarHeight = 65;
 constexpr double kFootBarHeight = 60;
 
+// A campaign block of the details: the home feed's picture row, 20 points taller.
+PostBodyRows::Row campaignPictureRow() {
+    return {.registerCells = [](ui::TableView& table) { table.registerCell<MainImageCell>(); },
+            .height = [](const PostBlock&, const PostBlock&, double W) { return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), W) + 20; },
+            .cell = [](ui::TableView& table, ui::IndexPath path, const PostBlock& block,
+                       const PostBodyRows::Taps&) -> std::shared_ptr<ui::TableViewCell> {
+                return dequeueFilled<MainImageCell>(table, path, &MainImageCell::setupMainImageCell, block);
+            }};
+}
+
 }  // namespace
 
 ProductDetailController::ProductDetailController() = default;
@@ -74,7 +84,7 @@ void ProductDetailController::viewDidLoad() {
     attention_.setHooks(
         {.show = fnd::bindWeak(this, &ProductDetailController::showAttention),
          .send = fnd::bindWeak(this, [](ProductDetailController& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-             self.env().network()->attentionArticleid(self.articleId_, on ? 1 : 2, 0, std::move(done), std::move(failed));
+             self.env().network()->attentionArticleid(self.model_.itemId, on ? 1 : 2, 0, std::move(done), std::move(failed));
          }),
          .confirmed = fnd::bindWeak(this, [](ProductDetailController& self, bool on, const fnd::Value&) {
              self.showProgressViewWithText(on ? "已中Zarv" : "取消中Zarv", kProgressSuccess);
@@ -144,8 +154,6 @@ void ProductDetailController::setCells() {
                                      .startAtTop = true});
     registerCells<ProductMgeCell, NoEvaluationCell, FirstEvaluationCell, EvaluationCell, StoreViewCell,
                   TieZiOtherTopicCell>(*myTableView_);
-    PostBodyRows::registerCells(*myTableView_);
-    myTableView_->registerCell<MainImageCell>();
     myTableView_->registerCell<ShopProductCell>();
     myTableView_->registerCell<ui::TableViewCell>(kProductDetailPlainCell);
 }
@@ -158,42 +166,27 @@ void ProductDetailController::setupParams() {
             self.productLoaded(data);
         }),
         fnd::bindWeak(this, [](ProductDetailController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, self.productMessage_.id() != 0);
+            self.showLoadFailure(code, message, self.model_.goods.id() != 0);
         }));
 }
 
 void ProductDetailController::productLoaded(const fnd::Value& data) {
-    const GoodsPageReply page(data);
-    const Goods pinfo = page.goods();
-    productMessage_ = pinfo.exists() ? pinfo : Goods(fnd::Value::dict({}));
-    imageArray_ = pinfo.images();
-    detailArray_ = pinfo.blocks();
-    topicArray_ = page.topics();
-    productArray_ = page.relatedGoods();
-    evaluationArray_ = page.reviews();
-    evaluationTotal_ = page.reviewTotal();
-    isCanBuy_ = pinfo.online();
-    shareURL_ = page.share();
-    shareTitle_ = pinfo.title();
-    articleId_ = pinfo.articleId();
+    model_ = GoodsPageModel::fromReply(GoodsPageReply(data));
+    shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(model_.goods.pic().img()), ui::Image::named("默认图500.png"));
     // Goods that no item is about offer nothing to get hooked on.
-    attanBtn_->setHidden(articleId_ < 1);
-    shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(pinfo.pic().img()),
-                                     ui::Image::named("默认图500.png"));
+    attanBtn_->setHidden(model_.itemId < 1);
     setIsCanBuy();
     // A toggle the user pressed while this reply was on its way keeps the state the user chose.
     if (!attention_.busy()) {
-        // Any value but 0 shows as hooked; only 1 counts as hooked for the next tap.
-        const int64_t attention = pinfo.isAttention();
-        attention_.reset(attention == 1);
-        setupClose(attention);
+        attention_.reset(model_.isHooked());
+        setupClose(model_.hooked);
     }
     myTableView_->reloadData();
     // The carousel asks for its pictures again.
     if (loopSlideView_) loopSlideView_->reloadDataWithCompleteBlock(nullptr);
 }
 
-void ProductDetailController::setIsCanBuy() { offshelfLab_->setHidden(isCanBuy_); }
+void ProductDetailController::setIsCanBuy() { offshelfLab_->setHidden(model_.canBuy); }
 
 void ProductDetailController::showAttention(bool hooked, OptimisticToggle::Change why) {
     switch (why) {
@@ -215,7 +208,7 @@ void ProductDetailController::setupClose(int64_t v) {
 
 std::shared_ptr<SectionList> ProductDetailController::makeSections() {
     using Self = ProductDetailController;
-    const Goods& product = productMessage_;
+    const Goods& product = model_.goods;
     auto noHeader = [](double) { return 0.0; };
     auto plainCell = [](ui::TableView& table, ui::IndexPath) {
         auto cell = table.dequeueReusableCell(kProductDetailPlainCell);
@@ -232,12 +225,12 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
                       },
                       .headerHeight = noHeader};
     TableSection reviews{
-        .rows = fnd::bindWeak(this, [](Self& self) { return self.evaluationArray_.size() >= 2 ? int64_t{2} : 1; }),
+        .rows = fnd::bindWeak(this, [](Self& self) { return self.model_.reviewRows(); }),
         .height = fnd::bindWeak(this, [](Self& self, int64_t row, double W) {
-            const size_t n = self.evaluationArray_.size();
-            if (n == 0) return NoEvaluationCell::setNoEvaluationCellHeight();
-            if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(self.evaluationArray_.at(0), W);
-            return EvaluationCell::setEvaluationCellHeightWithDict(self.evaluationArray_.at(1), n != 2, W);
+            const GoodsPageModel& shown = self.model_;
+            if (shown.reviews.empty()) return NoEvaluationCell::setNoEvaluationCellHeight();
+            if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(shown.reviews.at(0), W);
+            return EvaluationCell::setEvaluationCellHeightWithDict(shown.reviews.at(1), shown.offersAllReviews(), W);
         }),
         .cell = fnd::bindWeak(this, &Self::reviewsCell),
         .headerHeight = noHeader};
@@ -257,57 +250,44 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
     return SectionList::make({pictures, info, reviews, store, tab}, {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false});
 }
 
-PostBlock ProductDetailController::detailBlock(size_t index) const { return detailArray_.at(index); }
-
-int32_t ProductDetailController::detailRowHeight(size_t row) const {
-    if (row == 0) return 10;
-    const PostBlock block = detailBlock(row - 1);
-    const double W = myTableView_->bounds().width();
-    if (block.kind() == BlockKind::Campaign) return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), W) + 20;
-    return PostBodyRows::height(block, detailBlock(row), W);
-}
-
 // The details tab: a 10-point spacer, then the goods' illustrated description, block by block (a
-// campaign block is its picture, 20 points taller); a goods block opens its goods.
+// campaign block is the home feed's picture row, 20 points taller); a goods block opens its goods.
 TableSection ProductDetailController::detailsTab() {
     using Self = ProductDetailController;
-    return {.rows = fnd::bindWeak(this, [](Self& self) -> int64_t {
-                const size_t n = self.detailArray_.size();
-                return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
-            }),
-            .height = fnd::bindWeak(this, [](Self& self, int64_t row, double) -> double { return self.detailRowHeight(static_cast<size_t>(row)); }),
-            .cell = fnd::bindWeak(this, &Self::detailCell),
-            .select = fnd::bindWeak(this, &Self::detailRowTapped)};
-}
-
-std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::TableView& tableView, ui::IndexPath path) {
-    const auto row = static_cast<size_t>(path.row);
-    if (row == 0) {
-        auto cell = tableView.dequeueReusableCell(kProductDetailPlainCell);
-        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-        return cell;
-    }
-    const PostBlock block = detailBlock(row - 1);
-    if (block.kind() == BlockKind::Campaign) {
-        auto cell = tableView.dequeue<MainImageCell>(path);
-        cell->setupMainImageCell(block);
-        return cell;
-    }
-    PostBodyRows::Actions actions;
-    actions.buyNow = fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& p) { self.buyNow(p); });
-    actions.openWeb = fnd::bindWeak(this, [](ProductDetailController& self, const std::string& url) { self.openWeb(url); });
-    return PostBodyRows::cell(tableView, path, block, actions);
+    const RecordList<PostBlock>& blocks = model_.details;
+    auto rows = std::make_shared<const PostBodyRows>(
+        PostBodyRows::Look{.own = {{BlockKind::Campaign, campaignPictureRow()}}},
+        PostBodyRows::Taps{.buyNow = fnd::bindWeak(this, &Self::buyNow),
+                           .openWeb = fnd::bindWeak(this, &Self::openWeb),
+                           .goods = fnd::bindWeak(this, [](Self& self, const fnd::Value& product) {
+                               VOZedorProduct::productJumpTargetMessage(product, self.shared_from_this(), fnd::bindWeak(&self, &Self::push));
+                           }),
+                           .missing = fnd::bindWeak(this, [](Self& self) { self.showProgressViewWithText("信息错误", kProgressError); })});
+    // Row r is block r − 1.
+    auto block = [&blocks](int64_t row) { return blocks.at(static_cast<size_t>(row - 1)); };
+    return {.rows = fnd::bindWeak(this, [](Self& self) { return self.model_.detailRows(); }),
+            .height = [rows, block](int64_t row, double W) -> double { return row == 0 ? 10 : rows->height(block(row), block(row + 1), W); },
+            .cell = [rows, block](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                if (path.row > 0) return rows->cell(table, path, block(path.row));
+                auto cell = table.dequeueReusableCell(kProductDetailPlainCell);
+                cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+                return cell;
+            },
+            .select = [rows, block](ui::TableView&, ui::IndexPath path) {
+                if (path.row > 0) rows->open(block(path.row));
+            },
+            .registerCells = [rows](ui::TableView& table) { rows->registerCells(table); }};
 }
 
 // The related posts tab: two posts a row.
 TableSection ProductDetailController::postsTab() {
     using Self = ProductDetailController;
-    return {.rows = fnd::bindWeak(this, [](Self& self) { return static_cast<int64_t>((self.topicArray_.size() + 1) / 2); }),
+    return {.rows = fnd::bindWeak(this, [](Self& self) { return self.model_.postRows(); }),
             .height = [](int64_t, double W) -> double { return TieZiOtherTopicCell::tieZiOtherTopicCellHeight(W); },
             .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 const auto row = static_cast<size_t>(path.row);
                 auto cell = table.dequeue<TieZiOtherTopicCell>(path);
-                cell->setupTieZiOtherTopicCellDic1(self.topicArray_.at(2 * row), self.topicArray_.at(2 * row + 1));
+                cell->setupTieZiOtherTopicCellDic1(self.model_.posts.at(2 * row), self.model_.posts.at(2 * row + 1));
                 cell->setActionOtherTopicBtn(fnd::bindWeak(&self, [](Self& page, const Post& topic) { page.openRelatedTopic(topic); }));
                 return cell;
             })};
@@ -318,12 +298,12 @@ TableSection ProductDetailController::hotGoodsTab() {
     using Self = ProductDetailController;
     auto goodsTaps = std::make_shared<ShopProductCellTaps>();
     goodsTaps->open = fnd::bindWeak(this, &Self::openGoods);
-    return {.rows = fnd::bindWeak(this, [](Self& self) { return static_cast<int64_t>((self.productArray_.size() + 1) / 2); }),
+    return {.rows = fnd::bindWeak(this, [](Self& self) { return self.model_.hotGoodsRows(); }),
             .height = [](int64_t, double W) -> double { return ShopProductCell::setShopProductCellHeight(W); },
             .cell = fnd::bindWeak(this, [goodsTaps](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 const auto row = static_cast<size_t>(path.row);
                 auto cell = table.dequeue<ShopProductCell>(path);
-                cell->setShopProductCellWithDict1(self.productArray_.at(2 * row), self.productArray_.at(2 * row + 1));
+                cell->setShopProductCellWithDict1(self.model_.hotGoods.at(2 * row), self.model_.hotGoods.at(2 * row + 1));
                 cell->setDelegate(goodsTaps);
                 return cell;
             })};
@@ -331,18 +311,17 @@ TableSection ProductDetailController::hotGoodsTab() {
 
 // The reviews: none yet, the first with the total, or the second with the way to all of them.
 std::shared_ptr<ui::TableViewCell> ProductDetailController::reviewsCell(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const size_t row = static_cast<size_t>(indexPath.row);
-    const size_t n = evaluationArray_.size();
+    const RecordList<Review>& reviews = model_.reviews;
     auto user = fnd::bindWeak(this, [](ProductDetailController& self, int64_t uid) { self.openUser(uid); });
-    if (n == 0) return tableView.dequeue<NoEvaluationCell>(indexPath);
-    if (row == 0) {
+    if (reviews.empty()) return tableView.dequeue<NoEvaluationCell>(indexPath);
+    if (indexPath.row == 0) {
         auto cell = tableView.dequeue<FirstEvaluationCell>(indexPath);
-        cell->setFirstEvaluationCellWithDict(evaluationArray_.at(0), evaluationTotal_);
+        cell->setFirstEvaluationCellWithDict(reviews.at(0), model_.reviewTotal);
         cell->setUserHeaderClick(user);
         return cell;
     }
     auto cell = tableView.dequeue<EvaluationCell>(indexPath);
-    cell->setEvaluationCellWithDict(evaluationArray_.at(1), n != 2, productId_);
+    cell->setEvaluationCellWithDict(reviews.at(1), model_.offersAllReviews(), productId_);
     cell->setAllEvalutionBtnClickBlock(
         fnd::bindWeak(this, [](ProductDetailController& self, int64_t id) { self.openReviews(id); }));
     cell->setUserHeaderClick(user);
@@ -359,7 +338,7 @@ std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     loopSlideView_->setDatasource(fnd::weakSelfAs<LoopSlideViewDataource>(this));
     loopSlideView_->setAutoPlayTimeInterval(9);
     // One picture known when the header is built: no wrap-around.
-    loopSlideView_->setContinuous(imageArray_.size() != 1);
+    loopSlideView_->setContinuous(model_.pictures.size() != 1);
     carouselHeader_->addSubview(loopSlideView_);
     return carouselHeader_;
 }
@@ -388,14 +367,11 @@ void ProductDetailController::productPageTaBar(ProductPageTaBar&, int64_t typeNu
 
 std::vector<LoopSlideItem> ProductDetailController::numberOfLoopSlideView(LoopSlideView&) {
     std::vector<LoopSlideItem> out;
-    if (imageArray_.empty()) {
-        // Nothing to show yet: one slot with the placeholder picture.
+    if (model_.carouselPlaceholder()) {
         out.emplace_back(ui::Image::named("默认图500.png"));
         return out;
     }
-    for (const Picture picture : imageArray_) {
-        if (picture.hasImgText()) out.emplace_back(VOZedor::checkURLStrWhit(picture.img()));
-    }
+    for (const std::string& picture : model_.carouselPictures()) out.emplace_back(VOZedor::checkURLStrWhit(picture));
     return out;
 }
 
@@ -405,18 +381,6 @@ std::optional<ui::ImagePtr> ProductDetailController::placeHolderImageOfZeroBanne
 
 std::optional<ui::ImagePtr> ProductDetailController::placeHolderImageOfBannerView(LoopSlideView&, size_t) {
     return ui::Image::named("默认图500.png");
-}
-
-void ProductDetailController::detailRowTapped(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.row < 1) return;
-    const PostBlock block = detailBlock(static_cast<size_t>(indexPath.row) - 1);
-    if (block.kind() != BlockKind::Goods) return;
-    const fnd::Value product = block.product();
-    if (product.isNil()) {
-        showProgressViewWithText("信息错误", kProgressError);
-        return;
-    }
-    VOZedorProduct::productJumpTargetMessage(product, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
 void ProductDetailController::openGoods(const Goods& goods) {
@@ -482,10 +446,10 @@ void ProductDetailController::rightBuyBtn() { routeGoods(2); }
 
 void ProductDetailController::routeGoods(int32_t businessGoodsType) {
     // The gate first: a visitor is asked to sign in even for goods that cannot be bought.
-    if (!QAVLoginUtil::getLoginState() || !isCanBuy_) return;
+    if (!QAVLoginUtil::getLoginState() || !model_.canBuy) return;
     VOZedorProduct::productJumpTypeMessage(
         // The goods record goes to the router as it came.
-        productMessage_.value(), shared_from_this(), businessGoodsType,
+        model_.goods.value(), shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
             self.env().itemRoutes().goodsPageFromPost(page, self.productId_);
             self.push(page);
@@ -493,7 +457,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
 }
 
 void ProductDetailController::zhongZarvBtn() {
-    if (articleId_ < 1 || !QAVLoginUtil::getLoginState()) return;
+    if (model_.itemId < 1 || !QAVLoginUtil::getLoginState()) return;
     // One request at a time: a tap while one runs is ignored.
     attention_.toggle();
 }
@@ -509,7 +473,7 @@ void ProductDetailController::shareBtn() { actionShare(); }
 void ProductDetailController::actionShare() { QAVSheetView::showShareSheet(fnd::bindWeak(this, &ProductDetailController::shareTo)); }
 
 void ProductDetailController::shareTo(int64_t snsType) {
-    env().sns()->shareWebPage(snsType, shareTitle_, "", shareURL_, shareImageView_->image(),
+    env().sns()->shareWebPage(snsType, model_.shareTitle, "", model_.shareURL, shareImageView_->image(),
                                                "product_" + std::to_string(productId_));
 }
 

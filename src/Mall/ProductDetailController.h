@@ -11,7 +11,9 @@
 #include "Core/QAVBaseViewController.h"
 #include "Core/Review.h"
 #include "Core/Store.h"
+#include "Mall/GoodsPageModel.h"
 #include "Mall/ProductPageTaBarDelegate.h"
+#include "Widgets/PostBodyRows.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/OptimisticToggle.h"
 #include "Widgets/TableSection.h"
@@ -49,7 +51,7 @@ public:
     enum Section : int64_t { kSectionPictures = 0, kSectionInfo, kSectionReviews, kSectionStore, kSectionTab, kSectionCount };
     // What section 4 shows.
     enum GoodsDetailTab : int64_t { kTabDetails = 0, kTabPosts = 1, kTabHotGoods = 2 };
-    static constexpr const char* kUnsupportedText = "未知功能,点击跳转AppStore升级最新版本";
+    static constexpr const char* kUnsupportedText = PostBodyRows::kUnknownText;
 
     ProductDetailController();
     ~ProductDetailController() override;
@@ -60,17 +62,10 @@ public:
     int64_t productId() const { return productId_; }
     void setProductId(int64_t v) { productId_ = v; }
 
-    // Applies a reply of the goods (every success, cached or fresh).
-    void productLoaded(const fnd::Value& data);
-
     // Bar buttons.
     void backBtnClick();
     void shareBtn();
     void moreBtnClick();
-    void shopCarBtnClick();
-    void addShopCar();
-    void rightBuyBtn();
-    void zhongZarvBtn();
     void actionShare();
 
     // Parts' callbacks.
@@ -80,24 +75,26 @@ public:
     std::optional<ui::ImagePtr> placeHolderImageOfZeroBannerView() override;
     std::optional<ui::ImagePtr> placeHolderImageOfBannerView(LoopSlideView& view, size_t slot) override;
 
-    // Table.
-
-    // The height of row r of the details tab (row 0 the spacer, row r block r − 1).
-    int32_t detailRowHeight(size_t row) const;
-
     // State, for openers and tests.
-    const Goods& productMessage() const { return productMessage_; }
-    const RecordList<Goods>& productArray() const { return productArray_; }
+    const GoodsPageModel& model() const { return model_; }
     bool attentionInFlight() const { return attention_.busy(); }
-    const std::string& shareURL() const { return shareURL_; }
-    const std::string& shareTitle() const { return shareTitle_; }
-    int64_t articleId() const { return articleId_; }
     int64_t typeNum() const { return typeNum_; }
 
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
     const std::shared_ptr<ui::Button>& shopCarBtn() const { return shopCarBtn_; }
 
 private:
+    // Applies a reply of the goods (every success, cached or fresh).
+    void productLoaded(const fnd::Value& data);
+
+    void shopCarBtnClick();
+    void addShopCar();
+    void rightBuyBtn();
+    void zhongZarvBtn();
+
+    // The height of row r of the details tab (row 0 the spacer, row r block r − 1).
+    int32_t detailRowHeight(size_t row) const;
+
     void setCells();
     void setupBars();
     void buildTopBar();
@@ -115,34 +112,22 @@ private:
     void openRelatedTopic(const Post& topic);
     void openGoods(const Goods& goods);
     void reselectTabBar();
-    PostBlock detailBlock(size_t index) const;
     std::shared_ptr<ui::TableViewCell> reviewsCell(ui::TableView& tableView, ui::IndexPath indexPath);
     std::shared_ptr<ui::View> carouselHeader();
     // The carousel's, the information's, the reviews', the store's and the tabs' sections.
     std::shared_ptr<SectionList> makeSections();
     // The rows of each tab.
     TableSection detailsTab();
-    std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, ui::IndexPath path);
-    void detailRowTapped(ui::TableView& tableView, ui::IndexPath indexPath);
     TableSection postsTab();
     TableSection hotGoodsTab();
     std::shared_ptr<ui::View> tabBarHeader();
 
     int64_t productId_ = 0;
-    Goods productMessage_{fnd::Value::dict({})};
-    RecordList<Picture> imageArray_;
-    RecordList<PostBlock> detailArray_;
-    RecordList<Post> topicArray_;
-    RecordList<Goods> productArray_;
-    RecordList<Review> evaluationArray_;
-    int64_t evaluationTotal_ = 0;
-    bool isCanBuy_ = false;
+    // The goods shown; the sections read it.
+    GoodsPageModel model_;
     int64_t isAtten_ = 0;          // as shown
     int64_t attentionBefore_ = 0;  // put back when a toggle is refused
     OptimisticToggle attention_;
-    std::string shareURL_;
-    std::string shareTitle_;
-    int64_t articleId_ = 0;
     int64_t typeNum_ = kTabDetails;
     int64_t leftNum_ = 0;
     double addBtnConstraint_ = 30;

@@ -80,35 +80,26 @@ void ShopHomeController::viewDidLoad() {
 // --- loading
 
 void ShopHomeController::firstPage(const fnd::Value& data) {
-    const fnd::Value store = safeObjectForKey(data, "store");
-    storeDict_ = Store(store.isDictionary() ? store : fnd::Value::dict({}));
-    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(storeDict_.head().img()),
-                                 ui::Image::named("默认图500.png"));
-    shareStr_ = storeDict_.name();
-    shareTitle_ = shareStr_;
-    shopHeadView_->setShopHeadViewWithDict(storeDict_);
-    const fnd::Value ads = safeObjectForKey(data, "ads");
-    adverisArray_ = RecordList<HomeBannerRecord>(ads.isArray() ? ads : fnd::Value::array());
+    header_ = StorePageHeader::fromPage(StorePageReply(data));
+    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(header_.store.head().img()), ui::Image::named("默认图500.png"));
+    shopHeadView_->setShopHeadViewWithDict(header_.store);
 }
 
 // --- the list
 
 // A 15 spacer, the ads, a 10 spacer; nothing without ads.
 TableSection ShopHomeController::adRows() {
-    return {.rows = [this] {
-                const auto ads = static_cast<int64_t>(adverisArray_.size());
-                return ads == 0 ? 0 : ads + 2;
-            },
+    return {.rows = [this] { return header_.adRows(); },
             .height = [this](int64_t row, double width) -> double {
                 if (row == 0) return 15;
-                if (row == static_cast<int64_t>(adverisArray_.size()) + 1) return 10;
+                if (row == header_.adRows() - 1) return 10;
                 return AdverisImageCell::setAdverisImageCellHeight(width);
             },
             .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
-                if (path.row == 0 || path.row == static_cast<int64_t>(adverisArray_.size()) + 1)
+                if (path.row == 0 || path.row == header_.adRows() - 1)
                     return table.dequeueReusableCell(kShopHomePlainCell);
                 auto cell = table.dequeue<AdverisImageCell>(path);
-                cell->setAdverisImageCellWithDict(adverisArray_.at(static_cast<size_t>(path.row - 1)));
+                cell->setAdverisImageCellWithDict(header_.ads.at(static_cast<size_t>(path.row - 1)));
                 cell->setAdverisImageClick(fnd::bindWeak(this, &ShopHomeController::adTapped));
                 return cell;
             },
@@ -192,7 +183,7 @@ std::string ShopHomeController::shareURLForStore(int64_t storeId) {
 void ShopHomeController::actionShare() { QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShopHomeController::shareTo)); }
 
 void ShopHomeController::shareTo(int64_t snsType) {
-    env().sns()->shareWebPage(snsType, shareTitle_, "", shareURLForStore(storeId_), shareImage_->image(),
+    env().sns()->shareWebPage(snsType, header_.shareTitle, "", shareURLForStore(storeId_), shareImage_->image(),
                                                "store_" + std::to_string(storeId_));
 }
 

@@ -9,6 +9,7 @@
 #include "Core/QAVBaseViewController.h"
 #include "Core/RecordView.h"
 #include "Core/Store.h"
+#include "Mall/StorePageHeader.h"
 #include "Widgets/ListController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -49,7 +50,7 @@ public:
 
     const std::shared_ptr<ShopHeadView>& shopHeadView() const { return shopHeadView_; }
     int32_t total() const { return static_cast<int32_t>(list_.total()); }
-    const std::string& shareTitle() const { return shareTitle_; }
+    const std::string& shareTitle() const { return header_.shareTitle; }
 
 private:
     void firstPage(const fnd::Value& data);
@@ -60,9 +61,8 @@ private:
     void shareTo(int64_t snsType);
 
     int64_t storeId_ = 0;
-    Store storeDict_{fnd::Value::dict({})};
-    RecordList<HomeBannerRecord> adverisArray_{fnd::Value::array()};
-    std::string shareTitle_, shareStr_;
+    // The store shown above its goods.
+    StorePageHeader header_;
     std::shared_ptr<ui::ImageView> shareImage_;
     std::shared_ptr<ShopHeadView> shopHeadView_;
     // The options sheet, made on the first tap of its button.

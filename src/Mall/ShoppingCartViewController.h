@@ -41,10 +41,6 @@ public:
     bool respondsToFooterRereshing() const override { return true; }
 
     // Changes reported by the rows.
-    void changeBuyMessage(const CartLine& goods, ui::IndexPath index);
-    void changeStoreMessage(const CartStore& store, ui::IndexPath index);
-    void checkAllSelectAction();
-    void gotoPayAction();
     void btnRight() override;
 
     // The user-defaults key of the signed-in user's selection.
@@ -67,6 +63,11 @@ public:
     bool checkAll() const { return cart_.checkAll(); }
 
 private:
+    void changeBuyMessage(const CartLine& goods, ui::IndexPath index);
+    void changeStoreMessage(const CartStore& store, ui::IndexPath index);
+    void checkAllSelectAction();
+    void gotoPayAction();
+
     void setupFootView();
     void endEditing();
     // Drops a next page still out and ends its footer.

@@ -28,7 +28,6 @@ public:
     void viewDidAppear(bool animated) override;
     void btnLeft() override;
 
-    void loadLinkMessage();
     void headerRereshing() override;
     bool respondsToHeaderRereshing() const override { return true; }
     bool respondsToFooterRereshing() const override { return false; }
@@ -43,6 +42,8 @@ public:
     const std::vector<std::shared_ptr<ChatLinkModel>>& messageArray() const { return messageArray_; }
 
 private:
+    void loadLinkMessage();
+
     void linksChanged(const fnd::Notification&);
 
     std::vector<std::shared_ptr<ChatLinkModel>> messageArray_;

@@ -22,9 +22,10 @@ public:
     void viewDidLoad() override;
 
     void openUser(const User& user);
-    void openTopic(const BePraiseRecord::Topic& topic);
 
 private:
+    void openTopic(const BePraiseRecord::Topic& topic);
+
     ListController<BePraiseRecord> list_;
 };
 

@@ -206,6 +206,13 @@ void LY_UnifiedChatInputBoxView::addKeyboardNotification() {
                                     fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::keyboardWillHide));
 }
 
+void LY_UnifiedChatInputBoxView::removeKeyboardNotification() {
+    if (!hasKeyboardNotification_) return;
+    hasKeyboardNotification_ = false;
+    showToken_.reset();
+    hideToken_.reset();
+}
+
 void LY_UnifiedChatInputBoxView::keyboardWillShow(const fnd::Notification& notification) {
     const auto& info = notification.userInfo;
     animateDuration_ = info.get("animationDuration").doubleValue();
@@ -553,6 +560,12 @@ void LY_UnifiedChatInputBoxView::remWarningView() {
             for (const auto& sub : std::vector(strip->subviews())) sub->removeFromSuperview();
             strip->removeFromSuperview();
         });
+}
+
+void LY_UnifiedChatInputBoxView::addJoinActivitiesViewForArray(const fnd::Value& records) {
+    joinActQueue_.clear();
+    for (size_t i = 0; i < records.size(); ++i) joinActQueue_.push_back(records.at(i));
+    showJoinAct();
 }
 
 void LY_UnifiedChatInputBoxView::showJoinAct() {

@@ -59,7 +59,11 @@ public:
     LY_UnifiedChatInputBoxView();
     ~LY_UnifiedChatInputBoxView() override;
 
+    // Start and stop observing the keyboard's show and hide notices; each is idempotent.
     void addKeyboardNotification();
+    void removeKeyboardNotification();
+    // Shows the records ({head, content}) one after the other as join-activity cards.
+    void addJoinActivitiesViewForArray(const fnd::Value& records);
     // Closes the panels, lowers the bar and ends editing.
     void cleanAll();
     bool isFirstChat() const { return isFirstChat_; }

@@ -55,16 +55,18 @@ public:
     void loadUnReadCountNewTpraise(int32_t count);
     void loadUnReadCountNewTpreply(int32_t count);
     void loadUnReadCountNewSystemNotification(int32_t count);
-    // Sets the notice conversation's count, recomputes the total and announces it.
-    void changeUnReadCountPtpmsg(int64_t count);
 
     int32_t showUnReadNumber() const { return showUnReadNumber_; }
     int32_t tpraise() const { return tpraise_; }
     int32_t tpreply() const { return tpreply_; }
+    int32_t systemNotification() const { return systemNotification_; }
     int64_t ptpmsg() const { return ptpmsg_; }
     bool isShowing() const { return isShowing_; }
 
 private:
+    // Sets the notice conversation's count, recomputes the total and announces it.
+    void changeUnReadCountPtpmsg(int64_t count);
+
     friend class AppEnvironment;  // makes the one centre and installs its observers (AppEnvironment::messageCentre)
     void installObservers();
     void chatLinkNewMessageAndCount(const fnd::Notification& notification);

@@ -53,6 +53,15 @@ public:
     void setTouid(int64_t uid) { touid_ = uid; }
     void setToUserNick(std::optional<std::string> nick) { toUserNick_ = std::move(nick); }
     void setPUser(std::shared_ptr<PrivateUserMessageModel> user) { pUser_ = std::move(user); }
+    // An empty conversation opens with the advisor's greeting from the peer.
+    void setIsZinxun(bool greets) { isZinxun_ = greets; }
+    // Context ids that go with every text sent from the page (as popid and aid), when above 0.
+    void setFromPopId(int64_t id) { fromPopId_ = id; }
+    void setFromAId(int64_t id) { fromAId_ = id; }
+    // Peers and messages the opener already has (the server's records): stored first, then the
+    // page loads from the store.
+    void setCarryUsers(RecordList<User> users) { carryUsers_ = std::move(users); }
+    void setCarryMessages(RecordList<ServerChatMessage> messages) { carryMessages_ = std::move(messages); }
 
     // The input bar's requests: a finished message, and how far the bar stands above its rest.
     void sendMessageWhit(int kind, const std::string& data, const fnd::Value& other) override;
@@ -60,15 +69,6 @@ public:
 
     // Rows. A card row's further cards lead nowhere from this page: their taps go unanswered.
     void sendAgain(const std::shared_ptr<PrivateChatMessageModel>& message) override;
-    // Copy, offered on text rows only: the row's text goes to the general pasteboard.
-    bool canCopyRow(int64_t row) const;
-    bool copyRow(int64_t row);
-    // The edit menu with "拷贝" over a text row's bubble (what a long press on it opens).
-    void showCopyMenu(QAVChatMessageGroupTextCell& cell);
-
-    void loadPrivateMessage(bool showDown);
-    void loadPrivateMessageMoreWihtCount(int64_t count);
-    void setupRead();
 
     // Table.
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
@@ -78,10 +78,21 @@ public:
 
     const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messageArray() const { return messageArray_; }
 
+private:
+    // Copy, offered on text rows only: the row's text goes to the general pasteboard.
+    bool canCopyRow(int64_t row) const;
+    bool copyRow(int64_t row);
+
+    // The edit menu with "拷贝" over a text row's bubble (what a long press on it opens).
+    void showCopyMenu(QAVChatMessageGroupTextCell& cell);
+
+    void loadPrivateMessage(bool showDown);
+    void loadPrivateMessageMoreWihtCount(int64_t count);
+    void setupRead();
+
     // The row's height for the message in a list W wide.
     static int32_t heightFor(const PrivateChatMessageModel& message, double W);
 
-private:
     int64_t selfUid() const;
     void replaceMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> newestFirst);
     std::optional<ChatMessageKey> oldestShown() const;

@@ -39,7 +39,7 @@ void QAVChatMessageGroupTextCell::updateContent(const std::optional<std::string>
     const bool own = isSelf(fromUid);
     const ui::Color colour = own ? ui::Color::white() : Palette::dark;
     tuWenView_ = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(W), ui::Font::systemFont(kFontSize), colour);
-    tuWenView_->setAccessibilityIdentifier("chat.richCard");
+    tuWenView_->setAccessibilityIdentifier("chat.text");
     setTop(*tuWenView_, 22.5);
     setLeft(*tuWenView_, own ? W - 80 - width(*tuWenView_) : 80);
     contentView()->addSubview(tuWenView_);

@@ -399,6 +399,11 @@ void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMess
         [done, count] { done(std::string(kOpenFailed), std::vector<bool>(count, false)); });
 }
 
+void QAVDatabaseUtil::deletePrivateChatMessageForUID(int64_t uid, int64_t toUid, Completion completion) {
+    execute({std::string("DELETE FROM PrivateMessageTable WHERE ") + kPairCondition, {uid, toUid, toUid, uid}},
+            deleteFailure(ChatTable::PrivateMessageTable), std::move(completion));
+}
+
 void QAVDatabaseUtil::updatePrivateChatMessageForMessageId(int64_t messageId, const fnd::Value& edit,
                                                            Completion completion) {
     updateDatabaseForTableName(ChatTable::PrivateMessageTable, fnd::Value::dict({{"messageId", messageId}}), edit,

@@ -106,6 +106,8 @@ public:
     // acknowledged.
     void addReceivedPrivateChatMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                         ReceivedCompletion completion);
+    // Every message between the two users, either direction. Error "PrivateMessageTable数据删除失败".
+    void deletePrivateChatMessageForUID(int64_t uid, int64_t toUid, Completion completion);
     void updatePrivateChatMessageForMessageId(int64_t messageId, const fnd::Value& edit, Completion completion);
     // A page of the conversation between the two users, newest first (ties: higher messageId
     // first), with the sender's nick and head from the peer table. Start counts from the newest.

@@ -99,6 +99,8 @@ void XMPPActionController::setupStream() {
     xmppReconnect_->activate(xmppStream_);
 }
 
+void XMPPActionController::mannulReconnect() { xmppReconnect_->manualStart(); }
+
 void XMPPActionController::changeUser() {
     ++changeUserCount_;
     const int64_t uid = QAVLoginUtil::selfUid();

@@ -48,12 +48,6 @@ public:
     XMPPActionController();
     ~XMPPActionController() override;
 
-    // The product's chat domain, the built-in server address, the push senders (bare addresses
-    // after stringprep) and an optional extra CA file: settings of AppSettings.plist.
-    static std::string productDomain();
-    static std::string defaultHostName();
-    static std::vector<std::string> pushSenders();
-
     // Disconnects when connected, then startConnect; asked again for the same user while a connect
     // is under way (its launch information asked for, or the stream not yet authenticated), it
     // leaves that connect to serve both asks.
@@ -61,13 +55,15 @@ public:
     // What the app becoming active asks: a stream signed in for the user stored stays as it is
     // (a connection made before the app went away serves on); anything else is changeUser.
     void resumeConnection();
-    void startConnect();
     // Authenticates again when connected, else changeUser. Nothing in the app calls it.
     void login();
+    // Starts the reconnection module by hand. Nothing in the app calls it.
+    void mannulReconnect();
     void disconnect();
     bool isConnected() const;
 
     const std::shared_ptr<xmpp::XmppStream>& xmppStream() const { return xmppStream_; }
+    const std::shared_ptr<xmpp::XmppReconnect>& xmppReconnect() const { return xmppReconnect_; }
 
     int changeUserCount() const { return changeUserCount_; }
 
@@ -88,6 +84,14 @@ public:
     bool xmppReconnectShouldAttemptAutoReconnect(xmpp::XmppReconnect&, uint32_t flags) override;
 
 private:
+    // The product's chat domain, the built-in server address, the push senders (bare addresses
+    // after stringprep) and an optional extra CA file: settings of AppSettings.plist.
+    static std::string productDomain();
+    static std::string defaultHostName();
+    static std::vector<std::string> pushSenders();
+
+    void startConnect();
+
     friend class AppEnvironment;  // makes and sets up the one stream (AppEnvironment::chat)
     void setupStream();
     void launchInfoReceived(const fnd::Value& info);

@@ -18,13 +18,14 @@ struct MessageReminderChoices;
 // cannot be changed; turning messages on again on the same page brings back their earlier state.
 class XiaoxiViewController : public QAVBaseViewController {
 public:
+    void viewDidLoad() override;
+    void btnLeft() override;
+
+private:
     static std::string notAcceptMessageKey(int64_t uid);
     static std::string notAcceptSoundKey(int64_t uid);
     static std::string notAcceptVibrationKey(int64_t uid);
     static std::string interferenceFreeKey(int64_t uid);
-
-    void viewDidLoad() override;
-    void btnLeft() override;
 
     void messageSwitch(ui::Switch& sender);
     void soundSwitch(ui::Switch& sender);
@@ -32,7 +33,6 @@ public:
     void disturbSwitch(ui::Switch& sender);
     void emptyButton();
 
-private:
     // The stored values as the page last read or wrote them, shared by every instance of the page
     // (the environment's messageReminderChoices).
     MessageReminderChoices& stored();

@@ -27,6 +27,7 @@ public:
 
     // The chosen rating, 1 to 5, or 0 for none. setBtnTag only stores the value.
     int btnTag() const { return btnTag_; }
+    void setBtnTag(int tag) { btnTag_ = tag; }
     // Stores the rating and lights the pills up to it (a reused row showing its own line).
     void showRating(int rating);
     // Told of every rating a tap chooses.

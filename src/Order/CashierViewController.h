@@ -29,13 +29,11 @@ public:
 
     // The payment request; made empty on first read.
     const std::shared_ptr<QAVPayCommodityModel>& commodityModel();
+    void setCommodityModel(const std::shared_ptr<QAVPayCommodityModel>& model) { commodityModel_ = model; }
     // A cashier for an order the server has just made (`orderid`, `orderno`, `totalfee`).
     static std::shared_ptr<CashierViewController> forOrder(const Order& order, const std::string& productName,
                                                            int64_t processType, uint64_t fromType);
 
-    // 1, 2 or 3 moves the check mark; any other value is only stored.
-    void selectPaymentNSInteger(int64_t channel);
-    void goPay();
     // Pops to the nearest shopping page: the cart, a store goods page or a post, else to the root.
     void backVC();
 
@@ -43,6 +41,10 @@ public:
     static std::string totalText(int64_t fen);
 
 private:
+    // 1, 2 or 3 moves the check mark; any other value is only stored.
+    void selectPaymentNSInteger(int64_t channel);
+    void goPay();
+
     void addChannelRow(int64_t channel, double y);
     void paid(const std::shared_ptr<QAVPayCommodityModel>& record);
     void openOrders();

@@ -33,8 +33,6 @@ public:
     // The chosen colour and size options ({`id`, `c`}), or nil for none.
     void setColorDic(const GoodsOption& option) { colorDic_ = option; }
     void setStyleDic(const GoodsOption& option) { styleDic_ = option; }
-    // The option lines shown on the page, in order ("颜色: 深空灰").
-    std::vector<std::string> optionTexts() const;
     void setBuyCount(int32_t count) { buyCount_ = count; }
     // The page source handed on to the payment (the web page passes 25).
     int64_t fromType() const { return fromType_; }
@@ -43,17 +41,22 @@ public:
     void viewDidLoad() override;
 
     // Steps of the page.
-    void loadMessage();
-    void updateAddressMessage();
     void receivingAddressNSNotification(const fnd::Notification& notification) { addressBox_->addressListChanged(notification); }
     // "提交订单".
     void gotoCashierVC();
-    void hiddeKeyboard();
 
     // Held state.
     int64_t addressCount() const { return addressBox_->chosenIndex(); }
 
 private:
+    // The option lines shown on the page, in order ("颜色: 深空灰").
+    std::vector<std::string> optionTexts() const;
+
+    void loadMessage();
+    void updateAddressMessage();
+
+    void hiddeKeyboard();
+
     void buildBuyerAndAddress();
     void buildCommodityBox();
     void buildFeeRows();

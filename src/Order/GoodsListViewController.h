@@ -28,14 +28,14 @@ public:
     void setStoreDic(const Order& order) { storeDic_ = order; }
     const RecordList<OrderLine>& products() const { return products_; }
 
-    // A line's button: what the line's state allows.
-    void lineAction(const OrderLine& line);
-
     int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
 private:
+    // A line's button: what the line's state allows.
+    void lineAction(const OrderLine& line);
+
     Order storeDic_;
     RecordList<OrderLine> products_{fnd::Value::array()};
     std::shared_ptr<QAVTableView> myTableView_;

@@ -41,17 +41,18 @@ public:
     // Called once the server took the note (the after-sales list marks its line).
     void setSentBlock(std::function<void()> block) { sentBlock_ = std::move(block); }
 
-    // Digits only, at least five.
-    static bool isTrackingNumber(const std::string& text);
-
     // What a person touches.
-    void choseEx();
-    void submitBtnClick();
     void tap();
 
     bool isSending() const { return form_.isSending(); }
 
 private:
+    // Digits only, at least five.
+    static bool isTrackingNumber(const std::string& text);
+
+    void choseEx();
+    void submitBtnClick();
+
     void buildReturnAddressRows();
     void buildExpressRows();
     void infoArrived(const fnd::Value& data);

@@ -36,21 +36,11 @@ public:
 
     void setBuyMessageArray(std::vector<StoreBuyMessage> list) { buyMessageArray_ = std::move(list); }
 
-    // The `propertis` text of a list of store objects: compact JSON (no whitespace between tokens,
-    // texts untouched) without the array's brackets, the objects separated by commas. Nothing when
-    // there is no store object.
-    static std::optional<std::string> orderPropertis(const fnd::Value& stores);
-    // The store objects of the order, with the notes written in.
-    fnd::Value getPayJsonStr() const;
-
     // Steps of the page.
     void setupParams() override;
-    void updateTableHeadViewAddressMessage();
     void receivingAddressNSNotification(const fnd::Notification& notification) { addressBox_->addressListChanged(notification); }
     // "提交订单".
     void gotoCashierVC();
-    // Writes a store's note into its row (no text: no note).
-    void setupPostscriptIndex(int64_t index, const std::string& content);
 
     int64_t addressCount() const { return addressBox_->chosenIndex(); }
 
@@ -64,6 +54,19 @@ public:
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
 private:
+    // The `propertis` text of a list of store objects: compact JSON (no whitespace between tokens,
+    // texts untouched) without the array's brackets, the objects separated by commas. Nothing when
+    // there is no store object.
+    static std::optional<std::string> orderPropertis(const fnd::Value& stores);
+
+    // The store objects of the order, with the notes written in.
+    fnd::Value getPayJsonStr() const;
+
+    void updateTableHeadViewAddressMessage();
+
+    // Writes a store's note into its row (no text: no note).
+    void setupPostscriptIndex(int64_t index, const std::string& content);
+
     // The store of a row, empty past the list's end.
     CheckoutStore storeAt(int64_t index) const;
     void orderInformationError();

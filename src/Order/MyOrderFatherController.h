@@ -37,14 +37,14 @@ public:
     // Opened after a payment: back then leaves for the page where the purchase began.
     void setIsAloneShow(bool alone) { isAloneShow_ = alone; }
 
-    // The router of "tiaozhuantongzhi".
-    void selector(const fnd::Notification& notification);
-    void creatBottmView();
-
     const std::shared_ptr<ContainerViewController>& container() const { return container_; }
     const std::vector<std::shared_ptr<QAVBaseViewController>>& listPages() const { return listPages_; }
 
 private:
+    // The router of "tiaozhuantongzhi".
+    void selector(const fnd::Notification& notification);
+    void creatBottmView();
+
     bool isTopmostPager();
     void openCashier(const fnd::Value& message);
     void confirmReceipt(int64_t orderId);

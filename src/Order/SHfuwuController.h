@@ -44,23 +44,24 @@ public:
     static double tileSize(double screenWidth);
 
     // What a person touches.
+    void tap();
+
+    void textViewDidBeginEditing(ui::TextView& textView) override;
+    void textViewDidEndEditing(ui::TextView& textView) override;
+
+    const std::vector<std::shared_ptr<ui::ImageView>>& photoTiles() const { return photoTiles_; }
+
+private:
     void tuihuoBtnClick();
     void huanhuoBtnClick();
     void haveBtnClick();
     void havenoBtnClick();
     void xiabuClick();
     void shangchuanImage();
-    void tap();
-
-    void textViewDidBeginEditing(ui::TextView& textView) override;
-    void textViewDidEndEditing(ui::TextView& textView) override;
 
     // The photo grid, rebuilt from the photo list.
     void updataPhotoScrollView();
 
-    const std::vector<std::shared_ptr<ui::ImageView>>& photoTiles() const { return photoTiles_; }
-
-private:
     void buildGoodsRows();
     void buildKindRows();
     void buildDescriptionRows();

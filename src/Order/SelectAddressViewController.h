@@ -37,10 +37,6 @@ public:
     void setupAddress(std::vector<Address> addresses, Selected selected);
 
     const std::vector<Address>& messageArray() const { return messageArray_; }
-    // Opens the new-address form.
-    void gotoAddAddress();
-    // Asks the server to delete the address of that row.
-    void deleteAddressAtIndex(int64_t index);
 
     // Table.
     int64_t numberOfSections(ui::TableView&) override { return 2; }
@@ -54,6 +50,12 @@ public:
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
 private:
+    // Opens the new-address form.
+    void gotoAddAddress();
+
+    // Asks the server to delete the address of that row.
+    void deleteAddressAtIndex(int64_t index);
+
     // The address of a row, empty past the list's end.
     Address addressAt(int64_t index) const;
     void addressAdded(const fnd::Value& address);

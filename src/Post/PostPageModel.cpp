@@ -1,6 +1,10 @@
 #include "Post/PostPageModel.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Category/SafeAccess.h"
+#include "Core/PostRoutes.h"
 
 namespace zarv {
 
@@ -25,12 +29,26 @@ PostPageModel PostPageModel::fromSummary(const Post& summary) {
     return model;
 }
 
-PostPageModel PostPageModel::fromReply(const PostDetail& detail) {
+// What both post pages take from a reply the same way.
+PostPageModel PostPageModel::fromPost(const PostDetail& detail) {
     PostPageModel model;
     const Post post = detail.post();
     model.topicNumbel = post.id();
-    model.titleStr = post.title();
+    model.post = post;
     model.isLoadIng = false;
+    model.author = post.author();
+    model.nuser = post.followUser();
+    model.showCare = post.showsFollow();
+    model.productArray = detail.goods();
+    model.otherTieZiArray = detail.relatedPosts();
+    model.shareURL = detail.shareURL();
+    return model;
+}
+
+PostPageModel PostPageModel::fromReply(const PostDetail& detail) {
+    PostPageModel model = fromPost(detail);
+    const Post& post = model.post;
+    model.titleStr = post.title();
     fnd::Value body = ownCopy(post.blocks().value());
     const PostBlock first(safeObjectAtIndex(body, 0));
     if (first.kind() == BlockKind::Picture) {
@@ -41,13 +59,19 @@ PostPageModel PostPageModel::fromReply(const PostDetail& detail) {
     model.tieZiMessageArray = RecordList<PostBlock>(body);
     model.community = post.community();
     model.articleds = RecordList<HookedItemEntry>(ownCopy(detail.relatedItems().value()));
-    model.masterDic = post.author();
     model.original = post.writer();
-    model.nuser = post.followUser();
-    model.showCare = post.showsFollow();
-    model.productArray = detail.goods();
-    model.otherTieZiArray = detail.relatedPosts();
-    model.shareURL = detail.shareURL();
+    model.replyTotal = detail.replyTotal();
+    return model;
+}
+
+PostPageModel PostPageModel::fromVideoReply(const PostDetail& detail) {
+    PostPageModel model = fromPost(detail);
+    const Post& post = model.post;
+    model.titleStr = post.des();
+    model.tieZiMessageArray = post.blocks();
+    model.articleds = detail.relatedItems();
+    model.replyTotal = std::clamp<int64_t>(detail.replyTotal(), INT32_MIN, INT32_MAX);
+    if (post.video().exists() && PostRoutes::isWebAddress(post.videoURL())) model.videoURL = post.videoURL();
     return model;
 }
 

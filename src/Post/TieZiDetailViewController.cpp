@@ -234,12 +234,11 @@ void TieZiDetailViewController::topicLoaded(int64_t code, const std::string& mes
     updateTableHeadViewHeight(loaded);
     model_ = std::move(loaded);
     zarvView_->setUserInteractionEnabled(true);
-    parts_.setPost(detail, model_.titleStr, detail.replyTotal());
+    parts_.setPost(detail, model_.titleStr, model_.replyTotal);
 
     if (code == 200) {
-        const Post topic = detail.post();
-        VOZedorSystem::addSearchableItem(topic.value());
-        firstImageView_->setTagModels(topic.imageTags());
+        VOZedorSystem::addSearchableItem(model_.post.value());
+        firstImageView_->setTagModels(model_.post.imageTags());
     }
     myTableView_->reloadData();
 }
@@ -315,59 +314,34 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
 // Table.
 
 void TieZiDetailViewController::makeSections() {
-    auto open = [this](void (TieZiDetailViewController::*method)(const fnd::Value&)) { return fnd::bindWeak(this, method); };
-    PostBodyRows::Actions actions;
-    actions.buyNow = open(&TieZiDetailViewController::buyNow);
-    actions.openWeb = fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::string& url) { self.openWeb(url); });
+    using Self = TieZiDetailViewController;
     sections_ = SectionList::make(
-        {PostSections::title(model_.titleStr), PostSections::loading(model_.isLoadIng),
-         PostSections::author(model_.original, model_.nuser, model_.showCare, fnd::bindWeak(this, &TieZiDetailViewController::openUser)),
-         PostSections::body(model_.tieZiMessageArray, actions,
-                            fnd::bindWeak(this, [](TieZiDetailViewController& self, const PostBlock& block) { self.openBlock(block); })),
-         PostSections::likers(parts_.actions(), fnd::bindWeak(this, [](TieZiDetailViewController& self) { return self.model_.masterDic.exists(); })), PostSections::replies(parts_.replies()),
-         PostSections::goods(model_.productArray, fnd::bindWeak(this, [](TieZiDetailViewController& self, const Goods& goods) { self.gotoProduct(goods.value()); })),
-         PostSections::related(model_.otherTieZiArray, fnd::bindWeak(this, &TieZiDetailViewController::openRelatedTopic))},
+        {PostSections::title(model_), PostSections::loading(model_), PostSections::author(model_, fnd::bindWeak(this, &Self::openUser)),
+         PostSections::body(model_, std::make_shared<const PostBodyRows>(PostBodyRows::Look{}, bodyTaps())),
+         PostSections::likers(parts_.actions(), fnd::bindWeak(this, [](Self& self) { return self.model_.author.exists(); })),
+         PostSections::replies(parts_.replies()),
+         PostSections::goods(model_, fnd::bindWeak(this, [](Self& self, const Goods& goods) { self.gotoProduct(goods.value()); })),
+         PostSections::related(model_, fnd::bindWeak(this, &Self::openRelatedTopic))},
         {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false});
 }
 
-// What a tap on a block of the body opens: a picture full screen, goods, a linked post, a
-// campaign or a video post.
-void TieZiDetailViewController::openBlock(const PostBlock& block) {
-    auto wrong = [this] { showProgressViewWithText("信息错误", kProgressError); };
-    switch (block.kind()) {
-    case BlockKind::Text:
-    case BlockKind::Video:
-    case BlockKind::WebLink: return;
-    case BlockKind::Picture: {
-        const Picture pic = block.picture();
-        if (pic.isNil()) return wrong();
-        push(PhotoOneShowViewController::onlyShowing(pic.img()));
-        return;
-    }
-    case BlockKind::Goods: {
-        const fnd::Value product = block.product();
-        if (product.isNil()) return wrong();
-        gotoProduct(product);
-        return;
-    }
-    case BlockKind::LinkedPost: {
-        const Post topic = block.linkedPost();
-        if (topic.isNil()) return wrong();
-        push(forTopic(topic.id(), kFromTopicContent, true));
-        return;
-    }
-    case BlockKind::Campaign: {
-        push(env().circleRoutes().campaignPage(ActSummary(block.campaign())));
-        return;
-    }
-    case BlockKind::VideoPost: {
-        const Post vtopic = block.videoPost();
-        if (vtopic.isNil()) return wrong();
-        push(VideoShowController::forVideoPost(vtopic, kFromVideoBlock));
-        return;
-    }
-    case BlockKind::Unsupported: VOZedor::goToAppStore(); return;
-    }
+// Where the body's rows lead: a picture full screen, goods, a linked post, a campaign or a video
+// post; a block the app cannot show, to the upgrade.
+PostBodyRows::Taps TieZiDetailViewController::bodyTaps() {
+    using Self = TieZiDetailViewController;
+    return {.buyNow = fnd::bindWeak(this, &Self::buyNow),
+            .openWeb = fnd::bindWeak(this, &Self::openWeb),
+            .picture = fnd::bindWeak(this, [](Self& self, const Picture& pic) { self.push(PhotoOneShowViewController::onlyShowing(pic.img())); }),
+            .goods = fnd::bindWeak(this, &Self::gotoProduct),
+            .linkedPost = fnd::bindWeak(this, [](Self& self, const Post& topic) { self.push(forTopic(topic.id(), kFromTopicContent, true)); }),
+            .campaign = fnd::bindWeak(this, [](Self& self, const fnd::Value& campaign) {
+                self.push(self.env().circleRoutes().campaignPage(ActSummary(campaign)));
+            }),
+            .videoPost = fnd::bindWeak(this, [](Self& self, const Post& vtopic) {
+                self.push(VideoShowController::forVideoPost(vtopic, kFromVideoBlock));
+            }),
+            .upgrade = [] { VOZedor::goToAppStore(); },
+            .missing = fnd::bindWeak(this, [](Self& self) { self.showProgressViewWithText("信息错误", kProgressError); })};
 }
 
 // Leading away.

@@ -17,6 +17,7 @@
 #include "Core/User.h"
 #include "Post/PostPageModel.h"
 #include "Post/PostPageParts.h"
+#include "Widgets/PostBodyRows.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -127,7 +128,7 @@ private:
     void setupTableView(double W, double H);
     void setupTableHead(double W);
     void makeSections();
-    void openBlock(const PostBlock& block);
+    PostBodyRows::Taps bodyTaps();
 
     int64_t topicNumbel_ = 0;
     Post passTopicMessage_;

@@ -83,7 +83,7 @@ double VideoShowController::shortScreenCut() {
     return screenHeight() <= 500 ? static_cast<double>(static_cast<float>(screenWidth() * 0.25)) : 0;
 }
 
-bool VideoShowController::hasRelatedItems() const { return !articleds_.empty(); }
+bool VideoShowController::hasRelatedItems() const { return !model_.articleds.empty(); }
 
 void VideoShowController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -162,31 +162,16 @@ void VideoShowController::videoFailed(int64_t code, const std::string& message) 
 
 void VideoShowController::videoLoaded(const fnd::Value& data) {
     const PostDetail detail(data);
-    const Post topic = detail.post();
-    messageDict_ = topic;
-    shareURL_ = detail.shareURL();
-    titleStr_ = topic.des();
-    gotoWebArray_ = topic.blocks();
-    masterDic_ = topic.author();
-    nuser_ = topic.followUser();
-    showCare_ = topic.showsFollow();
-    articleds_ = detail.relatedItems();
+    model_ = PostPageModel::fromVideoReply(detail);
 
-    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(topic.videoCover().img()));
+    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(model_.post.videoCover().img()));
+    parts_.setPost(detail, model_.titleStr, model_.replyTotal);
 
-    // The video post's reply count is read as a 32-bit number.
-    parts_.setPost(detail, titleStr_, std::clamp<int64_t>(detail.replyTotal(), INT32_MIN, INT32_MAX));
-
-    // The post's own address only when the opener gave none; the server's address must be a web one.
-    if (videoURL_.empty() && topic.video().exists()) {
-        const std::string url = topic.videoURL();
-        if (PostRoutes::isWebAddress(url)) {
-            videoURL_ = url;
-            updatePlayerURL();
-        }
+    // The post's own address only when the opener gave none.
+    if (videoURL_.empty() && !model_.videoURL.empty()) {
+        videoURL_ = model_.videoURL;
+        updatePlayerURL();
     }
-    otherTieziArrM_ = detail.relatedPosts();
-    productArray_ = detail.goods();
     loaded_ = true;
     myTableView_->reloadData();
     layoutForPost();
@@ -211,7 +196,7 @@ std::shared_ptr<TopicZarvView> VideoShowController::zarvView() {
         zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kVideoShowBarBottom), view()->bounds().width());
         view()->addSubview(zarvView_);
     }
-    zarvView_->setupCommunity(ZoomSummary(), articleds_, topicNumbel_,
+    zarvView_->setupCommunity(model_.community, model_.articleds, topicNumbel_,
                               fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& goods) { self.openGoods(goods); }));
     return zarvView_;
 }
@@ -252,14 +237,14 @@ void VideoShowController::btnLeft() {
 // Table.
 
 void VideoShowController::makeSections() {
-    auto openUser = fnd::bindWeak(this, [](VideoShowController& self, const User& user) { self.openUser(user.uid()); });
+    using Self = VideoShowController;
+    auto openUser = fnd::bindWeak(this, [](Self& self, const User& user) { self.openUser(user.uid()); });
     sections_ = SectionList::make(
-        {PostSections::videoAuthor(nuser_, showCare_, openUser),
-         PostSections::description(messageDict_, fnd::weakSelfAs<VideoDesCellDelegate>(this)),
-         PostSections::webLinks(gotoWebArray_, fnd::bindWeak(this, [](VideoShowController& self, const std::string& url) { self.openWeb(url); })),
-         PostSections::videoGoods(productArray_, fnd::bindWeak(this, [](VideoShowController& self, const Goods& goods) { self.openGoods(goods.value()); })),
+        {PostSections::videoAuthor(model_, openUser), PostSections::description(model_, fnd::weakSelfAs<VideoDesCellDelegate>(this)),
+         PostSections::webLinks(model_, fnd::bindWeak(this, &Self::openWeb)),
+         PostSections::videoGoods(model_, fnd::bindWeak(this, [](Self& self, const Goods& goods) { self.openGoods(goods.value()); })),
          PostSections::likers(parts_.actions(), [] { return true; }), PostSections::replies(parts_.replies()),
-         PostSections::related(otherTieziArrM_, fnd::bindWeak(this, &VideoShowController::openRelatedPost))},
+         PostSections::related(model_, fnd::bindWeak(this, &Self::openRelatedPost))},
         {.estimatesHeights = true, .fullWidthSeparators = false});
 }
 

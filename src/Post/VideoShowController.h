@@ -11,6 +11,7 @@
 #include "Core/User.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/CellularPlayGuard.h"
+#include "Post/PostPageModel.h"
 #include "Post/PostPageParts.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoDesCell.h"
@@ -79,14 +80,6 @@ public:
 
     // The player, made again with the address when there is one.
     void updatePlayerView();
-    void updatePlayerURL();
-    // The related-items layer, made on first use and filled with the post's items.
-    std::shared_ptr<TopicZarvView> zarvView();
-
-    // Applies a reply of "topic/vInfo.json" (what its success completion does).
-    void videoLoaded(const fnd::Value& data);
-    // The post could not be loaded: the page says why and its player goes.
-    void videoFailed(int64_t code, const std::string& message);
 
     // VideoDesCellDelegate: another user's page.
     void videoDesDelegate(const std::shared_ptr<ui::ImageView>& userIcon, int64_t uid) override;
@@ -107,22 +100,25 @@ public:
     // State, for tests.
     // The cellular data alert of the last appearance, if any.
     std::shared_ptr<ui::AlertView> trafficAlert() const { return playGuard_ ? playGuard_->trafficAlert() : nullptr; }
-    const Post& messageDict() const { return messageDict_; }
-    const RecordList<Goods>& productArray() const { return productArray_; }
-    const User& nuser() const { return nuser_; }
-    bool showCare() const { return showCare_; }
-    const RecordList<HookedItemEntry>& articleds() const { return articleds_; }
     int32_t replyTotal() const { return static_cast<int32_t>(parts_.replyTotal()); }
     int64_t praiseTotal() const { return parts_.praiseTotal(); }
     int64_t collectType() const { return parts_.collectType(); }
-    const User& masterDic() const { return masterDic_; }
-    const std::string& shareURL() const { return shareURL_; }
-    const std::string& titleStr() const { return titleStr_; }
     bool willShowMoreBtn() const { return parts_.willShowMoreBtn(); }
+
+private:
+    void updatePlayerURL();
+
+    // The related-items layer, made on first use and filled with the post's items.
+    std::shared_ptr<TopicZarvView> zarvView();
+
+    // Applies a reply of "topic/vInfo.json" (what its success completion does).
+    void videoLoaded(const fnd::Value& data);
+    // The post could not be loaded: the page says why and its player goes.
+    void videoFailed(int64_t code, const std::string& message);
+
     // a of the layout: a quarter of the width on screens at most 500 points high, else 0.
     static double shortScreenCut();
 
-private:
     void loadVideo();
     void makeSections();
     void layoutForPost();
@@ -144,17 +140,9 @@ private:
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<CellularPlayGuard> playGuard_;
     std::shared_ptr<ui::ImageView> shareImage_;
-    Post messageDict_;
-    RecordList<PostBlock> gotoWebArray_;
-    RecordList<Goods> productArray_;
-    User nuser_;
-    bool showCare_ = false;
-    RecordList<HookedItemEntry> articleds_;
-    RecordList<Post> otherTieziArrM_;
+    // The post shown; the sections read it.
+    PostPageModel model_;
     PostPageParts parts_;
-    User masterDic_;
-    std::string shareURL_;
-    std::string titleStr_;
     bool loaded_ = false;
 };
 

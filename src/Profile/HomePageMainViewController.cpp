@@ -120,7 +120,7 @@ void HomePageMainViewController::appearanceStep() {
     auto bar = headNavigationView();
     if (!bar) return;
     if (env().defaults()->boolForKey("Products_Online")) {
-        bar->setupLeftImage(ui::Image::named("邀请朋友"), {1, 18, 55, 45});
+        bar->setupLeftImage(ui::Image::named("邀请朋友"), {1, 18, 55, 45}, "nav.invite");
         bar->hideLeftBtn(false);
     } else {
         bar->hideLeftBtn(true);

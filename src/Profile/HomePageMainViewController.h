@@ -57,9 +57,6 @@ public:
     // Invitation and message centre.
     void btnLeft() override;
     void btnRight() override;
-    void gotoSheZhiViewController();
-    void loginSuccessNotification(const fnd::Notification&);
-
 
     void myHeadViewCellHeadDidClick(MyHeadViewCell&, ui::View&) override;
     void myHeadViewCellFaTieViewDidClick(MyHeadViewCell&, ui::Button&) override;
@@ -71,8 +68,15 @@ public:
 
     const std::string& shareStr() const { return shareStr_; }
     const std::string& titleStr() const { return titleStr_; }
+    // The hooked items the server counts for the category shown; the list shows the more row while
+    // it holds fewer, and takes a total set here at its next drawing.
+    int64_t totalNum() const { return hooked_->total(); }
+    void setTotalNum(int64_t n) { hooked_->setTotal(n); }
 
 private:
+    void gotoSheZhiViewController();
+    void loginSuccessNotification(const fnd::Notification&);
+
     // The head, the chips, the hooked items three a row, "加载更多", the settings, a gap.
     std::shared_ptr<SectionList> makeSections();
     void setUpMyCells();

@@ -22,12 +22,12 @@ public:
     int64_t touid() const { return touid_; }
     void setTouid(int64_t uid) { touid_ = uid; }
 
-    void setupDengjiViewsWithMessage(const LevelGuide& message);
-
     const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
     // The scroll view of the last layout (null before any reply).
 
 private:
+    void setupDengjiViewsWithMessage(const LevelGuide& message);
+
     std::shared_ptr<ui::ImageView> badge(const std::string& url, ui::Rect frame, ui::ContentMode mode,
                                          const std::shared_ptr<ui::View>& besides, double extraLift);
     // Each adds its rows at y and returns where the next begins.

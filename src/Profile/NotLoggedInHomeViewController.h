@@ -15,11 +15,12 @@ public:
     void viewDidLoad() override;
 
     void loginBtnAction();
-    void setupBtnAction();
 
     void setActionSetUpBtn(std::function<void()> action) { actionSetUpBtn_ = std::move(action); }
 
 private:
+    void setupBtnAction();
+
     std::function<void()> actionSetUpBtn_;
     std::shared_ptr<ui::Button> loginBtn_, setupBtn_;
 };

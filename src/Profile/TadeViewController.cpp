@@ -54,7 +54,7 @@ void TadeViewController::viewDidLoad() {
     registerCells<MyRenzhengCell, MyZhongZarvCell, TadeHeadCell, TieZiSplitLineCell, TieziShowCell, XuanzeView,
                   JiazaiMoreViewCell, TieZiReplyCell_2>(*myTableView_);
     fatieSelected_ = true;
-    if (auto bar = headNavigationView()) bar->setTitle(infoDict_.nick());
+    if (auto bar = headNavigationView()) bar->setTitle(header_.user.nick());
     makePager(posts_, true);
     makePager(replies_, false);
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this), {});
@@ -97,7 +97,7 @@ void TadeViewController::headerRereshing() {
             self.firstPage_.cancel();
             self.myTableView_->headerEndRefreshing();
             // A refresh of the page the server gave keeps it; the client has told why.
-            if (!self.serverAnswered_) self.showLoadFailure(code, message, self.infoDict_.exists());
+            if (!self.serverAnswered_) self.showLoadFailure(code, message, self.header_.user.exists());
         })));
 }
 
@@ -105,17 +105,13 @@ void TadeViewController::firstPageArrived(int64_t code, const std::string& messa
     const UserPage page(data);
     if (!page.info().exists()) return showLoadFailure(code, message);
     if (code != ApiResultCode::FromCache) serverAnswered_ = true;
-    auto own = [](const fnd::Value& list) { return list.isArray() ? list.mutableCopy() : fnd::Value::array(); };
     hooked_->replace(page.articles());
-    renzhengArray_ = RecordList<VerificationItem>(own(page.verifications()));
     posts_.seed(page.posts(), page.postTotal());
     replies_.seed(page.replies(), page.replyTotal());
     // The total is a 64-bit count; this page keeps it in 32 bits, saturated.
     hooked_->setTotal(std::clamp<int64_t>(page.total(), INT32_MIN, INT32_MAX));
-    infoDict_ = page.info();
-    if (auto bar = headNavigationView()) bar->setTitle(infoDict_.nick());
-    fans_ = infoDict_.fansCount();
-    care_ = infoDict_.careCount();
+    header_ = UserPageHeader::fromPage(page);
+    if (auto bar = headNavigationView()) bar->setTitle(header_.user.nick());
     myTableView_->headerEndRefreshing();
     updateFooter();
     myTableView_->reloadData();
@@ -214,11 +210,11 @@ void TadeViewController::hookedItemTapped(const HookedItemEntry& entry) {
 // Header.
 
 void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::ImageView&) {
-    if (!infoDict_.exists()) {
+    if (!header_.user.exists()) {
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    push(PhotoOneShowViewController::onlyShowing(infoDict_.head()));
+    push(PhotoOneShowViewController::onlyShowing(header_.user.head()));
 }
 
 void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
@@ -228,7 +224,7 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
         return;
     }
     if (button.titleForState(ui::Normal) != "私聊") return;
-    push(env().messageRoutes().chatPage(uidNum_, infoDict_));
+    push(env().messageRoutes().chatPage(uidNum_, header_.user));
 }
 
 // The list.
@@ -297,15 +293,15 @@ std::shared_ptr<SectionList> TadeViewController::makeSections() {
 std::shared_ptr<ui::TableViewCell> TadeViewController::headerCell(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<TadeHeadCell>(indexPath);
     cell->setDelegate(fnd::weakSelfAs<TadeHeadCellDelegate>(this));
-    cell->setUpTadeHeadWithDict(infoDict_);
-    cell->setupFans(fans_, care_);
+    cell->setUpTadeHeadWithDict(header_.user);
+    cell->setupFans(header_.fans, header_.follows);
     cell->setFansBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::fans(page.uidNum_)); }));
     cell->setCareBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::follows(page.uidNum_)); }));
     cell->setLevelRuleBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::levelRule(page.uidNum_)); }));
     // A follow the server took stays when the header is drawn again.
     cell->setFollowChanged(fnd::bindWeak(this, [](TadeViewController& page, int32_t isCare, int64_t fans) {
-        if (page.infoDict_.exists()) page.infoDict_.setCare(isCare != 0);
-        page.fans_ = fans;
+        if (page.header_.user.exists()) page.header_.user.setCare(isCare != 0);
+        page.header_.fans = fans;
     }));
     return cell;
 }

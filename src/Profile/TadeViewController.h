@@ -10,6 +10,7 @@
 #include "Core/Reply.h"
 #include "Core/User.h"
 #include "Core/VerificationItem.h"
+#include "Profile/UserPageHeader.h"
 #include "Profile/HookedItemsRows.h"
 #include "Profile/TadeHeadCell.h"
 #include "Profile/XuanzeView.h"
@@ -61,9 +62,9 @@ public:
 
 
     // The user record of the last answer.
-    const User& infoDict() const { return infoDict_; }
-    const User& userInfo() const { return infoDict_; }
-    int64_t fans() const { return fans_; }
+    const User& infoDict() const { return header_.user; }
+    const User& userInfo() const { return header_.user; }
+    int64_t fans() const { return header_.fans; }
     bool fatieSelected() const { return fatieSelected_; }
 
 private:
@@ -88,9 +89,9 @@ private:
     std::shared_ptr<ui::TableViewCell> hookedCell(ui::TableView& tableView, ui::IndexPath indexPath);
 
     int64_t uidNum_ = 0;
-    User infoDict_;
+    // The user shown above the lists.
+    UserPageHeader header_;
     std::shared_ptr<HookedItemsRows> hooked_ = std::make_shared<HookedItemsRows>();
-    RecordList<VerificationItem> renzhengArray_{fnd::Value::array()};
     // The user's own posts and replies (their first pages come with the user's page), and the
     // request of that first page.
     Pager<Post> posts_;
@@ -99,7 +100,6 @@ private:
     // The server (not the cache) has answered the first page.
     bool serverAnswered_ = false;
     EmptyState emptyState_;
-    int64_t fans_ = 0, care_ = 0;
     bool fatieSelected_ = true;
     std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;

@@ -14,13 +14,13 @@ class ZarvbiGuizeController : public QAVBaseViewController {
 public:
     void viewDidLoad() override;
 
-    void setupZarvbiViews();
-
     // The rules' texts (an element that is not a text reads as an empty one).
     const std::vector<std::string>& rules() const { return rules_; }
     const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
 
 private:
+    void setupZarvbiViews();
+
     std::vector<std::string> rules_;
     std::shared_ptr<ui::View> contentView_;
 };

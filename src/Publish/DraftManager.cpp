@@ -164,6 +164,13 @@ ComposerImage DraftManager::headImage(const std::optional<std::string>& localIde
     return std::monostate{};
 }
 
+ComposerImage DraftManager::loadTopicHeadImageWithlocalIdentifier(const std::optional<std::string>& localIdentifier,
+                                                                  int64_t batchId) {
+    ComposerImage result;
+    queue_.sync([&] { result = headImage(localIdentifier, batchId); });
+    return result;
+}
+
 std::vector<DraftRecord> DraftManager::loadDraftTopic() {
     const int64_t uid = QAVLoginUtil::selfUid();
     std::vector<DraftRecord> out;

@@ -47,6 +47,9 @@ public:
                           const std::vector<ComposerBlock>& messageArray, int64_t themeId);
     // The newest backup of the signed-in user (user 0 when nobody is), or nothing.
     std::vector<DraftRecord> loadDraftTopic();
+    // The asset of the identifier; else, for a backup id above 0, the cover picture in DraftFile;
+    // else the identifier text (nothing when none was given).
+    ComposerImage loadTopicHeadImageWithlocalIdentifier(const std::optional<std::string>& localIdentifier, int64_t batchId);
     // Empties both tables and removes the backup media, keeping the database files and every
     // file that a queued batch of the send queue still names.
     void deleteDraftAllMessage();

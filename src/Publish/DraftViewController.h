@@ -28,8 +28,6 @@ public:
     void btnRight() override;
 
     const std::vector<DraftRecord>& messageArray() const { return messageArray_; }
-    // "帖子包含图片%d张,视频%d段" of a copy (the cover counts as a picture).
-    static std::string detailText(const DraftRecord& record);
 
     int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(messageArray_.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
@@ -37,6 +35,9 @@ public:
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
 private:
+    // "帖子包含图片%d张,视频%d段" of a copy (the cover counts as a picture).
+    static std::string detailText(const DraftRecord& record);
+
     void loadDrafts();
     void clearDrafts();
 

@@ -30,7 +30,6 @@ public:
     void setShowImage(ui::ImagePtr image) { showImage_ = std::move(image); }
     void setPictureRatio(float ratio) { pictureRatio_ = ratio; }
 
-    void setSelectTemplate(bool select);
     // "保存".
     void btnRight() override;
     // A new group of specs in the placing area, selected.
@@ -41,10 +40,13 @@ public:
     void touchesEnded(const std::vector<ui::Touch>& touches) override;
     void touchesCancelled(const std::vector<ui::Touch>& touches) override;
 
-    std::shared_ptr<VariableView> selectView() const { return selectView_.lock(); }
     std::vector<std::shared_ptr<VariableView>> groups() const;
 
 private:
+    void setSelectTemplate(bool select);
+
+    std::shared_ptr<VariableView> selectView() const { return selectView_.lock(); }
+
     void layoutPhoto();
     void buildControls();
     ui::Point locationOf(const std::vector<ui::Touch>& touches) const;

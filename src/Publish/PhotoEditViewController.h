@@ -43,6 +43,12 @@ public:
 
     void btnRight() override;
     void btnLeft() override;
+
+    const std::vector<std::shared_ptr<PhotoTagEditView>>& tagArray() const { return tagArray_; }
+    ui::Point touchPoint() const { return touchPoint_; }
+    std::shared_ptr<ui::Button> headRightBtn() const;
+
+private:
     // A tap on the photo at point (the tag area's coordinates).
     void showCreateTagView(ui::Point point);
     void tipViewUpdata();
@@ -51,14 +57,9 @@ public:
     std::string tagString() const;
     fnd::Value tagRecords() const;
 
-    const std::vector<std::shared_ptr<PhotoTagEditView>>& tagArray() const { return tagArray_; }
-    ui::Point touchPoint() const { return touchPoint_; }
-    std::shared_ptr<ui::Button> headRightBtn() const;
-
     // The title as the tag string writes it.
     static std::string escapedTitle(const std::string& title);
 
-private:
     void openScreening(const std::string& inputText,
                        std::function<void(PhotoEditViewController&, bool, const std::string&)> completion);
     void closeScreening(TagScreeningViewController& page);

@@ -32,6 +32,10 @@ std::shared_ptr<SendTopicImageCell> SendTopicImageCell::create() {
     return cell;
 }
 
+int32_t SendTopicImageCell::sendTopicImageCellLastIsText(bool lastIsText) {
+    return ComposerModel::fallbackPictureHeight(ui::Screen::main().bounds().size, lastIsText);
+}
+
 void SendTopicImageCell::prepareForReuse() {
     ui::TableViewCell::prepareForReuse();
     imgView_->setImage(nullptr);

@@ -23,6 +23,8 @@ public:
     SendTopicImageCell();
 
     void setupSendTopicImageCell(const std::vector<ComposerImage>& imgs, bool lastIsText);
+    // The height of a picture whose size is not known: the screen's proportions.
+    static int32_t sendTopicImageCellLastIsText(bool lastIsText);
 
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 

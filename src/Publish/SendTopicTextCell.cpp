@@ -26,6 +26,10 @@ void SendTopicTextCell::setupSendTopicTextCell(const std::string& text) {
     setNeedsLayout();
 }
 
+int32_t SendTopicTextCell::sendTopicTextCell(const std::string& text, double W) {
+    return ComposerModel::rowHeightForText(text, W);
+}
+
 void SendTopicTextCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const ui::Rect b = bounds();

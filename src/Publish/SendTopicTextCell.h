@@ -19,6 +19,8 @@ public:
     SendTopicTextCell();
 
     void setupSendTopicTextCell(const std::string& text);
+    // The row height of a text in a list W wide: its height at 17 pt in W − 20, plus 30, in whole points.
+    static int32_t sendTopicTextCell(const std::string& text, double W);
 
     const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }

@@ -100,6 +100,25 @@ public:
     const std::shared_ptr<media::AVPlayer>& videoPlayer() const { return videoPlayer_; }
     const std::shared_ptr<media::PlayerLayer>& playerLayer() const { return playerLayer_; }
 
+    // --- Related items, category, hand-off.
+    void actionZarv();
+    void addNewArticleNuber(int64_t id, const std::string& name, const std::string& head);
+    void removeArticleView(const std::shared_ptr<ui::View>& row);
+    void btnRight() override;
+    void btnLeft() override;
+    void sendTopicOver();
+    // Leaves the composer: back to the topmost post detail, special topic, community or backup
+    // page of the stack, else to the root.
+    void finishComposing();
+
+    // Data source and delegate.
+    int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(model_.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
+
+private:
     // --- Modes.
     void setupCreateTopic();
     void setupEditTopic();
@@ -116,21 +135,12 @@ public:
                               std::function<void(const std::string&)> complete);
     void sendTopicViewControllerKeyboardWillShow(const fnd::Notification& notification);
     void sendTopicViewControllerKeyboardWillHide(const fnd::Notification& notification);
+
     // A video's cover written as UpLoadFile/<name>: the name, free among the folder's files.
     std::string writeVideoCover(const ui::ImagePtr& cover);
 
-    // --- Related items, category, hand-off.
     void actionTags();
-    void actionZarv();
-    void addNewArticleNuber(int64_t id, const std::string& name, const std::string& head);
-    void removeArticleView(const std::shared_ptr<ui::View>& row);
-    void btnRight() override;
-    void btnLeft() override;
-    void sendTopicOver();
     void draftFileMove() {}
-    // Leaves the composer: back to the topmost post detail, special topic, community or backup
-    // page of the stack, else to the root.
-    void finishComposing();
 
     // --- Inline play.
     void createVideoPlayer(SendTopicVideoCell& cell, const Video& video);
@@ -140,14 +150,6 @@ public:
     // The video file a block's `url` names (a web address as it is).
     static std::string videoAddress(const std::string& url);
 
-    // Data source and delegate.
-    int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(model_.size()); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
-
-private:
     void buildViews();
     void buildHeadView();
     void buildFootView();

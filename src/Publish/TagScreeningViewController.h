@@ -53,12 +53,7 @@ public:
     std::string searchText() const;
     // The results shown, in the server's order.
     const ListController<RelatedItem>& list() const { return list_; }
-    bool hasTopRow() const;
 
-    // The person's choices.
-    void chooseTag(const RelatedItem& tag);
-    void chooseTopRow();
-    void cancelAction();
     // "取消" and back both cancel: the opener removes the page.
     void btnRight() override { cancelAction(); }
     void btnLeft() override { cancelAction(); }
@@ -69,6 +64,13 @@ public:
     void scrollViewWillBeginDragging(ui::ScrollView&) override;
 
 private:
+    bool hasTopRow() const;
+
+    // The person's choices.
+    void chooseTag(const RelatedItem& tag);
+    void chooseTopRow();
+    void cancelAction();
+
     void setupTable(QAVTableView& table);
     // The top row, then the results.
     TableSection topRow();

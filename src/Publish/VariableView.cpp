@@ -107,6 +107,8 @@ float VariableView::linearDistancePointA(ui::Point a, ui::Point b) {
     return std::hypotf(static_cast<float>(std::abs(a.x - b.x)), static_cast<float>(std::abs(a.y - b.y)));
 }
 
+ui::Point VariableView::linearCenterPointWithPointA(ui::Point a, ui::Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
 ui::Point VariableView::deviationPoint(ui::Point a, ui::Point b) { return {a.x + b.x, a.y + b.y}; }
 
 float VariableView::handleAngle(ui::Point p, ui::Point m) {

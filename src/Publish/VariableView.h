@@ -51,6 +51,7 @@ public:
     Placement toSuperAllPicSize(ui::Size allPicSize, const std::shared_ptr<ui::View>& selfView);
 
     static float linearDistancePointA(ui::Point a, ui::Point b);
+    static ui::Point linearCenterPointWithPointA(ui::Point a, ui::Point b);
     static ui::Point deviationPoint(ui::Point a, ui::Point b);
     // The angle of p around m used by the handle: the direction of p seen from m minus a quarter
     // turn, in −π … 3π (screen coordinates, y down).

@@ -55,9 +55,6 @@ public:
     // What a person touches.
     void btnLeft() override;
     void btnRight() override;
-    void playAgain();
-    void actionCoverView();
-    void actionTagView();
     void actionZarv();
     void addNewArticleNuber(int64_t articleId, const std::string& name, const std::string& head);
     void removeArticleView(const std::shared_ptr<ui::View>& row);
@@ -65,6 +62,10 @@ public:
     const std::shared_ptr<media::AVPlayer>& videoPlayer() const { return videoPlayer_; }
 
 private:
+    void playAgain();
+    void actionCoverView();
+    void actionTagView();
+
     std::shared_ptr<ui::View> buildPreviewRows();
     std::shared_ptr<ui::View> buildCoverRow();
     std::shared_ptr<ui::View> buildTagRow();

@@ -24,8 +24,6 @@ public:
     static constexpr const char* kWorkingText = "视频处理中";
     static constexpr const char* kErrorText = "视频信息错误";
     static constexpr int kMaxTime = 120;
-    // "视频时长上限为120秒,过长部分会被裁剪"
-    static std::string lengthHint();
 
     VideoSelectViewController();
     ~VideoSelectViewController() override;
@@ -38,8 +36,6 @@ public:
     void btnLeft() override;
     void selectAlbumGroup(const AlbumGroup& group) override;
     void loadVideo();
-    void createGroupTableView();
-    void selectVideo(const std::filesystem::path& url);
     // A thumbnail's asset was tapped: trims it (ignored while a trim runs).
     void videoTapped(const PHAsset& asset);
 
@@ -51,6 +47,12 @@ protected:
     double gridRowHeight() override;
 
 private:
+    // "视频时长上限为120秒,过长部分会被裁剪"
+    static std::string lengthHint();
+
+    void createGroupTableView();
+    void selectVideo(const std::filesystem::path& url);
+
     SuccessBlock selectOne_;
     CancelBlock selectCancel_;
     std::vector<AlbumVideo> videoArray_;

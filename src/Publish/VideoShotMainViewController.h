@@ -55,25 +55,12 @@ public:
     // What a person touches.
     void btnLeft() override;
     void btnRight() override;
-    void videoTorchChangeModeAction();
-    void videoRecordingControl();
-    void videoCancelAction();
-    void videoCompleteAction();
-    void videoLocalAction();
 
     // The capture session, made on first use with the back camera, the microphone when allowed,
     // the preview and the movie file output.
     const std::shared_ptr<media::CaptureSession>& session();
-    // The camera at that position (1 back, 2 front), or nil.
-    static std::shared_ptr<media::CaptureDevice> getCameraDeviceWithPosition(int position);
     // 0 off, 1 on, on the back camera.
     void setTorchMode(int mode);
-    void checkAuthoritySessionStartRunning();
-    void setupTipTextContent();
-
-    // The movie output's reports (through a receiver that outlives the page).
-    void didStartRecording(const std::filesystem::path& file);
-    void didFinishRecording(const std::filesystem::path& file, const std::string& error);
 
     const std::vector<std::filesystem::path>& videoArray() const { return videoArray_; }
     bool isRecording() const;
@@ -81,6 +68,22 @@ public:
     const RecordList<VideoTip>& tipArray() const { return tipArray_; }
 
 private:
+    void videoTorchChangeModeAction();
+    void videoRecordingControl();
+    void videoCancelAction();
+    void videoCompleteAction();
+    void videoLocalAction();
+
+    // The camera at that position (1 back, 2 front), or nil.
+    static std::shared_ptr<media::CaptureDevice> getCameraDeviceWithPosition(int position);
+
+    void checkAuthoritySessionStartRunning();
+    void setupTipTextContent();
+
+    // The movie output's reports (through a receiver that outlives the page).
+    void didStartRecording(const std::filesystem::path& file);
+    void didFinishRecording(const std::filesystem::path& file, const std::string& error);
+
     class Receiver;
 
     void setupViews() override;

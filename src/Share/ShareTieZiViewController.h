@@ -16,13 +16,14 @@ public:
     void viewDidLoad() override;
     void btnRight() override;
 
-    void shareTieZi(int64_t index);
     void sendTopicOver();
 
     int64_t tid() const { return tid_; }
     void setTid(int64_t tid) { tid_ = tid; }
 
 private:
+    void shareTieZi(int64_t index);
+
     int64_t tid_ = 0;
     std::shared_ptr<ui::View> shareView1_, shareView2_, shareView3_;
 };

@@ -62,22 +62,14 @@ public:
     int64_t commodityID() const { return commodityID_; }
     void setCommodityID(int64_t id) { commodityID_ = id; }
 
-    // The bridge, asked for every navigation: false when the page handled the address itself.
-    bool willCheckShareURLStr(const std::string& url);
     // The value of the query parameter name in the address, "" when it has none.
     static std::string jiexi(const std::string& name, const std::string& webaddress);
     // Loads the address again.
     void BtnReq();
-    // Whether the address is a page of one of the app's own web hosts (AppSettings "AppWebHosts"; a
-    // host matches itself and its subdomains).
-    static bool isAppWebPage(const std::string& url);
 
     // Navigation bar: back through the page history, else pop; share or the hooked toggle; close.
     void btnLeft() override;
     void btnRight() override;
-    void closeWebViewController();
-    // The hooked toggle's look.
-    void updataRightBtnStyle(bool attention);
 
     // Web view.
     bool shouldStartLoadWithURL(ui::WebView&, const std::string& url, ui::WebViewNavigationType) override;
@@ -85,9 +77,6 @@ public:
     void didFailLoad(ui::WebView&, const std::string& error) override;
     // Picture sheet.
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
-
-    // The long press on the page (began: offer the picture under the finger).
-    void longPressed(ui::GestureRecognizer& recognizer);
 
     const std::string& headStr() const { return headStr_; }
     // The address as the opener gave it; urlStr() is the address once the view has loaded.
@@ -97,12 +86,28 @@ public:
     bool isAttention() const { return isAttention_; }
     bool attentionInFlight() const { return attentionInFlight_; }
     const std::string& willSaveImageStr() const { return willSaveImageStr_; }
-    // Made on first use.
-    std::shared_ptr<ui::Button> closeBtn();
     // Picture downloads that came back (with or without the picture).
     int imageDownloadsFinished() const { return downloadsFinished_; }
 
 private:
+    // The bridge, asked for every navigation: false when the page handled the address itself.
+    bool willCheckShareURLStr(const std::string& url);
+
+    // Whether the address is a page of one of the app's own web hosts (AppSettings "AppWebHosts"; a
+    // host matches itself and its subdomains).
+    static bool isAppWebPage(const std::string& url);
+
+    void closeWebViewController();
+
+    // The hooked toggle's look.
+    void updataRightBtnStyle(bool attention);
+
+    // The long press on the page (began: offer the picture under the finger).
+    void longPressed(ui::GestureRecognizer& recognizer);
+
+    // Made on first use.
+    std::shared_ptr<ui::Button> closeBtn();
+
     void buildLoadingCard();
     void initMyWebView();
     void loadShareIcon(const SharePayload& share);

@@ -39,9 +39,10 @@ public:
 
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
-    void callbackSubViewControllerWillShow();
 
 private:
+    void callbackSubViewControllerWillShow();
+
     void postPage(int64_t page);
     int64_t pageOfOffset(const ui::ScrollView& scrollView) const;
 

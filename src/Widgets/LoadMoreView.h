@@ -10,6 +10,7 @@ namespace zarv {
 // A "load more" strip: a 44-point row with a centred grey text.
 class LoadMoreView : public ui::View {
 public:
+    static std::shared_ptr<LoadMoreView> loadMoreView();
     using ui::View::View;
 };
 

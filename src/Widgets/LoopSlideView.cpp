@@ -237,4 +237,9 @@ void LoopSlideView::setSwitchPage(int64_t page, bool animated, bool userInterfac
 
 void LoopSlideView::moveToTargetPosition(double x, bool animated) { scrollView_->setContentOffset({x, 0}, animated); }
 
+void LoopSlideView::hiddenPageControl(bool hidden) {
+    pageControlHidden_ = hidden;
+    if (pageControl_) pageControl_->setHidden(hidden);
+}
+
 }  // namespace zarv

@@ -44,6 +44,8 @@ public:
     void reloadDataWithCompleteBlock(std::function<void()> completeBlock);
     // A user-driven switch to the page, clamped to the slots.
     void setCurrentPage(int64_t page, bool animated);
+    // Hides or shows the page dots, those of later rebuilds too.
+    void hiddenPageControl(bool hidden);
 
     void layoutSubviews() override;
     void didMoveToWindow() override;

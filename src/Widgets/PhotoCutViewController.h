@@ -48,17 +48,19 @@ public:
     void cut();
     void pinch(ui::PinchGestureRecognizer& recognizer);
 
+    std::shared_ptr<ui::Button> headRightBtn() const;
+
+private:
     // The rectangle of the picture (its points) that the window shows now.
     ui::Rect cutRectangle() const;
+
     // The rectangle (points of the source as shown) cut out upright at full resolution, scale 1.
     ui::ImagePtr cutRect(const ui::Rect& rect) const;
 
-    std::shared_ptr<ui::Button> headRightBtn() const;
     // Window width and height.
     double windowWidth() const;
     double windowHeight() const;
 
-private:
     ui::Size shownSize() const;
     void showPicture(double W, double Hc);
 

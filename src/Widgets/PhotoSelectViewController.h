@@ -59,7 +59,6 @@ public:
     // The same with the photo's asset beside its picture.
     void setPhotoSelectViewControllerSuccessAsset(SuccessAssetBlock success, CancelBlock cancel, NextAction next = {});
 
-    bool isSingleMode() const { return maxSelectCount_ <= 1; }
     const std::vector<PHAsset>& selectPhoto() const { return selectPhoto_; }
     // The current album's photos in order (the header row's two, then the grid's).
     std::vector<PHAsset> assets() const;
@@ -70,12 +69,9 @@ public:
     // What a person touches.
     void btnLeft() override;
     void btnRight() override;
-    void showCameraViewController();
     // A tile's mark reported its new state for the asset.
     void selectPhoto(bool isSelect, const PHAsset& asset);
-    void showOnePhoto(const PHAsset& asset, bool isSelect);
     void selectAlbumGroup(const AlbumGroup& group) override;
-    void loadPhotot();
 
 protected:
     int64_t numberOfGridRows() override;
@@ -83,6 +79,13 @@ protected:
     double gridRowHeight() override;
 
 private:
+    bool isSingleMode() const { return maxSelectCount_ <= 1; }
+
+    void showCameraViewController();
+
+    void showOnePhoto(const PHAsset& asset, bool isSelect);
+    void loadPhotot();
+
     void buildHead();
     void buildHeaderRow();
     void buildGroupSelectView();

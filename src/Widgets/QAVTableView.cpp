@@ -33,6 +33,7 @@ void QAVTableView::showSections(const std::shared_ptr<SectionList>& sections, co
                                 const std::weak_ptr<QAVTableViewRefreshDelegate>& refresh) {
     setOwner(refresh, sections, sections);
     setDelegate(scrolling);
+    sections->registerCells(*this);
 }
 
 RefreshComponent::Action QAVTableView::headerAction() {

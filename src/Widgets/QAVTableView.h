@@ -50,8 +50,9 @@ public:
     void setRefreshDelegate(Owner* owner) {
         setRefreshDelegate(fnd::weakSelfAs<Owner>(owner).lock());
     }
-    // The rows and row events from a page's sections, the scrolling to the page, and the pull
-    // controls for what `refresh` answers (none without it), as setRefreshDelegate sets them up.
+    // The rows and row events from a page's sections (their cells registered), the scrolling to the
+    // page, and the pull controls for what `refresh` answers (none without it), as
+    // setRefreshDelegate sets them up.
     void showSections(const std::shared_ptr<SectionList>& sections, const std::weak_ptr<ui::ScrollViewDelegate>& scrolling,
                       const std::weak_ptr<QAVTableViewRefreshDelegate>& refresh = {});
     // The same for an owner made of parts: a page's list controller answers the refresh hooks, the

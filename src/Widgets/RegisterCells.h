@@ -14,7 +14,7 @@ void registerCells(List& list) {
 }
 
 // A reused cell of class Cell for path, filled through one of its setup methods:
-//   case BlockKind::Video: return dequeueFilled<TieZiVideoCell>(table, path, &TieZiVideoCell::setupTieZiVideoCell, block);
+//   return dequeueFilled<TieZiVideoCell>(table, path, &TieZiVideoCell::setupTieZiVideoCell, block);
 template <class Cell, class List, class Path, class Setup, class... Args>
 std::shared_ptr<Cell> dequeueFilled(List& list, Path path, Setup setup, Args&&... args) {
     auto cell = list.template dequeue<Cell>(path);

@@ -42,11 +42,12 @@ public:
     void btnRight() override;
     void btnLeft() override;
     void back();
-    void textInputViewControllerKeyboardWillShow(const fnd::Notification& notification);
 
     bool isObservingKeyboard() const { return keyboardObserver_.isActive(); }
 
 private:
+    void textInputViewControllerKeyboardWillShow(const fnd::Notification& notification);
+
     void observeKeyboard();
     void stopObservingKeyboard() { keyboardObserver_.reset(); }
 

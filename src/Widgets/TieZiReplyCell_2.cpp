@@ -125,7 +125,7 @@ void TieZiReplyCell_2::buildReplyRow() {
                                         .id = "row.body"});
     replyBtn_ = kitButton(content, {.frame = {W - 50, 0, 40, 20}, .title = "回复", .titleColor = Palette::muted, .size = 12,
                                     .cornerRadius = 1, .clips = true, .borderWidth = 0.5, .borderColor = rgb(204, 204, 204),
-                                    .action = fnd::bindWeak(this, &TieZiReplyCell_2::replyBtnAction), .id = "post.reply"});
+                                    .action = fnd::bindWeak(this, &TieZiReplyCell_2::replyBtnAction), .id = "row.reply"});
 }
 
 // The box under a reply: whom it answers, and the post it answers.

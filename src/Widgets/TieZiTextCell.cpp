@@ -27,10 +27,6 @@ std::shared_ptr<TieZiTextCell> TieZiTextCell::create() {
     return cell;
 }
 
-fnd::Value TieZiTextCell::unsupportedBlock() {
-    return fnd::Value::dict({{"c", "未知功能,点击跳转AppStore升级最新版本"}, {"title", 1}});
-}
-
 void TieZiTextCell::setupTieZiTextCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
     const double W = bounds().width();

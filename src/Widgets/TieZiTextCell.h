@@ -21,10 +21,6 @@ public:
     void setupTieZiTextCell(const PostBlock& block);
     static int32_t tieZiTextCellHeight(const PostBlock& block, double W);
 
-    // The block shown for a kind (or goods type) this version cannot show.
-    static fnd::Value unsupportedBlock();
-
-
 private:
     std::shared_ptr<ui::Label> titleLab_;
 };

@@ -165,7 +165,7 @@ TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
     EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
     EXPECT_EQ(QAVLoginUtil::selfUid(), 200731);
     EXPECT_EQ(server.lastRequest("login/webchatLogin.json")->param("code"), svc::WeChatApi::shared().authCodeToGive());
-    EXPECT_EQ(server.requestCount("login/qqLogin.json"), 1u) << "a cancelled authorisation sends no login";
+    EXPECT_EQ(sentCount("login/qqLogin.json"), 1u) << "a cancelled authorisation sends no login";
 }
 
 TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
@@ -212,8 +212,8 @@ TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
     EXPECT_FALSE(spinner->isHidden());
     runUntil([&] { return spinner->isHidden(); });
     EXPECT_THAT(overlays(window()), ::testing::Contains("验证码错误"));
-    EXPECT_EQ(server.requestCount("login/mobile.json"), 1u);
-    EXPECT_EQ(server.requestCount("user/phoneCode.json"), 0u);
+    EXPECT_EQ(sentCount("login/mobile.json"), 1u);
+    EXPECT_EQ(sentCount("user/phoneCode.json"), 0u);
     auto r = server.lastRequest("login/mobile.json");
     EXPECT_EQ(r->param("mobile"), "13800138000");
     EXPECT_EQ(r->param("code"), "0123");
@@ -247,7 +247,7 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
     advance(std::chrono::seconds(1));
     EXPECT_EQ(button->currentTitle(), "获取动态密码");
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_EQ(server.requestCount("user/phoneCode.json"), 1u);
+    EXPECT_EQ(sentCount("user/phoneCode.json"), 1u);
 
     // A failed request frees the button at the next tick.
     server.reply("user/phoneCode.json", Reply::envelope(500, "发送太频繁"));
@@ -255,7 +255,7 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
     EXPECT_EQ(button->currentTitle(), "重发(60)");
     runUntil([&] { auto sent = lastSent("user/phoneCode.json"); return sent && sent->answered; });
     runUntilIdle();
-    EXPECT_EQ(server.requestCount("user/phoneCode.json"), 2u);
+    EXPECT_EQ(sentCount("user/phoneCode.json"), 2u);
     EXPECT_FALSE(button->isEnabled());
     advance(std::chrono::seconds(1));
     EXPECT_EQ(button->currentTitle(), "获取动态密码");

@@ -222,7 +222,7 @@ TEST_F(MessageCentreTest, OfflineMessagesAreFetchedOnlyWhenSomeWait) {
         }
     }
     runUntilIdle();
-    EXPECT_EQ(server.requestCount("ptpmsg/getMsg.json"), fetches);
+    EXPECT_EQ(sentCount("ptpmsg/getMsg.json"), fetches);
     EXPECT_EQ(server.lastRequest("ptpmsg/getMsg.json")->method, "POST");
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,27 +73,38 @@ TEST_F(CircleRowsTest, TheFramedPostRowPlacesItsPicturesAndCountsByTheWidth) {
         double width;
         int pictures;
         int32_t height;
+        double box;                       // the picture box's width
+        double side;                      // a picture's side
+        std::vector<double> pictureLeft;  // where the pictures shown stand in the box
     };
-    for (const Case c : {Case{320, 0, 132}, Case{320, 5, 242}, Case{375, 3, 258}, Case{414, 2, 270}, Case{414, 0, 132}}) {
+    const Case cases[] = {
+        {320, 0, 132, 300, 98, {}},
+        {320, 5, 242, 300, 98, {0, 100, 200}},
+        {375, 3, 258, 355, 117, {0, 119, 238}},
+        {414, 2, 270, 394, 130, {0, 132}},
+        {414, 0, 132, 394, 130, {}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.pictures));
         ui::Screen::main().setSize({c.width, 667});
         const fnd::Value post = fnd::Value::fromJSON(topic(1, c.pictures).dump());
         EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(Post(post), c.width), c.height);
-        EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(Post(post), c.width), ZoomTopicCell::zoomTopicCellHeight(Post(post), c.width));
+        // The community tab's post row is as high as this one.
+        EXPECT_EQ(ZoomTopicCell::zoomTopicCellHeight(Post(post), c.width), c.height);
         auto cell = ZoomTopicCell_2::create();
         cell->setupZoomTopicCell_2(Post(post));
-        const double W = c.width, D = std::trunc((W - 24) / 3);
+        const double W = c.width;
         const auto main = findById<ui::View>(cell, "card.pictureBox")->frame();
-        EXPECT_EQ(main.width(), W - 20);
-        EXPECT_EQ(main.height(), c.pictures ? D : 0);
-        for (int i = 0; i < std::min(c.pictures, 3); ++i) {
+        EXPECT_EQ(main.width(), c.box);
+        EXPECT_EQ(main.height(), c.pictures ? c.side : 0);
+        for (size_t i = 0; i < c.pictureLeft.size(); ++i) {
             EXPECT_FALSE(cell->imgViews()[i]->isHidden());
-            EXPECT_EQ(cell->imgViews()[i]->frame(), (ui::Rect{i * (D + 2), 0, D, D}));
+            EXPECT_EQ(cell->imgViews()[i]->frame(), (ui::Rect{c.pictureLeft[i], 0, c.side, c.side}));
         }
         EXPECT_EQ(findById<ui::Label>(cell, "card.pictureCount")->isHidden(), c.pictures < 4);
         if (c.pictures >= 4) {
             EXPECT_TRUE(isShown(cell, "5张"));
-            EXPECT_EQ(main.x() + findViewByText(cell, "5张")->frame().maxX(), W - 25);
+            EXPECT_EQ(main.x() + findViewByText(cell, "5张")->frame().maxX(), 295);  // 25 in from the right
         }
         const auto counts = findById<ui::View>(cell, "card.authorLine");
         EXPECT_EQ(counts->frame().y(), main.maxY() + 18);

@@ -18,6 +18,7 @@
 #include "Widgets/JiazaiMoreViewCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
+#include "ui/Window.h"
 
 namespace zarv::test {
 namespace {

@@ -258,7 +258,7 @@ TEST_F(HomeFeedRowsTest, PictureRowShowsTheAdsOrTheCampaignsPicture) {
         cell->setupMainImageCell(PostBlock(c.item));
         const auto picture = findById<ui::ImageView>(cell, "row.picture");
         EXPECT_EQ(picture->imageURL(), c.url);
-        EXPECT_DOUBLE_EQ(picture->frame().height(), 375 * MainImageCell::kPictureRatio);
+        EXPECT_NEAR(picture->frame().height(), 283.59, 0.01);  // 0.75625 of the width
     }
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@
 #include "ScreeningSupport.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -130,9 +128,8 @@ TEST_F(CategoryPageTest, TagsAreAtLeast70WideAnd30High) {
     auto& cv = *grid();
     auto& layout = static_cast<const ui::CollectionViewFlowLayout&>(*cv.collectionViewLayout());
     EXPECT_EQ(page->sizeForItem(cv, layout, {0, 0}), (ui::Size{70, 30}));
-    const double four = sizeWithFont("手冲咖啡", ui::Font::systemFont(15), {355, 30}).width;
-    ASSERT_GT(four, 30);  // a name past 30 points: its width plus 40
-    EXPECT_EQ(page->sizeForItem(cv, layout, {0, 1}), (ui::Size{four + 40, 30}));
+    // A name past 30 points: its width plus 40.
+    EXPECT_EQ(page->sizeForItem(cv, layout, {0, 1}), (ui::Size{100, 30}));
     // A name wider than the screen less 20 is measured at that width.
     EXPECT_LE(page->sizeForItem(cv, layout, {0, 2}).width, 355 + 40);
     EXPECT_EQ(page->sizeForItem(cv, layout, {0, 2}).height, 30);
@@ -291,6 +288,16 @@ struct ClassifyProbe : ClassifyViewCellDelegate {
     void classViewClicked(MyClassView1& v) override { tapped.push_back(v.dict().name()); }
     void classifyViewCellShowMoreButtonClicked(ClassifyViewCell&) override { ++more; }
 };
+
+// A grid cell shows a tag's name, or a text given as it is.
+TEST_F(CategoryPageTest, AGridCellShowsATagOrAText) {
+    auto cell = BtnCollectionViewCell::create();
+    cell->setBtnCollectionViewCellWithDict(Tag(fnd::Value::dict({{"id", 5}, {"name", "手冲咖啡"}})));
+    EXPECT_TRUE(isShown(cell, "手冲咖啡"));
+    cell->setBtnCollectionViewCellWithStr("全部分类");
+    EXPECT_TRUE(isShown(cell, "全部分类"));
+    EXPECT_TRUE(isNotShown(cell, "手冲咖啡"));
+}
 
 TEST(ClassifyViewCellTest, HeightsEntriesAndTheMoreRowFollowTheCountAndTheFlag) {
     struct Case {

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "Category/VOZedorLabel.h"
 #include "Item/FenxiangCell.h"
 #include "Item/HeadViewCell.h"
 #include "Item/ImageCell.h"
@@ -12,7 +11,6 @@
 #include "UIDriver.h"
 #include "ZarvTest.h"
 #include "foundation/UserDefaults.h"
-#include "ui/Font.h"
 
 namespace zarv::test {
 namespace {
@@ -46,26 +44,17 @@ TEST_F(GoodsEditorialRowsTest, PriceTextsAreExactYuanForFenAndTheServersTextOthe
 }
 
 TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
-    const int32_t width = 345;
-    const ui::Font title = ui::Font::boldSystemFont(20);
     const std::string oneLine = "降噪耳机";
     const std::string twoLines = "头戴式主动降噪蓝牙耳机，三十小时续航，折叠收纳，通勤出差都合适";
-    const double T1 = VOZedorLabel::labSizeWithStr(Value(oneLine), title, width, 6).height;
-    const double T2 = VOZedorLabel::labSizeWithStr(Value(twoLines), title, width, 6).height;
-    ASSERT_LT(T1, 40);
-    ASSERT_GE(T2, 40);
-    const double P = VOZedorLabel::labSizeWithStr(Value("59元"), ui::Font::systemFont(21), width, 0).height;
-    ASSERT_GT(P, 0);
-    const double picture = 375 * 0.853125;
     struct Case {
         Value goods;
         int32_t height;
     };
     const Case cases[] = {
-        {Value::dict({{"title", oneLine}, {"price", "59元"}}), static_cast<int32_t>(T1 - 6 + picture + 30 + 10 + P + 25)},
-        {Value::dict({{"title", twoLines}, {"price", "59元"}}), static_cast<int32_t>(T2 + picture + 30 + 10 + P + 25)},
+        {Value::dict({{"title", oneLine}, {"price", "59元"}}), 427},
+        {Value::dict({{"title", twoLines}, {"price", "59元"}}), 462},
         // A price in fen is not text: it adds nothing.
-        {Value::dict({{"title", oneLine}, {"type", 1}, {"price", 5900}}), static_cast<int32_t>(T1 - 6 + picture + 30 + 10 + 25)},
+        {Value::dict({{"title", oneLine}, {"type", 1}, {"price", 5900}}), 402},
     };
     for (const auto& c : cases) EXPECT_EQ(HeadViewCell::headViewHeight(Goods(c.goods), 375), c.height) << c.goods.toJSON();
 

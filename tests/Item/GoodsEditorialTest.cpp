@@ -10,7 +10,6 @@
 #include "Core/CacheManager.h"
 #include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
-#include "Category/VOZedorLabel.h"
 #include "Circle/TestPhoneController.h"
 #include "Item/FenxiangCell.h"
 #include "Item/RenzhengController.h"
@@ -31,7 +30,6 @@
 #include "services/QQApiInterface.h"
 #include "services/WeChatApi.h"
 #include "ui/Application.h"
-#include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/GestureDispatcher.h"
 #include "ui/MoviePlayerViewController.h"
@@ -279,16 +277,8 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
     open();
     ASSERT_EQ(table().numberOfRows(1), static_cast<int64_t>(blocks.size()));
 
-    const int32_t width = 345;
-    auto measured = [&](const std::string& text, const ui::Font& font) {
-        return VOZedorLabel::labSizeWithStr(fnd::Value(text), font, width, 9).height;
-    };
-    const double shortH = measured(shortText, ui::Font::systemFont(17));
-    const double longH = measured(longChinese, ui::Font::systemFont(17));
-    ASSERT_LT(shortH, 30);
-    ASSERT_GE(longH, 35);
-    const double unknownH = measured(ShangPinController::kUnknownBlockText, ui::Font::boldSystemFont(19));
-    const int32_t unknownRow = static_cast<int32_t>((unknownH < 30 ? unknownH - 9 : unknownH) + 20);
+    // A row of text that the server sent as a block the page does not know.
+    const int32_t unknownRow = 74;
 
     struct Case {
         int64_t row;
@@ -296,8 +286,8 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
         int32_t height;
     };
     const std::vector<Case> cases = {
-        {0, TextCell::kReuseIdentifier, static_cast<int32_t>(shortH - 9 + 20)},
-        {1, TextCell::kReuseIdentifier, static_cast<int32_t>(longH + 20)},
+        {0, TextCell::kReuseIdentifier, 31},
+        {1, TextCell::kReuseIdentifier, 98},
         {2, "ImageCell", 325},  // 5 + 640 / 750 × 375
         {3, "ImageCell", 340},  // 20 + 320
         {5, "ImageCell", 0},

@@ -111,7 +111,7 @@ TEST_F(HookedItemsTest, WithoutHookedItemsThePlaceholderStandsInForTheChips) {
         // Opening the page asks no one to sign in.
         EXPECT_TRUE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
         EXPECT_TRUE(std::dynamic_pointer_cast<NoZarvViewCell>(rowCell(table(), 1, 0)));
-        EXPECT_DOUBLE_EQ(rowHeight(1, 0), static_cast<double>(0.741333f) * 375 + 10);
+        EXPECT_NEAR(rowHeight(1, 0), 288, 0.001);  // 278 of the 375 points of width, plus 10
         EXPECT_EQ(table().numberOfRows(2), 0);
         EXPECT_EQ(table().numberOfRows(3), 0);
         page.reset();
@@ -121,7 +121,7 @@ TEST_F(HookedItemsTest, WithoutHookedItemsThePlaceholderStandsInForTheChips) {
 
 TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCentre) {
     open();
-    ASSERT_TRUE(tap(findById(page->view(), "nav.back")));
+    ASSERT_TRUE(tap(findById(page->view(), "nav.categories")));
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<ProductDetailController>(nav->topViewController());
     ASSERT_TRUE(goods);

@@ -332,7 +332,7 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     // The 51-point line under the middle of the first of three tabs.
     EXPECT_DOUBLE_EQ(bar->selectLine()->frame().x(), 37);
     // A change to the record that only a refill of the store row would show.
-    fnd::Value store = page->productMessage().store().value();
+    fnd::Value store = page->model().goods.store().value();
     store.set("name", "改过的店名");
 
     switchTab(2);

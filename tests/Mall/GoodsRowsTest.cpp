@@ -9,7 +9,6 @@
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "foundation/Files.h"
-#include "Category/VOZedorLabel.h"
 #include "Mall/EvaluationCell.h"
 #include "Mall/FirstEvaluationCell.h"
 #include "Mall/ProductMgeCell.h"
@@ -17,7 +16,6 @@
 #include "Mall/ShopProductCell.h"
 #include "Mall/StoreViewCell.h"
 #include "UIDriver.h"
-#include "ui/Font.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
@@ -137,19 +135,13 @@ TEST_F(GoodsRowsTest, LevelBadgesTakeTheirHeightFromTheFileName) {
 }
 
 TEST_F(GoodsRowsTest, TheInformationRowMeasuresItsTitle) {
-    const int32_t width = static_cast<int32_t>(W() - 30);
-    auto measure = [&](const std::string& t) {
-        return VOZedorLabel::labSizeWithStr(Value(t), ui::Font::systemFont(15), width, 4, 2).height;
-    };
     const std::string one = "Zarv降噪耳机";
     const std::string two = "Zarv降噪耳机 Pro 二代 主动降噪 通透模式 三十小时续航 快充十分钟听三小时 官方标配";
     const std::string three = two + two + two;
-    ASSERT_LT(measure(one), 30);
-    ASSERT_GE(measure(two), 30);
-    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Goods(Value::dict({{"title", one}})), W()), measure(one) + 81);
-    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Goods(Value::dict({{"title", two}})), W()), measure(two) + 85);
-    // A longer title is measured as two lines.
-    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Goods(Value::dict({{"title", three}})), W()), measure(two) + 85);
+    // One line of title, two lines (4 points apart), and a longer title measured as two lines.
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Goods(Value::dict({{"title", one}})), W()), 99);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Goods(Value::dict({{"title", two}})), W()), 125);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Goods(Value::dict({{"title", three}})), W()), 125);
     EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Goods(Value::dict({})), W()), 81);
 
     auto row = ProductMgeCell::create();

@@ -224,7 +224,7 @@ TEST_F(MallTabTest, TheBarOpensScreeningAndBehindTheGateTheMessageCentre) {
     serve(json::array({shopRow(1, 1, 1)}), 1);
     openTab();
     const size_t tagsAsked = sentCount("tag/seachTag.json");
-    tap(findById(mall->view(), "nav.back"));
+    tap(findById(mall->view(), "nav.categories"));
     finishAnimations();
     auto screening = std::dynamic_pointer_cast<MainScreeningViewController>(top());
     ASSERT_TRUE(screening);

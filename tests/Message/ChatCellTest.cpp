@@ -107,7 +107,7 @@ TEST_F(ChatCellTest, TextBubblesSitBesideTheAvatarsAndSetTheRowHeight) {
 
     auto theirs = std::make_shared<QAVChatMessageGroupTextCell>();
     theirs->showQAVChatMessagePrivateTextCellForModel(message(kPeer, 1, text));
-    EXPECT_EQ(height(*findById<ui::View>(theirs, "chat.richCard")), 25);
+    EXPECT_EQ(height(*findById<ui::View>(theirs, "chat.text")), 25);
     EXPECT_EQ(left(*theirs->qiPaoImageView()), 60);
     EXPECT_EQ(left(*onlyOne<QAVHeadButton>(theirs)), 10);
     EXPECT_TRUE(theirs->qiPaoImageView()->transform().isIdentity());
@@ -122,7 +122,7 @@ TEST_F(ChatCellTest, TextBubblesSitBesideTheAvatarsAndSetTheRowHeight) {
     // A long text wraps at W − 130.
     auto wrapped = std::make_shared<QAVChatMessageGroupTextCell>();
     wrapped->showQAVChatMessagePrivateTextCellForModel(message(kPeer, 1, std::string(40 * 3, 'x') + "这是一段很长的消息内容需要换行显示"));
-    auto wrappedText = findById<ui::View>(wrapped, "chat.richCard");
+    auto wrappedText = findById<ui::View>(wrapped, "chat.text");
     EXPECT_LE(width(*wrappedText), 190);
     EXPECT_GT(height(*wrappedText), 25);
 }

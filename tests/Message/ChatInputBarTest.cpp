@@ -317,6 +317,49 @@ TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt
     EXPECT_TRUE(inputField(bar)->isFirstResponder());
 }
 
+// A bar that stopped observing the keyboard stays where it is when the keyboard comes up; asked
+// again, it follows it. Both asks can be repeated.
+TEST_F(ChatInputBarTest, ABarThatStoppedObservingTheKeyboardStaysDown) {
+    auto bar = openBar();
+    bar->removeKeyboardNotification();
+    bar->removeKeyboardNotification();
+    focus(*bar);
+    EXPECT_EQ(barTop(), H - 44);
+    EXPECT_TRUE(page->moves.empty());
+    bar->cleanAll();
+    finishAnimations();
+
+    bar->addKeyboardNotification();
+    bar->addKeyboardNotification();
+    focus(*bar);
+    EXPECT_EQ(barTop(), H - 44 - ui::Keyboard::shared().height());
+    ASSERT_FALSE(page->moves.empty());
+}
+
+// Join-activity cards slide up from behind the bar one after the other, each for ten seconds.
+TEST_F(ChatInputBarTest, JoinActivityCardsShowOneAfterTheOther) {
+    auto bar = openBar();
+    bar->addJoinActivitiesViewForArray(fnd::Value::array({fnd::Value::dict({{"content", "小白 报名了 春日露营"}}),
+                                                          fnd::Value::dict({{"content", "阿狸 报名了 春日露营"}})}));
+    finishAnimations();
+    auto first = findViewByText(bar, "小白 报名了 春日露营");
+    ASSERT_TRUE(first);
+    const auto card = first->superview();
+    EXPECT_EQ(card->frame(), (ui::Rect{0, -35, W, 35}));
+    EXPECT_TRUE(isNotShown(bar, "阿狸 报名了 春日露营"));
+
+    advance(std::chrono::seconds(10));
+    finishAnimations();
+    EXPECT_FALSE(findViewByText(bar, "小白 报名了 春日露营"));
+    auto second = findViewByText(bar, "阿狸 报名了 春日露营");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->superview()->frame(), (ui::Rect{0, -35, W, 35}));
+
+    advance(std::chrono::seconds(10));
+    finishAnimations();
+    EXPECT_FALSE(findViewByText(bar, "阿狸 报名了 春日露营"));
+}
+
 TEST_F(ChatInputBarTest, TheFirstChatWarningShowsOnceAboveTheBar) {
     auto bar = openBar();
     bar->setIsFirstChat(true);

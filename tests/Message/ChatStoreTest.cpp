@@ -511,6 +511,19 @@ TEST_F(ChatStoreTest, TypedUpdatesChangeOnlyTheirRows) {
     EXPECT_THAT(column("SELECT local AS v FROM ChatLinkTable ORDER BY linkToId"), ElementsAre(9, 0));
 }
 
+// Deleting a conversation takes the messages of both directions between the two users, and no
+// other conversation's.
+TEST_F(ChatStoreTest, DeletingAConversationTakesBothDirectionsOnly) {
+    ASSERT_EQ(add({message(1, 8, 7, 10), message(2, 7, 8, 20), message(3, 9, 7, 30), message(4, 7, 9, 40), message(5, 8, 9, 50)}),
+              std::nullopt);
+    EXPECT_EQ(await([&](auto done) { store->deletePrivateChatMessageForUID(7, 8, done); }), std::nullopt);
+    EXPECT_TRUE(page(7, 8, 0, 20).empty());
+    EXPECT_EQ(ids(page(7, 9, 0, 20)), (std::vector<int64_t>{4, 3}));
+    std::vector<int64_t> left;
+    for (auto& r : file().query("SELECT messageId FROM PrivateMessageTable ORDER BY messageId")) left.push_back(r.get("messageId").intValue());
+    EXPECT_EQ(left, (std::vector<int64_t>{3, 4, 5}));
+}
+
 TEST_F(ChatStoreTest, GenericCallsRefuseWhatIsNoColumnAndNeedTheirDictionaries) {
     ASSERT_EQ(add({message(1, 8, 7, 10), message(2, 8, 7, 20)}), std::nullopt);
     struct Case {

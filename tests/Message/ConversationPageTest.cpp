@@ -388,6 +388,108 @@ TEST_F(ConversationPageTest, TitleComesFromThePeerRecordWhenNoNickIsGiven) {
     EXPECT_EQ(lastSent("ptpmsg/sendMsg.json")->param("touid"), std::to_string(kConversationPeer));
 }
 
+// Opened for the advisor, an empty conversation greets from the peer, and the greeting stays in
+// the store with the conversation's row; one with messages, or one not opened for the advisor,
+// shows only what is stored.
+TEST_F(ConversationPageTest, AnEmptyConversationOpenedForTheAdvisorGreets) {
+    const std::string greeting = "我是Zarv顾问，请问有什么可以帮到您?";
+    auto answer = stored(2, kConversationSelf);
+    answer->setToUserId(2003);
+    store({stored(1, 2003), answer});
+    struct Case {
+        const char* name;
+        int64_t peer;
+        bool advisor;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"advisor, empty", 2001, true, {greeting}},
+        {"not the advisor, empty", 2002, false, {}},
+        {"advisor, with messages", 2003, true, {"消息 1", "消息 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = std::make_shared<PrivateSixinDetailViewController>();
+        page->setTouid(c.peer);
+        page->setToUserNick(std::string("Zarv顾问"));
+        page->setIsZinxun(c.advisor);
+        nav = showInNavigation(page, true);
+        fence();
+        fence();
+        auto& rows = *table(page);
+        ASSERT_EQ(rows.numberOfRows(0), static_cast<int64_t>(c.rows.size()));
+        for (size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(rowShowing(rows, c.rows[i], true), ui::IndexPath::forRow(static_cast<int64_t>(i), 0)) << c.rows[i];
+        auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
+        const auto greetings = db->query("SELECT fromUserId, toUserId FROM PrivateMessageTable WHERE content = ? AND fromUserId = ?",
+                                         {fnd::Value(greeting), fnd::Value(c.peer)});
+        const auto links = db->query("SELECT linkType FROM ChatLinkTable WHERE meUID = 7 AND linkToId = ?", {fnd::Value(c.peer)});
+        const bool greeted = c.peer == 2001;
+        ASSERT_EQ(greetings.size(), greeted ? 1u : 0u);
+        EXPECT_EQ(links.size(), greeted ? 1u : 0u);
+        if (greeted) {
+            EXPECT_EQ(greetings[0].get("toUserId").intValue(), kConversationSelf);
+            EXPECT_EQ(links[0].get("linkType").intValue(), 1);
+        }
+    }
+}
+
+// The opener's context ids go with every text typed on the page, only when above 0.
+TEST_F(ConversationPageTest, ContextIdsGoWithTexts) {
+    struct Case {
+        int64_t popId, aId;
+        const char* popSent;
+        const char* aSent;
+    };
+    const Case cases[] = {{31, 8, "31", "8"}, {31, 0, "31", nullptr}, {0, 0, nullptr, nullptr}};
+    size_t n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.popId) + " " + std::to_string(c.aId));
+        auto page = std::make_shared<PrivateSixinDetailViewController>();
+        page->setTouid(kConversationPeer);
+        page->setFromPopId(c.popId);
+        page->setFromAId(c.aId);
+        nav = showInNavigation(page, true);
+        fence();
+        typeAndSend("请问有现货吗");
+        runUntil([&] { return sentCount("ptpmsg/sendMsg.json") == n + 1; });
+        ++n;
+        const auto sent = lastSent("ptpmsg/sendMsg.json");
+        EXPECT_EQ(sent->hasParam("popid"), c.popSent != nullptr);
+        if (c.popSent) {
+            EXPECT_EQ(sent->param("popid"), c.popSent);
+        }
+        EXPECT_EQ(sent->hasParam("aid"), c.aSent != nullptr);
+        if (c.aSent) {
+            EXPECT_EQ(sent->param("aid"), c.aSent);
+        }
+    }
+}
+
+// The peer and messages an opener carries are stored before the page loads, and then show.
+TEST_F(ConversationPageTest, CarriedMessagesAreStoredAndShown) {
+    auto page = std::make_shared<PrivateSixinDetailViewController>();
+    page->setTouid(kConversationPeer);
+    page->setCarryUsers(RecordList<User>(fnd::Value::array(
+        {fnd::Value::dict({{"uid", kConversationPeer}, {"nick", "咖啡因少女"}, {"head", "http://127.0.0.1:1/h.png"}})})));
+    page->setCarryMessages(RecordList<ServerChatMessage>(fnd::Value::array(
+        {fnd::Value::dict({{"c", "这款还有货吗"}, {"msgid", 501}, {"ct", kBase + 1000}, {"tp", 1}, {"uid", kConversationPeer},
+                           {"touid", kConversationSelf}}),
+         fnd::Value::dict({{"c", "有的，今天发货"}, {"msgid", 502}, {"ct", kBase + 2000}, {"tp", 1}, {"uid", kConversationSelf},
+                           {"touid", kConversationPeer}})})));
+    nav = showInNavigation(page, true);
+    auto& rows = *table(page);
+    runUntil([&] { return rows.numberOfRows(0) == 2; });
+    EXPECT_EQ(rowShowing(rows, "这款还有货吗", true), ui::IndexPath::forRow(0, 0));
+    EXPECT_EQ(rowShowing(rows, "有的，今天发货", true), ui::IndexPath::forRow(1, 0));
+    fence();
+    auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
+    const auto peer = db->query("SELECT nick FROM PrivateUserTable WHERE UID = 1003");
+    ASSERT_EQ(peer.size(), 1u);
+    EXPECT_EQ(peer[0].get("nick").stringValue(), "咖啡因少女");
+    EXPECT_EQ(db->query("SELECT messageId FROM PrivateMessageTable WHERE messageId IN (501, 502)").size(), 2u);
+}
+
 TEST_F(ConversationPageTest, TextIsConfirmedByTheServerEndToEnd) {
     auto page = open();
     // Typed into the input bar's field and sent with the Send key.

@@ -305,6 +305,7 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
     server.reply("ptpmsg/getOfflineMessage.json", Reply::envelope(200, "", {{"ptpmsgtotal", 0}}));
     auto centre = MessagePageMainViewController::sharedInstance();
     centre->loadUnReadCountNewSystemNotification(5);
+    EXPECT_EQ(centre->systemNotification(), 5);
     std::vector<int64_t> totals;
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
         kMessagePageUnReadCountChange, [&](const fnd::Notification& n) { totals.push_back(n.object.get("unReadCount").intValue()); });
@@ -315,14 +316,12 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
     runUntil([&] { return table->numberOfRows(1) == 3; });
     fence();
     EXPECT_EQ(totals.back(), 2 + 3 + 4);
+    EXPECT_EQ(centre->systemNotification(), 4);  // the server's count of notices
 
-    // Heights: one line t + 20 + 56 + 5; pictures K × h / w + 5 each, a zero width counts as none.
-    const int32_t K = static_cast<int32_t>(ui::Screen::main().bounds().width() * 0.625);
-    const int32_t one = ZoomMessageCell::zoomMessageCell(NoticeEntry(fnd::Value::fromJSON(notices[0].dump())), 375);
-    const int32_t two = ZoomMessageCell::zoomMessageCell(NoticeEntry(fnd::Value::fromJSON(notices[1].dump())), 375);
-    EXPECT_GE(one, 20 + 56 + 5 + 15);
-    EXPECT_LE(one, 20 + 56 + 5 + 34);
-    EXPECT_EQ(two, (one - 5) + int32_t(K * 300.0f / 400) + 5 + int32_t(K * 600.0f / 300) + 5 + 20);
+    // Heights: one line of text, 20 + 56 + 5 around it; pictures 234 points wide (0.625 of the
+    // screen) at their proportions, 5 below each, a zero width counting as none.
+    EXPECT_EQ(ZoomMessageCell::zoomMessageCell(NoticeEntry(fnd::Value::fromJSON(notices[0].dump())), 375), 99);
+    EXPECT_EQ(ZoomMessageCell::zoomMessageCell(NoticeEntry(fnd::Value::fromJSON(notices[1].dump())), 375), 767);
 
     // The counter rows show their counts; a tap clears that count without a new total.
     auto likes = rowCell(*table, 0, 1);

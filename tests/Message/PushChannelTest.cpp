@@ -437,6 +437,23 @@ TEST_F(PushChannelTest, AStreamErrorReconnectsAfterFiveSecondsAndAConflictSignsO
     EXPECT_EQ(sentCount("user/info.json"), infos + 2);
 }
 
+// After a close the app asked for, the channel stays closed; started by hand, the reconnection
+// module connects again and signs in.
+TEST_F(PushChannelTest, AReconnectByHandConnectsAgainAfterAnExpectedClose) {
+    signIn();
+    channel()->disconnect();
+    runUntil([&] { return channel()->xmppStream()->isDisconnected(); });
+    advance(60s);
+    runUntilIdle();
+    EXPECT_EQ(chat->connectionCount(), 1u);
+    EXPECT_FALSE(channel()->xmppReconnect()->isReconnecting());
+    channel()->mannulReconnect();
+    EXPECT_TRUE(channel()->xmppReconnect()->isReconnecting());
+    runUntil([&] { return chat->connectionCount() == 2 && !chat->stanzasNamed("presence").empty(); });
+    EXPECT_TRUE(channel()->isConnected());
+    EXPECT_FALSE(channel()->xmppReconnect()->isReconnecting());
+}
+
 TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowledged) {
     signIn();
     auto& center = fnd::NotificationCenter::defaultCenter();

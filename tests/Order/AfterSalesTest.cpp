@@ -348,7 +348,7 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
     ASSERT_TRUE(submit);
     // The request is counted as it arrives: the reply is in once the page shows it.
     runUntil([&] { return !findAllByTextContaining(submit->view(), "上海").empty(); });
-    EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
+    EXPECT_EQ(sentCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
     type(fieldWithPlaceholder(submit->view(), "请输入姓名"), "林晓");
     type(fieldWithPlaceholder(submit->view(), "请输入手机号码"), "13900139000");
@@ -557,7 +557,7 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     auto page = top<LogisticsController>();
     ASSERT_TRUE(page);
     runUntil([&] { return !findAllByTextContaining(page->view(), "上海").empty(); });
-    EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
+    EXPECT_EQ(sentCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->method, "GET");
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
     EXPECT_TRUE(isShown(page->view(), "售后服务中心 周师傅"));
@@ -613,6 +613,7 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     server.release("exchange/send.json");
     runUntil([&] { return sent().requests().back().answered; });
     runUntilIdle();
+    const size_t asked = sent().requests().size();
     EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kSent)));
     EXPECT_EQ(reloadCount, 1);
     advance(1400ms);
@@ -620,11 +621,11 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     advance(200ms);
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), list);
-    // The line is on its way back, without a reload of the list.
+    // The line is on its way back, without asking the server for the order again.
     auto button = buttonTitled(line(*list, 0), "寄回中");
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(server.requestCount("sorder/my.json"), 0u);
+    EXPECT_EQ(sent().requests().size(), asked);
 }
 
 }  // namespace

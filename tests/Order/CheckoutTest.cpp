@@ -228,6 +228,21 @@ TEST_F(CheckoutTest, MultiStoreWithoutGoodsSaysSoAndLeaves) {
     EXPECT_EQ(sentCount("sorder/coInfo.json"), 0u);
 }
 
+// An opener may hand the cashier a payment request it made itself: the cashier shows its sum and
+// pays that request.
+TEST_F(CheckoutTest, CashierTakesTheRequestItIsGiven) {
+    auto cashier = std::make_shared<CashierViewController>();
+    auto request = std::make_shared<QAVPayCommodityModel>();
+    request->setOrderId(9906);
+    request->setOrderNO("ZV9906");
+    request->setProductName("随行保温杯");
+    request->setPrice(12800);
+    cashier->setCommodityModel(request);
+    nav = showInNavigation(cashier, true);
+    EXPECT_TRUE(isShown(cashier->view(), "总计: 128.00 元"));
+    EXPECT_EQ(cashier->commodityModel(), request);
+}
+
 TEST_F(CheckoutTest, CashierPaysWithTheChosenChannelThenOpensTheOrders) {
     auto cashier = std::make_shared<CashierViewController>();
     auto& request = *cashier->commodityModel();

@@ -241,7 +241,7 @@ TEST_F(OrderPagerTest, ConfirmedReceiptReloadsEveryList) {
     settleLists(8);
     advance(2s);
     runUntilIdle();
-    EXPECT_EQ(server.requestCount("sorder/my.json"), 8u);
+    EXPECT_EQ(sentCount("sorder/my.json"), 8u);
 }
 
 TEST_F(OrderPagerTest, OnlyTheTopmostPagerActs) {
@@ -265,7 +265,7 @@ TEST_F(OrderPagerTest, OnlyTheTopmostPagerActs) {
     settleLists(16);
     advance(1s);
     runUntilIdle();
-    EXPECT_EQ(server.requestCount("sorder/sign.json"), 1u);
+    EXPECT_EQ(sentCount("sorder/sign.json"), 1u);
 }
 
 TEST_F(OrderPagerTest, BackLeavesForWhereThePurchaseBegan) {
@@ -344,7 +344,7 @@ TEST_F(OrderListTest, RowsOfAnOrderFollowThePageAndTheStatus) {
     advance(2s);
     runUntilIdle();
     EXPECT_EQ(sentCount("sorder/sign.json"), 0u);
-    EXPECT_EQ(server.requestCount("sorder/my.json"), 4u);
+    EXPECT_EQ(sentCount("sorder/my.json"), 4u);
     ASSERT_TRUE(tapText(actions, "确认收货"));
     ASSERT_TRUE(pressAlertButton("确定"));
     runUntil([&] { return sentCount("sorder/sign.json") == 1; });

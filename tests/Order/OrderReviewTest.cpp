@@ -143,6 +143,24 @@ TEST_F(OrderReviewTest, APillTappedAfterAHigherOneLowersTheRating) {
     EXPECT_FALSE(cell->starView()->buttons()[1]->isSelected());
 }
 
+// Storing a rating lights no pill; showing one lights the pills up to it.
+TEST_F(OrderReviewTest, AStoredRatingLightsNoPill) {
+    auto stars = BtnView::create({0, 0, 250, 30});
+    auto lit = [&] {
+        int n = 0;
+        for (const auto& pill : stars->buttons()) n += pill->isSelected() ? 1 : 0;
+        return n;
+    };
+    stars->setBtnTag(4);
+    EXPECT_EQ(stars->btnTag(), 4);
+    EXPECT_EQ(lit(), 0);
+    stars->showRating(4);
+    EXPECT_EQ(lit(), 4);
+    stars->setBtnTag(2);
+    EXPECT_EQ(stars->btnTag(), 2);
+    EXPECT_EQ(lit(), 4);
+}
+
 TEST_F(OrderReviewTest, TextsAreEscapedInsideTheirQuotes) {
     open(lines(1));
     review(0, {4}, "说\"好\"\\赞\n第二行\t");

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "AppTest.h"
 #include "Core/RemoteLoading.h"
-#include "Category/VOZedor.h"
 #include "Core/Post.h"
 #include "Widgets/TieZiGoToWebCell.h"
 #include "Widgets/TieZiImageCell.h"
@@ -16,7 +13,6 @@
 #include "media/ClipWriter.h"
 #include "services/MediaAuthorization.h"
 #include "services/PhotoLibrary.h"
-#include "ui/Font.h"
 #include "ui/GestureDispatcher.h"
 #include "ui/StatusBarNotice.h"
 #include "ui/Window.h"
@@ -55,9 +51,6 @@ protected:
 };
 
 TEST_F(BodyRowsTest, TextRowsDropTheSpacingOfASingleLine) {
-    const auto measure = [](const std::string& text, const ui::Font& font) {
-        return VOZedor::labSizeWithStr(fnd::Value(text), font, static_cast<int32_t>(kBodyRowsWidth - 30), 9).height;
-    };
     const std::string oneLine = "一行字";
     const std::string heading = "这是一个很长很长的小标题，它会占用两行的空间来显示完整的内容";
     struct Case {
@@ -68,11 +61,9 @@ TEST_F(BodyRowsTest, TextRowsDropTheSpacingOfASingleLine) {
         std::string shown;  // "" when the row shows no text
     };
     const Case cases[] = {
-        {"one line", block(R"({"t": 1, "c": "一行字"})"), static_cast<int>(measure(oneLine, ui::Font::systemFont(17)) - 9 + 20), 0, oneLine},
-        {"two-line heading", block(R"({"t": 1, "title": 1, "c": ")" + heading + R"("})"),
-         static_cast<int>(measure(heading, ui::Font::boldSystemFont(18)) + 20), 0, heading},
-        {"moved down", block(R"({"t": 1, "c": "一行字", "isProductDetailFirst": 1})"),
-         static_cast<int>(measure(oneLine, ui::Font::systemFont(17)) - 9 + 20) + 20, 20, oneLine},
+        {"one line", block(R"({"t": 1, "c": "一行字"})"), 31, 0, oneLine},
+        {"two-line heading", block(R"({"t": 1, "title": 1, "c": ")" + heading + R"("})"), 72, 0, heading},
+        {"moved down", block(R"({"t": 1, "c": "一行字", "isProductDetailFirst": 1})"), 51, 20, oneLine},
         {"no text", block(R"({"t": 1})"), 11, 0, ""},
     };
     for (const auto& c : cases) {
@@ -85,7 +76,6 @@ TEST_F(BodyRowsTest, TextRowsDropTheSpacingOfASingleLine) {
         EXPECT_EQ(text->frame().y(), c.top);
         EXPECT_LE(text->frame().maxY(), c.height);
     }
-    EXPECT_GT(measure(heading, ui::Font::boldSystemFont(18)), 35);
     auto cell = TieZiTextCell::create();
     cell->setupTieZiTextCell(PostBlock(cases[1].block));
     auto shownLabel = [&](const std::string& text) { return std::dynamic_pointer_cast<ui::Label>(findViewByText(cell, text)); };

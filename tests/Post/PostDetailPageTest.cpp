@@ -14,6 +14,7 @@
 #include "Widgets/TieZiGoToWebCell.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Widgets/TieZiOtherTopicCell.h"
+#include "Widgets/PostBodyRows.h"
 #include "Widgets/TieZiTextCell.h"
 #include "Post/TopicZarvView.h"
 #include "Post/VideoShowController.h"
@@ -357,7 +358,7 @@ TEST_F(PostDetailPageTest, BodyRowsAreSizedByKind) {
     });
     auto page = open(post(blocks));
     const double W = shownTable(page->view())->bounds().width();
-    const int unsupported = TieZiTextCell::tieZiTextCellHeight(PostBlock(TieZiTextCell::unsupportedBlock()), W);
+    const int unsupported = TieZiTextCell::tieZiTextCellHeight(PostBlock(PostBodyRows::unknownBlock()), W);
     const int expected[] = {TieZiTextCell::tieZiTextCellHeight(PostBlock(fnd::Value::fromJSON(blocks[0].dump())), W), 255, 270,
                             TieZiTextCell::tieZiTextCellHeight(PostBlock(fnd::Value::fromJSON(blocks[3].dump())), W), 0, 0, 65,
                             unsupported, unsupported, unsupported, unsupported, 68};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ TEST(PostPageModelTest, ASummaryShowsItsTitlePictureCircleAndItem) {
             EXPECT_EQ(model.articleds.at(0).item().name(), "降噪耳机");
         }
         EXPECT_TRUE(model.tieZiMessageArray.empty());
-        EXPECT_FALSE(model.masterDic.exists());
+        EXPECT_FALSE(model.author.exists());
         EXPECT_EQ(model.shareURL, "");
     }
     EXPECT_EQ(PostPageModel::fromSummary(Post(cases[1].summary)).community.name(), "骑行");
@@ -98,7 +99,7 @@ TEST(PostPageModelTest, AReplyTakesAPictureFirstAsTheHeadPicture) {
         EXPECT_EQ(model.headPicture.img(), c.hasHead ? "head.jpg" : "");
         EXPECT_EQ(texts(model.tieZiMessageArray), c.body);
         EXPECT_TRUE(model.tieZiMessageArray.value().isArray()) << "an empty body is a list";
-        EXPECT_EQ(model.masterDic.nick(), "山野");
+        EXPECT_EQ(model.author.nick(), "山野");
         EXPECT_EQ(model.original.nick(), "原作者");
         EXPECT_EQ(model.nuser.nick(), "关注者");
         EXPECT_TRUE(model.showCare);
@@ -120,6 +121,63 @@ TEST(PostPageModelTest, AReplyWithoutTheFollowRowOrListsShowsNone) {
     EXPECT_TRUE(model.productArray.empty());
     EXPECT_TRUE(model.otherTieZiArray.empty());
     EXPECT_EQ(model.titleStr, "");
+}
+
+// A video post: its description is the title, every block stays in the body (each is shown as a
+// web link), and neither a head picture nor a circle shows.
+TEST(PostPageModelTest, AVideoReplyKeepsEveryBlockAndTitlesItselfByItsDescription) {
+    const V reply = V::dict({{"topic", V::dict({{"id", 22000}, {"title", "不显示的标题"}, {"des", "环湖骑行一圈"},
+                                                 {"imageText", list({pictureBlock("head.jpg"), textBlock("http://127.0.0.1/a")})},
+                                                 {"user", V::dict({{"uid", 7}, {"nick", "山野"}})},
+                                                 {"nuser", V::dict({{"uid", 9}, {"nick", "关注者"}})}, {"showCare", 1},
+                                                 {"community", V::dict({{"id", 3}, {"name", "骑行"}})}})},
+                             {"share", "http://127.0.0.1/share/v/22000"},
+                             {"replytotal", 12},
+                             {"articleds", list({V::dict({{"a", V::dict({{"id", 61}})}})})},
+                             {"product", list({V::dict({{"id", 5}})})},
+                             {"ptopic", list({V::dict({{"id", 43}})})}});
+    const PostPageModel model = PostPageModel::fromVideoReply(PostDetail(reply));
+    EXPECT_FALSE(model.isLoadIng);
+    EXPECT_EQ(model.post.id(), 22000);
+    EXPECT_EQ(model.titleStr, "环湖骑行一圈");
+    EXPECT_FALSE(model.hasHeadPicture);
+    EXPECT_EQ(texts(model.tieZiMessageArray), (std::vector<std::string>{"图:head.jpg", "http://127.0.0.1/a"}));
+    EXPECT_FALSE(model.community.exists());
+    EXPECT_EQ(model.author.nick(), "山野");
+    EXPECT_EQ(model.nuser.nick(), "关注者");
+    EXPECT_TRUE(model.showCare);
+    EXPECT_EQ(model.articleds.size(), 1u);
+    EXPECT_EQ(model.productArray.size(), 1u);
+    EXPECT_EQ(model.otherTieZiArray.size(), 1u);
+    EXPECT_EQ(model.shareURL, "http://127.0.0.1/share/v/22000");
+    EXPECT_EQ(model.replyTotal, 12);
+}
+
+// The player takes only a web address from the server; the reply count is a 32-bit number.
+TEST(PostPageModelTest, AVideoReplyOffersOnlyAWebAddressAndReadsItsCountIn32Bits) {
+    struct Case {
+        V video;
+        std::string url;
+    };
+    const Case cases[] = {
+        {V::dict({{"url", "http://127.0.0.1/v.mov"}}), "http://127.0.0.1/v.mov"},
+        {V::dict({{"url", "HTTPS://127.0.0.1/v.mov"}}), "HTTPS://127.0.0.1/v.mov"},
+        {V::dict({{"url", "file:///tmp/v.mov"}}), ""},
+        {V::dict({{"url", "javascript:alert(1)"}}), ""},
+        {V(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.video.toJSON());
+        const PostPageModel model = PostPageModel::fromVideoReply(PostDetail(V::dict({{"topic", V::dict({{"id", 1}, {"video", c.video}})}})));
+        EXPECT_EQ(model.videoURL, c.url);
+    }
+    const auto count = [](int64_t sent) {
+        return PostPageModel::fromVideoReply(PostDetail(V::dict({{"topic", V::dict({{"id", 1}})}, {"replytotal", sent}}))).replyTotal;
+    };
+    EXPECT_EQ(count(5'000'000'000), INT32_MAX);
+    EXPECT_EQ(count(-5'000'000'000), INT32_MIN);
+    EXPECT_EQ(PostPageModel::fromReply(PostDetail(V::dict({{"topic", V::dict({{"id", 1}})}, {"replytotal", 5'000'000'000}}))).replyTotal,
+              5'000'000'000);
 }
 
 }  // namespace

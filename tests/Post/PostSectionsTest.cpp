@@ -8,6 +8,14 @@
 #include "AppTest.h"
 #include "Core/Goods.h"
 #include "Post/PostSections.h"
+#include "Widgets/TieZiBuyNowCell.h"
+#include "Widgets/TieZiCommodityCell.h"
+#include "Widgets/TieZiGoToWebCell.h"
+#include "Widgets/TieZiImageCell.h"
+#include "Widgets/TieZiTextCell.h"
+#include "Widgets/TieZiTopicViewCell.h"
+#include "Widgets/TieZiVideoCell.h"
+#include "Widgets/TieZiVideoTopicCell.h"
 #include "UIDriver.h"
 #include "Widgets/EitherSection.h"
 #include "Widgets/SectionList.h"
@@ -40,11 +48,12 @@ protected:
 
 fnd::Value goods(const std::string& title) { return fnd::Value::dict({{"title", title}, {"id", 3}}); }
 
-TEST_F(PostSectionsTest, TitleFollowsTheRecordItReads) {
-    std::string title;
-    show(PostSections::title(title));
+TEST_F(PostSectionsTest, TitleFollowsTheModelItReads) {
+    PostPageModel post;
+    post.titleStr = "";
+    show(PostSections::title(post));
     EXPECT_EQ(rows(), 0);
-    title = "周末骑行路线分享";
+    post = PostPageModel::fromReply(PostDetail(fnd::Value::dict({{"topic", fnd::Value::dict({{"title", "周末骑行路线分享"}})}})));
     table->reloadData();
     ASSERT_EQ(rows(), 1);
     EXPECT_EQ(height(0), 69);  // one line of the title
@@ -61,9 +70,10 @@ TEST_F(PostSectionsTest, GoodsRowsHeightsAndTaps) {
         SCOPED_TRACE(c.rows);
         auto list = fnd::Value::array();
         for (const auto& t : c.titles) list.append(goods(t));
-        const RecordList<Goods> products(list);
+        PostPageModel post;
+        post.productArray = RecordList<Goods>(list);
         std::vector<std::string> opened;
-        show(PostSections::goods(products, [&](const Goods& p) { opened.push_back(p.title()); }));
+        show(PostSections::goods(post, [&](const Goods& p) { opened.push_back(p.title()); }));
         ASSERT_EQ(rows(), c.rows);
         for (int64_t row = 0; row < c.rows; ++row) {
             EXPECT_EQ(height(row), row == 0 ? 36 : 120);
@@ -87,8 +97,10 @@ TEST_F(PostSectionsTest, BodyRowsMeasureWithTheNextBlockAndOpenTheirBlock) {
     blocks.append(fnd::Value::dict({{"t", 1}, {"c", "早上七点从湖边出发"}}));
     blocks.append(fnd::Value::dict({{"t", 1}, {"c", "中午在山脚的小店吃面"}}));
     std::vector<std::string> opened;
-    const RecordList<PostBlock> body(blocks);
-    show(PostSections::body(body, {}, [&](const PostBlock& block) { opened.push_back(block.content()); }));
+    PostPageModel post;
+    post.tieZiMessageArray = RecordList<PostBlock>(blocks);
+    show(PostSections::body(post, std::make_shared<const PostBodyRows>(
+                                      PostBodyRows::Look{}, PostBodyRows::Taps{.picture = [&](const Picture& p) { opened.push_back(p.img()); }})));
     ASSERT_EQ(rows(), 4);
     // A 750 × 400 picture is 200 points high on the screen: 5 more before another picture, 20
     // before anything else. A paragraph of one line is 31 high, before a paragraph or the end.
@@ -97,8 +109,101 @@ TEST_F(PostSectionsTest, BodyRowsMeasureWithTheNextBlockAndOpenTheirBlock) {
     EXPECT_EQ(height(2), 31);
     EXPECT_EQ(height(3), 31);
     EXPECT_TRUE(shows(3, "中午在山脚的小店吃面"));
+    // A paragraph leads nowhere; a picture hands its own picture.
     table->userSelectRow({0, 3});
-    EXPECT_EQ(opened, std::vector<std::string>{"中午在山脚的小店吃面"});
+    table->userSelectRow({0, 1});
+    EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:1/hill.jpg"});
+}
+
+// Each kind of block in the post body's row, or in the list's own row for the kinds it shows its
+// own way. A list that hides kinds or goods types shows them as the unknown-feature text; a tap on
+// a hidden kind, or on a kind the app does not know, offers the upgrade, while goods of a hidden
+// type still open. A block without the record its tap needs is told as missing, and a tap the
+// page does not answer leads nowhere.
+TEST_F(PostSectionsTest, BodyRowsFollowTheLookOfTheirList) {
+    const auto json = [](const char* text) { return fnd::Value::fromJSON(text); };
+    const fnd::Value blocks = fnd::Value::array({
+        json(R"({"t": 1, "c": "开头"})"),
+        json(R"({"t": 2, "pic": {"img": "http://127.0.0.1:1/p.png", "w": 750, "h": 400}})"),
+        json(R"({"t": 2})"),
+        json(R"({"t": 3, "video": {"url": "http://127.0.0.1:1/v.mov", "pic": {"img": "", "w": 640, "h": 480}}})"),
+        json(R"({"t": 4, "product": {"id": 1, "type": 1, "title": "头盔"}})"),
+        json(R"({"t": 4, "product": {"id": 2, "type": 2, "title": "骑行营"}})"),
+        json(R"({"t": 4, "product": {"id": 7, "type": 7}})"),
+        json(R"({"t": 5, "topic": {"id": 77}})"),
+        json(R"({"t": 6, "b": "官网", "c": "http://127.0.0.1:1/w"})"),
+        json(R"({"t": 7, "act": {"id": 5}})"),
+        json(R"({"t": 8, "vtopic": {"id": 88}})"),
+        json(R"({"t": 9})"),
+    });
+    // What a row shows: its cell's kind, "own" for the list's own row, "unknown" for the
+    // unknown-feature text in either text row.
+    const auto shownAs = [&](int64_t row) -> std::string {
+        const auto shown = cell(row);
+        if (shown->reuseIdentifier() == "own") return shown->textLabel()->text() == PostBodyRows::kUnknownText ? "unknown" : "own";
+        if (findViewByText(shown, PostBodyRows::kUnknownText)) return "unknown";
+        if (std::dynamic_pointer_cast<TieZiTextCell>(shown)) return "text";
+        if (std::dynamic_pointer_cast<TieZiImageCell>(shown)) return "picture";
+        if (std::dynamic_pointer_cast<TieZiVideoCell>(shown)) return "video";
+        if (std::dynamic_pointer_cast<TieZiBuyNowCell>(shown)) return "buy now";
+        if (std::dynamic_pointer_cast<TieZiCommodityCell>(shown)) return "commodity";
+        if (std::dynamic_pointer_cast<TieZiTopicViewCell>(shown)) return "linked post";
+        if (std::dynamic_pointer_cast<TieZiGoToWebCell>(shown)) return "web link";
+        if (std::dynamic_pointer_cast<TieZiVideoTopicCell>(shown)) return "video post";
+        if (shown->reuseIdentifier() == "MainImageCell") return "campaign";
+        return "?";
+    };
+    std::vector<std::string> opened;
+    const auto log = [&opened](std::string what) { return [&opened, what](const auto&) { opened.push_back(what); }; };
+    const PostBodyRows::Taps every{.picture = log("picture"),
+                                   .video = log("video"),
+                                   .goods = [&opened](const fnd::Value& p) { opened.push_back("goods " + p.get("id").toJSON()); },
+                                   .linkedPost = [&opened](const Post& p) { opened.push_back("post " + std::to_string(p.id())); },
+                                   .campaign = log("campaign"),
+                                   .videoPost = [&opened](const Post& p) { opened.push_back("video post " + std::to_string(p.id())); },
+                                   .upgrade = [&opened] { opened.push_back("upgrade"); },
+                                   .missing = [&opened] { opened.push_back("missing"); }};
+    const PostBodyRows::Row own{.registerCells = [](ui::TableView& t) { t.registerCellClass("own", [](const std::string& id) {
+                                    return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
+                                }); },
+                                .height = [](const PostBlock&, const PostBlock&, double) { return 44; },
+                                .cell = [](ui::TableView& t, ui::IndexPath, const PostBlock& block, const PostBodyRows::Taps&) {
+                                    auto shown = t.dequeueReusableCell("own");
+                                    shown->textLabel()->setText(block.content());
+                                    return shown;
+                                }};
+    struct Case {
+        const char* name;
+        PostBodyRows::Look look;
+        PostBodyRows::Taps taps;
+        std::vector<std::string> shown, opened;
+    };
+    const Case cases[] = {
+        {"a post body, every tap answered", {}, every,
+         {"text", "picture", "picture", "video", "buy now", "commodity", "unknown", "linked post", "web link", "campaign", "video post", "unknown"},
+         {"picture", "missing", "video", "goods 1", "goods 2", "goods 7", "post 77", "campaign", "video post 88", "upgrade"}},
+        {"own paragraphs, three kinds and two goods types hidden",
+         {.hidden = {BlockKind::WebLink, BlockKind::Campaign, BlockKind::VideoPost}, .goodsTypes = {0, 1}, .own = {{BlockKind::Text, own}}},
+         every,
+         {"own", "picture", "picture", "video", "buy now", "unknown", "unknown", "linked post", "unknown", "unknown", "unknown", "unknown"},
+         {"picture", "missing", "video", "goods 1", "goods 2", "goods 7", "post 77", "upgrade", "upgrade", "upgrade", "upgrade"}},
+        {"only goods answered", {}, {.goods = every.goods, .missing = every.missing},
+         {"text", "picture", "picture", "video", "buy now", "commodity", "unknown", "linked post", "web link", "campaign", "video post", "unknown"},
+         {"goods 1", "goods 2", "goods 7"}},
+    };
+    PostPageModel post;
+    post.tieZiMessageArray = RecordList<PostBlock>(blocks);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(PostSections::body(post, std::make_shared<const PostBodyRows>(c.look, c.taps)));
+        ASSERT_EQ(rows(), 12);
+        std::vector<std::string> shown;
+        for (int64_t row = 0; row < rows(); ++row) shown.push_back(shownAs(row));
+        EXPECT_EQ(shown, c.shown);
+        opened.clear();
+        for (int64_t row = 0; row < rows(); ++row) table->userSelectRow({0, row});
+        EXPECT_EQ(opened, c.opened);
+    }
 }
 
 // What the list answers for a section that leaves a question open, and for a path it does not hold.

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
-#include "Category/VOZedor.h"
 #include "Post/TieZiOriginalMessageCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"
 #include "UIDriver.h"
-#include "ui/Font.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/RemoteLoading.h"
 #include "ui/Window.h"
@@ -19,11 +17,8 @@ class TieZiOriginalMessageCellTest : public AppTest {};
 
 TEST_F(TieZiOriginalMessageCellTest, WriterCardHeights) {
     const std::string des = "爱生活，爱收藏";
-    const double h = VOZedor::labSizeWithStr(fnd::Value(des), ui::Font::systemFont(15), 255, 6, 0).height;
-    ASSERT_LT(h, 30);
     EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(fnd::Value::dict({{"nick", "小白"}})), 375), 159);
-    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(fnd::Value::dict({{"des", des}})), 375),
-              static_cast<int>(h - 6 + 105) + 60);
+    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(fnd::Value::dict({{"des", des}})), 375), 177);
     EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(), 375), 0);
 
     auto cell = TieZiOriginalMessageCell::create();

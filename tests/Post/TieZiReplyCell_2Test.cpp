@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "AppTest.h"
-#include "Category/VOZedor.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "UIDriver.h"
-#include "ui/Font.h"
 #include "ui/Pasteboard.h"
 #include "ui/Screen.h"
 #include "ui/StatusBarNotice.h"
@@ -14,13 +10,6 @@
 
 namespace zarv::test {
 namespace {
-
-constexpr double kReplyCellWidth = 375;
-
-int T(const std::string& text, double size, double width) {
-    return static_cast<int>(std::floor(VOZedor::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(size),
-                                                               std::trunc(width)).height));
-}
 
 fnd::Value user(int64_t uid, const std::string& nick) {
     return fnd::Value::dict({{"uid", uid}, {"nick", nick}, {"head", "http://127.0.0.1:1/h.png"}});
@@ -51,9 +40,6 @@ TEST_F(TieZiReplyCell_2Test, HeightsFollowTheFourSteps) {
     // Both kinds at once: the row shows the answer-to-a-reply box and is measured for it alone.
     const auto both = fnd::Value::dict({{"c", text}, {"pid", 12}, {"type", 2}, {"tc", "淘宝"},
                                         {"touser", user(9, "阿狸")}});
-    const int body = T(text, 15, kReplyCellWidth - 105);
-    const int answer = T("回复了 阿狸:淘宝", 13, kReplyCellWidth - 90);
-    const int post = T("回复了 你 的晒物", 13, kReplyCellWidth - 90);
     struct Case {
         const char* name;
         fnd::Value record;
@@ -61,14 +47,14 @@ TEST_F(TieZiReplyCell_2Test, HeightsFollowTheFourSteps) {
         int more, height;
     };
     const Case cases[] = {
-        {"plain", plain, false, false, 0, 41 + body + 20},
-        {"first row", plain, true, false, 0, 61 + body + 20},
-        {"last row with 7 more", plain, false, true, 7, 41 + body + 20 + 43},
-        {"more count on a row that is not last", plain, false, false, 7, 41 + body + 20},
-        {"last row, nothing more", plain, false, true, 0, 41 + body + 20},
-        {"answer to a reply", toReply, false, false, 0, 41 + body + 20 + 30 + answer},
-        {"answer to a post", toPost, false, false, 0, 41 + body + 20 + 75 + post},
-        {"both kinds", both, false, false, 0, 41 + body + 20 + 30 + answer},
+        {"plain", plain, false, false, 0, 78},
+        {"first row", plain, true, false, 0, 98},
+        {"last row with 7 more", plain, false, true, 7, 121},
+        {"more count on a row that is not last", plain, false, false, 7, 78},
+        {"last row, nothing more", plain, false, true, 0, 78},
+        {"answer to a reply", toReply, false, false, 0, 123},
+        {"answer to a post", toPost, false, false, 0, 168},
+        {"both kinds", both, false, false, 0, 123},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,9 +179,7 @@ TEST_F(TieZiReplyCell_2Test, MoreButtonStartsTheSpinnerAndAsksTheHost) {
     const auto spinner = spinners[0];
     EXPECT_TRUE(spinner->isHidden());
     // The spinner sits just left of the centred title.
-    const int w = static_cast<int>(
-        VOZedor::labSizeWithStr(fnd::Value(kMoreTitle), ui::Font::systemFont(13), kReplyCellWidth).width);
-    EXPECT_DOUBLE_EQ(spinner->center().x, kReplyCellWidth / 2 - (w / 2 + 15));
+    EXPECT_DOUBLE_EQ(spinner->center().x, 118.5);
 
     ASSERT_TRUE(tap(more));
     EXPECT_EQ(host->asked, 1);

@@ -228,6 +228,27 @@ TEST_F(MePageTest, SectionsAndRowHeightsFollowTheItemsAndTheTotal) {
     }
 }
 
+// The page's total is the server's; a total set on the page rules the more row at the next drawing.
+TEST_F(MePageTest, TheTotalIsTheServersAndATotalSetRulesTheMoreRow) {
+    signIn();
+    serveMyPage(myPage(hookedEntries(1, 3), 10));
+    open();
+    answered(kMyPage);
+    EXPECT_EQ(page->totalNum(), 10);
+    EXPECT_EQ(moreShown(), "点击加载更多  (7)");
+
+    page->setTotalNum(5);
+    table().reloadData();
+    runUntilIdle();
+    EXPECT_EQ(moreShown(), "点击加载更多  (2)");
+
+    page->setTotalNum(3);
+    table().reloadData();
+    runUntilIdle();
+    EXPECT_EQ(moreShown(), "");
+    EXPECT_DOUBLE_EQ(rowHeight(table(), 2, 0), 124 + 10);  // the last row of items closes the list
+}
+
 TEST_F(MePageTest, ChipsLoadTheirCategoryMoreContinuesItAndAFullReloadStartsOver) {
     signIn();
     serveMyPage(myPage(hookedEntries(1, 3), 3, categories(6)));
@@ -622,11 +643,14 @@ TEST_F(MePageTest, TheInvitationButtonFollowsProductsOnlineAndWeiboOnlyReportsTh
     serveMyPage(myPage(json::array(), 0));
     open();
     answered(kMyPage);
-    auto left = findById<ui::Button>(page->view(), "nav.back");
-    EXPECT_TRUE(left->isHidden());
+    // The tab's root shows no button on the left.
+    EXPECT_TRUE(findById<ui::Button>(page->view(), "nav.back")->isHidden());
+    EXPECT_FALSE(findById(page->view(), "nav.invite"));
     fnd::UserDefaults::standard()->setBool(true, "Products_Online");
     fnd::UserDefaults::standard()->setInteger(1, "hassina");
     page->viewWillAppear(false);
+    auto left = findById<ui::Button>(page->view(), "nav.invite");
+    ASSERT_TRUE(left);
     EXPECT_FALSE(left->isHidden());
 
     ASSERT_TRUE(tap(left));

@@ -363,6 +363,14 @@ TEST_F(ComposerTest, RowHeightsFollowTheBlocks) {
     }
 }
 
+// The rows' own height operations: a text row's height in a list W wide, and a picture row's
+// when the picture's size is not known (the screen's proportions; 10 more after a text).
+TEST_F(ComposerTest, TheRowsHeightOperationsGiveTheListsFigures) {
+    EXPECT_EQ(SendTopicTextCell::sendTopicTextCell("一段话", 375), kTextRowH);
+    EXPECT_EQ(SendTopicImageCell::sendTopicImageCellLastIsText(false), 641);
+    EXPECT_EQ(SendTopicImageCell::sendTopicImageCellLastIsText(true), 651);
+}
+
 TEST_F(ComposerTest, AParagraphShowsItsLineOnlyAfterAPictureOrVideo) {
     DraftRecord copy;
     copy.imageText = {composerText("一"), composerText("二"), composerPicture(asset(40, 30)), composerText("三")};
@@ -681,6 +689,24 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
     // A new post keeps a backup (written behind the queue's store).
     SendQueueDatabase::sharedInstance()->queue().sync([] {});
     EXPECT_EQ(DraftManager::sharedInstance()->loadDraftTopic().size(), 1u);
+}
+
+// A category the opener sets counts as chosen: the checks go on to the related items.
+TEST_F(ComposerTest, ACategoryTheOpenerSetsCountsAsChosen) {
+    open([](SendTopicViewController& p) {
+        p.setSendType(1);
+        p.setHeadImage(quadrantPhoto(100, 85));
+        p.setTabid(4);
+    });
+    ASSERT_TRUE(tapText(page->view(), "增加标题"));
+    advance(1s);
+    ASSERT_TRUE(typingInto());
+    typingInto()->setText("秋天的第一杯咖啡");
+    ASSERT_TRUE(tapText(bar(), "完成"));
+    advance(1s);
+    ASSERT_TRUE(tapText(bar(), "发帖"));
+    EXPECT_EQ(overlay(), "请关联对应Zarv");
+    EXPECT_EQ(queuedPosts(), 0u);
 }
 
 TEST_F(ComposerTest, AnEditIsSentWithItsPostIdAndNoBackup) {

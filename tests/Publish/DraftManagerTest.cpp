@@ -197,6 +197,26 @@ TEST_F(DraftManagerTest, GoneMediaComeBackAsIdentifierAndZeroSizeAndAnEmptyTextI
     EXPECT_EQ(pic.get("h").doubleValue(), 0);
 }
 
+// A picture of a backup is looked up as the library's asset, else as the backup's cover, else it
+// stays the identifier it was.
+TEST_F(DraftManagerTest, APictureIsTheAssetElseTheCoverElseItsIdentifier) {
+    auto photo = addPhoto(30, 20);
+    auto store = DraftManager::sharedInstance();
+    const auto id = store->addDraftTabid(1, 1, std::nullopt, quadrantPhoto(50, 40), "", {text("一段")}, 0);
+    ASSERT_GT(id, 0);
+
+    const auto asset = store->loadTopicHeadImageWithlocalIdentifier(photo->localIdentifier, id);
+    ASSERT_TRUE(std::holds_alternative<svc::PhotoAssetPtr>(asset));
+    EXPECT_EQ(std::get<svc::PhotoAssetPtr>(asset)->localIdentifier, photo->localIdentifier);
+    const auto cover = store->loadTopicHeadImageWithlocalIdentifier(std::nullopt, id);
+    ASSERT_TRUE(std::holds_alternative<ui::ImagePtr>(cover));
+    EXPECT_EQ(std::get<ui::ImagePtr>(cover)->pixelWidth(), 50);
+    const auto gone = store->loadTopicHeadImageWithlocalIdentifier(std::string("no-such-asset"), 0);
+    ASSERT_TRUE(std::holds_alternative<fnd::Value>(gone));
+    EXPECT_EQ(std::get<fnd::Value>(gone).stringValue(), "no-such-asset");
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(store->loadTopicHeadImageWithlocalIdentifier(std::nullopt, 0)));
+}
+
 TEST_F(DraftManagerTest, TheNewestBackupIsTheSignedInUsersAndIdsStayUniqueWithinASecond) {
     auto store = DraftManager::sharedInstance();
     // Nobody signed in: user 0.

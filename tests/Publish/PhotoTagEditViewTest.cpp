@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 #include "AppTest.h"
@@ -48,20 +47,25 @@ protected:
 };
 
 TEST_F(PhotoTagEditViewTest, FramePutsThePointOnItsSpotOnEitherSide) {
-    for (int side : {1, 0}) {
+    // "手冲咖啡" at the point (100, 200): the tag on the right of the point (side 1) or on its left.
+    struct Case {
+        int side;
+        ui::Rect frame;
+        double c;  // the point's x in the tag
+    };
+    const Case cases[] = {{1, {80, 180, 98, 59.068359375}, 20}, {0, {22, 180, 98, 59.068359375}, 78}};
+    for (const auto& k : cases) {
+        const int side = k.side;
+        const double c = k.c;
         SCOPED_TRACE(side);
         auto tag = place({100, 200}, side);
-        const ui::Size t = tag->titleSize();
-        ASSERT_GT(t.width, 0);
-        const double c = side == 1 ? 20 : t.width + 30;
-        const double x = side == 1 ? 80 : std::trunc(100 - 20 - t.width - 10);
-        EXPECT_EQ(tag->frame(), (ui::Rect{x, 180, t.width + 50, t.height + 45}));
+        EXPECT_EQ(tag->frame(), k.frame);
         EXPECT_EQ(tag->pointIsLeft(), side == 1);
         // The rings and the flip button sit on the point; the bubble on the far side of the rings.
         for (const char* ring : {"photoTag.ring1", "photoTag.ring2", "photoTag.ring3", "photoTag.ring4"}) EXPECT_EQ(findById<ui::View>(tag, ring)->center(), (ui::Point{c, 20})) << ring;
         auto flip = findById<ui::Button>(tag, "photoTag.flip");
         EXPECT_DOUBLE_EQ(flip->center().x, c);
-        EXPECT_DOUBLE_EQ(flip->frame().y(), t.height + 20);
+        EXPECT_DOUBLE_EQ(flip->frame().y(), k.frame.height() - 25);
         const ui::Rect bubble = findById<ui::View>(tag, "photoTag.bubble")->frame();
         if (side == 1) EXPECT_DOUBLE_EQ(bubble.x(), 37);
         else EXPECT_LE(bubble.maxX(), c - 12);

@@ -86,6 +86,9 @@ TEST_F(PhotokitControllerTest, AlbumsListSmartAlbumsFirstWithTheirCoversAndConte
     const auto images = groups(PhotokitController::kMediaTypeImage);
     // The smart video album has no picture and the empty album none either.
     EXPECT_EQ(titles(images), (std::vector<std::string>{"相机胶卷", "旅行"}));
+    // The user's own albums alone.
+    EXPECT_EQ(titles(PhotokitController::getAlbumUserLibraryWithPHAssetMediaType(PhotokitController::kMediaTypeImage)),
+              (std::vector<std::string>{"旅行"}));
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(images[0].asset->localIdentifier, third);  // a smart album's cover: its last picture
     EXPECT_EQ(images[1].asset->localIdentifier, first);  // a user album's: its first

@@ -94,6 +94,14 @@ TEST_F(VariableViewTest, HandleAngleIsTheDirectionLessAQuarterTurn) {
     }
 }
 
+// Two touches' distance, midpoint and sum, as the two-finger gestures use them.
+TEST_F(VariableViewTest, PointsGiveTheirDistanceMidpointAndSum) {
+    const ui::Point a{10, 40}, b{-20, 0};
+    EXPECT_FLOAT_EQ(VariableView::linearDistancePointA(a, b), 50);
+    EXPECT_EQ(VariableView::linearCenterPointWithPointA(a, b), (ui::Point{-5, 20}));
+    EXPECT_EQ(VariableView::deviationPoint(a, b), (ui::Point{-10, 40}));
+}
+
 TEST_F(VariableViewTest, RotationSnapsNearQuarterTurnsAndScaleFollowsTheDistance) {
     auto group = pictureWithText();
     struct Case {

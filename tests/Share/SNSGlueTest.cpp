@@ -108,6 +108,39 @@ TEST_F(SNSGlueTest, AuthorisationsGiveTheTextsAndResultsOfEachService) {
     EXPECT_EQ(svc::WeChatApi::shared().authRequests().size(), 2u);
 }
 
+// Resetting forgets what the authorisations left and the page handed to WeChat.
+TEST_F(SNSGlueTest, ResetForgetsWhatTheAuthorisationsLeft) {
+    install({"weixin", "mqqapi"});
+    svc::WeiboSDK::shared().setUserID("5829103746");
+    glue()->authWithSNSType(3, ok(), failed());
+    runUntilIdle();
+    svc::QQApiInterface::shared().setAccessToken("qq-tok");
+    glue()->authWithSNSType(1, ok(), failed());
+    runUntilIdle();
+    svc::WeChatApi::shared().setAuthCode("wx-code-1");
+    glue()->authWithSNSType(6, ok(), failed());
+    runUntilIdle();
+    auto page = std::make_shared<ui::ViewController>();
+    glue()->setWxViewController(page);
+    ASSERT_EQ(glue()->sinaUid(), "5829103746");
+    ASSERT_GT(glue()->expirein(), 0);
+    ASSERT_EQ(glue()->auth_token(), "qq-tok");
+    ASSERT_EQ(glue()->wxCode(), "wx-code-1");
+    ASSERT_EQ(glue()->wxViewController(), page);
+
+    glue()->resetSavedParams();
+    EXPECT_EQ(glue()->snsType(), -1);
+    EXPECT_EQ(glue()->auth_token(), "");
+    EXPECT_EQ(glue()->sinaToken(), "");
+    EXPECT_EQ(glue()->sinaUid(), "");
+    EXPECT_EQ(glue()->expirein(), 0);
+    EXPECT_EQ(glue()->wxCode(), "");
+    EXPECT_FALSE(glue()->wxViewController());
+
+    glue()->setSnsType(3);
+    EXPECT_EQ(glue()->snsType(), 3);
+}
+
 TEST_F(SNSGlueTest, AnAnswerIsDeliveredOnceAndOnlyForItsOwnWeChatState) {
     install({"weixin", "mqqapi"});
     svc::WeChatApi::shared().setAnswer(VendorAnswer::Silent);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "Category/ColorHex.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/QAVBaseViewController.h"
 #include "UIDriver.h"
@@ -123,6 +124,21 @@ TEST_F(BasePageTest, FrameBarAndPageViews) {
     EXPECT_TRUE(log.contains("didReceiveMemoryWarning : ----------NoticePage--------"));
     second.reset();
     EXPECT_TRUE(log.contains("NoticePage dealloc"));
+}
+
+// A style stored on the bar changes nothing at once; the page's next appearance applies it.
+TEST_F(BasePageTest, TheBarsStoredStyleComesBackAtTheNextAppearance) {
+    auto bar = barOf(page->view());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->titleLab()->textColor(), ui::Color::white());
+    bar->setMyStyle(kHeadNavigationStyleLight);
+    EXPECT_EQ(bar->titleLab()->textColor(), ui::Color::white());
+    nav->pushViewController(std::make_shared<NoticePage>(), false);
+    test::finishAnimations();
+    nav->popViewController(false);
+    test::finishAnimations();
+    EXPECT_EQ(bar->titleLab()->textColor(), rgb(71, 71, 71));
+    EXPECT_EQ(bar->backgroundColor(), rgb(246, 246, 246));
 }
 
 TEST_F(BasePageTest, EmptyContentViewLoadsAndRestoresItsTitle) {

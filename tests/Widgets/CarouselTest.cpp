@@ -129,6 +129,19 @@ TEST_F(CarouselTest, ContinuousStripWrapsBothWaysAndReportsEachChangeOnce) {
     test::finishAnimations();
 }
 
+// The owner hides the dots before the first layout; they stay hidden through a rebuild, and show
+// again when asked.
+TEST_F(CarouselTest, HiddenDotsStayHiddenThroughARebuild) {
+    carousel->hiddenPageControl(true);
+    show(3, true);
+    EXPECT_TRUE(indicatorOf()->isHidden());
+    carousel->reloadDataWithCompleteBlock(nullptr);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(indicatorOf()->isHidden());
+    carousel->hiddenPageControl(false);
+    EXPECT_FALSE(indicatorOf()->isHidden());
+}
+
 TEST_F(CarouselTest, OneItemStaysOnPageZeroWithoutAutoPlay) {
     show(1, true, 9);
     EXPECT_EQ(carousel->slotCount(), 3u);

@@ -228,6 +228,17 @@ TEST_F(HeadNavigationViewTest, BadgeFollowsTheUnreadTotal) {
     EXPECT_EQ(badge->numberInt(), 7);
 }
 
+// The bar handed to another page tells that page of its taps, and no longer the first.
+TEST_F(HeadNavigationViewTest, TapsGoToThePageTheBarIsGivenTo) {
+    auto other = std::make_shared<AnsweringPage>();
+    bar->setSelfDelegate(other);
+    EXPECT_EQ(bar->selfDelegate(), other);
+    bar->headBtnRight()->setHidden(false);
+    ASSERT_TRUE(test::tap(bar->headBtnRight()));
+    EXPECT_EQ(other->rights, 1);
+    EXPECT_EQ(page->rights, 0);
+}
+
 TEST_F(HeadNavigationViewTest, TapsReachThePageOrFallBack) {
     bar->headBtnRight()->setHidden(false);
     ASSERT_TRUE(test::tap(bar->headBtnRight()));

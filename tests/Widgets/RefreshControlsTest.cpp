@@ -2,6 +2,7 @@
 
 #include "UIDriver.h"
 #include "Widgets/JiazaiMoreViewCell.h"
+#include "Widgets/LoadMoreView.h"
 #include "Core/ProgressOverlayIndicatorView.h"
 #include "Widgets/QAVRefreshFooter.h"
 #include "Widgets/QAVRefreshFooter_Triangle.h"
@@ -165,6 +166,16 @@ TEST_F(RefreshControlsTest, LoadMoreCellShowsTheCountAndATapReachesItsDelegate) 
     EXPECT_EQ(delegate->lastCell, cell.get());
     EXPECT_EQ(delegate->lastButton, cell->moreBtn().get());
     EXPECT_FALSE(pageCallback);  // kept for the page, never called by the cell
+}
+
+// The load-more strip: a row as wide as the screen, 44 points high, that says so in grey.
+TEST_F(RefreshControlsTest, LoadMoreStripSpansTheScreen) {
+    auto strip = LoadMoreView::loadMoreView();
+    EXPECT_EQ(strip->frame(), (ui::Rect{0, 0, 375, 44}));
+    auto text = std::dynamic_pointer_cast<ui::Label>(test::findViewByText(strip, "加载更多"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->frame(), (ui::Rect{0, 12, 375, 20}));
+    EXPECT_EQ(text->textColor(), ui::Color::gray());
 }
 
 }  // namespace

@@ -154,6 +154,31 @@ TEST_F(SignInTest, ANumberTheDemoDoesNotKnowBecomesAUserOfItsOwn) {
     EXPECT_EQ(again["attachment"]["first"], 0);
 }
 
+// A day's first sign-in earns the coins the rules promise (a day of Beijing time); a second sign-in
+// that day earns none, the next day's does again.
+TEST_F(SignInTest, ADaysFirstSignInEarnsItsCoins) {
+    const json rules = call(get("user/coinRule.json"));
+    ASSERT_NE(rules.dump().find("每日登录可得2个Zarv币"), std::string::npos);
+    const std::string stranger = "19999999998";
+    const auto signIn = [&] { return phoneSignIn(stranger, askCode(stranger))["attachment"]["token"].get<std::string>(); };
+    const auto history = [&](const std::string& token) {
+        return call(get("user/coinDetail.json", {{"start", "0"}, {"size", "20"}}), token)["attachment"];
+    };
+    // 2024-06-17 16:00 in Beijing.
+    json coins = history(signIn());
+    EXPECT_EQ(coins["coin"], 2);
+    ASSERT_EQ(coins["total"], 1);
+    EXPECT_EQ(coins["datas"][0]["type"], "每日登录");
+    EXPECT_EQ(coins["datas"][0]["amount"], 2);
+
+    passTime(std::chrono::hours(7));  // 23:00, the same day
+    EXPECT_EQ(history(signIn())["coin"], 2);
+    passTime(std::chrono::hours(2));  // 01:00 the next day
+    coins = history(signIn());
+    EXPECT_EQ(coins["coin"], 4);
+    EXPECT_EQ(coins["total"], 2);
+}
+
 // A vendor's sign-in takes the user from the vendor's credential, signed with the key the vendor
 // shares with the server (the keys file the vendors' stand-ins read): each vendor identity signs
 // in its own user. No credential, a forged one, or a Weibo token of another Weibo user is refused.

@@ -177,6 +177,14 @@ void PeopleArea::earnCoins(StateDatabase& db, int64_t uid, const std::string& wh
     db.run("INSERT INTO coins(uid, flag, type, amount, time) VALUES(?, ?, ?, ?, ?)", {uid, kEarned, why, amount, time});
 }
 
+void PeopleArea::earnDailySignInCoins(StateDatabase& db, int64_t uid, int64_t now) {
+    constexpr int64_t kDayMs = 86400000, kZoneMs = 8 * 3600000;
+    const int64_t dayBegan = (now + kZoneMs) / kDayMs * kDayMs - kZoneMs;
+    if (db.integer("SELECT 1 FROM coins WHERE uid = ? AND flag = 1 AND type = ? AND time >= ? LIMIT 1", {uid, kDailySignInReason, dayBegan}))
+        return;
+    earnCoins(db, uid, kDailySignInReason, kDailySignInCoins, now);
+}
+
 Reply PeopleArea::coins(Call& call) {
     const int64_t viewer = call.viewer();
     auto& db = call.db();

@@ -30,6 +30,11 @@ public:
     static constexpr const char* kPostCoinsReason = "发布晒物";
     // Puts coins the user earned at a time into their history (and so their balance).
     static void earnCoins(StateDatabase& db, int64_t uid, const std::string& why, int64_t amount, int64_t time);
+    // The coins of a day's first sign-in (a day of the app's zone, Beijing time): a second sign-in
+    // the same day earns none.
+    static constexpr int64_t kDailySignInCoins = 2;
+    static constexpr const char* kDailySignInReason = "每日登录";
+    static void earnDailySignInCoins(StateDatabase& db, int64_t uid, int64_t now);
 
 private:
     Reply follow(Call& call);

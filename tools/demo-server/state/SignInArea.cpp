@@ -4,6 +4,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "PeopleArea.h"
 #include "StateRouter.h"
 #include "foundation/Random.h"
 
@@ -155,6 +156,7 @@ Reply SignInArea::signedIn(Call& call, int64_t uid, bool first) {
     const std::string token = newSessionToken();
     call.db().run("INSERT INTO sessions VALUES(?, ?)", {token, uid});
     sessionsChanged(call);
+    PeopleArea::earnDailySignInCoins(call.db(), uid, call.now());
     json envelope = answer(call, uid, token);
     envelope["attachment"]["first"] = first ? 1 : 0;
     return Reply::json(envelope);

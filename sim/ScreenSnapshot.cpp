@@ -1,5 +1,6 @@
 #include "ScreenSnapshot.h"
 
+#include "Core/HeadNavigationView.h"
 #include "ShownViews.h"
 #include "Widgets/RefreshAutoFooter.h"
 #include "Widgets/RefreshBackFooter.h"
@@ -11,8 +12,13 @@
 #include "ui/Control.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -83,10 +89,42 @@ void placeInList(ui::View& list, ui::View& view, ScreenNode& node) {
     }
 }
 
+// A picture of the page's own: one it loaded or was handed (a photo, a cover), not one of the
+// app's bundle (its icons, its gradients, its placeholders and loading frames).
+bool showsPicture(const ui::View& view) {
+    auto picture = dynamic_cast<const ui::ImageView*>(&view);
+    if (!picture || picture->isAwaitingURLImage()) return false;
+    auto shown = picture->displayedImage();
+    return shown && !shown->empty() && !shown->isFromBundle();
+}
+
+// Whether the view or a view below it, shown or hidden, is a text input.
+bool holdsTextInput(const ui::View& view) {
+    if (dynamic_cast<const ui::TextField*>(&view) || dynamic_cast<const ui::TextView*>(&view)) return true;
+    for (const auto& sub : view.subviews())
+        if (sub && holdsTextInput(*sub)) return true;
+    return false;
+}
+
+bool isBar(ui::View& view) {
+    if (dynamic_cast<const ui::TabBar*>(&view) || dynamic_cast<const zarv::HeadNavigationView*>(&view)) return true;
+    auto holder = view.superview();
+    auto navigation = holder ? std::dynamic_pointer_cast<ui::NavigationController>(holder->viewController()) : nullptr;
+    return navigation && navigation->navigationBar().get() == &view;
+}
+
 ScreenNode read(ui::View& view, const ui::Rect& clip, ui::View* list) {
     ScreenNode node;
     node.className = view.className();
-    if (auto page = view.viewController()) node.page = page->className();
+    if (auto page = view.viewController()) {
+        node.page = page->className();
+        node.pageId = reinterpret_cast<uintptr_t>(page.get());
+        node.takesText = holdsTextInput(view);
+    }
+    node.isBar = isBar(view);
+    node.isNotice = dynamic_cast<const ui::ProgressHUD*>(&view) != nullptr;
+    node.isInput = dynamic_cast<const ui::TextField*>(&view) || dynamic_cast<const ui::TextView*>(&view);
+    node.showsPicture = showsPicture(view);
     node.text = view.displayedText();
     const ui::Rect full = view.convertRectTo(view.bounds(), nullptr);
     node.shownRect = full.intersection(clip);

@@ -31,6 +31,7 @@
 #include "foundation/Value.h"
 #include "media/AudioOutput.h"
 #include "ui/Image.h"
+#include "ui/ImagePickerController.h"
 #include "ui/Screen.h"
 #include "ui/ViewController.h"
 
@@ -290,6 +291,8 @@ int SimApp::run(const Options& options, const DelegateFactory& factory, WanderCh
         return 1;
     }
 #endif
+    // The camera of the simulated phone sees the album's camera picture, and its shutter takes it.
+    ui::ImagePickerController::setScene(SimDriver::cameraPicture());
     // Screenshots stay readable without the artwork: missing pictures show as labelled boxes.
     ui::Image::setPlaceholdersForMissingNames(true);
     if (options.width > 0) ui::Screen::main().setSize({options.width, options.height});
@@ -315,7 +318,7 @@ int SimApp::run(const Options& options, const DelegateFactory& factory, WanderCh
     // The window opens before the launch, so that the person sees it.
     std::unique_ptr<SimWindow> window;
     if (options.window) {
-        if (!(window = SimWindow::open({options.out, 0}, driver, &error))) {
+        if (!(window = SimWindow::open({options.out, 0, options.server}, driver, &error))) {
             std::cerr << "zarv-sim: " << error << "\n";
             return 1;
         }
@@ -334,6 +337,7 @@ int SimApp::run(const Options& options, const DelegateFactory& factory, WanderCh
         walk.name = options.wanderSeed ? "seed-" + std::to_string(*options.wanderSeed) : "replay";
         walk.steps = options.wanderSteps;
         walk.records = std::move(*records);
+        walk.server = options.server;
         walk.outDir = options.out;
         walk.report = &std::cout;
         if (watcher) {
@@ -418,7 +422,7 @@ int SimApp::main(int argc, char** argv, const DelegateFactory& factory) {
     if (!options->wanderSeed) return guarded(nullptr);
     // The walk runs in a process of its own, watched: a crash or a frozen app is a fault reported
     // with the steps that led to it.
-    return WanderWatch::run({*options->wanderSeed, options->out, std::chrono::seconds(120), &std::cout},
+    return WanderWatch::run({*options->wanderSeed, options->out, std::chrono::seconds(120), &std::cout, {}},
                             [&](WanderChannel& channel) { return guarded(&channel); });
 }
 

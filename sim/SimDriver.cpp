@@ -10,13 +10,11 @@
 #include "foundation/Files.h"
 #include "foundation/Value.h"
 #include "render/Renderer.h"
-#include "services/AlipayService.h"
 #include "services/JDKeplerService.h"
 #include "services/TaobaoTradeService.h"
 #include "services/QQApiInterface.h"
 #include "services/VendorAnswer.h"
 #include "services/WeChatApi.h"
-#include "services/WeChatPay.h"
 #include "services/WeiboSDK.h"
 #include "ui/ImagePickerController.h"
 #include "ui/AlertBox.h"
@@ -118,17 +116,7 @@ bool SimDriver::typeCode(std::string* error) {
 
 bool SimDriver::answerPayments() {
     bool answered = false;
-    auto& alipay = svc::AlipayService::shared();
-    if (alipay.isAwaitingAnswer()) {
-        alipay.answer(9000, {});
-        answered = true;
-    }
-    auto& wechat = svc::WeChatPay::shared();
-    if (wechat.requests().size() > weChatPaymentsAnswered_) {
-        weChatPaymentsAnswered_ = wechat.requests().size();
-        wechat.answer(0);
-        answered = true;
-    }
+    while (payments_.pending()) answered = payments_.answer(true) || answered;
     return answered;
 }
 
@@ -330,13 +318,22 @@ std::shared_ptr<ui::ScrollView> SimDriver::frontScrollView(double dx, double dy,
     for (const auto& s : frontToBack(*w)) {
         auto sv = std::dynamic_pointer_cast<ui::ScrollView>(s.view);
         if (!sv || s.rect.isEmpty() || !sv->isScrollEnabled()) continue;
+        // A finger reaches it: somewhere down its middle (above or below a player or a notice there)
+        // nothing over it (a prompt's backdrop, a sheet) takes the touch.
+        const auto reaches = [&](double fraction) {
+            auto hit = w->hitTestPoint({s.rect.x() + s.rect.width() / 2, s.rect.y() + s.rect.height() * fraction});
+            return hit && (hit == sv || hit->isDescendantOf(*sv));
+        };
+        bool reached = false;
+        for (double fraction : {0.5, 0.3, 0.7, 0.1, 0.9}) reached = reached || reaches(fraction);
+        if (!reached) continue;
         if (!first) first = sv;
         Point min = sv->minimumContentOffset(), max = sv->maximumContentOffset();
         bool vertical = max.y > min.y || sv->alwaysBounceVertical();
         bool horizontal = max.x > min.x || sv->alwaysBounceHorizontal();
         if ((dy == 0 || vertical) && (dx == 0 || horizontal)) return sv;
     }
-    if (!first) fail(error, "no scroll view is on screen");
+    if (!first) fail(error, "no scroll view a finger reaches is on screen");
     return first;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PhonePayments.h"
 #include "SimClock.h"
 #include "SimScript.h"
 #include "TextMessages.h"
@@ -86,6 +87,8 @@ public:
     std::string dumpJSON(std::string* error = nullptr);
 
     const Options& options() const { return options_; }
+    // The phone's payment apps (the window's person answers them on the vendor's sheet).
+    PhonePayments& payments() { return payments_; }
 
 private:
     struct Found {
@@ -102,12 +105,12 @@ private:
     void note(const std::string& text) const;
     // A turn of the settling clock: lays the window out and answers payments; true when one was answered.
     bool layOutAndAnswer();
-    // The simulated phone's Alipay and WeChat apps pay whatever they are asked to; true when one
-    // was answered.
+    // While a script runs, the simulated phone's Alipay and WeChat apps pay whatever they are
+    // asked to; true when one was answered.
     bool answerPayments();
 
     Options options_;
-    size_t weChatPaymentsAnswered_ = 0;
+    PhonePayments payments_;
     std::optional<TextMessage> lastText_;
     std::optional<std::string> lastCode_;
     SimClock clock_;

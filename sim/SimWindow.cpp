@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <asio.hpp>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iostream>
 
+#include "PaymentSheetView.h"
 #include "SimDriver.h"
 #include "StatusBarView.h"
 #include "foundation/RunLoop.h"
@@ -74,6 +76,7 @@ struct SimWindow::State {
     render::FrameRenderer frames;
     ui::TouchTracker touch;
     std::shared_ptr<StatusBarView> statusBar = std::make_shared<StatusBarView>();
+    std::shared_ptr<PaymentSheetView> paymentSheet;
     std::shared_ptr<ui::View> homeScreen = makeHomeScreen();
     std::weak_ptr<ui::Window> shown;
     // The X connection, watched on the run loop so that input wakes it.
@@ -158,7 +161,8 @@ struct SimWindow::State {
         }
         if (background) return;
         if (key == SDLK_ESCAPE) {
-            driver->back(nullptr);
+            // Back in a payment app's sheet comes back unpaid.
+            if (!paymentSheet->answer(false)) driver->back(nullptr);
             return;
         }
         auto responder = ui::View::firstResponder();
@@ -211,16 +215,17 @@ struct SimWindow::State {
 
     // The window's own views on top of the app's, following what they show.
     void placeChrome(ui::Window& w) {
-        for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{statusBar, homeScreen}) {
+        const std::initializer_list<std::shared_ptr<ui::View>> chrome{paymentSheet, statusBar, homeScreen};
+        for (const auto& view : chrome) {
             if (view->superview().get() != &w) w.addSubview(view);
         }
-        // Above the app's views and overlays (the keyboard's area among them): the status bar,
-        // then the home screen on top.
+        // Above the app's views and overlays (the keyboard's area among them): a payment app's
+        // sheet, the status bar, then the home screen on top.
         const auto& subviews = w.subviews();
-        if (subviews.size() < 2 || subviews[subviews.size() - 2] != statusBar || subviews.back() != homeScreen) {
-            w.bringSubviewToFront(statusBar);
-            w.bringSubviewToFront(homeScreen);
-        }
+        if (subviews.size() < chrome.size() || !std::equal(chrome.begin(), chrome.end(), subviews.end() - chrome.size()))
+            for (const auto& view : chrome) w.bringSubviewToFront(view);
+        paymentSheet->follow();
+        paymentSheet->setFrame(w.bounds());
         statusBar->follow();
         homeScreen->setHidden(!background);
         homeScreen->setFrame(w.bounds());
@@ -337,6 +342,7 @@ std::unique_ptr<SimWindow> SimWindow::open(const Options& options, SimDriver& dr
     auto state = std::make_unique<State>(scale);
     state->options = options;
     state->driver = &driver;
+    state->paymentSheet = PaymentSheetView::make(driver.payments(), options.server);
     state->width = static_cast<int>(std::ceil(points.width * scale - 1e-9));
     state->height = static_cast<int>(std::ceil(points.height * scale - 1e-9));
     state->window = SDL_CreateWindow("Zarv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state->width, state->height, SDL_WINDOW_SHOWN);
@@ -373,7 +379,7 @@ SimWindow::~SimWindow() {
         state_->xEvents->cancel(ec);
         state_->xEvents->close(ec);
     }
-    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{state_->statusBar, state_->homeScreen})
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{state_->paymentSheet, state_->statusBar, state_->homeScreen})
         view->removeFromSuperview();
     if (state_->textInput) SDL_StopTextInput();
     SDL_DestroyWindow(state_->window);

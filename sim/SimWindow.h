@@ -25,12 +25,18 @@ class SimDriver;
 // (through the desktop's input method too) goes to the first responder; Return, Backspace and
 // the arrow keys work there. Escape goes back a page, F2 sends the app to the background and
 // brings it back, F12 writes a screenshot into the output folder.
+//
+// A payment the app hands the phone's Alipay or WeChat Pay app waits for the person: the vendor's
+// sheet (PaymentSheetView) comes up with the sum, and its "确认支付" pays, its "取消" (or Escape)
+// comes back unpaid.
 class SimWindow {
 public:
     struct Options {
         std::filesystem::path outDir;
         // Pixels per point; 0: the device's, or less when the display is too small for it.
         double scale = 0;
+        // The server's base URL (the payment apps' sheets ask it what a WeChat payment pays).
+        std::string server;
     };
 
     // Opens the window the size of the main screen; nullptr (and why) without a display.

@@ -1,8 +1,6 @@
 #include "StatusBarView.h"
 
-#include <chrono>
-#include <ctime>
-
+#include "foundation/Locale.h"
 #include "foundation/RunLoop.h"
 #include "ui/Application.h"
 #include "ui/Painter.h"
@@ -25,6 +23,10 @@ void StatusBarView::follow() {
     setFrame({0, 0, ui::Screen::main().bounds().width(), ui::Screen::kStatusBarHeight});
 }
 
+std::string StatusBarView::clockText() const {
+    return fnd::Locale::format("H:mm", fnd::secondsSince1970(fnd::RunLoop::main().wallNow()));
+}
+
 void StatusBarView::paint(ui::Painter& painter) const {
     const ui::Color ink = light_ ? ui::Color::white() : ui::Color::black();
     const double width = bounds().width();
@@ -33,13 +35,7 @@ void StatusBarView::paint(ui::Painter& painter) const {
     const ui::Font font = ui::Font::systemFont(12), bold = ui::Font::boldSystemFont(12);
     painter.drawText("中国移动", {40, 3, 60, 15}, font, ink);
     for (int i = 0; i < 3; ++i) painter.fillRect({92.0 + i * 3.5, 13.0 - i * 2.5, 2.5, 2.5 + i * 2.5}, ink, 0);
-    // The time of the clock the app runs on.
-    const std::time_t now = std::chrono::system_clock::to_time_t(fnd::RunLoop::main().wallNow());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char time[8];
-    std::snprintf(time, sizeof time, "%d:%02d", local.tm_hour, local.tm_min);
-    painter.drawText(time, {0, 3, width, 15}, bold, ink, {ui::TextAlignment::Center, ui::LineBreakMode::Clip, 1});
+    painter.drawText(clockText(), {0, 3, width, 15}, bold, ink, {ui::TextAlignment::Center, ui::LineBreakMode::Clip, 1});
     // The battery, full.
     painter.drawText("100%", {width - 78, 3, 40, 15}, font, ink, {ui::TextAlignment::Right, ui::LineBreakMode::Clip, 1});
     painter.strokeRect({width - 33, 5.5, 22, 10}, ink, 1, 2.5);

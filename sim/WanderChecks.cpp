@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "foundation/Files.h"
+#include "net/RequestRecorder.h"
 #include "foundation/Value.h"
 
 namespace sim {
@@ -202,7 +203,23 @@ std::vector<Finding> findWaits(const ScreenNode& screen) {
     return found;
 }
 
-std::vector<Finding> findRecordsTwice(const ScreenNode& screen) {
+namespace {
+
+// Whether one of the texts shows a text the walk typed, whole or cut short with an ellipsis.
+bool showsTyped(const std::vector<std::string>& texts, const std::vector<std::string>& typed) {
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+        std::string shown = trimmed(text);
+        for (const char* ellipsis : {"…", "..."})
+            if (shown.ends_with(ellipsis)) shown.resize(shown.size() - std::string(ellipsis).size());
+        return std::any_of(typed.begin(), typed.end(), [&](const std::string& t) {
+            return !t.empty() && (shown.find(t) != std::string::npos || (shown.size() >= 6 && t.starts_with(shown)));
+        });
+    });
+}
+
+}  // namespace
+
+std::vector<Finding> findRecordsTwice(const ScreenNode& screen, const std::vector<std::string>& typed) {
     std::vector<Finding> found;
     walk(screen, [&](const ScreenNode& list, const Path& ancestors) {
         if (!list.isList || !list.isShown()) return;
@@ -214,6 +231,7 @@ std::vector<Finding> findRecordsTwice(const ScreenNode& screen) {
             // A record's row shows it by more than one text (a title and its author, a name and a
             // price); a row of one text is a heading, a paragraph or a setting.
             if (texts.size() < 2 || std::none_of(texts.begin(), texts.end(), holdsWord)) continue;
+            if (showsTyped(texts, typed)) continue;
             if (++seen[joined(texts)] == 2)
                 found.push_back({"record twice", pageOf(list, ancestors) + ": two rows of " + list.className + " read " + inQuotes(joined(texts))});
         }
@@ -377,6 +395,209 @@ std::vector<Finding> findWrongCounts(const ScreenNode& screen, const SeedRecords
             if (std::find(found.begin(), found.end(), f) == found.end()) found.push_back(std::move(f));
         }
     });
+    return found;
+}
+
+namespace {
+
+// The most a bar of a page is high: a strip along its top or its bottom edge, across it.
+constexpr double kBarHeight = 64;
+
+// A strip across the page along its top or its bottom edge (a head bar of the page's own, a bar of
+// actions below), which is no list and no row of one.
+bool isStrip(const ScreenNode& node, const ui::Rect& page) {
+    if (node.isList || node.isRow) return false;
+    const ui::Rect& r = node.shownRect;
+    if (r.width() < page.width() * 0.9 || r.height() > kBarHeight) return false;
+    return r.minY() <= page.minY() + 1 || r.maxY() >= page.maxY() - 1;
+}
+
+// Whether the node or a node below it shows something of the page's own: a text, a text input,
+// a picture; a bar, a control, a notice and what is in them are not the page's content.
+bool showsContent(const ScreenNode& node, const ui::Rect& page) {
+    if (!node.isShown() || node.isBar || node.isControl || node.isNotice || isStrip(node, page)) return false;
+    if (node.isInput || node.takesText || node.showsPicture || !trimmed(node.text).empty()) return true;
+    return std::any_of(node.children.begin(), node.children.end(), [&](const ScreenNode& child) { return showsContent(child, page); });
+}
+
+bool showsWait(const ScreenNode& node) {
+    if (!node.isShown()) return false;
+    if (!node.waitingFor.empty()) return true;
+    return std::any_of(node.children.begin(), node.children.end(), showsWait);
+}
+
+bool holdsPage(const ScreenNode& node) {
+    return std::any_of(node.children.begin(), node.children.end(),
+                       [](const ScreenNode& child) { return (!child.page.empty() && child.isShown()) || holdsPage(child); });
+}
+
+// A page too little of which shows (a page sliding in, one of a pager at its edge) is not judged.
+constexpr double kLeastPageSide = 100;
+
+// The pages that show (the innermost pages: a navigation or a tab bar controller holds the
+// pages it shows) and show nothing of their own and no wait.
+std::vector<const ScreenNode*> emptyPages(const ScreenNode& screen) {
+    std::vector<const ScreenNode*> pages;
+    walk(screen, [&](const ScreenNode& node, const Path&) {
+        if (node.page.empty() || !node.isShown() || holdsPage(node)) return;
+        if (node.shownRect.width() < kLeastPageSide || node.shownRect.height() < kLeastPageSide) return;
+        const bool content = node.takesText || std::any_of(node.children.begin(), node.children.end(), [&](const ScreenNode& child) {
+                                 return showsContent(child, node.shownRect);
+                             });
+        if (!content && !showsWait(node)) pages.push_back(&node);
+    });
+    return pages;
+}
+
+bool noticeShown(const ScreenNode& screen) {
+    bool shown = false;
+    walk(screen, [&](const ScreenNode& node, const Path& ancestors) {
+        if (shown || !node.isShown() || trimmed(node.text).empty()) return;
+        shown = node.isNotice || std::any_of(ancestors.begin(), ancestors.end(), [](const ScreenNode* a) { return a->isNotice; });
+    });
+    return shown;
+}
+
+}  // namespace
+
+std::vector<Finding> findEmptyPages(const ScreenNode& screen, const std::set<uintptr_t>& told) {
+    std::vector<Finding> found;
+    if (noticeShown(screen)) return found;
+    for (const ScreenNode* page : emptyPages(screen))
+        if (!told.count(page->pageId))
+            found.push_back({"page left empty", page->page + " shows nothing of its own (no text, no picture)"});
+    return found;
+}
+
+std::set<uintptr_t> emptyPagesUnderNotice(const ScreenNode& screen) {
+    std::set<uintptr_t> pages;
+    if (!noticeShown(screen)) return pages;
+    for (const ScreenNode* page : emptyPages(screen)) pages.insert(page->pageId);
+    return pages;
+}
+
+namespace {
+
+// Parameters every request carries (who asks, the product) or that move with paging.
+bool tellsNothing(const std::string& key) { return key == "uid" || key == "pname" || key == "size" || key == "start"; }
+
+// "product/info.json?id=99999": the path and what it asked for.
+std::string requestName(const net::SentRequest& request, bool withStart = false) {
+    std::map<std::string, std::string> params;
+    for (const auto* list : {&request.query, &request.form})
+        for (const auto& [key, value] : *list)
+            if (!tellsNothing(key) || (withStart && key == "start")) params.emplace(key, value);
+    std::string name = request.path;
+    char joiner = '?';
+    for (const auto& [key, value] : params) {
+        name += joiner + key + "=" + value;
+        joiner = '&';
+    }
+    return name;
+}
+
+bool carriesTyped(const net::SentRequest& request, const std::vector<std::string>& typed) {
+    for (const auto* list : {&request.query, &request.form})
+        for (const auto& [key, value] : *list)
+            for (const auto& t : typed)
+                if (!t.empty() && value.find(t) != std::string::npos) return true;
+    return false;
+}
+
+// The envelope of a JSON answer; nil for an answer that is none (a page, a picture).
+fnd::Value envelopeOf(const net::SentRequest& request) {
+    if (request.answerBody.empty() || request.answerBody.front() != '{') return {};
+    fnd::Value answer = fnd::Value::fromJSON(request.answerBody);
+    return answer.isDictionary() && answer.get("status").isNumber() ? answer : fnd::Value();
+}
+
+}  // namespace
+
+namespace {
+
+// Refusals the app leaves to the server by design: a user's page offers its follow button on the
+// person's own page too, and the server says no.
+struct DesignedRefusal {
+    const char* path;
+    const char* message;
+};
+constexpr DesignedRefusal kDesignedRefusals[] = {{"care/edit.json", "不能关注自己"}};
+
+bool isDesignedRefusal(const net::SentRequest& request, const std::string& message) {
+    return std::any_of(std::begin(kDesignedRefusals), std::end(kDesignedRefusals),
+                       [&](const DesignedRefusal& r) { return request.path == r.path && message == r.message; });
+}
+
+}  // namespace
+
+std::vector<Finding> findRefusals(const std::vector<net::SentRequest>& answered, const std::string& server,
+                                  const std::vector<std::string>& typed) {
+    std::vector<Finding> found;
+    for (const auto& request : answered) {
+        if (!request.answered || request.answerStatus == 0 || !request.isTo(server)) continue;
+        // An error status of HTTP counts as such; its envelope, if any, says why.
+        const fnd::Value envelope = envelopeOf(request);
+        const bool httpOK = request.answerStatus >= 200 && request.answerStatus < 300;
+        if (httpOK && envelope.isNil()) continue;
+        const int64_t status = httpOK ? envelope.get("status").intValue() : request.answerStatus;
+        const std::string message = envelope.get("message").stringValue();
+        if (httpOK && (status == 200 || status == 201 || status == 202)) continue;
+        if (httpOK && status == 403 && request.path == "order/finishPay.json") continue;
+        const bool provoked = status >= 400 && status < 500 && status != 401 && status != 404 && carriesTyped(request, typed);
+        if (provoked || isDesignedRefusal(request, message)) continue;
+        std::string detail = requestName(request) + " answered " + std::to_string(status);
+        if (!message.empty()) detail += " " + inQuotes(message);
+        found.push_back({"server refused", detail});
+    }
+    return found;
+}
+
+namespace {
+
+// A few fields that name a record for a person: its title or name, and its id.
+std::string recordSummary(const fnd::Value& record) {
+    std::string said;
+    for (const char* key : {"title", "nick", "name", "content", "id", "tid", "pid", "uid"}) {
+        const fnd::Value value = record.get(key);
+        if (value.isNil() || value.isContainer()) continue;
+        const std::string text = value.isString() ? value.stringValue() : value.toJSON();
+        said += (said.empty() ? "" : ", ") + std::string(key) + " " + text;
+    }
+    return said.empty() ? record.toJSON().substr(0, 80) : said;
+}
+
+}  // namespace
+
+std::vector<Finding> LoadedLists::take(const net::SentRequest& answered) {
+    std::vector<Finding> found;
+    if (!answered.answered || !answered.hasParam("start")) return found;
+    const fnd::Value envelope = envelopeOf(answered);
+    if (envelope.isNil()) return found;
+    const fnd::Value attachment = envelope.get("attachment");
+    std::vector<std::pair<std::string, fnd::Value>> arrays;
+    if (attachment.isArray()) arrays.emplace_back("", attachment);
+    else if (attachment.isDictionary())
+        for (const auto& [key, value] : attachment.entries())
+            if (value.isArray()) arrays.emplace_back(key, value);
+    const bool firstPage = answered.param("start") == "0" || answered.param("start").empty();
+    for (const auto& [key, array] : arrays) {
+        const std::string name = requestName(answered) + (key.empty() ? "" : " " + key);
+        auto& held = lists_[name];
+        if (firstPage) held.clear();
+        std::vector<std::pair<std::string, const fnd::Value*>> records;
+        size_t repeated = 0;
+        for (const auto& record : array.items())
+            if (record.isDictionary()) {
+                records.emplace_back(record.toJSON(), &record);
+                repeated += held.count(records.back().first);
+            }
+        // What every page carries beside its rows (a user's verified items, a community's
+        // experts), much the same each time, is no page of the list.
+        if (!firstPage && !records.empty() && repeated * 2 >= records.size()) continue;
+        for (const auto& [text, record] : records)
+            if (!held.insert(text).second)
+                found.push_back({"record twice", name + " answered one record twice (" + recordSummary(*record) + ")"});
+    }
     return found;
 }
 

@@ -99,11 +99,16 @@ int WanderWatch::run(const Options& options, const std::function<int(WanderChann
             std::istringstream(line.substr(2)) >> steps >> screens >> faults;
         }
     };
+    const auto awaitWord = options.awaitWord ? options.awaitWord : [](int fd, std::chrono::milliseconds limit) {
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(limit.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            return ready != 0;
+        }
+    };
     for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(options.frozenAfter.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
+        if (!awaitWord(fds[0], options.frozenAfter)) {
             frozen = true;
             ::kill(child, SIGKILL);
             break;

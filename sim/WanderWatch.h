@@ -42,6 +42,10 @@ public:
         std::filesystem::path outDir;
         std::chrono::milliseconds frozenAfter{std::chrono::seconds(120)};
         std::ostream* report = nullptr;
+        // Waits for the walk's next word on the pipe fd, at most frozenAfter; answers false when
+        // none came in that time (the walk is frozen). Unset: poll(2) on fd. A test that freezes
+        // a walk on purpose waits here for the walk to say it froze.
+        std::function<bool(int fd, std::chrono::milliseconds frozenAfter)> awaitWord;
     };
 
     // walk runs in the child with its channel and answers the child's exit status.

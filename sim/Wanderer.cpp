@@ -180,7 +180,11 @@ std::string screenName(const ScreenNode& node) {
 }  // namespace
 
 Wanderer::Wanderer(SimDriver& driver, Options options)
-    : driver_(driver), options_(std::move(options)), random_(options_.seed), log_(std::make_unique<fnd::LogCapture>()) {}
+    : driver_(driver),
+      options_(std::move(options)),
+      random_(options_.seed),
+      log_(std::make_unique<fnd::LogCapture>()),
+      requests_(std::make_unique<net::RequestRecorder>()) {}
 
 Wanderer::~Wanderer() = default;
 
@@ -205,6 +209,7 @@ bool Wanderer::perform(const SimCommand& c, const std::string& what, std::string
     const size_t before = script_.size();
     if (!what.empty()) addScriptLine("# " + std::to_string(steps_ + 1) + ": " + what);
     addScriptLine(c.source);
+    if (c.name == "type" && !c.args.empty()) typed_.push_back(c.args[0]);
     SimCommand numbered = c;
     numbered.line = commandLine_ + 1;
     if (!driver_.run({numbered}, error)) {
@@ -302,21 +307,43 @@ void Wanderer::checkScreen(bool idle, bool confirm) {
         const std::string name = screenName(screen);
         screens_.insert(name);
         if (!idle) found.push_back({"hang", name + ": still busy after " + number(options_.hangSeconds) + " s (" + busyWith() + ")"});
-        for (auto&& list : {findBrokenTexts(screen), findRecordsTwice(screen), findWrongPrices(screen, options_.records),
+        for (auto&& list : {findBrokenTexts(screen), findRecordsTwice(screen, typed_), findWrongPrices(screen, options_.records),
                             findWrongCounts(screen, options_.records)})
             found.insert(found.end(), list.begin(), list.end());
         if (idle) {
             auto waits = findWaits(screen);
-            // A wait that a timer ends soon (a footer half a second after its answer) is given that time.
-            if (!waits.empty() && confirm) {
+            auto empty = checkEmptyPages(screen);
+            // A wait that a timer ends soon (a footer half a second after its answer) is given that
+            // time, and so is a page that is about to show what it loaded.
+            if ((!waits.empty() || !empty.empty()) && confirm) {
                 perform(command("wait", {number(kWaitGraceSeconds)}), "");
-                waits = findWaits(snapshotOf(*window));
+                const ScreenNode later = snapshotOf(*window);
+                waits = findWaits(later);
+                empty = checkEmptyPages(later);
             }
             found.insert(found.end(), waits.begin(), waits.end());
+            found.insert(found.end(), empty.begin(), empty.end());
         }
     }
+    auto answers = checkAnswers();
+    found.insert(found.end(), answers.begin(), answers.end());
     for (const auto& finding : found)
         if (reported_.insert({finding.check, finding.detail}).second) reportFault(finding);
+}
+
+std::vector<Finding> Wanderer::checkAnswers() {
+    const auto answered = requests_->takeAnswered();
+    auto found = findRefusals(answered, options_.server, typed_);
+    for (const auto& request : answered) {
+        auto twice = lists_.take(request);
+        found.insert(found.end(), twice.begin(), twice.end());
+    }
+    return found;
+}
+
+std::vector<Finding> Wanderer::checkEmptyPages(const ScreenNode& screen) {
+    toldWhy_.merge(emptyPagesUnderNotice(screen));
+    return findEmptyPages(screen, toldWhy_);
 }
 
 void Wanderer::reportFault(const Finding& finding) {
@@ -374,6 +401,7 @@ std::optional<int> Wanderer::replay(const std::vector<SimCommand>& commands, std
     checkBefore(0);
     for (size_t i = 0; i < commands.size(); ++i) {
         const SimCommand& c = commands[i];
+        if (c.name == "type" && !c.args.empty()) typed_.push_back(c.args[0]);
         if (!driver_.run({c}, error)) return std::nullopt;
         script_.push_back(c.source);
         if (c.name == "shot" || c.name == "dump") continue;

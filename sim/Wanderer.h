@@ -28,7 +28,8 @@ class SimDriver;
 // The wanderer: from the app's launch it takes steps a person could take, chosen from a seed (a
 // tap on a visible control or row, a tab of the tab bar, a scroll, a pull, back, typing into the
 // field that has the keyboard, the camera's answer), lets the app settle after each and checks
-// the screen (WanderChecks.h, and that the app logged no error and did not stay busy). Taps go
+// the screen (WanderChecks.h, and that the app logged no error and did not stay busy) and the
+// server's answers to what the app asked meanwhile. Taps go
 // rather to what the walk has not tapped yet, and a screen with nothing new is left sooner. One
 // seed walks the same way every time the screens are the same.
 //
@@ -43,6 +44,8 @@ public:
         int steps = 400;
         // The seed's records the screens must agree with (prices, titles).
         SeedRecords records;
+        // The server's base URL: its answers to the app's requests are checked.
+        std::string server;
         // How long the app may stay busy after a step (answers awaited, computation off the loop).
         double hangSeconds = 10;
         // Where the faults' screenshots and scripts go (named NAME-fault-K), and where the reports
@@ -92,6 +95,10 @@ private:
     void checkScreen(bool idle, bool confirm);
     void reportFault(const Finding& finding);
     void addScriptLine(const std::string& line);
+    // The findings of the server's answers since the last check.
+    std::vector<Finding> checkAnswers();
+    // The empty pages of the screen, the pages that said why they are empty noted.
+    std::vector<Finding> checkEmptyPages(const ScreenNode& screen);
 
     SimDriver& driver_;
     Options options_;
@@ -108,6 +115,13 @@ private:
     int commandLine_ = 0;
     // The text input the last `type` went to, so that a field is typed into once per visit.
     std::weak_ptr<ui::View> typedInto_;
+    // The texts the walk typed (what the server may refuse, what lists may show twice).
+    std::vector<std::string> typed_;
+    // The app's requests, from before the launch; the records its lists loaded.
+    std::unique_ptr<net::RequestRecorder> requests_;
+    LoadedLists lists_;
+    // The pages that showed nothing of their own under a notice that said why.
+    std::set<uintptr_t> toldWhy_;
 };
 
 }  // namespace sim

@@ -215,7 +215,7 @@ std::shared_ptr<HttpTask> HttpClient::start(std::unique_ptr<CurlTransfer> t, Com
     RequestRecorder::noteSent(t->id, t->method, t->url, t->body, t->headerLines);
     t->completion = [id = t->id, completion = std::move(t->completion)](const HttpResult& result) {
         if (completion) completion(result);
-        RequestRecorder::noteAnswered(id);
+        RequestRecorder::noteAnswered(id, result.response.status, result.response.body);
     };
     engine_->start(std::move(t));
     return task;
@@ -235,7 +235,7 @@ HttpResult HttpClient::fetchSync(const HttpRequest& request) {
     const uint64_t id = nextTaskId++;
     RequestRecorder::noteSent(id, t.method, t.url, t.body, t.headerLines);
     HttpResult result = CurlEngine::perform(t);
-    RequestRecorder::noteAnswered(id);
+    RequestRecorder::noteAnswered(id, result.response.status, result.response.body);
     return result;
 }
 

@@ -107,9 +107,9 @@ void RequestRecorder::noteSent(uint64_t id, const std::string& method, const std
     for (auto* recorder : recorders()) recorder->add(r);
 }
 
-void RequestRecorder::noteAnswered(uint64_t id) {
+void RequestRecorder::noteAnswered(uint64_t id, int status, const std::string& body) {
     std::lock_guard lock(recordersMutex);
-    for (auto* recorder : recorders()) recorder->markAnswered(id);
+    for (auto* recorder : recorders()) recorder->markAnswered(id, status, body);
 }
 
 void RequestRecorder::add(const SentRequest& request) {
@@ -117,15 +117,30 @@ void RequestRecorder::add(const SentRequest& request) {
     requests_.push_back(request);
 }
 
-void RequestRecorder::markAnswered(uint64_t id) {
+void RequestRecorder::markAnswered(uint64_t id, int status, const std::string& body) {
     std::lock_guard lock(mutex_);
-    for (auto& r : requests_)
-        if (r.id == id) r.answered = true;
+    for (auto& r : requests_) {
+        if (r.id != id) continue;
+        r.answered = true;
+        r.answerStatus = status;
+        r.answerBody = body;
+    }
 }
 
 size_t RequestRecorder::unanswered() const {
     std::lock_guard lock(mutex_);
     return static_cast<size_t>(std::count_if(requests_.begin(), requests_.end(), [](const SentRequest& r) { return !r.answered; }));
+}
+
+std::vector<SentRequest> RequestRecorder::takeAnswered() {
+    std::lock_guard lock(mutex_);
+    std::vector<SentRequest> answered;
+    std::erase_if(requests_, [&](SentRequest& r) {
+        if (!r.answered) return false;
+        answered.push_back(std::move(r));
+        return true;
+    });
+    return answered;
 }
 
 std::vector<SentRequest> RequestRecorder::requests() const {

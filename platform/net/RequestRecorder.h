@@ -17,6 +17,10 @@ struct SentRequest {
     uint64_t id = 0;     // the task's identifier
     // Its completion has run (reply, error, timeout or cancellation handled by the app).
     bool answered = false;
+    // Once answered: the HTTP status (0 when no reply came: a transport error, a timeout, a
+    // cancellation) and the reply's body as the app received it (empty for one written to a file).
+    int answerStatus = 0;
+    std::string answerBody;
     std::string method;  // "GET", "POST", ...
     std::string url;     // absolute, with the query string
     // The URL's path, decoded, without the leading '/' or the query: "topic/info.json".
@@ -36,8 +40,8 @@ struct SentRequest {
 };
 
 // Records every request an HttpClient of the process sends, at the moment it goes out (handed to
-// the transfer engine or run synchronously), on the thread that sends it, and marks it answered
-// once its completion has run. A request refused at once because there is no network is not sent
+// the transfer engine or run synchronously), on the thread that sends it, and marks it answered,
+// with the reply's status and body, once its completion has run. A request refused at once because there is no network is not sent
 // and not recorded; a request whose client went away before the reply stays unanswered.
 //
 // Recording runs while a recorder is alive; several may be alive at once, each sees every request
@@ -56,17 +60,19 @@ public:
     size_t count(std::string_view path) const;
     // Requests sent whose completion has not run yet.
     size_t unanswered() const;
+    // The answered requests, in the order they were sent, which the recorder then forgets.
+    std::vector<SentRequest> takeAnswered();
     void clear();
 
     // Called by HttpClient as a request goes out (headerLines are "Name: value" or "Name;"), and
-    // after its completion ran.
+    // after its completion ran with the reply's status and body.
     static void noteSent(uint64_t id, const std::string& method, const std::string& url, const std::string& body,
                          const std::vector<std::string>& headerLines);
-    static void noteAnswered(uint64_t id);
+    static void noteAnswered(uint64_t id, int status = 0, const std::string& body = {});
 
 private:
     void add(const SentRequest& request);
-    void markAnswered(uint64_t id);
+    void markAnswered(uint64_t id, int status, const std::string& body);
 
     mutable std::mutex mutex_;
     std::vector<SentRequest> requests_;

@@ -174,6 +174,7 @@ ImagePtr Image::named(const std::string& name) {
         if (!placeholdersForMissingNames()) return nullptr;
         auto placeholder = std::make_shared<Image>(0, 0);
         placeholder->setName(name);
+        placeholder->fromBundle_ = true;
         return placeholder;
     }
     auto& cache = namedCache();
@@ -184,6 +185,7 @@ ImagePtr Image::named(const std::string& name) {
     auto image = fromFile(path);
     if (!image) return nullptr;
     image->setName(name);
+    image->fromBundle_ = true;
     std::lock_guard lock(cache.mutex);
     cache.keep(path, image);
     return image;
@@ -316,6 +318,7 @@ ImagePtr Image::upright() const {
     auto out = uprightCropped({0, 0, shown.width * scale_, shown.height * scale_});
     out->scale_ = scale_;
     out->name_ = name_;
+    out->fromBundle_ = fromBundle_;
     return out;
 }
 
@@ -357,6 +360,7 @@ ImagePtr Image::scaledTo(Size points, double scale) const {
     if (static_cast<int64_t>(w) * h > kMaxPixels) return nullptr;
     auto out = std::make_shared<Image>(w, h, scale);
     out->name_ = name_;
+    out->fromBundle_ = fromBundle_;
     if (empty()) return out;
     stbir_resize_uint8(pixels_.data(), width_, height_, 0, out->pixels_.data(), w, h, 0, 4);
     return out;
@@ -370,6 +374,7 @@ ImagePtr Image::cropped(const Rect& points) const {
     int y1 = std::clamp(static_cast<int>(std::ceil(px.maxY() - 1e-9)), 0, height_);
     auto out = std::make_shared<Image>(std::max(0, x1 - x0), std::max(0, y1 - y0), scale_);
     out->name_ = name_;
+    out->fromBundle_ = fromBundle_;
     // A rectangle beside the picture can span rows without columns (or columns without rows).
     if (out->empty()) return out;
     for (int y = y0; y < y1; ++y)
@@ -400,6 +405,7 @@ ImagePtr Image::withRoundedCorners(double radius) const {
 ImagePtr Image::filled(Color color) const {
     auto out = std::make_shared<Image>(width_, height_, scale_);
     out->name_ = name_;
+    out->fromBundle_ = fromBundle_;
     out->fill(color, {0, 0, width_ / scale_, height_ / scale_});
     return out;
 }

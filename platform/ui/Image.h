@@ -90,6 +90,9 @@ public:
     // renderer that keeps what it drew compares it to tell whether the picture changed.
     uint64_t contentId() const;
     void setName(std::string name) { name_ = std::move(name); }
+    // Whether the picture is one of the app's bundle (named()), or made from one (scaled, tinted):
+    // an icon, a decoration, a placeholder, rather than a picture the app loaded or was handed.
+    bool isFromBundle() const { return fromBundle_; }
 
     // New pictures.
     ImagePtr scaledTo(Size points, double scale = 0) const;  // scale 0: this picture's scale
@@ -135,6 +138,7 @@ private:
     ImageOrientation orientation_ = ImageOrientation::Up;
     std::vector<uint8_t> pixels_;
     std::string name_;
+    bool fromBundle_ = false;
     bool resizable_ = false;
     EdgeInsets capInsets_{};
     // contentId(), taken when first asked after a change (0: not taken yet); copies start anew.

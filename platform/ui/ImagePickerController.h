@@ -22,11 +22,21 @@ public:
 // The system camera as a modal page. There is no camera here: the person (a test, the simulator)
 // answers by handing it a picture file, or cancels. The picker does not dismiss itself; its
 // delegate does.
+//
+// Its screen is the camera's: what the camera sees (the scene picture, when the device has one)
+// over a dark page, and a bar below with "取消" and the shutter, which takes the scene picture.
 class ImagePickerController : public ViewController {
 public:
     enum class SourceType { PhotoLibrary, Camera };
 
     static std::shared_ptr<ImagePickerController> create() { return std::make_shared<ImagePickerController>(); }
+
+    // What the device's camera sees and its shutter takes (the simulator's camera picture); an
+    // empty path: nothing, and the shutter does nothing.
+    static void setScene(std::filesystem::path file);
+    static const std::filesystem::path& scene();
+
+    void loadView() override;
 
     SourceType sourceType() const { return sourceType_; }
     void setSourceType(SourceType t) { sourceType_ = t; }

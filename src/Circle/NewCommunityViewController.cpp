@@ -279,6 +279,9 @@ void NewCommunityViewController::titleBtnClick() {
                 self.isQuanbu_ = false;
                 self.addTitleView();
             }
+            // The other list starts at its top, not where the one before was scrolled to (past
+            // the end of a shorter list, a blank screen).
+            self.myTableView_->setContentOffset(self.myTableView_->minimumContentOffset());
             self.headerRereshing();
         }),
         {}, isQuanbu_);

@@ -173,6 +173,8 @@ void ProductDetailController::setupParams() {
 void ProductDetailController::productLoaded(const fnd::Value& data) {
     model_ = GoodsPageModel::fromReply(GoodsPageReply(data));
     shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(model_.goods.pic().img()), ui::Image::named("默认图500.png"));
+    // Goods that no item is about offer nothing to get hooked on.
+    attanBtn_->setHidden(model_.itemId < 1);
     setIsCanBuy();
     // A toggle the user pressed while this reply was on its way keeps the state the user chose.
     if (!attention_.busy()) {
@@ -456,7 +458,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
 }
 
 void ProductDetailController::zhongZarvBtn() {
-    if (!QAVLoginUtil::getLoginState()) return;
+    if (model_.itemId < 1 || !QAVLoginUtil::getLoginState()) return;
     // One request at a time: a tap while one runs is ignored.
     attention_.toggle();
 }

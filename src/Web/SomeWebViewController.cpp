@@ -145,7 +145,8 @@ void SomeWebViewController::viewDidLoad() {
             commodityID_,
             fnd::bindWeak(this, [](SomeWebViewController& self, int64_t, const std::string&, const fnd::Value& data) {
                 self.articleId_ = longlongForKey(safeObjectForKey(data, "article"), "id");
-                self.updataRightBtnStyle(intValueForKey(data, "isattention") == 1);
+                // Goods that no item is about offer nothing to get hooked on.
+                if (self.articleId_ > 0) self.updataRightBtnStyle(intValueForKey(data, "isattention") == 1);
             }),
             nullptr);
     }
@@ -253,7 +254,7 @@ void SomeWebViewController::btnRight() {
         if (auto window = ui::Application::shared().keyWindow()) makeShareSheet(shareDic_)->showSelfInView(window);
         return;
     }
-    if (commodityID_ < 1 || attentionInFlight_) return;
+    if (commodityID_ < 1 || articleId_ < 1 || attentionInFlight_) return;
     attentionInFlight_ = true;
     env().network()->attentionArticleid(
         articleId_, isAttention_ ? 2 : 1, 0,

@@ -346,7 +346,7 @@ protected:
                                  "reply/add.json", "reply/del.json", "care/edit.json", "user/edit.json", "buycar/edit.json",
                                  "buycar/del.json", "buycar/delMyEx.json", "takeover/edit.json", "takeover/del.json",
                                  "sorder/coInfo.json", "sorder/affirm.json", "order/coInfo.json", "order/affirm.json",
-                                 "order/finishPay.json", "order/sign.json", "sorder/sign.json", "pa/add.json",
+                                 "order/finishPay.json", "wxpay/productOrder.json", "order/sign.json", "sorder/sign.json", "pa/add.json",
                                  "order/appraise.json", "exchange/apply.json", "exchange/send.json", "exchange/info.json", "product/collect.json",
                                  "ptpmsg/sendMsg.json", "act/join.json"})
             answerAsCanned(path);

@@ -392,6 +392,25 @@ TEST_F(CommunityTabTest, FollowsModeNeedsASignInAndShowsItsEmptyState) {
     EXPECT_TRUE(isNotShown(page->view(), "快去关注Zarv友，一起以Zarv攻Zarv吧"));
 }
 
+// Far down the community's posts, the followed users' few posts show from the list's top: a list
+// left where the longer one was scrolled to shows nothing.
+TEST_F(CommunityTabTest, TheOtherModeShowsItsListFromTheTop) {
+    int total = 35;
+    servePaged(&total);
+    open();
+    for (int i = 0; i < 3; ++i) {
+        pullUp(list());
+        settle();
+    }
+    list().setContentOffset(list().maximumContentOffset());
+    storeUser(7);
+    QAVLoginUtil::setLoginState(true);
+    server.reply(kCares, Reply::envelope(200, "", {{"total", 2}, {"datas", communityPosts(501, 2)}}));
+    chooseMode("关注的人");
+    list().layoutIfNeeded();
+    EXPECT_TRUE(isShown(page->view(), "帖子501"));
+}
+
 TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
     json buttons = json::array({{{"type", 2}, {"name", "书桌"}, {"c", 81}}, {{"type", 3}, {"name", "其他"}, {"c", 9}},
                                 {{"type", 2}, {"name", "露营"}, {"c", 82}}, {{"type", 1}, {"name", "全部活动"}, {"c", 0}}});

@@ -526,6 +526,15 @@ TEST_F(GoodsDetailTest, TheHookedToggleFlipsAtOnceAndReturnsWhenTheRequestFails)
     EXPECT_EQ(lastSent(kAttention)->param("type"), "2");  // still hooked: the tap unhooks
 }
 
+// Goods that no item is about: nothing to get hooked on.
+TEST_F(GoodsDetailTest, GoodsOfNoItemOfferNoHookedToggle) {
+    serve(goodsReply({{"articleid", nullptr}}));
+    open();
+    auto hook = hookButton();
+    ASSERT_TRUE(hook);
+    EXPECT_FALSE(isVisible(*hook));
+}
+
 TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
     app().installApp("weixin");
     app().installApp("mqqapi");

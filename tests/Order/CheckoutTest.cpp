@@ -41,7 +41,8 @@ protected:
         AppTest::SetUp();
         ui::Application::shared().setDelegate(std::make_shared<AppDelegate>());
         // Goods and orders of the tests' own making, which the server does not hold.
-        for (const char* path : {"order/coInfo.json", "sorder/coInfo.json", "order/affirm.json", "sorder/affirm.json", "order/finishPay.json"})
+        for (const char* path : {"order/coInfo.json", "sorder/coInfo.json", "order/affirm.json", "sorder/affirm.json", "order/finishPay.json",
+                                 "wxpay/productOrder.json"})
             answerAsCanned(path);
         storeUser(7);
     }

@@ -39,7 +39,8 @@ protected:
         // The payment apps answer through the app's own URL entry.
         ui::Application::shared().setDelegate(std::make_shared<AppDelegate>());
         // Orders of the tests' own making, which the server does not hold.
-        for (const char* path : {"order/coInfo.json", "sorder/coInfo.json", "order/affirm.json", "sorder/affirm.json", "order/finishPay.json"})
+        for (const char* path : {"order/coInfo.json", "sorder/coInfo.json", "order/affirm.json", "sorder/affirm.json", "order/finishPay.json",
+                                 "wxpay/productOrder.json"})
             answerAsCanned(path);
         storeUser(7);
         window()->makeKeyAndVisible();
@@ -137,7 +138,7 @@ TEST_F(PaymentFlowTest, OutcomesByChannelAndAnswer) {
         SCOPED_TRACE(c.name);
         answerAsCanned("order/finishPay.json");
         server.clearReplies("ali/info.json");
-        server.clearReplies("wxpay/productOrder.json");
+        answerAsCanned("wxpay/productOrder.json");
         wechat.setRefusesRequests(c.outside == Outside::WeChatRefused);
         if (c.script) c.script(server);
         const size_t data0 = sentCount("ali/info.json") + sentCount("wxpay/productOrder.json");
@@ -242,7 +243,7 @@ TEST_F(PaymentFlowTest, IncompleteWeChatDataIsAskedAgainEveryTwoSecondsUpToTheBo
     EXPECT_TRUE(svc::WeChatPay::shared().requests().empty());
 
     // Data that is complete on a later ask launches WeChat Pay.
-    server.clearReplies("wxpay/productOrder.json");
+    answerAsCanned("wxpay/productOrder.json");
     server.replyOnce("wxpay/productOrder.json", Reply::envelope(200, "", {{"prepay_id", "wx1"}, {"api_key", "k"}}));
     failed.clear();
     auto r = request(2);

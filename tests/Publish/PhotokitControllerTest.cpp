@@ -314,6 +314,45 @@ TEST_F(PhotokitControllerTest, ACancelledCameraAnswersNothingLater) {
     EXPECT_EQ(calls, 0);
 }
 
+// The camera's screen as a person uses it: what it sees, its shutter, its 取消.
+TEST_F(PhotokitControllerTest, TheCameraShowsWhatItSeesAndItsShutterAndCancelAnswer) {
+    const auto scene = tempDir() / "scene.jpg";
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(scene, jpegPhoto(60, 40, 0)));
+    ui::ImagePickerController::setScene(scene);
+    auto page = std::make_shared<ui::ViewController>();
+    showInNavigation(page);
+    auto controller = AppEnvironment::current().photokit();
+    std::vector<std::vector<PHAsset>> answers;
+    int failures = 0;
+    auto open = [&] {
+        controller->getPHAssetByCameraFromViewController(
+            page, [&](const std::vector<PHAsset>& assets) { answers.push_back(assets); }, [&](const std::string&) { ++failures; });
+        advance(1s);
+        return controller->ipc();
+    };
+
+    auto camera = open();
+    ASSERT_EQ(page->presentedViewController(), camera);
+    bool sees = false;
+    for (const auto& view : findAll<ui::ImageView>(camera->view()))
+        sees = sees || (view->image() && view->image()->pixelWidth() == 60 && isVisible(*view));
+    EXPECT_TRUE(sees) << "the viewfinder shows the scene";
+    ASSERT_TRUE(tap(findById(camera->view(), "camera.shutter")));
+    advance(1s);
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers[0].size(), 1u);
+    EXPECT_EQ(answers[0][0]->pixelWidth, 60);
+
+    camera = open();
+    ASSERT_TRUE(tapText(camera->view(), "取消"));
+    advance(1s);
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(failures, 0);
+    ui::ImagePickerController::setScene({});
+}
+
 TEST_F(PhotokitControllerTest, SavedVideosAreListedWithTheirSizeAndDurationAndLeftOutOfPictureLists) {
     const auto clip = tempDir() / "clip.mov";
     ASSERT_TRUE(writeClip(clip, 64, 48, 2.0));

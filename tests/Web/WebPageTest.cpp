@@ -273,6 +273,16 @@ TEST_F(WebPageTest, HookToggleShowsBothStatesAndIgnoresTapsWhileItAsks) {
     std::vector<std::string> types;
     for (const auto& r : server.requestsFor("article/attention.json")) types.push_back(r.param("type") + "/" + r.param("articleid"));
     EXPECT_EQ(types, (std::vector<std::string>{"1/201", "2/201"}));
+
+    // Goods that no item is about: nothing to get hooked on.
+    server.reply("article/getByProduct", Reply::envelope(200, "", {{"article", nullptr}, {"isattention", 0}}));
+    auto itemless = page(server.urlFor("web/spring.html"));
+    itemless->setCommodityID(3203);
+    showLoaded(itemless);
+    runUntil([&] { return server.requestCount("article/getByProduct") == 2 && lastSent("article/getByProduct")->answered; });
+    runUntilIdle();
+    EXPECT_FALSE(rightButtonShown(itemless));
+    EXPECT_TRUE(isNotShown(bar(itemless), hook));
 }
 
 class WebBridgeTest : public WebPageTest {

@@ -154,6 +154,20 @@ TEST_F(ChatRelayTest, APrivateMessageToAnotherDemoUserReachesTheChatServer) {
     ASSERT_TRUE(waiting);
     json left = json::parse(waiting->body);
     for (const auto& m : left["attachment"]["datas"]) EXPECT_NE(m["msgid"], answer["msgid"]);
+
+    // A picture goes by its media id: its sender's answer and its receiver's push both name the
+    // picture's addresses, on this server.
+    auto picture = client.Post("/ptpmsg/sendMsg.json", signedIn,
+                               httplib::Params{{"uid", "200852"}, {"touid", "100086"}, {"excontent", "7001"}, {"type", "2"}});
+    ASSERT_TRUE(picture);
+    const json pictureAnswer = json::parse(picture->body)["attachment"];
+    const std::string media = server.baseUrl() + "media/7001";
+    EXPECT_EQ(json::parse(pictureAnswer["exc"].get<std::string>()), (json{{"big", media}, {"small", media}}));
+    std::string pictureBody = bodyOf(chat.nextMessage());
+    for (auto [from, to] : {std::pair{"&quot;", "\""}, std::pair{"&amp;", "&"}})
+        for (size_t at = pictureBody.find(from); at != std::string::npos; at = pictureBody.find(from))
+            pictureBody.replace(at, std::string(from).size(), to);
+    EXPECT_EQ(json::parse(pictureBody)["exc"], pictureAnswer["exc"]);
 }
 
 }  // namespace

@@ -120,12 +120,14 @@ private:
         if (video) get("topic/vInfo.json", {{"tid", std::to_string(tid)}, {"banner", "0"}}, from);
         get("reply/list.json", {{"tid", std::to_string(tid)}, {"start", "0"}, {"size", "20"}}, from);
     }
-    void openGoods(int64_t id, const std::string& from) {
+    // sold: the goods are opened on the mall's page of goods it sells whatever they are (a store's
+    // goods, the other goods of a goods page's store).
+    void openGoods(int64_t id, const std::string& from, bool sold = false) {
         const std::string productid = std::to_string(id);
         get("product/info.json", {{"productid", productid}}, from);
         // The mall's page of goods it sells (with options); the others are sold elsewhere.
         const auto goods = catalogue_.find(id);
-        if (goods != catalogue_.end() && !goods->second.value("skus", json::array()).empty())
+        if (sold || (goods != catalogue_.end() && !goods->second.value("skus", json::array()).empty()))
             get("product/info1698.json", {{"productid", productid}}, from);
         get("pa/list.json", {{"productid", productid}, {"start", "0"}, {"size", "10"}}, from);
         get("topic/listbyProduct.json", {{"productid", productid}, {"start", "0"}, {"size", "10"}}, from);
@@ -190,7 +192,7 @@ public:
     }
 
 private:
-    void checkGoodsCard(const json& card, const std::string& where) {
+    void checkGoodsCard(const json& card, const std::string& where, bool sold) {
         ++goodsCards_;
         const int64_t id = integerOf(card, "id").value_or(integerOf(card, "productid").value_or(0));
         const std::string title = card["title"].get<std::string>();
@@ -215,7 +217,7 @@ private:
             fault(named + " at " + card["price"].dump() + ", not its price " + std::to_string(goods["price"].get<int64_t>()) + " fen");
         if (integerOf(card, "target") == 1 && integerOf(card, "type") == 0)
             fault(named + " that opens a web page or another shop, not its own page");
-        openGoods(id, where);
+        openGoods(id, where, sold);
     }
 
     void read(const json& node, const std::string& key, const std::string& where) {
@@ -227,8 +229,9 @@ private:
         if (isPost(node)) {
             openPost(integerOf(node, "tid").value_or(integerOf(node, "id").value_or(0)), integerOf(node, "type") == 4, where);
         } else if (isGoodsCard(node) && key != "pinfo") {
-            // (A goods page's own record is no card: goods sold elsewhere buy there.)
-            checkGoodsCard(node, where);
+            // (A goods page's own record is no card: goods sold elsewhere buy there.) A store's
+            // goods and the goods page's other goods of its store open the page of goods sold.
+            checkGoodsCard(node, where, key == "pproduct" || where.starts_with("GET store/home.json"));
         }
         if (const auto uid = integerOf(node, "uid"); uid && *uid > 0 && (node.contains("nick") || node.contains("head")))
             openUser(*uid, where);

@@ -110,6 +110,20 @@ TEST_F(DemoServerTest, PathWithoutFileAnswersHttp404) {
     }
 }
 
+// The app's activation ping, sent to the server when the bundle names no ad-tracking host, is
+// taken; a path like it that is none is answered as any other.
+TEST_F(DemoServerTest, TheActivationPingIsTaken) {
+    auto ping = client().Get("/ping/5f3a9c1e7b2d4068a1c9e3f7/?devicename=Zarv&mac=&idfa=&idfv=1C50");
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->status, 200);
+    EXPECT_EQ(server().requestsFor("ping/5f3a9c1e7b2d4068a1c9e3f7/").size(), 1u);
+    for (const char* target : {"/ping/../x/", "/ping/a/b/"}) {
+        auto res = client().Get(target);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404) << target;
+    }
+}
+
 TEST_F(DemoServerTest, PathsLeavingTheDataFolderAreRefused) {
     writeFile(tempDir() / "secret.json", R"({"status":200,"message":"secret"})");
     fs::create_directories(dataDir() / "a");

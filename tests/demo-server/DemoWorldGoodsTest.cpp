@@ -297,13 +297,15 @@ TEST_F(DemoWorld, EveryStoreShownIsAStoreOfTheDataWithItsIdAndLogo) {
     EXPECT_GT(shown, 0) << "the static answers show stores";
 }
 
-// A store's home is the asked store of the seed with its own goods, page by page to the end, none
-// twice, as many as its count; an unknown store is refused.
+// A store's home is the asked store of the seed with its own goods sold here (those with options:
+// each opens the mall's goods page), page by page to the end, none twice, as many as its count; an
+// unknown store is refused.
 TEST_F(DemoWorld, AStoresHomeIsThatStoreWithItsOwnGoods) {
     using demo::test::get;
     using demo::test::ok;
     std::map<int64_t, std::map<int64_t, std::string>> goodsOf;  // store -> goods -> title
-    for (const auto& goods : seed("goods.json")) goodsOf[goods["storeId"].get<int64_t>()][goods["id"].get<int64_t>()] = goods["title"];
+    for (const auto& goods : seed("goods.json"))
+        if (!goods["skus"].empty()) goodsOf[goods["storeId"].get<int64_t>()][goods["id"].get<int64_t>()] = goods["title"];
     for (const auto& store : seed("stores.json")) {
         const int64_t id = store["id"].get<int64_t>();
         SCOPED_TRACE("store " + std::to_string(id));

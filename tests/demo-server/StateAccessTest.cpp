@@ -297,9 +297,12 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
     EXPECT_EQ(ok(likedPost)["praise"]["ispraise"], 0);
 
     // The uploads, the courier's page (both reached by their links, as the web view and the player
-    // open them, without a session) and the state's paths are all classed above.
+    // open them, without a session), the payment app's look-up of what a prepay id pays (asked by
+    // the vendor's app, which holds no session of ours, by an id no one guesses) and the state's
+    // paths are all classed above.
     classed.insert("media/");
     classed.insert("web/track.html");
+    classed.insert("wxpay/prepayInfo.json");
     for (const auto& path : server_->state()->paths()) EXPECT_TRUE(classed.count(path)) << path << " is in no list";
 }
 

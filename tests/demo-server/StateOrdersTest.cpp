@@ -120,8 +120,21 @@ TEST_F(DemoServerStateTest, CheckoutPlacesOrdersPaidByOnePayment) {
     EXPECT_TRUE(contains(unpaid, orderid));
     EXPECT_TRUE(contains(unpaid, orderid + 1));
 
+    // WeChat Pay's prepay is for the whole checkout, and its server tells the payer that sum; an
+    // order of another's is none of the visitor's to pay.
+    const json prepay = ok(post("wxpay/productOrder.json", {{"orderid", std::to_string(orderid)}}));
+    EXPECT_EQ(prepay["prepayid"], "1900000109");
+    const std::string prepayId = prepay["prepay_id"];
+    EXPECT_TRUE(prepayId.starts_with("wx") && prepayId.size() > 20) << prepayId;
+    const json payee = ok(get("wxpay/prepayInfo.json", {{"prepay_id", prepayId}}));
+    EXPECT_EQ(payee["total_fee"], checkout["totalfee"]);
+    EXPECT_EQ(payee["body"], "Zarv订单 " + placed["orderno"].get<std::string>());
+    EXPECT_EQ(send(post("wxpay/productOrder.json", {{"orderid", std::to_string(orderid)}}, kVisitor))["status"], 404);
+    EXPECT_EQ(send(get("wxpay/prepayInfo.json", {{"prepay_id", prepayId + "0"}}))["status"], 404);
+
     const json paid = ok(post("order/finishPay.json", {{"orderid", std::to_string(orderid)}}));
     EXPECT_EQ(paid["orderid"], orderid);
+    EXPECT_EQ(send(post("wxpay/productOrder.json", {{"orderid", std::to_string(orderid)}}))["message"], "订单已支付");
     EXPECT_FALSE(paid["orderpwd"].get<std::string>().empty());
     const json all = ok(get("sorder/my.json", {{"type", "0"}, {"size", "20"}}));
     EXPECT_EQ(all["orders"][0]["ostatus"], 100);

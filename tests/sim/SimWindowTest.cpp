@@ -12,21 +12,30 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AppTest.h"
 #include "Reply.h"
+#include "App/AppDelegate.h"
 #include "Core/QAVLoginUtil.h"
+#include "Core/QAVPayCommodityModel.h"
+#include "Order/CashierViewController.h"
+#include "PaymentSheetView.h"
 #include "Post/TieZiDetailViewController.h"
 #include "SimDriver.h"
 #include "SimWindow.h"
+#include "StatusBarView.h"
+#include "foundation/Locale.h"
 #include "UIDriver.h"
 #include "render/Renderer.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/TextView.h"
@@ -181,7 +190,7 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
     runUntil([&] { return !findAllByTextContaining(window(), "用了三个月的降噪耳机").empty(); });
     sim::SimDriver driver({tempDir() / "out", 0.5, [](const std::string&) {}});
     std::string error;
-    simWindow = sim::SimWindow::open({tempDir() / "out", 2}, driver, &error);
+    simWindow = sim::SimWindow::open({tempDir() / "out", 2, server.baseUrl()}, driver, &error);
     ASSERT_TRUE(simWindow) << error;
     ASSERT_NE(simWindow->x11Window(), 0u);
     EXPECT_TRUE(simWindow->present());
@@ -257,6 +266,136 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
     press(XK_Escape);
     settle([&] { return top() != replyPage; });
     EXPECT_EQ(top(), post);
+}
+
+// The payment apps' sheet of the window, answered by the person: the app takes a payment cancelled
+// as its cashier does (the cashier stays, and pays again), and a payment made as paid.
+class PaymentSheetTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // The payment apps answer through the app's own URL entry.
+        ui::Application::shared().setDelegate(std::make_shared<AppDelegate>());
+        storeUser(7, "tok-sheet");
+        window()->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        if (sheet) sheet->removeFromSuperview();
+        if (nav) nav->setViewControllers({std::make_shared<ui::ViewController>()});
+        nav.reset();
+        window()->setRootViewController(nullptr);
+        advance(std::chrono::seconds(5));
+        runUntilIdle();
+        ui::Application::shared().setDelegate(nullptr);
+        AppTest::TearDown();
+    }
+    // An order of the demo account placed on the server, as the multi-store checkout places it.
+    nlohmann::json placeOrder() {
+        httplib::Client client("127.0.0.1", server.port());
+        const httplib::Headers headers{{"token", "tok-sheet"}};
+        const std::string propertis = R"({"storeId":12,"products":[{"skuId":321,"pnum":1}]})";
+        auto checkout = client.Post("/sorder/coInfo.json", headers, httplib::Params{{"propertis", propertis}});
+        EXPECT_TRUE(checkout);
+        const auto address = nlohmann::json::parse(checkout ? checkout->body : "{}", nullptr, false)["attachment"]["to"][0]["id"];
+        auto placed = client.Post("/sorder/affirm.json", headers,
+                                  httplib::Params{{"propertis", propertis}, {"takeoverid", address.dump()}});
+        EXPECT_TRUE(placed);
+        return nlohmann::json::parse(placed ? placed->body : "{}", nullptr, false)["attachment"];
+    }
+    // The sheet follows the payments, over the app's views and overlays, as the window's does
+    // before each picture.
+    bool sheetShows(const std::string& text) {
+        window()->bringSubviewToFront(sheet);
+        sheet->follow();
+        return !sheet->isHidden() && isShown(sheet, text);
+    }
+
+    bool overlayShows(const std::string& text) {
+        for (const auto& hud : findAll<ui::ProgressHUD>(window()))
+            if (hud->isShowing() && hud->labelText() == text) return true;
+        return false;
+    }
+
+    std::shared_ptr<ui::NavigationController> nav;
+    std::shared_ptr<sim::PaymentSheetView> sheet;
+};
+
+TEST_F(PaymentSheetTest, CancelledComesBackToTheCashierUnpaidAndConfirmedPays) {
+    const auto order = placeOrder();
+    ASSERT_TRUE(order.contains("orderid")) << order.dump();
+    auto cashier = std::make_shared<CashierViewController>();
+    auto& request = *cashier->commodityModel();
+    request.setOrderId(order["orderid"].get<int64_t>());
+    request.setOrderNO(order["orderno"].get<std::string>());
+    request.setProductName(order["pdes"].get<std::string>());
+    request.setProductDescription(order["pdes"].get<std::string>());
+    request.setPrice(static_cast<float>(order["totalfee"].get<int64_t>()));
+    request.setPayProcessType(1);
+    nav = showInNavigation(cashier, true);
+    ASSERT_TRUE(isShown(cashier->view(), "总计: 178.00 元"));
+    sim::SimDriver driver({tempDir() / "out", 0.5, [](const std::string&) {}});
+    sheet = sim::PaymentSheetView::make(driver.payments(), server.baseUrl());
+    window()->addSubview(sheet);
+    sheet->follow();
+    EXPECT_TRUE(sheet->isHidden());
+
+    // WeChat's sheet, with the sum its server knows for the prepay; cancelled.
+    ASSERT_TRUE(tapText(cashier->view(), "微信支付"));
+    ASSERT_TRUE(tapText(cashier->view(), "立即支付"));
+    runUntil([&] { return sheetShows("¥178.00"); });
+    EXPECT_TRUE(isShown(sheet, "微信支付"));
+    ASSERT_TRUE(tapText(sheet, "取消"));
+    runUntil([&] { return overlayShows("交易取消"); });
+    EXPECT_FALSE(sheetShows("微信支付"));
+    advance(std::chrono::seconds(3));
+    runUntilIdle();
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), cashier);
+    EXPECT_EQ(sentCount("order/finishPay.json"), 0u);
+
+    // The cashier takes a tap again: Alipay's sheet, with its order's sum; paid.
+    ASSERT_TRUE(tapText(cashier->view(), "支付宝"));
+    ASSERT_TRUE(tapText(cashier->view(), "立即支付"));
+    runUntil([&] { return sheetShows("¥178.00"); });
+    EXPECT_TRUE(isShown(sheet, "支付宝"));
+    ASSERT_TRUE(tapText(sheet, "确认支付"));
+    runUntil([&] { return overlayShows("支付成功"); });
+    EXPECT_FALSE(sheetShows("支付宝"));
+    advance(std::chrono::seconds(3));
+    runUntilIdle();
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController()->className(), "MyOrderFatherController");
+    // The server took the payment: there is nothing left to pay for the order.
+    EXPECT_EQ(sentCount("order/finishPay.json"), 1u);
+    httplib::Client client("127.0.0.1", server.port());
+    auto again = client.Post("/wxpay/productOrder.json", httplib::Headers{{"token", "tok-sheet"}},
+                             httplib::Params{{"orderid", std::to_string(request.orderId())}});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(nlohmann::json::parse(again->body, nullptr, false)["message"], "订单已支付");
+}
+
+// The window's status bar keeps the phone's time, as the app does, whatever the desktop's zone.
+class StatusBarTest : public ZarvTest {
+protected:
+    void TearDown() override {
+        if (desktopZone_) setenv("TZ", desktopZone_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+        ZarvTest::TearDown();
+    }
+    std::optional<std::string> desktopZone_ = std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
+};
+
+TEST_F(StatusBarTest, ShowsTheTimeOfTheAppsZone) {
+    // 07:00 UTC: 15:00 in Beijing, the app's zone; the desktop's zone is UTC's.
+    ASSERT_TRUE(fnd::Locale::setTimeZone("Asia/Shanghai"));
+    setenv("TZ", "UTC", 1);
+    tzset();
+    ASSERT_EQ(fnd::Locale::format("HH:mm", fnd::secondsSince1970(loop().wallNow())), "15:00");
+    sim::StatusBarView bar;
+    EXPECT_EQ(bar.clockText(), "15:00");
+    advance(std::chrono::minutes(1));
+    EXPECT_EQ(bar.clockText(), "15:01");
 }
 
 }  // namespace

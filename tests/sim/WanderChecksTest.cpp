@@ -101,6 +101,18 @@ TEST(WanderChecksTest, ARecordInTwoRowsOfOneListIsFoundOnce) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], (Finding{"record twice", "SomePage: two rows of QAVTableView read \"台灯 | 25\""}));
 
+    // Two replies the walk typed alike are no record twice by their text (the server's answers
+    // tell whether they are one record), even cut short; a row that only reads like a word the
+    // walk typed still is.
+    auto reply = [](const std::string& text, double y) {
+        return row({label(text, {10, y + 10, 300, 20}), label("用了三个月的降噪耳机", {10, y + 40, 300, 20})}, {0, y, 375, 80});
+    };
+    const std::vector<std::string> typed = {"这个颜色很耐看，下次还会再买", "好看"};
+    EXPECT_TRUE(sim::findRecordsTwice(screen({list({reply("这个颜色很耐看，下次还会再买", 64), reply("这个颜色很耐看，下次还会再买", 144)})}), typed).empty());
+    EXPECT_TRUE(sim::findRecordsTwice(screen({list({reply("这个颜色很耐看，下次…", 64), reply("这个颜色很耐看，下次…", 144)})}), typed).empty());
+    EXPECT_EQ(sim::findRecordsTwice(screen({list({reply("这个颜色很耐看，下次还会再买", 64), reply("这个颜色很耐看，下次还会再买", 144)})})).size(), 1u);
+    EXPECT_EQ(sim::findRecordsTwice(screen({list({reply("好", 64), reply("好", 144)})}), typed).size(), 1u);
+
     // Rows that differ in one text, rows of two lists, rows of numbers only, rows of one text (a
     // post's body repeating its heading), a row off the screen.
     EXPECT_TRUE(sim::findRecordsTwice(screen({list({post("台灯", 64), row({label("台灯"), label("26")})})})).empty());
@@ -222,6 +234,167 @@ TEST(WanderChecksTest, ACountOverAListLoadedToItsEndIsTheRecordsItShows) {
     EXPECT_TRUE(counts({label("共5篇", over), list(pairs, below, 3)}).empty());
     EXPECT_EQ(counts({label("共7篇", over), list(pairs, below, 3)}),
               (std::vector<Finding>{{"wrong count", "SomePage: \"共7篇\" over QAVTableView of 3 rows of 2"}}));
+}
+
+// A page of the window: its root view (the page's class) over the views.
+ScreenNode page(std::string name, std::vector<ScreenNode> views, uintptr_t id = 1) {
+    auto root = view("View", "", {0, 0, 375, 667}, std::move(views));
+    root.page = std::move(name);
+    root.pageId = id;
+    return root;
+}
+
+TEST(WanderChecksTest, APageThatShowsNothingOfItsOwnIsEmpty) {
+    auto bar = view("HeadNavigationView", "", {0, 0, 375, 64}, {label("商品详情", {100, 20, 175, 44})});
+    bar.isBar = true;
+    auto buy = view("Button", "立即购买", {200, 617, 175, 50}, {label("立即购买", {200, 617, 175, 50})});
+    buy.isControl = true;
+    // A bar of actions across the bottom: its words are no content.
+    auto actions = view("View", "", {0, 617, 375, 50}, {label("分享", {0, 617, 100, 50}), buy});
+    auto placeholder = view("ImageView", "", {0, 64, 375, 375});
+    auto photo = placeholder;
+    photo.showsPicture = true;
+    auto emptyList = list({}, {0, 439, 375, 178});
+    auto window = [](std::vector<ScreenNode> pages) { return view("Window", "", {0, 0, 375, 667}, std::move(pages)); };
+    auto goods = [&](std::vector<ScreenNode> content) {
+        std::vector<ScreenNode> views = {bar, actions};
+        views.insert(views.end(), content.begin(), content.end());
+        return page("ProductDetailController", views);
+    };
+
+    // A bar's title, a bar of actions, a grey placeholder over an empty list: nothing of its own.
+    EXPECT_EQ(sim::findEmptyPages(window({goods({placeholder, emptyList})})),
+              (std::vector<Finding>{{"page left empty", "ProductDetailController shows nothing of its own (no text, no picture)"}}));
+    // A photo, a line of text, the words of an empty list, a field to type in: something.
+    auto field = view("TextField", "", {10, 100, 355, 40});
+    field.isInput = true;
+    for (const auto& content : {photo, label("北欧风陶瓷手冲咖啡壶 600ml"), list({row({label("无相关信息"), label("TA还没有发帖")})}), field})
+        EXPECT_TRUE(sim::findEmptyPages(window({goods({placeholder, content})})).empty());
+    // A page that still waits is left to the check of waits; a page sliding in is not judged; a
+    // navigation holding a page is no page of its own.
+    auto spinner = view("ActivityIndicator");
+    spinner.waitingFor = "a spinner";
+    EXPECT_TRUE(sim::findEmptyPages(window({goods({spinner})})).empty());
+    auto sliding = goods({});
+    sliding.shownRect = {360, 0, 15, 667};
+    EXPECT_TRUE(sim::findEmptyPages(window({sliding})).empty());
+    auto navigation = page("NavigationController", {page("ProductDetailController", {photo}, 2), bar}, 3);
+    EXPECT_TRUE(sim::findEmptyPages(window({navigation})).empty());
+
+    // A notice over the screen says why: the page under it is not empty now, nor after the
+    // notice has gone; another empty page still is.
+    auto notice = view("ProgressHUD", "", {100, 300, 175, 60}, {label("商品不存在", {110, 320, 155, 20})});
+    notice.isNotice = true;
+    const auto told = sim::emptyPagesUnderNotice(window({goods({placeholder}), notice}));
+    EXPECT_EQ(told, (std::set<uintptr_t>{1}));
+    EXPECT_TRUE(sim::findEmptyPages(window({goods({placeholder}), notice})).empty());
+    EXPECT_TRUE(sim::findEmptyPages(window({goods({placeholder})}), told).empty());
+    auto other = goods({placeholder});
+    other.pageId = 4;
+    EXPECT_EQ(sim::findEmptyPages(window({other}), told).size(), 1u);
+    // A spinner's notice without a word tells nothing.
+    auto spinning = view("ProgressHUD", "", {100, 300, 175, 60});
+    spinning.isNotice = true;
+    EXPECT_TRUE(sim::emptyPagesUnderNotice(window({goods({placeholder}), spinning})).empty());
+}
+
+// A request as the app sent it to the demo server, answered with the body (HTTP 200 unless told).
+net::SentRequest answered(const std::string& pathAndQuery, const std::string& body, int status = 200) {
+    net::SentRequest request;
+    request.url = "http://127.0.0.1:8080/" + pathAndQuery;
+    request.path = pathAndQuery.substr(0, pathAndQuery.find('?'));
+    for (size_t at = pathAndQuery.find('?'); at != std::string::npos;) {
+        const size_t end = pathAndQuery.find('&', at + 1);
+        const std::string pair = pathAndQuery.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        request.query.emplace(pair.substr(0, pair.find('=')), pair.substr(pair.find('=') + 1));
+        at = end;
+    }
+    request.answered = true;
+    request.answerStatus = status;
+    request.answerBody = body;
+    return request;
+}
+
+TEST(WanderChecksTest, AnAnswerOfTheServerOtherThanSuccessIsAFaultUnlessTheWalkProvokedIt) {
+    const std::string server = "http://127.0.0.1:8080/";
+    auto refusals = [&](const net::SentRequest& request, const std::vector<std::string>& typed = {}) {
+        return sim::findRefusals({request}, server, typed);
+    };
+    EXPECT_EQ(refusals(answered("product/info.json?id=99999&uid=100086&pname=zarv", R"({"status":404,"message":"商品不存在","attachment":null})")),
+              (std::vector<Finding>{{"server refused", "product/info.json?id=99999 answered 404 \"商品不存在\""}}));
+    EXPECT_EQ(refusals(answered("pic/a.png", "", 404)), (std::vector<Finding>{{"server refused", "pic/a.png answered 404"}}));
+    EXPECT_EQ(refusals(answered("shop/x.json", R"({"status":404,"message":"接口不存在"})", 404)),
+              (std::vector<Finding>{{"server refused", "shop/x.json answered 404 \"接口不存在\""}}));
+    EXPECT_EQ(refusals(answered("topic/info.json?tid=1", "<html>", 500)).size(), 1u);
+
+    struct Case {
+        std::string request;
+        std::string body;
+        int status;
+        std::vector<std::string> typed;
+    };
+    const std::vector<Case> fine = {
+        {"product/info.json?id=3001", R"({"status":200,"message":"","attachment":{}})", 200, {}},
+        {"reply/add.json?tid=1", R"({"status":201,"message":"回复成功"})", 200, {}},
+        {"order/finishPay.json?orderid=7", R"({"status":403,"message":"等待确认"})", 200, {}},
+        {"pic/a.png", "", 200, {}},
+        // No answer came (cancelled): nothing to judge.
+        {"topic/info.json?tid=1", "", 0, {}},
+        // The walk's own code and its word in a form, refused.
+        {"login/mobile.json?mobile=13800138000&code=1234", R"({"status":400,"message":"验证码错误"})", 200, {"1234"}},
+        {"user/edit.json?nick=%E5%A5%BD%E7%9C%8B", R"({"status":400,"message":"昵称已被占用"})", 200, {"好看"}},
+        // Following oneself: the button is on one's own page too, and the server says no.
+        {"care/edit.json?touid=7&status=1", R"({"status":400,"message":"不能关注自己"})", 200, {}},
+    };
+    for (const auto& c : fine) {
+        SCOPED_TRACE(c.request);
+        auto request = answered(c.request, c.body, c.status);
+        if (c.request.starts_with("user/edit")) request.query = {{"nick", "好看"}};
+        EXPECT_TRUE(refusals(request, c.typed).empty());
+    }
+    // What the walk typed does not excuse a record that is not there, a session refused or a
+    // server error; a request to another host is not the server's.
+    for (const auto& [request, status] : std::vector<std::pair<std::string, int>>{{"reply/add.json?tid=99999&content=好看", 404},
+                                                                                 {"reply/add.json?tid=1&content=好看", 401},
+                                                                                 {"reply/add.json?tid=1&content=好看", 500}}) {
+        SCOPED_TRACE(request);
+        EXPECT_EQ(refusals(answered(request, R"({"status":)" + std::to_string(status) + R"(,"message":"x"})"), {"好看"}).size(), 1u);
+    }
+    auto elsewhere = answered("a.png", "", 404);
+    elsewhere.url = "http://example.invalid/a.png";
+    EXPECT_TRUE(refusals(elsewhere).empty());
+}
+
+TEST(WanderChecksTest, AListThatLoadedOneRecordTwiceIsFoundOnScreenOrNot) {
+    sim::LoadedLists lists;
+    auto page = [](int start, const std::string& rows) {
+        return answered("reply/my.json?start=" + std::to_string(start) + "&size=2",
+                        R"({"status":200,"message":"","attachment":{"total":5,"datas":[)" + rows + "]}}");
+    };
+    const std::string a = R"({"rid":1,"content":"好看","title":"台灯"})", b = R"({"rid":2,"content":"好看","title":"台灯"})";
+    // Two replies that read alike are two records; the same reply on the next page (moved down
+    // one by a reply added at the top) is one twice.
+    EXPECT_TRUE(lists.take(page(0, a + "," + b)).empty());
+    EXPECT_EQ(lists.take(page(2, b + R"(,{"rid":3},{"rid":4})")),
+              (std::vector<Finding>{{"record twice", "reply/my.json datas answered one record twice (title 台灯, content 好看)"}}));
+    // A first page begins the list again; another list is another; a request without paging is
+    // no page of a list.
+    EXPECT_TRUE(lists.take(page(0, a)).empty());
+    EXPECT_TRUE(lists.take(answered("reply/my.json?start=0&touid=7", R"({"status":200,"attachment":{"datas":[)" + a + "]}}")).empty());
+    EXPECT_TRUE(lists.take(answered("topic/info.json?tid=1", R"({"status":200,"attachment":{"pics":[)" + a + "," + a + "]}}")).empty());
+    // What every page carries beside the rows, much the same (a user's verified items, one of
+    // them changed), is no page of a list; a next page of two new records and an old one is.
+    auto userPage = [](int start, const std::string& owned, const std::string& posts) {
+        return answered("user/hisPage.json?touid=7&start=" + std::to_string(start),
+                        R"({"status":200,"attachment":{"hrzs":[)" + owned + R"(],"hisTopic":[)" + posts + "]}}");
+    };
+    const std::string camera = R"({"title":"复古旁轴相机"})", strap = R"({"title":"胶片相机背带"})";
+    EXPECT_TRUE(lists.take(userPage(0, camera + "," + strap, a)).empty());
+    EXPECT_TRUE(lists.take(userPage(1, camera + "," + strap, b)).empty());
+    EXPECT_TRUE(lists.take(userPage(2, camera + R"(,{"title":"拾光 M6 胶片相机"})", R"({"rid":3})")).empty());
+    EXPECT_EQ(lists.take(userPage(3, camera, R"({"rid":4},{"rid":5},)" + a)).size(), 1u);
+    // The attachment itself a list.
+    EXPECT_EQ(lists.take(answered("care/list.json?start=0", "{\"status\":200,\"attachment\":[" + b + "," + b + "]}")).size(), 1u);
 }
 
 class SeedRecordsTest : public ZarvTest {};

@@ -36,6 +36,14 @@ namespace demo {
 
 namespace {
 
+// "ping/KEY/": one plain segment between "ping/" and the closing slash.
+bool isActivationPing(std::string_view path) {
+    constexpr std::string_view kPing = "ping/";
+    if (path.substr(0, kPing.size()) != kPing || path.size() < kPing.size() + 2 || path.back() != '/') return false;
+    const std::string_view key = path.substr(kPing.size(), path.size() - kPing.size() - 1);
+    return std::all_of(key.begin(), key.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
@@ -270,6 +278,9 @@ struct DemoServer::Impl {
     // What answers the request: a script's reply, else the state's, else the data's file; the
     // close of its connection when the server stops while the answer waits (for a hold, a delay).
     Reply replyFor(const Request& request) {
+        // The app's activation ping ("ping/KEY/?devicename=…") comes here when no ad-tracking host
+        // is set: the tracker takes it and answers nothing (the log keeps it).
+        if (isActivationPing(request.path)) return Reply::raw("", "text/plain; charset=utf-8");
         if (!DataFolder::isSafeRequestPath(request.path)) return notFound("请求路径无效");
         Reply reply = scripts.take(request).value_or(Reply::fromData());
         // The state acts when the request arrives, whenever its answer goes out.
@@ -520,7 +531,6 @@ void DemoServer::start() {
         options.publishDelay = impl_->options.publishDelay;
         options.account = impl_->options.account;
         options.mediaSource = impl_->options.mediaSource;
-        options.chatPush = impl_->options.chatPush;
         options.vendorKeys = svc::VendorKeys::read(impl_->options.vendorKeysFile.empty() ? defaultVendorKeysFile()
                                                                                           : impl_->options.vendorKeysFile);
         options.sessionsFile = impl_->options.sessionsFile;
@@ -533,6 +543,15 @@ void DemoServer::start() {
             if (impl->options.onTextMessage) impl->options.onTextMessage(message);
         };
         auto* impl = impl_.get();
+        // What the chat server hands over names the server's address, as its answers do.
+        if (impl_->options.chatPush)
+            options.chatPush = [impl, push = impl_->options.chatPush](int64_t touid, const std::string& body) {
+                std::string filled = body;
+                const std::string token = "{{base}}", base = impl->baseUrl();
+                for (size_t at = filled.find(token); at != std::string::npos; at = filled.find(token, at + base.size()))
+                    filled.replace(at, token.size(), base);
+                push(touid, filled);
+            };
         auto state = std::make_unique<ServerState>(
             options,
             [impl](const Request& request) -> std::optional<std::string> {

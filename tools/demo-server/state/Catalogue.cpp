@@ -205,7 +205,7 @@ json Catalogue::store(int64_t storeId) {
 }
 
 int64_t Catalogue::storeGoodsCount(int64_t storeId) {
-    return db_.integer("SELECT COUNT(*) FROM goods WHERE storeid = ?", {storeId}).value_or(0);
+    return db_.integer("SELECT COUNT(*) FROM goods g WHERE storeid = ? AND " + std::string(kSoldHere), {storeId}).value_or(0);
 }
 
 int64_t Catalogue::storeFreight(int64_t storeId) {

@@ -27,6 +27,10 @@ public:
         nlohmann::json standards;  // the chosen options: [{name, info: {name}}]
     };
 
+    // A condition on goods "g": they are sold on the mall's goods page, with options to choose (the
+    // others are an editorial page of goods sold elsewhere).
+    static constexpr const char* kSoldHere = "EXISTS (SELECT 1 FROM skus WHERE goodsid = g.id)";
+
     explicit Catalogue(StateDatabase& db) : db_(db) {}
 
     std::optional<Sku> sku(int64_t skuId);
@@ -54,7 +58,8 @@ public:
     std::string formerPrice(int64_t goodsId);
     // {id, name, head: {img}}.
     nlohmann::json store(int64_t storeId);
-    // The count of a store's goods (its "全部商品"), as every page that shows a store gives it.
+    // The count of the goods a store sells here (its "全部商品"), as every page that shows a store
+    // gives it.
     int64_t storeGoodsCount(int64_t storeId);
     int64_t storeFreight(int64_t storeId);
     std::string storeExpress(int64_t storeId);

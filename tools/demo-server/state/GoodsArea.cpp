@@ -84,7 +84,8 @@ Reply GoodsArea::goodsPage(Call& call) {
     // The newest posts about the items it offers.
     page["ptopic"] = records_.newestPosts(Items::postsAboutGoods(goodsId), 0, kPostsOnGoodsPage)["topics"];
     json others = json::array();
-    call.db().each("SELECT id FROM goods WHERE storeid = ? AND id != ? AND online = 1 ORDER BY id LIMIT ?",
+    call.db().each("SELECT id FROM goods g WHERE storeid = ? AND id != ? AND online = 1 AND " + std::string(Catalogue::kSoldHere) +
+                       " ORDER BY id LIMIT ?",
                    {(*goods)["storeId"].get<int64_t>(), goodsId, kStoreGoodsOnPage}, [&](const StateDatabase::Row& row) {
                        if (auto other = catalogue_.goods(row.integer(0)))
                            others.push_back({{"id", (*other)["id"]}, {"target", 1}, {"type", 3}, {"title", (*other)["title"]},
@@ -406,8 +407,8 @@ Reply GoodsArea::reviews(Call& call) {
 }
 
 // A store's home: the store (its cover, verified mark, count of goods, followers and whether the
-// viewer follows it), its banners, and a page of its goods, the oldest first. An unknown store is
-// refused.
+// viewer follows it), its banners, and a page of the goods it sells here (each opens the mall's
+// goods page), the oldest first. An unknown store is refused.
 Reply GoodsArea::storeHome(Call& call) {
     const int64_t storeId = call.id("storeid");
     auto& db = call.db();
@@ -420,7 +421,7 @@ Reply GoodsArea::storeHome(Call& call) {
     store["totalcare"] = page.value("care", int64_t{0}) +
                          db.integer("SELECT COUNT(*) FROM store_follows WHERE storeid = ?", {storeId}).value_or(0);
     storeFigures(call, storeId, store);
-    const ListQuery goods{"goods", "storeid = ?", {storeId}, {{"id", false}}, {"goods"}};
+    const ListQuery goods{"goods g", "g.storeid = ? AND " + std::string(Catalogue::kSoldHere), {storeId}, {{"g.id", false}}, {"goods", "skus"}};
     json rows = json::array();
     for (int64_t id : db.lists().ids(goods, call.start(), call.size(10)))
         if (auto record = catalogue_.goods(id))

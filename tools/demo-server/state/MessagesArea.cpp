@@ -1,5 +1,7 @@
 #include "MessagesArea.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "ApiError.h"
@@ -13,6 +15,16 @@ using json = nlohmann::json;
 namespace {
 constexpr int64_t kFirstMessageId = 880101;
 constexpr int64_t kText = 1;  // the type of a message that says nothing else
+constexpr int64_t kPicture = 2, kVoice = 3;
+
+// The attachment of a picture or voice note sent by its media id, as its receiver and its sender
+// read it: the picture's addresses, the voice note's address; anything else as it came.
+std::string attachmentOf(int64_t type, const std::string& sent) {
+    const bool mediaId = !sent.empty() && sent.size() < 19 && std::all_of(sent.begin(), sent.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!mediaId || (type != kPicture && type != kVoice)) return sent;
+    const std::string url = Records::mediaUrl(std::stoll(sent));
+    return type == kPicture ? json{{"big", url}, {"small", url}}.dump() : json{{"url", url}}.dump();
+}
 }  // namespace
 
 void MessagesArea::install(StateRouter& router) {
@@ -28,7 +40,7 @@ Reply MessagesArea::send(Call& call) {
     const int64_t type = call.integerOr("type", kText);
     if (type < 0) throw ApiError::badParameter();
     const std::string content = call.textOr("content", "");
-    const std::string extra = call.textOr("excontent", "");
+    const std::string extra = attachmentOf(type, call.textOr("excontent", ""));
     if (content.empty() && extra.empty()) throw ApiError::badParameter();
     if (touid == viewer) throw ApiError(400, "不能给自己发私信");
     // Ids of the run's messages stay apart from those of the data.
@@ -44,7 +56,7 @@ Reply MessagesArea::send(Call& call) {
         // Handed over: the chat server delivers it, now or when the receiver comes online.
         db.run("UPDATE messages SET fetched = 1 WHERE id = ?", {id});
     }
-    return ok({{"msgid", id}, {"ct", now}, {"exc", ""}});
+    return ok({{"msgid", id}, {"ct", now}, {"exc", type == kText ? std::string() : extra}});
 }
 
 Reply MessagesArea::fetch(Call& call) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <random>
 
 #include "ApiError.h"
 #include "Markup.h"
@@ -86,6 +87,8 @@ void OrdersArea::install(StateRouter& router) {
     router.add("sorder/affirm.json", [this](Call& c) { return place(c); });
     router.add("order/affirm.json", [this](Call& c) { return placeOne(c); });
     router.add("order/finishPay.json", [this](Call& c) { return confirmPayment(c); });
+    router.add("wxpay/productOrder.json", [this](Call& c) { return weChatPrepay(c); });
+    router.add("wxpay/prepayInfo.json", [this](Call& c) { return weChatPrepayInfo(c); });
     router.add("sorder/my.json", [this](Call& c) { return list(c); });
     // The older path of the same lists: the same orders in the same records.
     router.add("order/my.json", [this](Call& c) { return list(c); });
@@ -281,6 +284,40 @@ Reply OrdersArea::confirmPayment(Call& call) {
     db.run("UPDATE orders SET status = ?, paid = ? WHERE status = ? AND uid = ? AND (id = ? OR batch = ?)",
            {kPaid, call.now(), kNotPaid, viewer, id, id});
     return ok({{"orderid", id}, {"orderpwd", db.text("SELECT payword FROM orders WHERE id = ?", {id}).value_or("")}}, "支付成功");
+}
+
+Reply OrdersArea::weChatPrepay(Call& call) {
+    const int64_t viewer = call.viewer();
+    const int64_t id = call.id("orderid");
+    requireOwn(id, viewer);
+    auto& db = call.db();
+    // What the confirmation then pays: the order and the other stores' orders of its checkout.
+    const int64_t total = db.integer("SELECT SUM(totalfee) FROM orders WHERE uid = ? AND status = ? AND (id = ? OR batch = ?)",
+                                     {viewer, kNotPaid, id, id})
+                              .value_or(0);
+    if (total <= 0) throw ApiError(400, "订单已支付");
+    std::random_device random;
+    std::string prepayId = "wx";
+    for (int i = 0; i < 4; ++i) {
+        char word[9];
+        std::snprintf(word, sizeof word, "%08x", static_cast<unsigned>(random()));
+        prepayId += word;
+    }
+    const std::string body = "Zarv订单 " + db.text("SELECT orderno FROM orders WHERE id = ?", {id}).value_or("");
+    db.run("INSERT INTO prepays VALUES(?, ?, ?, ?, ?)", {prepayId, id, viewer, total, body});
+    json envelope = call.fileEnvelope();
+    envelope["attachment"]["prepay_id"] = prepayId;
+    return Reply::json(envelope);
+}
+
+Reply OrdersArea::weChatPrepayInfo(Call& call) {
+    const std::string prepayId = call.text("prepay_id");
+    std::optional<json> found;
+    call.db().each("SELECT totalfee, body FROM prepays WHERE id = ?", {prepayId}, [&](const StateDatabase::Row& row) {
+        found = json{{"prepay_id", prepayId}, {"total_fee", row.integer(0)}, {"body", row.text(1)}};
+    });
+    if (!found) throw ApiError::notFound("预支付交易不存在");
+    return ok(*found);
 }
 
 // ---- the lists

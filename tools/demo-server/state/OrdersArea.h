@@ -55,6 +55,10 @@ private:
     Reply place(Call& call);
     Reply placeOne(Call& call);
     Reply confirmPayment(Call& call);
+    // WeChat Pay's prepay for an order not paid yet (what the app hands the WeChat app), and what
+    // WeChat's own server tells its app of a prepay id: the sum and what it pays for.
+    Reply weChatPrepay(Call& call);
+    Reply weChatPrepayInfo(Call& call);
     Reply list(Call& call);
     Reply confirmReceipt(Call& call);
     Reply review(Call& call);

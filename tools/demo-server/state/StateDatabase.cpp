@@ -28,6 +28,12 @@ constexpr const char* kCoins =
     "CREATE TABLE coins(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, flag INTEGER NOT NULL, type TEXT NOT NULL,"
     " amount INTEGER NOT NULL, time INTEGER NOT NULL)";
 
+// The payments handed to WeChat Pay: each prepay id (made for one payment, unguessable) with the
+// order it pays and the sum, which WeChat's sheet shows the payer.
+constexpr const char* kPrepays =
+    "CREATE TABLE prepays(id TEXT PRIMARY KEY, orderid INTEGER NOT NULL, uid INTEGER NOT NULL, totalfee INTEGER NOT NULL,"
+    " body TEXT NOT NULL)";
+
 // Signing in: the code last sent to a number (until when it holds, and the wrong tries at it), and
 // the user each vendor identity signs in (by vendor: "wechat", "qq", "weibo").
 constexpr std::string_view kSignIns[] = {
@@ -93,6 +99,7 @@ constexpr std::string_view kSchema[] = {
     " express TEXT NOT NULL)",
     kStoreFollows,
     kBrowses,
+    kPrepays,
     "CREATE TABLE goods(id INTEGER PRIMARY KEY, storeid INTEGER NOT NULL, title TEXT NOT NULL, price INTEGER NOT NULL,"
     " yprice INTEGER NOT NULL, online INTEGER NOT NULL, doc TEXT NOT NULL, category INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE skus(id INTEGER PRIMARY KEY, goodsid INTEGER NOT NULL, propertis TEXT NOT NULL,"
@@ -207,6 +214,7 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
         for (auto sql : kThemes) run(sql);
     if (!db_->tableExists("coins")) run(kCoins);
     if (!db_->tableExists("browses")) run(kBrowses);
+    if (!db_->tableExists("prepays")) run(kPrepays);
     if (!db_->tableExists("categories")) {
         for (auto sql : kWorld) run(sql);
         run("ALTER TABLE posts ADD COLUMN category INTEGER NOT NULL DEFAULT 0");

@@ -92,9 +92,6 @@ private:
     void rightBuyBtn();
     void zhongZarvBtn();
 
-    // The height of row r of the details tab (row 0 the spacer, row r block r − 1).
-    int32_t detailRowHeight(size_t row) const;
-
     void setCells();
     void setupBars();
     void buildTopBar();

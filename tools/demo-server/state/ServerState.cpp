@@ -89,7 +89,7 @@ struct ServerState::Impl {
           centre(context, records),
           search(context, records, catalogue),
           campaigns(context, records),
-          tags(context, records, catalogue),
+          tags(records, catalogue),
           community(context, records),
           themes(records) {
         const int64_t now = context.nowMs();

@@ -22,8 +22,7 @@ class StateRouter;
 // and those of its photos), newest first, and its goods, each list counted.
 class TagsArea {
 public:
-    TagsArea(StateContext& context, Records& records, Catalogue& catalogue)
-        : context_(context), records_(records), catalogue_(catalogue) {}
+    TagsArea(Records& records, Catalogue& catalogue) : records_(records), catalogue_(catalogue) {}
     void install(StateRouter& router);
 
     // The posts carrying the tag, for a list of posts p.
@@ -44,7 +43,6 @@ private:
     Reply goodsTagged(Call& call);
     Reply tagPicture(Call& call);
 
-    StateContext& context_;
     Records& records_;
     Catalogue& catalogue_;
 };

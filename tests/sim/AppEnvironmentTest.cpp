@@ -160,6 +160,8 @@ TEST_F(AppEnvironmentTest, APageReachesOnlyTheEnvironmentItWasMadeIn) {
     // server knows the signed-in user's session).
     recording.addSession("tok-7", 7);
     fnd::UserDefaults::standard()->setBool(true, "isuserlogin");
+    // The refreshed page's rows, once its answer has come and shows.
+    runUntil([&] { return !findAll<FansMessageCell>(fans->view()).empty(); });
     auto rows = findAll<FansMessageCell>(fans->view());
     ASSERT_FALSE(rows.empty());
     ASSERT_TRUE(tap(findById<ui::Button>(rows.front(), "user.follow")));

@@ -68,9 +68,10 @@ void CommunityArea::install(StateRouter& router) {
 }
 
 ListCondition CommunityArea::postsAboutHookedItems(int64_t uid) {
-    return {"(p.id IN (SELECT tid FROM post_items WHERE itemid IN (SELECT itemid FROM hooks WHERE uid = ?))"
-            " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid"
-            "  WHERE t.item IN (SELECT itemid FROM hooks WHERE uid = ?)))",
+    // One list of ids, as Items::postsAbout: ORed lists would make SQLite scan every post.
+    return {"p.id IN (SELECT tid FROM post_items WHERE itemid IN (SELECT itemid FROM hooks WHERE uid = ?)"
+            " UNION ALL SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid"
+            "  WHERE t.item IN (SELECT itemid FROM hooks WHERE uid = ?))",
             {uid, uid},
             {"post_items", "hooks", "post_tags", "tags"}};
 }

@@ -165,7 +165,7 @@ TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
     EXPECT_EQ(logins, 1);
     EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
     EXPECT_EQ(QAVLoginUtil::selfUid(), 200731);
-    EXPECT_EQ(server.lastRequest("login/webchatLogin.json")->param("code"), svc::WeChatApi::shared().authCodeToGive());
+    EXPECT_EQ(server.lastRequest("login/webchatLogin.json")->param("code"), svc::WeChatApi::shared().lastAuthCode());
     EXPECT_EQ(sentCount("login/qqLogin.json"), 1u) << "a cancelled authorisation sends no login";
 }
 

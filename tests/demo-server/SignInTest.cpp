@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -23,23 +24,40 @@ using json = nlohmann::json;
 using svc::Vendor;
 using svc::VendorCredential;
 
+// A user's phone number, as the seed gives it.
+std::string mobileOf(int64_t uid) {
+    std::ifstream in(DemoServer::defaultDataDir() / "seed" / "users.json");
+    const json users = json::parse(in, nullptr, false);
+    for (const auto& user : users.is_array() ? users : json::array())
+        if (user.value("uid", int64_t{0}) == uid && user.contains("mobile")) return user["mobile"].get<std::string>();
+    ADD_FAILURE() << "the seed gives " << uid << " no phone number";
+    return {};
+}
+
 // The demo server on its seed, on a clock the test moves, with the sessions written for the chat
 // server; requests go out as the signed-out app sends them (no token).
 class SignInTest : public zarv::test::ZarvTest {
 protected:
     void SetUp() override {
         ZarvTest::SetUp();
+        startServer();
+    }
+    void TearDown() override {
+        server_.reset();
+        ZarvTest::TearDown();
+    }
+    void startServer() {
+        server_.reset();
         DemoServer::Options options{DemoServer::defaultDataDir()};
         options.clock = [this] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs_.load())); };
         options.sessionsFile = tempDir() / "sessions";
         server_ = std::make_unique<DemoServer>(options);
         server_->start();
     }
-    void TearDown() override {
-        server_.reset();
-        ZarvTest::TearDown();
-    }
     void passTime(std::chrono::milliseconds d) { nowMs_ += d.count(); }
+    std::chrono::system_clock::time_point now() const {
+        return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs_.load()));
+    }
 
     // The answer to a call with the token given (none: signed out).
     json call(Query query, const std::string& token = {}) {
@@ -47,11 +65,13 @@ protected:
         query.token = token;
         return send(*server_, query);
     }
+    json askForCode(const std::string& mobile) { return call(post("user/phoneCode.json", {{"mobile", mobile}, {"t", "0"}})); }
     // Asks for a code for the number, and reads it where the phone would: the text message the
     // server sent it.
     std::string askCode(const std::string& mobile) {
         const size_t before = server_->textMessages().size();
-        EXPECT_EQ(call(post("user/phoneCode.json", {{"mobile", mobile}, {"t", "0"}}))["status"], 200);
+        const json answer = askForCode(mobile);
+        EXPECT_EQ(answer["status"], 200) << answer.dump();
         const auto texts = server_->textMessages();
         if (texts.size() != before + 1 || texts.back().mobile != mobile) {
             ADD_FAILURE() << "no text message to " << mobile;
@@ -149,6 +169,7 @@ TEST_F(SignInTest, ANumberTheDemoDoesNotKnowBecomesAUserOfItsOwn) {
     EXPECT_EQ(call(post("takeover/del.json", {{"takeoverid", "72"}}), token)["status"], 404);
     EXPECT_EQ(call(post("takeover/del.json", {{"takeoverid", "72"}}), kMyToken)["status"], 200);
 
+    passTime(std::chrono::minutes(1));
     const json again = phoneSignIn(stranger, askCode(stranger));
     EXPECT_EQ(again["attachment"]["user"]["uid"], uid);
     EXPECT_EQ(again["attachment"]["first"], 0);
@@ -183,10 +204,17 @@ TEST_F(SignInTest, ADaysFirstSignInEarnsItsCoins) {
 // shares with the server (the keys file the vendors' stand-ins read): each vendor identity signs
 // in its own user. No credential, a forged one, or a Weibo token of another Weibo user is refused.
 TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
+    // The credential with its user's name replaced.
+    const auto renamed = [](const std::string& credential, const std::string& user) {
+        return user + credential.substr(credential.find('.'));
+    };
     const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
     ASSERT_FALSE(keys.wechat.empty() || keys.qq.empty() || keys.weibo.empty());
     svc::VendorKeys forger;
     forger.wechat = forger.qq = forger.weibo = "a key of the forger's own";
+    const auto issue = [&](const svc::VendorKeys& with, Vendor vendor, const std::string& user) {
+        return VendorCredential::issue(with, vendor, user, now());
+    };
     // The seed's social account (小林) has these vendor accounts.
     const std::string wechatId = "oZv1d9Kx3mQe7tLb2WnY5sRa8cHf", qqId = "6D1F0C2B9A8E4D3C", weiboId = "5829103746";
     const auto wechat = [](const std::string& code) { return post("login/webchatLogin.json", {{"code", code}}); };
@@ -200,18 +228,19 @@ TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
         int64_t uid;  // 0: refused
     };
     const Case cases[] = {
-        {"WeChat's code", wechat(VendorCredential::issue(keys, Vendor::WeChat, wechatId)), kXiaolin},
-        {"QQ's token", qq(VendorCredential::issue(keys, Vendor::QQ, qqId)), kXiaolin},
-        {"Weibo's token", weibo(weiboId, VendorCredential::issue(keys, Vendor::Weibo, weiboId)), kXiaolin},
+        {"WeChat's code", wechat(issue(keys, Vendor::WeChat, wechatId)), kXiaolin},
+        {"QQ's token", qq(issue(keys, Vendor::QQ, qqId)), kXiaolin},
+        {"Weibo's token", weibo(weiboId, issue(keys, Vendor::Weibo, weiboId)), kXiaolin},
         {"no WeChat code", post("login/webchatLogin.json"), 0},
         {"no QQ token", post("login/qqLogin.json"), 0},
         {"no Weibo token", post("login/sinaLogin.json", {{"sinaUid", weiboId}}), 0},
-        {"a forged WeChat code", wechat(VendorCredential::issue(forger, Vendor::WeChat, wechatId)), 0},
-        {"a forged QQ token", qq(VendorCredential::issue(forger, Vendor::QQ, qqId)), 0},
-        {"a QQ token signed as WeChat's", qq(qqId + "." + VendorCredential::mac(keys, Vendor::WeChat, qqId)), 0},
+        {"a forged WeChat code", wechat(issue(forger, Vendor::WeChat, wechatId)), 0},
+        {"a forged QQ token", qq(issue(forger, Vendor::QQ, qqId)), 0},
+        {"a QQ token signed as WeChat's", qq(issue(keys, Vendor::WeChat, qqId)), 0},
+        {"a WeChat code with another user's name", wechat(renamed(issue(keys, Vendor::WeChat, wechatId), "oNewcomer")), 0},
         {"a bare open id", qq(qqId), 0},
-        {"a forged Weibo token", weibo(weiboId, VendorCredential::issue(forger, Vendor::Weibo, weiboId)), 0},
-        {"another Weibo user's token", weibo(weiboId, VendorCredential::issue(keys, Vendor::Weibo, "1100220033")), 0},
+        {"a forged Weibo token", weibo(weiboId, issue(forger, Vendor::Weibo, weiboId)), 0},
+        {"another Weibo user's token", weibo(weiboId, issue(keys, Vendor::Weibo, "1100220033")), 0},
     };
     std::set<std::string> tokens;
     for (const auto& c : cases) {
@@ -231,23 +260,114 @@ TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
     EXPECT_EQ(tokens.size(), 3u) << "each sign-in has a session of its own";
 
     // A vendor identity the demo does not know is a user of its own, the same at its next sign-in.
-    const json newcomer = call(wechat(VendorCredential::issue(keys, Vendor::WeChat, "oNewcomer0000000000000000000")));
+    const json newcomer = call(wechat(issue(keys, Vendor::WeChat, "oNewcomer0000000000000000000")));
     ASSERT_EQ(newcomer["status"], 200);
     const int64_t uid = newcomer["attachment"]["user"]["uid"];
     EXPECT_NE(uid, kXiaolin);
     EXPECT_EQ(newcomer["attachment"]["first"], 1);
-    EXPECT_EQ(call(wechat(VendorCredential::issue(keys, Vendor::WeChat, "oNewcomer0000000000000000000")))["attachment"]["user"]["uid"],
+    EXPECT_EQ(call(wechat(issue(keys, Vendor::WeChat, "oNewcomer0000000000000000000")))["attachment"]["user"]["uid"],
               uid);
     // The same id at another vendor is another person.
-    const json elsewhere = call(qq(VendorCredential::issue(keys, Vendor::QQ, "oNewcomer0000000000000000000")));
+    const json elsewhere = call(qq(issue(keys, Vendor::QQ, "oNewcomer0000000000000000000")));
     EXPECT_NE(elsewhere["attachment"]["user"]["uid"], uid);
+}
+
+// A vendor's credential is dated when the vendor issued it, and taken as the vendor has it: a
+// WeChat code within five minutes and once (signing out and back in with it, or a code used by
+// someone else, is refused), an access token as often as it is shown until it expires (QQ's after
+// 90 days, Weibo's after the five years the Weibo app tells the app); a date changed is a forgery.
+TEST_F(SignInTest, AVendorsCredentialIsTakenWithinItsLifetimeAWeChatCodeOnce) {
+    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const std::string wechatId = "oZv1d9Kx3mQe7tLb2WnY5sRa8cHf", qqId = "6D1F0C2B9A8E4D3C", weiboId = "5829103746";
+    const auto wechat = [](const std::string& code) { return post("login/webchatLogin.json", {{"code", code}}); };
+    const auto qq = [](const std::string& token) { return post("login/qqLogin.json", {{"oauth_token", token}}); };
+    const auto weibo = [&](const std::string& token) {
+        return post("login/sinaLogin.json", {{"sinaUid", weiboId}, {"sinaToken", token}, {"expirein", "1876291200"}});
+    };
+    // Who a sign-in signs in (0: refused).
+    const auto signsIn = [&](const Query& login) -> int64_t {
+        const json answer = call(login);
+        if (answer["status"] != 200) {
+            EXPECT_EQ(answer["status"], 400);
+            EXPECT_EQ(answer["message"], "授权验证失败，请重新登录");
+            return 0;
+        }
+        return answer["attachment"]["user"]["uid"];
+    };
+    using std::chrono::days;
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    struct Case {
+        const char* name;
+        std::function<Query(std::chrono::system_clock::time_point issued)> login;
+        std::chrono::milliseconds lifetime;
+        bool once;
+    };
+    const Case cases[] = {
+        {"WeChat's code", [&](auto at) { return wechat(VendorCredential::issue(keys, Vendor::WeChat, wechatId, at)); }, minutes(5), true},
+        {"QQ's token", [&](auto at) { return qq(VendorCredential::issue(keys, Vendor::QQ, qqId, at)); }, days(90), false},
+        {"Weibo's token", [&](auto at) { return weibo(VendorCredential::issue(keys, Vendor::Weibo, weiboId, at)); }, days(1825), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Query fresh = c.login(now());
+        const json first = call(fresh);
+        ASSERT_EQ(first["status"], 200) << first.dump();
+        // Signed out, the same credential again.
+        call(post("login/loginOut.json"), first["attachment"]["token"]);
+        EXPECT_EQ(signsIn(fresh), c.once ? 0 : kXiaolin);
+        EXPECT_EQ(signsIn(fresh), c.once ? 0 : kXiaolin);
+        // Just within its lifetime, and just past it.
+        EXPECT_EQ(signsIn(c.login(now() - c.lifetime + seconds(1))), kXiaolin);
+        EXPECT_EQ(signsIn(c.login(now() - c.lifetime)), 0);
+        EXPECT_EQ(signsIn(c.login(now() - c.lifetime - days(1))), 0);
+    }
+    // A code that waited past its five minutes, used or not, stays refused.
+    const Query code = wechat(VendorCredential::issue(keys, Vendor::WeChat, wechatId, now()));
+    passTime(minutes(5));
+    EXPECT_EQ(signsIn(code), 0);
+    // The issue date is the vendor's: an old code made to look new is a forgery.
+    const std::string old = VendorCredential::issue(keys, Vendor::WeChat, wechatId, now() - minutes(10));
+    const std::string oldDate = old.substr(wechatId.size() + 1, old.find('.', wechatId.size() + 1) - wechatId.size() - 1);
+    const std::string newDate =
+        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count());
+    ASSERT_EQ(oldDate.size(), newDate.size());
+    EXPECT_EQ(signsIn(wechat(wechatId + "." + newDate + old.substr(wechatId.size() + 1 + oldDate.size()))), 0);
+}
+
+// A session ends once it has gone 30 days without a request that carries its token (such a
+// request keeps it alive): its token then asks as nobody's, and the chat server no longer takes it.
+TEST_F(SignInTest, ASessionEndsAfterThirtyDaysWithoutARequest) {
+    const std::string me = mobileOf(kMe);
+    const std::string token = phoneSignIn(me, askCode(me))["attachment"]["token"];
+    const std::string line = std::to_string(kMe) + " " + token + "\n";
+    // Used every 29 days, it goes on.
+    for (int i = 0; i < 3; ++i) {
+        passTime(std::chrono::days(29));
+        EXPECT_EQ(owner(token), kMe) << i;
+    }
+    EXPECT_NE(sessionsFile().find(line), std::string::npos);
+    // The seed's session of 王小曼 went unused all along: it has ended.
+    EXPECT_EQ(owner(kMyToken), -401);
+    EXPECT_EQ(sessionsFile().find(kMyToken), std::string::npos) << sessionsFile();
+
+    passTime(std::chrono::days(30) - std::chrono::seconds(1));
+    EXPECT_EQ(owner(token), kMe);
+    passTime(std::chrono::days(30));
+    EXPECT_EQ(call(post("takeover/del.json", {{"takeoverid", "72"}}), token)["status"], 401);
+    EXPECT_EQ(owner(token), -401);
+    EXPECT_EQ(sessionsFile().find(line), std::string::npos) << "the chat server still takes the ended session";
+    // A sign-in begins a new one.
+    passTime(std::chrono::minutes(1));
+    EXPECT_EQ(owner(phoneSignIn(me, askCode(me))["attachment"]["token"]), kMe);
 }
 
 // Every sign-in begins a session of its own, which the chat server learns; signing out ends the
 // session whose token it carries, and only that one. The seed's tokens are the returning users'.
 TEST_F(SignInTest, EverySignInIsASessionOfItsOwnAndSigningOutEndsIt) {
-    const std::string me = "13800138000";
+    const std::string me = mobileOf(kMe);
     const std::string first = phoneSignIn(me, askCode(me))["attachment"]["token"];
+    passTime(std::chrono::minutes(1));
     const std::string second = phoneSignIn(me, askCode(me))["attachment"]["token"];
     EXPECT_NE(first, second);
     for (const auto& token : {first, second}) {

@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+
 #include "ApiError.h"
 #include "Call.h"
 #include "PeopleArea.h"
+#include "Sessions.h"
 #include "StateRouter.h"
 #include "foundation/Random.h"
 
@@ -31,15 +34,7 @@ std::string randomDigits(int digits) {
     return code;
 }
 
-std::string newSessionToken() {
-    static const char* hex = "0123456789abcdef";
-    std::string token = "zs-";
-    for (unsigned char byte : fnd::Random::bytes(16)) {
-        token += hex[byte >> 4];
-        token += hex[byte & 15];
-    }
-    return token;
-}
+int64_t msOf(std::chrono::milliseconds d) { return d.count(); }
 
 const char* vendorName(svc::Vendor vendor) {
     switch (vendor) {
@@ -108,22 +103,40 @@ Reply SignInArea::phoneSignIn(Call& call) {
 }
 
 Reply SignInArea::vendorSignIn(Call& call, svc::Vendor vendor) {
-    std::optional<std::string> identity;
+    using svc::VendorCredential;
+    const svc::VendorKeys& keys = context_.vendorKeys;
+    std::string credential;
+    std::optional<VendorCredential::Claim> claim;
     switch (vendor) {
-        case svc::Vendor::WeChat: identity = svc::VendorCredential::userOf(context_.vendorKeys, vendor, call.textOr("code", "")); break;
-        case svc::Vendor::QQ: identity = svc::VendorCredential::userOf(context_.vendorKeys, vendor, call.textOr("oauth_token", "")); break;
+        case svc::Vendor::WeChat:
+        case svc::Vendor::QQ:
+            credential = call.textOr(vendor == svc::Vendor::WeChat ? "code" : "oauth_token", "");
+            claim = VendorCredential::read(keys, vendor, credential);
+            break;
         case svc::Vendor::Weibo: {
             const std::string uid = call.textOr("sinaUid", "");
-            if (svc::VendorCredential::isWeiboToken(context_.vendorKeys, uid, call.textOr("sinaToken", ""))) identity = uid;
+            credential = call.textOr("sinaToken", "");
+            if (auto issued = VendorCredential::weiboTokenIssued(keys, uid, credential)) claim = VendorCredential::Claim{uid, *issued};
             break;
         }
     }
-    if (!identity) return Reply::envelope(400, "授权验证失败，请重新登录");
+    const auto refused = [] { return Reply::envelope(400, "授权验证失败，请重新登录"); };
+    if (!claim) return refused();
+    const int64_t now = call.now();
+    const int64_t issued = std::chrono::duration_cast<std::chrono::milliseconds>(claim->issued.time_since_epoch()).count();
+    const int64_t expires = issued + msOf(VendorCredential::lifetime(vendor));
+    if (expires <= now) return refused();
     auto& db = call.db();
-    if (auto uid = db.integer("SELECT uid FROM social_accounts WHERE vendor = ? AND identity = ?", {vendorName(vendor), *identity}))
+    if (VendorCredential::singleUse(vendor)) {
+        // A code past its lifetime is refused as such: it need not be remembered as taken.
+        db.run("DELETE FROM vendor_codes_taken WHERE expires <= ?", {now});
+        db.run("INSERT OR IGNORE INTO vendor_codes_taken VALUES(?, ?)", {credential, expires});
+        if (db.changes() == 0) return refused();
+    }
+    if (auto uid = db.integer("SELECT uid FROM social_accounts WHERE vendor = ? AND identity = ?", {vendorName(vendor), claim->user}))
         return signedIn(call, *uid, false);
     const int64_t uid = newUser(call, "");
-    db.run("INSERT INTO social_accounts VALUES(?, ?, ?)", {vendorName(vendor), *identity, uid});
+    db.run("INSERT INTO social_accounts VALUES(?, ?, ?)", {vendorName(vendor), claim->user, uid});
     return signedIn(call, uid, true);
 }
 
@@ -132,10 +145,9 @@ Reply SignInArea::visitorSignIn(Call& call) {
     const auto uid = Call::parseInteger(db.meta("visitor"));
     if (!uid) return Reply::fromData();
     // Every device is the seed's visitor, in the visitor's session (made again when it was ended).
-    auto token = db.text("SELECT token FROM sessions WHERE uid = ? ORDER BY rowid LIMIT 1", {*uid});
+    auto token = Sessions::firstOf(db, *uid, call.now());
     if (!token) {
-        token = newSessionToken();
-        db.run("INSERT INTO sessions VALUES(?, ?)", {*token, *uid});
+        token = Sessions::begin(db, *uid, call.now());
         sessionsChanged(call);
     }
     return Reply::json(answer(call, *uid, *token));
@@ -145,16 +157,12 @@ Reply SignInArea::visitorSignIn(Call& call) {
 // refusal: the app signs out whatever the server answers).
 Reply SignInArea::signOut(Call& call) {
     const std::string token = call.request().header("token");
-    if (!token.empty()) {
-        call.db().run("DELETE FROM sessions WHERE token = ?", {token});
-        if (call.db().changes() > 0) sessionsChanged(call);
-    }
+    if (!token.empty() && Sessions::end(call.db(), token)) sessionsChanged(call);
     return ok(nullptr, "已退出登录");
 }
 
 Reply SignInArea::signedIn(Call& call, int64_t uid, bool first) {
-    const std::string token = newSessionToken();
-    call.db().run("INSERT INTO sessions VALUES(?, ?)", {token, uid});
+    const std::string token = Sessions::begin(call.db(), uid, call.now());
     sessionsChanged(call);
     PeopleArea::earnDailySignInCoins(call.db(), uid, call.now());
     json envelope = answer(call, uid, token);

@@ -15,16 +15,17 @@ class Call;
 class StateRouter;
 
 // Signing in and out. The server hands a session token only to who proves who they are, and every
-// sign-in begins a session of its own (a new token); signing out ends the session whose token the
-// request carries. The tokens of the seed stand for the sessions of returning users.
+// sign-in begins a session of its own (a new token, see Sessions); signing out ends the session
+// whose token the request carries. The tokens of the seed stand for the sessions of returning users.
 // - A phone: `user/phoneCode.json` makes a random code of kCodeDigits digits for the number and
 //   texts it there (StateContext::sendText); `login/mobile.json` takes that code, once, within
 //   kCodeLifetimeMs of the server's clock, with kCodeTries tries before the number must ask again.
 //   A number the demo does not know becomes a user of its own, answered as a first sign-in.
 // - A vendor (WeChat's code, QQ's access token, Weibo's user id and token): signed by the vendor
-//   with the key it shares with this server (svc::VendorCredential); each vendor identity is one
-//   user's (the seed gives the social account's), and an identity the demo does not know becomes
-//   a user of its own.
+//   with the key it shares with this server, dated when the vendor issued it and taken within its
+//   lifetime, a WeChat code once (svc::VendorCredential); each vendor identity is one user's (the
+//   seed gives the social account's), and an identity the demo does not know becomes a user of its
+//   own.
 // - A device: the seed's visitor, whom every device shares, with the visitor's session.
 // Refusals are envelopes of status 400 (never 401, which the app takes for a sign-out).
 class SignInArea {

@@ -41,6 +41,8 @@ constexpr std::string_view kSignIns[] = {
     "CREATE TABLE social_accounts(vendor TEXT NOT NULL, identity TEXT NOT NULL, uid INTEGER NOT NULL,"
     " PRIMARY KEY(vendor, identity))",
 };
+// The WeChat codes taken (a code signs in once), kept until their lifetime is over.
+constexpr const char* kVendorCodesTaken = "CREATE TABLE vendor_codes_taken(code TEXT PRIMARY KEY, expires INTEGER NOT NULL)";
 
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
 // may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
@@ -74,7 +76,8 @@ constexpr std::string_view kSchema[] = {
     " city TEXT NOT NULL, birthday TEXT NOT NULL, level INTEGER NOT NULL, levelpic TEXT NOT NULL, kind TEXT NOT NULL,"
     " fans_base INTEGER NOT NULL, care_base INTEGER NOT NULL, praised_base INTEGER NOT NULL,"
     " mobile TEXT NOT NULL DEFAULT '')",
-    "CREATE TABLE sessions(token TEXT PRIMARY KEY, uid INTEGER NOT NULL)",
+    // A session: its token, its user and when a request last kept it alive (Sessions).
+    "CREATE TABLE sessions(token TEXT PRIMARY KEY, uid INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE posts(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, type INTEGER NOT NULL, title TEXT NOT NULL,"
     " summary TEXT NOT NULL, time INTEGER NOT NULL, feed INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0,"
     " community INTEGER NOT NULL, praise_base INTEGER NOT NULL, reply_base INTEGER NOT NULL,"
@@ -226,6 +229,11 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     if (!db_->tableExists("entry_praises")) run(kEntryPraises);
     if (!db_->tableExists("phone_codes"))
         for (auto sql : kSignIns) run(sql);
+    if (!db_->tableExists("vendor_codes_taken")) run(kVendorCodesTaken);
+    // A state folder written before sessions ended: its sessions count as used when the server
+    // starts (ServerState).
+    if (!integer("SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'used'"))
+        run("ALTER TABLE sessions ADD COLUMN used INTEGER NOT NULL DEFAULT 0");
 }
 
 StateDatabase::~StateDatabase() = default;

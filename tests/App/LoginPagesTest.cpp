@@ -275,6 +275,46 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
     EXPECT_FALSE(weak.lock()) << "the page and its timer are gone";
 }
 
+// The server sends a number one code a minute: asked again sooner (from the page opened anew), it
+// says so, the page shows its message, and the code button is back at the next tick.
+TEST_F(LoginPagesTest, AnAskTooSoonShowsTheServersMessage) {
+    // 小林's number, as the demo data gives it.
+    std::string number;
+    const auto users = nlohmann::json::parse(
+        fnd::Files::readFile(demo::DemoServer::defaultDataDir() / "seed" / "users.json").value_or("[]"), nullptr, false);
+    for (const auto& user : users)
+        if (user.value("uid", int64_t{0}) == 200731) number = user.value("mobile", "");
+    ASSERT_FALSE(number.empty());
+    const auto ask = [&] {
+        auto page = openPhoneLogin();
+        EXPECT_TRUE(page);
+        if (!page) return page;
+        enterNumber(*page, number);
+        EXPECT_TRUE(tapText(page->view(), "获取动态密码"));
+        runUntil([&] { return !overlays(window()).empty(); });
+        return page;
+    };
+    auto page = ask();
+    ASSERT_TRUE(page);
+    EXPECT_THAT(overlays(page->view()), ElementsAre("验证码已发送"));
+    advance(std::chrono::seconds(2));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "nav.back")));
+    finishAnimations();
+    page.reset();
+
+    page = ask();
+    ASSERT_TRUE(page);
+    // The server's message, over the app's window as the client shows its refusals.
+    const auto shown = overlays(window());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown.front(), ::testing::MatchesRegex("验证码发送太频繁，请5[0-9]秒后再试"));
+    EXPECT_EQ(server.textMessages().size(), 1u);
+    advance(std::chrono::seconds(1));
+    EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "nav.back")));
+    finishAnimations();
+}
+
 TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
     // 王小曼's number (the tests' server gives her account to the tests' user 7) signs in as her;
     // a number the server does not know signs in first as a user of its own.

@@ -14,6 +14,7 @@
 #include "DemoClient.h"
 #include "DemoServer.h"
 #include "ZarvTest.h"
+#include "state/ServerState.h"
 #include "services/VendorCredential.h"
 
 namespace {
@@ -34,23 +35,35 @@ std::string mobileOf(int64_t uid) {
     return {};
 }
 
+// Limits for a test that signs in more often than a person would: codes as often as it asks, and
+// wrong codes without a lock.
+demo::SignInLimits asOftenAsAsked() {
+    demo::SignInLimits limits;
+    limits.codeInterval = std::chrono::seconds(0);
+    limits.textsPerNumber = limits.textsPerAddress = limits.wrongCodesPerHour = 1000;
+    return limits;
+}
+
 // The demo server on its seed, on a clock the test moves, with the sessions written for the chat
-// server; requests go out as the signed-out app sends them (no token).
+// server and the sign-in limits a server has unless told; requests go out as the signed-out app
+// sends them (no token).
 class SignInTest : public zarv::test::ZarvTest {
 protected:
     void SetUp() override {
         ZarvTest::SetUp();
-        startServer();
+        startServer({});
     }
     void TearDown() override {
         server_.reset();
         ZarvTest::TearDown();
     }
-    void startServer() {
+    // A new server (on the seed again) with these limits.
+    void startServer(const demo::SignInLimits& limits) {
         server_.reset();
         DemoServer::Options options{DemoServer::defaultDataDir()};
         options.clock = [this] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs_.load())); };
         options.sessionsFile = tempDir() / "sessions";
+        options.signInLimits = limits;
         server_ = std::make_unique<DemoServer>(options);
         server_->start();
     }
@@ -104,9 +117,11 @@ protected:
 };
 
 // A phone proves itself with the code the server texted it: that code, for that number, once,
-// within its lifetime, with a few tries; any other code is refused as a wrong one.
+// within its lifetime; any other code is refused as a wrong one. (This test asks for codes faster
+// than the limits let a person.)
 TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
-    const std::string me = "13800138000", xiaolin = "13900139000";
+    startServer(asOftenAsAsked());
+    const std::string me = mobileOf(kMe), xiaolin = mobileOf(kXiaolin);
     // Nothing asked, nothing signs in: neither a fixed code nor any other.
     for (const char* code : {"1234", "0000"}) {
         const json refused = phoneSignIn(me, code);
@@ -137,20 +152,153 @@ TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
     code = askCode(me);
     passTime(std::chrono::minutes(5) - std::chrono::seconds(1));
     EXPECT_EQ(phoneSignIn(me, code)["status"], 200);
-
-    // Four wrong tries leave the code; the fifth ends it, and the number asks again.
+    // A new code replaces the one before.
+    const std::string before = askCode(me);
     code = askCode(me);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误") << i;
-    EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误次数过多，请重新获取");
-    EXPECT_EQ(phoneSignIn(me, code)["status"], 400);
-    code = askCode(me);
+    if (before != code) {
+        EXPECT_EQ(phoneSignIn(me, before)["status"], 400);
+    }
     EXPECT_EQ(phoneSignIn(me, code)["status"], 200);
 
     // Codes are drawn at random, not one for every ask.
     std::set<std::string> codes;
     for (int i = 0; i < 20; ++i) codes.insert(askCode(xiaolin));
     EXPECT_GT(codes.size(), 1u);
-    EXPECT_EQ(call(post("user/phoneCode.json", {{"mobile", "1380013800"}}))["status"], 400) << "not a mobile number";
+    EXPECT_EQ(call(post("user/phoneCode.json", {{"mobile", me.substr(1)}}))["status"], 400) << "not a mobile number";
+}
+
+// A number is texted a code at most once a minute and five times a day; an earlier ask is answered
+// with the server's message (which the app shows), sends nothing and leaves the code sent before
+// as it was.
+TEST_F(SignInTest, ANumberIsSentACodeAtMostOnceAMinuteAndAFewTimesADay) {
+    const std::string me = mobileOf(kMe), xiaolin = mobileOf(kXiaolin);
+    const auto refusedAsk = [&](const std::string& mobile) {
+        const size_t texts = server_->textMessages().size();
+        const json answer = askForCode(mobile);
+        EXPECT_EQ(answer["status"], 400);
+        EXPECT_EQ(server_->textMessages().size(), texts) << "a text went out";
+        return answer["message"].get<std::string>();
+    };
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    // The clock at that long after the first ask.
+    const int64_t start = nowMs_;
+    const auto at = [&](std::chrono::milliseconds since) { nowMs_ = start + since.count(); };
+    const std::string code = askCode(me);
+    at(seconds(30));
+    EXPECT_EQ(refusedAsk(me), "验证码发送太频繁，请30秒后再试");
+    at(std::chrono::milliseconds(59001));
+    EXPECT_EQ(refusedAsk(me), "验证码发送太频繁，请1秒后再试");
+    // Another number is its own.
+    askCode(xiaolin);
+    EXPECT_EQ(phoneSignIn(me, code)["status"], 200) << "the refusals took the code that was sent";
+
+    // Two minutes after a text, the next; the fifth of a day is the last.
+    for (int sent = 2; sent <= 5; ++sent) {
+        at(minutes(2 * (sent - 1)));
+        askCode(me);
+    }
+    at(minutes(10));
+    EXPECT_EQ(refusedAsk(me), "该手机号今日获取验证码次数已达上限，请明天再试");
+    at(hours(12));
+    EXPECT_EQ(refusedAsk(me), "该手机号今日获取验证码次数已达上限，请明天再试");
+    // A day after the first text, one more; the second's day is not over yet.
+    at(hours(24) + seconds(1));
+    const std::string next = askCode(me);
+    at(hours(24) + minutes(1) + seconds(1));
+    EXPECT_EQ(refusedAsk(me), "该手机号今日获取验证码次数已达上限，请明天再试");
+    EXPECT_EQ(phoneSignIn(me, next)["status"], 200);
+}
+
+// A client address (the connection's) asks for ten texts a day, whichever numbers they go to;
+// another address asks for its own.
+TEST_F(SignInTest, AClientAddressAsksForAFewTextsADay) {
+    const auto number = [](int i) { return "1990000" + std::to_string(1000 + i); };
+    for (int i = 0; i < 10; ++i) askCode(number(i));
+    const json refused = askForCode(number(10));
+    EXPECT_EQ(refused["status"], 400);
+    EXPECT_EQ(refused["message"], "当前网络今日获取验证码次数已达上限，请明天再试");
+    EXPECT_EQ(server_->textMessages().size(), 10u);
+
+    // The same ask from another address is sent; from the connection's, it is not.
+    const auto askFrom = [&](const std::string& address) {
+        demo::Request ask;
+        ask.method = "POST";
+        ask.path = "user/phoneCode.json";
+        ask.form = {{"mobile", number(10)}, {"t", "0"}};
+        ask.remoteAddress = address;
+        const auto answer = server_->state()->answer(ask);
+        return answer ? json::parse(answer->body)["status"].get<int>() : 0;
+    };
+    EXPECT_EQ(askFrom("127.0.0.1"), 400);
+    EXPECT_EQ(askFrom("192.0.2.7"), 200);
+    EXPECT_EQ(server_->textMessages().size(), 11u);
+    // A day after, this address asks again.
+    passTime(std::chrono::hours(24));
+    askCode(number(11));
+}
+
+// Wrong codes are counted for the number across the codes it was sent: the fifth within an hour
+// locks it for six hours, in which it is sent no code and takes none, the right one neither.
+TEST_F(SignInTest, WrongCodesAreCountedAcrossCodesAndLockTheNumberForHours) {
+    const std::string me = mobileOf(kMe), xiaolin = mobileOf(kXiaolin);
+    std::string code = askCode(me);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
+    passTime(std::chrono::minutes(1));
+    code = askCode(me);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
+    // An hour later the first two no longer count.
+    passTime(std::chrono::minutes(59) + std::chrono::seconds(1));
+    code = askCode(me);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
+    // The fifth within the hour.
+    const json locked = phoneSignIn(me, otherThan(code));
+    EXPECT_EQ(locked["status"], 400);
+    EXPECT_EQ(locked["message"], "验证码错误次数过多，请6小时后再试");
+    EXPECT_EQ(phoneSignIn(me, code)["message"], "验证码错误次数过多，请6小时后再试") << "the right code signed in";
+    // Another number is its own.
+    EXPECT_EQ(phoneSignIn(xiaolin, askCode(xiaolin))["status"], 200);
+
+    passTime(std::chrono::hours(5) + std::chrono::minutes(30));
+    const size_t texts = server_->textMessages().size();
+    const json ask = askForCode(me);
+    EXPECT_EQ(ask["status"], 400);
+    EXPECT_EQ(ask["message"], "验证码错误次数过多，请30分钟后再试");
+    EXPECT_EQ(server_->textMessages().size(), texts);
+    // Six hours after the lock, a new code signs in.
+    passTime(std::chrono::minutes(30));
+    EXPECT_EQ(phoneSignIn(me, askCode(me))["status"], 200);
+}
+
+// At the limits, guessing a number's code does not pay: someone who asks for a code whenever the
+// server sends one and tries codes whenever it takes them has 20 tries at 10,000 codes in a day
+// (no way of asking gets more than 25: five codes a day, five tries an hour), and four texts reach
+// the phone.
+TEST_F(SignInTest, GuessingANumbersCodeGetsAFewTriesADay) {
+    const std::string me = mobileOf(kMe);
+    int tries = 0, texts = 0, guess = 0;
+    for (int minute = 0; minute < 24 * 60; ++minute, passTime(std::chrono::minutes(1))) {
+        const size_t before = server_->textMessages().size();
+        const json ask = askForCode(me);
+        if (ask["status"] == 200) ++texts;
+        // A locked number takes no code: a try would not be one.
+        if (ask["message"].get<std::string>().starts_with("验证码错误次数过多")) continue;
+        // The guesser does not know the code sent; this one never tries it, so that every try is
+        // counted.
+        const auto all = server_->textMessages();
+        const std::string sent = all.size() > before ? all.back().text : std::string();
+        for (int minuteTries = 0; minuteTries < 100; ++minuteTries) {
+            const std::string code = std::to_string(1000 + guess++ % 9000);
+            if (sent.find("验证码" + code) != std::string::npos) continue;
+            const json answer = phoneSignIn(me, code);
+            ASSERT_EQ(answer["status"], 400);
+            ++tries;
+            if (answer["message"] != "验证码错误") break;
+        }
+    }
+    EXPECT_EQ(texts, 4);
+    EXPECT_EQ(tries, 20);
 }
 
 // A number the demo does not know signs in as a user of its own, made by its first sign-in, never

@@ -32,6 +32,8 @@ public:
     // The signed-in user, else 0: a visitor, who reads what anyone may read. A `uid` parameter
     // alone names nobody; with a token it must name the token's owner (or be 0), else ApiError 401.
     int64_t viewerOrNobody() const;
+    // The address of the client the request came from ("" when it came over no connection).
+    const std::string& address() const { return request_.remoteAddress; }
 
     bool has(const std::string& key) const { return request_.hasParam(key); }
     // A decimal integer parameter (an optional sign, digits only).

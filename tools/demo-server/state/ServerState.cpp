@@ -72,7 +72,7 @@ struct ServerState::Impl {
           db(databaseFile(options.stateDir)),
           context{db, options.clock ? options.clock : [] { return std::chrono::system_clock::now(); }, std::move(files),
                   options.publishDelay, options.chatPush, options.mediaSource, options.sendText, [this] { writeSessions(); },
-                  options.vendorKeys},
+                  options.vendorKeys, options.signInLimits},
           router(context, std::move(baseUrl)),
           records(context),
           catalogue(db),

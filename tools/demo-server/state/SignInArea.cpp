@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 #include "ApiError.h"
@@ -34,7 +35,23 @@ std::string randomDigits(int digits) {
     return code;
 }
 
+// How long a person waits, as the refusals say it: seconds, minutes or hours, rounded up.
+std::string waitText(int64_t ms) {
+    constexpr int64_t second = 1000, minute = 60 * second, hour = 60 * minute;
+    const auto up = [&](int64_t unit) { return std::to_string(std::max<int64_t>(1, (ms + unit - 1) / unit)); };
+    if (ms < minute) return up(second) + "秒";
+    if (ms < hour) return up(minute) + "分钟";
+    return up(hour) + "小时";
+}
+
+std::string lockedMessage(int64_t leftMs) { return "验证码错误次数过多，请" + waitText(leftMs) + "后再试"; }
+
 int64_t msOf(std::chrono::milliseconds d) { return d.count(); }
+
+// When the number's lock ends, while it is locked.
+std::optional<int64_t> lockedUntil(StateDatabase& db, const std::string& mobile, int64_t now) {
+    return db.integer("SELECT until FROM phone_locks WHERE mobile = ? AND until > ?", {mobile, now});
+}
 
 const char* vendorName(svc::Vendor vendor) {
     switch (vendor) {
@@ -60,8 +77,11 @@ void SignInArea::install(StateRouter& router) {
 Reply SignInArea::sendCode(Call& call) {
     const std::string mobile = call.text("mobile");
     if (!isMobileNumber(mobile)) throw ApiError(400, "手机号输入错误");
+    if (auto refusal = codeRefusal(call, mobile)) return Reply::envelope(400, *refusal);
     const std::string code = randomDigits(kCodeDigits);
-    call.db().run("INSERT OR REPLACE INTO phone_codes VALUES(?, ?, ?, 0)", {mobile, code, call.now() + kCodeLifetimeMs});
+    auto& db = call.db();
+    db.run("INSERT OR REPLACE INTO phone_codes VALUES(?, ?, ?)", {mobile, code, call.now() + kCodeLifetimeMs});
+    db.run("INSERT INTO phone_texts VALUES(?, ?, ?)", {mobile, call.address(), call.now()});
     // The text goes out once the code is kept.
     call.afterCommit([this, mobile, code] {
         if (context_.sendText)
@@ -71,35 +91,61 @@ Reply SignInArea::sendCode(Call& call) {
     return Reply::json(call.fileEnvelope());
 }
 
+std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string& mobile) {
+    auto& db = call.db();
+    const SignInLimits& limits = context_.signInLimits;
+    const int64_t now = call.now(), dayAgo = now - 24 * 60 * 60 * 1000;
+    if (auto until = lockedUntil(db, mobile, now)) return lockedMessage(*until - now);
+    db.run("DELETE FROM phone_texts WHERE time <= ?", {dayAgo});
+    const int64_t interval = msOf(limits.codeInterval);
+    if (auto last = db.integer("SELECT MAX(time) FROM phone_texts WHERE mobile = ?", {mobile}); last && now - *last < interval)
+        return "验证码发送太频繁，请" + waitText(*last + interval - now) + "后再试";
+    if (db.integer("SELECT COUNT(*) FROM phone_texts WHERE mobile = ?", {mobile}).value_or(0) >= limits.textsPerNumber)
+        return std::string("该手机号今日获取验证码次数已达上限，请明天再试");
+    if (db.integer("SELECT COUNT(*) FROM phone_texts WHERE address = ?", {call.address()}).value_or(0) >= limits.textsPerAddress)
+        return std::string("当前网络今日获取验证码次数已达上限，请明天再试");
+    return std::nullopt;
+}
+
 Reply SignInArea::phoneSignIn(Call& call) {
     auto& db = call.db();
     const std::string mobile = call.text("mobile");
     const std::string code = call.text("code");
     if (mobile.empty() || code.empty()) throw ApiError::badParameter();
+    const int64_t now = call.now();
+    // Refusals are answered, not thrown: a wrong code counted must be kept.
+    if (auto until = lockedUntil(db, mobile, now)) return Reply::envelope(400, lockedMessage(*until - now));
     std::optional<std::string> sent;
-    int64_t expires = 0, tries = 0;
-    db.each("SELECT code, expires, tries FROM phone_codes WHERE mobile = ?", {mobile}, [&](const StateDatabase::Row& row) {
+    int64_t expires = 0;
+    db.each("SELECT code, expires FROM phone_codes WHERE mobile = ?", {mobile}, [&](const StateDatabase::Row& row) {
         sent = row.text(0);
         expires = row.integer(1);
-        tries = row.integer(2);
     });
-    // Refusals are answered, not thrown: a try counted must be kept.
-    if (!sent) return Reply::envelope(400, kWrongCode);
-    if (expires <= call.now()) {
+    if (sent && expires <= now) {
         db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
         return Reply::envelope(400, "验证码已过期，请重新获取");
     }
-    if (code != *sent) {
-        if (tries + 1 >= kCodeTries) {
-            db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
-            return Reply::envelope(400, "验证码错误次数过多，请重新获取");
-        }
-        db.run("UPDATE phone_codes SET tries = tries + 1 WHERE mobile = ?", {mobile});
-        return Reply::envelope(400, kWrongCode);
-    }
+    if (!sent || code != *sent) return wrongCode(call, mobile);
     db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
     if (auto uid = db.integer("SELECT uid FROM users WHERE mobile = ?", {mobile})) return signedIn(call, *uid, false);
     return signedIn(call, newUser(call, mobile), true);
+}
+
+Reply SignInArea::wrongCode(Call& call, const std::string& mobile) {
+    auto& db = call.db();
+    const SignInLimits& limits = context_.signInLimits;
+    const int64_t now = call.now();
+    db.run("DELETE FROM phone_wrong_codes WHERE time <= ?", {now - 60 * 60 * 1000});
+    db.run("INSERT INTO phone_wrong_codes VALUES(?, ?)", {mobile, now});
+    if (db.integer("SELECT COUNT(*) FROM phone_wrong_codes WHERE mobile = ?", {mobile}).value_or(0) < limits.wrongCodesPerHour)
+        return Reply::envelope(400, kWrongCode);
+    // The number's code goes, and its count starts again once the lock is over.
+    const int64_t until = now + msOf(limits.lockTime);
+    db.run("DELETE FROM phone_locks WHERE until <= ?", {now});
+    db.run("INSERT OR REPLACE INTO phone_locks VALUES(?, ?)", {mobile, until});
+    db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
+    db.run("DELETE FROM phone_wrong_codes WHERE mobile = ?", {mobile});
+    return Reply::envelope(400, lockedMessage(until - now));
 }
 
 Reply SignInArea::vendorSignIn(Call& call, svc::Vendor vendor) {

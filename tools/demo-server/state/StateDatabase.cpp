@@ -34,15 +34,26 @@ constexpr const char* kPrepays =
     "CREATE TABLE prepays(id TEXT PRIMARY KEY, orderid INTEGER NOT NULL, uid INTEGER NOT NULL, totalfee INTEGER NOT NULL,"
     " body TEXT NOT NULL)";
 
-// Signing in: the code last sent to a number (until when it holds, and the wrong tries at it), and
-// the user each vendor identity signs in (by vendor: "wechat", "qq", "weibo").
-constexpr std::string_view kSignIns[] = {
-    "CREATE TABLE phone_codes(mobile TEXT PRIMARY KEY, code TEXT NOT NULL, expires INTEGER NOT NULL, tries INTEGER NOT NULL)",
+// Signing in: the code last sent to a number and until when it holds; the user each vendor
+// identity signs in (by vendor: "wechat", "qq", "weibo").
+constexpr const char* kPhoneCodes =
+    "CREATE TABLE phone_codes(mobile TEXT PRIMARY KEY, code TEXT NOT NULL, expires INTEGER NOT NULL)";
+constexpr const char* kSocialAccounts =
     "CREATE TABLE social_accounts(vendor TEXT NOT NULL, identity TEXT NOT NULL, uid INTEGER NOT NULL,"
-    " PRIMARY KEY(vendor, identity))",
-};
+    " PRIMARY KEY(vendor, identity))";
 // The WeChat codes taken (a code signs in once), kept until their lifetime is over.
 constexpr const char* kVendorCodesTaken = "CREATE TABLE vendor_codes_taken(code TEXT PRIMARY KEY, expires INTEGER NOT NULL)";
+// What limits the phone sign-ins (SignInLimits): the texts sent with a code (to which number, asked
+// from which client address, when), the wrong codes a number was tried with and the numbers locked
+// until a time, each kept until it counts no longer.
+constexpr std::string_view kSignInLimits[] = {
+    "CREATE TABLE phone_texts(mobile TEXT NOT NULL, address TEXT NOT NULL, time INTEGER NOT NULL)",
+    "CREATE INDEX phone_texts_by_mobile ON phone_texts(mobile, time)",
+    "CREATE INDEX phone_texts_by_address ON phone_texts(address, time)",
+    "CREATE TABLE phone_wrong_codes(mobile TEXT NOT NULL, time INTEGER NOT NULL)",
+    "CREATE INDEX phone_wrong_codes_by_mobile ON phone_wrong_codes(mobile, time)",
+    "CREATE TABLE phone_locks(mobile TEXT PRIMARY KEY, until INTEGER NOT NULL)",
+};
 
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
 // may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
@@ -227,8 +238,13 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     if (!db_->tableExists("entry_replies"))
         for (auto sql : kEntryReplies) run(sql);
     if (!db_->tableExists("entry_praises")) run(kEntryPraises);
-    if (!db_->tableExists("phone_codes"))
-        for (auto sql : kSignIns) run(sql);
+    // A state folder written before the sign-ins were limited: the codes it waits on (kept in
+    // another form) are asked for again.
+    if (db_->tableExists("phone_codes") && !db_->tableExists("phone_texts")) run("DROP TABLE phone_codes");
+    if (!db_->tableExists("phone_codes")) run(kPhoneCodes);
+    if (!db_->tableExists("social_accounts")) run(kSocialAccounts);
+    if (!db_->tableExists("phone_texts"))
+        for (auto sql : kSignInLimits) run(sql);
     if (!db_->tableExists("vendor_codes_taken")) run(kVendorCodesTaken);
     // A state folder written before sessions ended: its sessions count as used when the server
     // starts (ServerState).

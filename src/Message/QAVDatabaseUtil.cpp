@@ -344,27 +344,27 @@ void QAVDatabaseUtil::execute(Statement statement, std::string failure, Completi
 
 void QAVDatabaseUtil::addPrivateChatMessageForArray(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                                     Completion completion) {
-    insertMessages(std::move(messages), [completion](const std::optional<std::string>& error, const std::vector<bool>&) {
+    insertMessages(std::move(messages), [completion](const std::optional<std::string>& error, const std::vector<Received>&) {
         if (completion) completion(error);
     });
 }
 
 void QAVDatabaseUtil::addReceivedPrivateChatMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                                      ReceivedCompletion completion) {
-    insertMessages(std::move(messages), [completion](const std::optional<std::string>&, const std::vector<bool>& stored) {
-        if (completion) completion(stored);
+    insertMessages(std::move(messages), [completion](const std::optional<std::string>&, const std::vector<Received>& received) {
+        if (completion) completion(received);
     });
 }
 
 void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
-                                     std::function<void(const std::optional<std::string>&, const std::vector<bool>&)> done) {
+                                     std::function<void(const std::optional<std::string>&, const std::vector<Received>&)> done) {
     std::vector<std::shared_ptr<ChatLinkModel>> groupRows = groupCreatedRows(messages, env().selfUid());
     auto loop = fnd::RunLoop::mainPtr();
     const size_t count = messages.size();
     perform(
         [messages = std::move(messages), groupRows = std::move(groupRows), done, loop](fnd::SqliteDatabase& db) {
             bool failed = false;
-            std::vector<bool> stored(messages.size(), false);
+            std::vector<Received> received(messages.size(), Received::NotStored);
             const bool committed = db.transaction([&] {
                 auto insert = db.prepare(insertMessageSql());
                 auto link = db.prepare(insertLinkGivenSql());
@@ -373,30 +373,30 @@ void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMess
                     const auto& m = messages[i];
                     if (!m) continue;
                     if (groupRows[i]) {
-                        stored[i] = writeLink(link, *groupRows[i], false);
-                        if (!stored[i]) fnd::Log::warn("插入ChatLink失败: " + db.lastError());
+                        if (writeLink(link, *groupRows[i], false)) received[i] = Received::Written;
+                        else fnd::Log::warn("插入ChatLink失败: " + db.lastError());
                         continue;
                     }
                     if (writeMessage(insert, *m)) {
-                        stored[i] = true;
+                        received[i] = Received::Written;
                         continue;
                     }
                     fnd::Log::warn("插入privateChatMessage失败 " + std::to_string(m->messageId()) + ": " + db.lastError());
                     failed = true;
-                    // One stored before (a second delivery) is stored all the same.
-                    stored[i] = !db.query(kMessageStored, {m->messageId()}).empty();
+                    // One stored before (a second delivery, or twice in this array) is stored all the same.
+                    if (!db.query(kMessageStored, {m->messageId()}).empty()) received[i] = Received::StoredBefore;
                 }
                 return true;
             });
-            if (!committed) std::fill(stored.begin(), stored.end(), false);
+            if (!committed) std::fill(received.begin(), received.end(), Received::NotStored);
             const bool anyMessage = std::any_of(messages.begin(), messages.end(), [](const auto& m) {
                 return m && m->messageType() != kChatMessageTypeGroupCreated;
             });
             std::optional<std::string> error;
             if (failed || (!committed && anyMessage)) error = "插入privateChatMessage失败";
-            loop->post([done, error, stored = std::move(stored)] { done(error, stored); });
+            loop->post([done, error, received = std::move(received)] { done(error, received); });
         },
-        [done, count] { done(std::string(kOpenFailed), std::vector<bool>(count, false)); });
+        [done, count] { done(std::string(kOpenFailed), std::vector<Received>(count, Received::NotStored)); });
 }
 
 void QAVDatabaseUtil::deletePrivateChatMessageForUID(int64_t uid, int64_t toUid, Completion completion) {

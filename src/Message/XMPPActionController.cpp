@@ -1,5 +1,6 @@
 #include "Message/XMPPActionController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 
@@ -279,7 +280,6 @@ void XMPPActionController::handleArrived() {
     if (storing_ || arrived_.empty()) return;
     const std::vector<xmpp::XmlElement> batch = takeBatch();
     const auto senders = pushSenders();
-    auto& application = ui::Application::shared();
     std::vector<fnd::Value> payloads;
     // The receipts that wait for their payload to be kept, by payload; the others go at once.
     std::vector<std::pair<size_t, xmpp::XmlElement>> waiting;
@@ -298,18 +298,23 @@ void XMPPActionController::handleArrived() {
             if (asked) xmppStream_->sendElement(xmpp::DeliveryReceipts::receiptResponse(message));
             continue;
         }
-        application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() + 1);
         if (asked) waiting.emplace_back(payloads.size(), xmpp::DeliveryReceipts::receiptResponse(message));
         payloads.push_back(std::move(payload));
     }
     storing_ = true;
     // A receipt tells the server the message is safe with the app: it goes once the message is in
-    // the store. One that could not be stored stays unacknowledged, and the server delivers it again.
+    // the store. One that could not be stored stays unacknowledged, and the server delivers it again;
+    // one delivered again is acknowledged again. The icon badge counts each payload once, when it
+    // is first kept: a message the store held already is not news.
+    using Kept = RemoteNotificationParser::Kept;
     RemoteNotificationParser::parseRemoteNotifications(
-        env(), payloads, fnd::bindWeak(this, [waiting = std::move(waiting)](XMPPActionController& self, const std::vector<bool>& kept) {
+        env(), payloads, fnd::bindWeak(this, [waiting = std::move(waiting)](XMPPActionController& self, const std::vector<Kept>& kept) {
+            const auto added = std::count(kept.begin(), kept.end(), Kept::New);
+            auto& application = ui::Application::shared();
+            if (added > 0) application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() + added);
             size_t withheld = 0;
             for (const auto& [index, receipt] : waiting) {
-                if (kept[index]) self.xmppStream_->sendElement(receipt);
+                if (kept[index] != Kept::NotKept) self.xmppStream_->sendElement(receipt);
                 else ++withheld;
             }
             if (withheld > 0) fnd::Log::warn("push: " + std::to_string(withheld) + " messages not stored, not acknowledged");

@@ -23,9 +23,11 @@ namespace zarv {
 // receives. The server pushes private messages and notices as JSON in message bodies; the bodies
 // from a configured push sender go to RemoteNotificationParser, those that arrived together in one
 // batch of at most kMaxPushesPerBatch (the next batch waits for the one being stored). A delivery
-// receipt goes out once its message is in the chat store. changeUser restarts the channel for the user now stored: launch
-// information (server address), connect (TLS required, trusting the optional `XMPPCAFile` as well),
-// authenticate with the time-tagged password, presence, push binding.
+// receipt goes out once its message is in the chat store, and the icon badge counts it then: a
+// message delivered again (its messageId stored already) is acknowledged again but counted once.
+// changeUser restarts the channel for the user now stored: launch information (server address),
+// connect (TLS required, trusting the optional `XMPPCAFile` as well), authenticate with the
+// time-tagged password, presence, push binding.
 //
 // The token is read from the keychain when the stream connects and never stored elsewhere. A
 // member of the environment (AppEnvironment::chat()), main thread.

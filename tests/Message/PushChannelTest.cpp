@@ -13,8 +13,10 @@
 
 #include "Core/AppEnvironment.h"
 #include "App/AppShell.h"
+#include "App/MainTabBarViewController.h"
 #include "AppTest.h"
 #include "Core/QAVLoginUtil.h"
+#include "Message/ChatLinkViewController.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
@@ -29,6 +31,7 @@
 #include "foundation/SqliteDatabase.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
+#include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
 #include "foundation/LogCapture.h"
@@ -177,10 +180,12 @@ TEST_F(PushChannelTest, AServerOfferingNoTlsNeverReceivesTheCredentials) {
 }
 
 // A delivery receipt tells the server the message is safe with the app: it goes out only once the
-// message's transaction has committed. The store is kept busy while the message arrives; a ping
-// after it shows what the app had written by then.
+// message's transaction has committed, and the icon badge counts the message then. The store is
+// kept busy while the message arrives; a ping after it shows what the app had written by then.
 TEST_F(PushChannelTest, AReceiptGoesOutOnlyOnceItsMessageIsStored) {
     signIn();
+    auto& application = ui::Application::shared();
+    const size_t notices = application.scheduledLocalNotifications().size();
     std::promise<void> go;
     std::shared_future<void> busy = go.get_future().share();
     AppEnvironment::current().chatStore()->databaseMessageQueue()->async([busy] { busy.wait(); });
@@ -193,13 +198,15 @@ TEST_F(PushChannelTest, AReceiptGoesOutOnlyOnceItsMessageIsStored) {
     chat->send(push("push.zarv.local", message, "m1") + "<iq type='get' id='p1' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
     runUntil([&] { return pinged("p1"); });
     runUntilIdle();
-    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 1);  // handled, on its way to the store
+    EXPECT_EQ(application.scheduledLocalNotifications().size(), notices + 1);  // handled, on its way to the store
     chat->send("<iq type='get' id='p2' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
     runUntil([&] { return pinged("p2"); });
     EXPECT_EQ(receipts(), 0u);
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
 
     go.set_value();
     runUntil([&] { return receipts() == 1; });
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
     auto rows = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())
                     ->query("SELECT content FROM PrivateMessageTable WHERE messageId = 900010");
     ASSERT_EQ(rows.size(), 1u);
@@ -230,6 +237,91 @@ TEST_F(PushChannelTest, MessagesTheStoreCannotKeepAreNotAcknowledged) {
             EXPECT_EQ(r->attribute("id"), "m2");
         }
     }
+}
+
+// The connection drops while a message is being stored, so its receipt never reaches the server;
+// the app goes to the background, and after the reconnect the server sends the message again (and
+// the server's list of waiting messages still names it when the app comes back). The copy sent
+// again is acknowledged, the store keeps one row, and every count the user sees (the icon badge in
+// the background, the conversation list, the message centre) counts the message once.
+TEST_F(PushChannelTest, AMessageSentAgainAfterAnUnacknowledgedStoreIsStoredAndCountedOnce) {
+    storeUser(kPushUid, kPushToken);
+    markFirstRunDone();
+    launch();
+    passSplash();
+    runUntil([&] { return !chat->stanzasNamed("presence").empty(); });
+    runUntilAnswered();
+    runUntilComputed();
+    const auto pinged = [&](const std::string& id) {
+        for (auto& iq : chat->stanzasNamed("iq"))
+            if (iq.attribute("id") == id && iq.attribute("type") == "result") return true;
+        return false;
+    };
+    // Whether a receipt of the message reached the server, on any connection.
+    const auto acknowledged = [&](const std::string& id) {
+        for (auto& connection : chat->connections())
+            for (auto& m : connection->stanzas)
+                if (auto r = m.child("received", "urn:xmpp:receipts"); r && r->attribute("id") == id) return true;
+        return false;
+    };
+    const auto rowsOf = [&](const char* query) {
+        return fnd::SqliteDatabase::openReadOnly(QAVDatabaseUtil::dbFilePath())->query(query);
+    };
+    auto centre = AppShell::messageCentre();
+    const int32_t before = centre->showUnReadNumber();
+
+    // The store is busy while the message arrives; the connection drops before its receipt goes,
+    // and the channel connects again at once.
+    std::promise<void> go;
+    std::shared_future<void> busy = go.get_future().share();
+    AppEnvironment::current().chatStore()->databaseMessageQueue()->async([busy] { busy.wait(); });
+    const std::string message = R"({"f":1,"c":"你关注的降噪耳机今天补货了","msgid":900020,"ct":1772694000000,"tp":1,"uid":123,"touid":10086})";
+    chat->send(push("push.zarv.local", message, "m1") + "<iq type='get' id='p1' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
+    runUntil([&] { return pinged("p1"); });
+    runUntilIdle();
+    chat->drop();
+    runUntil([&] { return !chat->connections()[0]->open; });
+    go.set_value();
+    runUntil([&] { return chat->connectionCount() == 2 && !chat->stanzasNamed("presence").empty(); });
+    runUntilComputed();
+    ASSERT_EQ(rowsOf("SELECT messageId FROM PrivateMessageTable").size(), 1u);
+    runUntil([&] { return centreRowShows("我的通知", "1"); });
+    EXPECT_EQ(centre->showUnReadNumber(), before + 1);
+
+    // In the background the icon badge is the count the user sees.
+    auto& application = ui::Application::shared();
+    app().simulateResignActive();
+    app().simulateEnterBackground();
+    EXPECT_EQ(application.applicationIconBadgeNumber(), before + 1);
+
+    chat->send(push("push.zarv.local", message, "r1"));
+    runUntil([&] { return acknowledged("r1"); });
+    runUntilComputed();
+    EXPECT_EQ(rowsOf("SELECT messageId FROM PrivateMessageTable").size(), 1u);
+    EXPECT_EQ(application.applicationIconBadgeNumber(), before + 1);
+    const auto links = rowsOf("SELECT unread FROM ChatLinkTable WHERE linkToId = 123");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].get("unread").intValue(), 1);
+
+    // Back in the app, the server's waiting messages repeat it: pulled again, it stays one.
+    server.reply("ptpmsg/getOfflineMessage.json", demo::Reply::envelope(200, "", {{"ptpmsgtotal", 1}}));
+    server.reply("ptpmsg/getMsg.json",
+                 demo::Reply::envelope(200, "", {{"datas", nlohmann::json::array({nlohmann::json::parse(message)})}, {"total", 0}}));
+    app().simulateEnterForeground();
+    app().simulateBecomeActive();
+    auto list = std::make_shared<ChatLinkViewController>();
+    auto nav = tabBar()->navigationController();
+    nav->pushViewController(list, false);
+    finishAnimations();
+    runUntil([&] { return sentCount("ptpmsg/getMsg.json") == 1; });
+    runUntilAnswered();
+    runUntilComputed();
+    EXPECT_EQ(rowsOf("SELECT messageId FROM PrivateMessageTable").size(), 1u);
+    EXPECT_TRUE(rowShows(list->view(), "你关注的降噪耳机今天补货了", "1"));
+    EXPECT_TRUE(centreRowShows("我的通知", "1"));
+    EXPECT_EQ(centre->showUnReadNumber(), before + 1);
+    nav->popToRootViewController(false);
+    finishAnimations();
 }
 
 // The channel in a process of its own is killed while a burst of pushes arrives: every message
@@ -468,7 +560,8 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
     chat->send(push("push.zarv.local", message, "m1") + push("push.zarv.local", message, "m2") +
                push("zarv.local", R"({"f":2,"nr":3})", "m3", "headline") + push("push.zarv.local", R"({"f":3,"nr":4})", "m4", "normal"));
     runUntil([&] { return announced == 2 && receipts() == 4; });
-    EXPECT_EQ(application.applicationIconBadgeNumber(), 4);
+    // The message delivered twice counts once, beside the likes and the replies.
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 3);
     EXPECT_TRUE(centreRowShows("收到的赞", "3"));
     EXPECT_TRUE(centreRowShows("回复我的", "4"));
     // The chat store's messages and conversation rows (their message and unread count; the
@@ -517,7 +610,7 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
         runUntil([&] { return receipts() == before + 1; });
         // What the push would have started in the store has run before the checks.
         runUntilComputed();
-        EXPECT_EQ(application.applicationIconBadgeNumber(), 4) << c.what;
+        EXPECT_EQ(application.applicationIconBadgeNumber(), 3) << c.what;
         EXPECT_TRUE(centreRowShows("收到的赞", "3")) << c.what;
         EXPECT_EQ(announced, 2) << c.what;
         EXPECT_EQ(storeRows(), rows) << c.what;

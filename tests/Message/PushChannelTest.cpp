@@ -284,6 +284,9 @@ TEST_F(PushChannelTest, AMessageSentAgainAfterAnUnacknowledgedStoreIsStoredAndCo
     go.set_value();
     runUntil([&] { return chat->connectionCount() == 2 && !chat->stanzasNamed("presence").empty(); });
     runUntilComputed();
+    // Stored once its connection had ended, the message is acknowledged on neither connection (a
+    // receipt sent into the new one would break its sign-in).
+    EXPECT_FALSE(acknowledged("m1"));
     ASSERT_EQ(rowsOf("SELECT messageId FROM PrivateMessageTable").size(), 1u);
     runUntil([&] { return centreRowShows("我的通知", "1"); });
     EXPECT_EQ(centre->showUnReadNumber(), before + 1);
@@ -322,6 +325,50 @@ TEST_F(PushChannelTest, AMessageSentAgainAfterAnUnacknowledgedStoreIsStoredAndCo
     EXPECT_EQ(centre->showUnReadNumber(), before + 1);
     nav->popToRootViewController(false);
     finishAnimations();
+}
+
+// A receipt answers its message on the connection the message came on. One stored after that
+// connection ended stays unanswered on the next (where it would come before the sign-in, which a
+// server answers by ending the stream); the server sends the message again there, and that copy is
+// answered. The next connection's first sign-in is refused, so that it is connected and not signed
+// in while the store finishes; signing in again afterwards writes after anything sent before.
+TEST_F(PushChannelTest, AReceiptNeverGoesIntoALaterConnection) {
+    signIn();
+    fnd::LogCapture log;
+    std::promise<void> go;
+    std::shared_future<void> busy = go.get_future().share();
+    AppEnvironment::current().chatStore()->databaseMessageQueue()->async([busy] { busy.wait(); });
+    const auto pinged = [&] {
+        for (auto& iq : chat->stanzasNamed("iq"))
+            if (iq.attribute("id") == "p1" && iq.attribute("type") == "result") return true;
+        return false;
+    };
+    const auto receiptsOf = [&](const ScriptedXmppServer::Connection& connection) {
+        std::vector<std::string> ids;
+        for (auto& m : connection.stanzas)
+            if (auto r = m.child("received", "urn:xmpp:receipts")) ids.push_back(r->attribute("id"));
+        return ids;
+    };
+    const std::string message = R"({"f":1,"c":"到货了","msgid":900030,"ct":1772694000000,"tp":1,"uid":123,"touid":10086})";
+    chat->send(push("push.zarv.local", message, "m1") + "<iq type='get' id='p1' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
+    runUntil(pinged);
+    runUntilIdle();
+    chat->setAcceptAuth(false);
+    chat->drop();
+    runUntil([&] { return chat->connectionCount() == 2 && log.contains("didNotAuthenticate"); });
+    go.set_value();
+    runUntilComputed();
+    chat->setAcceptAuth(true);
+    channel()->login();
+    runUntil([&] { return !chat->stanzasNamed("presence").empty(); });
+    EXPECT_EQ(chat->stanzasNamed("auth").size(), 2u);
+    EXPECT_TRUE(receiptsOf(*chat->connections()[0]).empty());
+    EXPECT_TRUE(receiptsOf(*chat->connections()[1]).empty());
+
+    chat->send(push("push.zarv.local", message, "m1"));
+    runUntil([&] { return receipts() == 1; });
+    EXPECT_EQ(receiptsOf(*chat->connections()[1]), (std::vector<std::string>{"m1"}));
+    EXPECT_EQ(fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())->query("SELECT messageId FROM PrivateMessageTable").size(), 1u);
 }
 
 // The channel in a process of its own is killed while a burst of pushes arrives: every message

@@ -239,12 +239,29 @@ TEST_F(PushChannelTest, MessagesTheStoreCannotKeepAreNotAcknowledged) {
     }
 }
 
-// The connection drops while a message is being stored, so its receipt never reaches the server;
-// the app goes to the background, and after the reconnect the server sends the message again (and
+// A record the server pushes, and what the user sees of it: the messages it stores, its
+// conversation row, what it adds to the message centre's total and what the conversation list shows
+// of it.
+struct SentAgain {
+    std::string name;
+    std::string payload;
+    size_t messages;
+    int64_t linkToId;
+    int32_t counted;
+    // Empty: the list shows no row of it.
+    std::string listed;
+};
+void PrintTo(const SentAgain& c, std::ostream* out) { *out << c.name; }
+
+class SentAgainTest : public PushChannelTest, public ::testing::WithParamInterface<SentAgain> {};
+
+// The connection drops while a record is being stored, so its receipt never reaches the server;
+// the app goes to the background, and after the reconnect the server sends the record again (and
 // the server's list of waiting messages still names it when the app comes back). The copy sent
-// again is acknowledged, the store keeps one row, and every count the user sees (the icon badge in
-// the background, the conversation list, the message centre) counts the message once.
-TEST_F(PushChannelTest, AMessageSentAgainAfterAnUnacknowledgedStoreIsStoredAndCountedOnce) {
+// again is acknowledged, the store keeps one row of it, and every count the user sees (the icon
+// badge in the background, the conversation rows, the message centre) counts it once.
+TEST_P(SentAgainTest, AfterAnUnacknowledgedStoreItIsStoredAndCountedOnce) {
+    const SentAgain& c = GetParam();
     storeUser(kPushUid, kPushToken);
     markFirstRunDone();
     launch();
@@ -264,19 +281,26 @@ TEST_F(PushChannelTest, AMessageSentAgainAfterAnUnacknowledgedStoreIsStoredAndCo
                 if (auto r = m.child("received", "urn:xmpp:receipts"); r && r->attribute("id") == id) return true;
         return false;
     };
-    const auto rowsOf = [&](const char* query) {
-        return fnd::SqliteDatabase::openReadOnly(QAVDatabaseUtil::dbFilePath())->query(query);
+    const auto messages = [&] {
+        return fnd::SqliteDatabase::openReadOnly(QAVDatabaseUtil::dbFilePath())->query("SELECT messageId FROM PrivateMessageTable").size();
+    };
+    // The unread count of each conversation row of the record.
+    const auto unreadOfRows = [&] {
+        std::vector<int64_t> unread;
+        for (const auto& row : fnd::SqliteDatabase::openReadOnly(QAVDatabaseUtil::dbFilePath())
+                                   ->query("SELECT unread FROM ChatLinkTable WHERE linkToId = ?", {c.linkToId}))
+            unread.push_back(row.get("unread").intValue());
+        return unread;
     };
     auto centre = AppShell::messageCentre();
     const int32_t before = centre->showUnReadNumber();
 
-    // The store is busy while the message arrives; the connection drops before its receipt goes,
+    // The store is busy while the record arrives; the connection drops before its receipt goes,
     // and the channel connects again at once.
     std::promise<void> go;
     std::shared_future<void> busy = go.get_future().share();
     AppEnvironment::current().chatStore()->databaseMessageQueue()->async([busy] { busy.wait(); });
-    const std::string message = R"({"f":1,"c":"你关注的降噪耳机今天补货了","msgid":900020,"ct":1772694000000,"tp":1,"uid":123,"touid":10086})";
-    chat->send(push("push.zarv.local", message, "m1") + "<iq type='get' id='p1' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
+    chat->send(push("push.zarv.local", c.payload, "m1") + "<iq type='get' id='p1' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
     runUntil([&] { return pinged("p1"); });
     runUntilIdle();
     chat->drop();
@@ -284,32 +308,31 @@ TEST_F(PushChannelTest, AMessageSentAgainAfterAnUnacknowledgedStoreIsStoredAndCo
     go.set_value();
     runUntil([&] { return chat->connectionCount() == 2 && !chat->stanzasNamed("presence").empty(); });
     runUntilComputed();
-    // Stored once its connection had ended, the message is acknowledged on neither connection (a
+    // Stored once its connection had ended, the record is acknowledged on neither connection (a
     // receipt sent into the new one would break its sign-in).
     EXPECT_FALSE(acknowledged("m1"));
-    ASSERT_EQ(rowsOf("SELECT messageId FROM PrivateMessageTable").size(), 1u);
-    runUntil([&] { return centreRowShows("我的通知", "1"); });
-    EXPECT_EQ(centre->showUnReadNumber(), before + 1);
+    ASSERT_EQ(messages(), c.messages);
+    if (c.counted > 0) runUntil([&] { return centreRowShows("我的通知", std::to_string(c.counted)); });
+    EXPECT_EQ(unreadOfRows(), std::vector<int64_t>{1});
+    EXPECT_EQ(centre->showUnReadNumber(), before + c.counted);
 
     // In the background the icon badge is the count the user sees.
     auto& application = ui::Application::shared();
     app().simulateResignActive();
     app().simulateEnterBackground();
-    EXPECT_EQ(application.applicationIconBadgeNumber(), before + 1);
+    EXPECT_EQ(application.applicationIconBadgeNumber(), before + c.counted);
 
-    chat->send(push("push.zarv.local", message, "r1"));
+    chat->send(push("push.zarv.local", c.payload, "r1"));
     runUntil([&] { return acknowledged("r1"); });
     runUntilComputed();
-    EXPECT_EQ(rowsOf("SELECT messageId FROM PrivateMessageTable").size(), 1u);
-    EXPECT_EQ(application.applicationIconBadgeNumber(), before + 1);
-    const auto links = rowsOf("SELECT unread FROM ChatLinkTable WHERE linkToId = 123");
-    ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0].get("unread").intValue(), 1);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(application.applicationIconBadgeNumber(), before + c.counted);
+    EXPECT_EQ(unreadOfRows(), std::vector<int64_t>{1});
 
     // Back in the app, the server's waiting messages repeat it: pulled again, it stays one.
     server.reply("ptpmsg/getOfflineMessage.json", demo::Reply::envelope(200, "", {{"ptpmsgtotal", 1}}));
     server.reply("ptpmsg/getMsg.json",
-                 demo::Reply::envelope(200, "", {{"datas", nlohmann::json::array({nlohmann::json::parse(message)})}, {"total", 0}}));
+                 demo::Reply::envelope(200, "", {{"datas", nlohmann::json::array({nlohmann::json::parse(c.payload)})}, {"total", 0}}));
     app().simulateEnterForeground();
     app().simulateBecomeActive();
     auto list = std::make_shared<ChatLinkViewController>();
@@ -319,13 +342,30 @@ TEST_F(PushChannelTest, AMessageSentAgainAfterAnUnacknowledgedStoreIsStoredAndCo
     runUntil([&] { return sentCount("ptpmsg/getMsg.json") == 1; });
     runUntilAnswered();
     runUntilComputed();
-    EXPECT_EQ(rowsOf("SELECT messageId FROM PrivateMessageTable").size(), 1u);
-    EXPECT_TRUE(rowShows(list->view(), "你关注的降噪耳机今天补货了", "1"));
-    EXPECT_TRUE(centreRowShows("我的通知", "1"));
-    EXPECT_EQ(centre->showUnReadNumber(), before + 1);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(unreadOfRows(), std::vector<int64_t>{1});
+    if (!c.listed.empty()) {
+        EXPECT_TRUE(rowShows(list->view(), c.listed, "1"));
+    }
+    if (c.counted > 0) {
+        EXPECT_TRUE(centreRowShows("我的通知", std::to_string(c.counted)));
+    }
+    EXPECT_EQ(centre->showUnReadNumber(), before + c.counted);
     nav->popToRootViewController(false);
     finishAnimations();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, SentAgainTest,
+    ::testing::ValuesIn(std::vector<SentAgain>{
+        {"TextMessage", R"({"f":1,"c":"你关注的降噪耳机今天补货了","msgid":900020,"ct":1772694000000,"tp":1,"uid":123,"touid":10086})", 1,
+         kNoticeChatUID, 1, "你关注的降噪耳机今天补货了"},
+        {"CardList",
+         R"({"f":1,"c":"本周好物推荐","exc":"[{\"pic\":\"pic/act/lamp-sale.png\",\"title\":\"黄铜台灯 复古款 限时直降\",\"type\":6,\"info\":3110}]",)"
+         R"("msgid":900021,"ct":1772694000000,"tp":5,"uid":123,"touid":10086})",
+         1, kNoticeChatUID, 1, "本周好物推荐"},
+    }),
+    [](const ::testing::TestParamInfo<SentAgain>& info) { return info.param.name; });
 
 // A receipt answers its message on the connection the message came on. One stored after that
 // connection ended stays unanswered on the next (where it would come before the sign-in, which a

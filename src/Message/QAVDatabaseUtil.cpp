@@ -59,6 +59,9 @@ constexpr const char* kPairStatusIndex =
 constexpr const char* kPairCondition = "((fromUserId=? and toUserId=?) OR (fromUserId=? and toUserId=?))";
 
 constexpr const char* kMessageStored = "SELECT 1 FROM PrivateMessageTable WHERE messageId = ?";
+// The owner's group-created row shows this message already.
+constexpr const char* kGroupRowShows =
+    "SELECT 1 FROM ChatLinkTable WHERE meUID = ? AND linkType = ? AND linkToId = ? AND messageId = ?";
 
 const std::string& insertMessageSql() {
     static const std::string sql = PrivateChatMessageModel::storedTable().insertSql("INSERT");
@@ -197,7 +200,7 @@ std::optional<std::string> writeAll(fnd::SqliteDatabase& db, std::initializer_li
 }
 
 // The rows of the messages that are group-created records: such a record stores no message but
-// the owner's "创建群组" row (null for every other message).
+// the owner's "创建群组" row, which shows the message's id (null for every other message).
 std::vector<std::shared_ptr<ChatLinkModel>> groupCreatedRows(
     const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messages, int64_t meUid) {
     std::vector<std::shared_ptr<ChatLinkModel>> groupRows(messages.size());
@@ -208,6 +211,7 @@ std::vector<std::shared_ptr<ChatLinkModel>> groupCreatedRows(
                                            {"linkType", kChatLinkTypeGroupCreated},
                                            {"linkToId", 5},
                                            {"linkNick", "创建群组"},
+                                           {"messageId", m->messageId()},
                                            {"unread", 1}});
         if (m->content()) row.set("content", *m->content());
         groupRows[i] = ChatLinkModel::modelWithDic(row);
@@ -372,8 +376,15 @@ void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMess
                 for (size_t i = 0; i < messages.size(); ++i) {
                     const auto& m = messages[i];
                     if (!m) continue;
-                    if (groupRows[i]) {
-                        if (writeLink(link, *groupRows[i], false)) received[i] = Received::Written;
+                    if (const auto& row = groupRows[i]) {
+                        // Delivered again (its row shows its id), the message leaves the row as it
+                        // is, unread count included. One without an id is never taken for a repeat.
+                        if (m->messageId() != 0 &&
+                            !db.query(kGroupRowShows, {row->meUID(), row->linkType(), row->linkToId(), row->messageId()}).empty()) {
+                            received[i] = Received::StoredBefore;
+                            continue;
+                        }
+                        if (writeLink(link, *row, false)) received[i] = Received::Written;
                         else fnd::Log::warn("插入ChatLink失败: " + db.lastError());
                         continue;
                     }

@@ -94,14 +94,15 @@ public:
     // Messages.
 
     // One transaction for the whole array. A record of ChatMessageType 4 stores no message but
-    // writes the owner's "创建群组" row (linkType 5, linkToId 5, unread 1) in the same transaction.
+    // writes the owner's "创建群组" row (linkType 5, linkToId 5, its messageId, unread 1) in the same
+    // transaction, unless that row shows its messageId already (the same message delivered again).
     // A row that cannot be written (an id already stored) fails alone; the error is
     // "插入privateChatMessage失败" when any failed.
     void addPrivateChatMessageForArray(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                        Completion completion);
     // What became of a message from the server once the transaction ended: written now, found
-    // stored before (the same messageId: a second delivery), or not stored (no message was written,
-    // or the transaction did not commit).
+    // stored before (the same messageId: a second delivery; for a group-created record, its row
+    // shows it already), or not stored (no message was written, or the transaction did not commit).
     enum class Received { NotStored, Written, StoredBefore };
     using ReceivedCompletion = std::function<void(const std::vector<Received>& received)>;
     // The same write, for messages that arrived from the server, each record's outcome in order:

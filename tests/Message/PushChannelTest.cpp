@@ -364,6 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
          R"({"f":1,"c":"本周好物推荐","exc":"[{\"pic\":\"pic/act/lamp-sale.png\",\"title\":\"黄铜台灯 复古款 限时直降\",\"type\":6,\"info\":3110}]",)"
          R"("msgid":900021,"ct":1772694000000,"tp":5,"uid":123,"touid":10086})",
          1, kNoticeChatUID, 1, "本周好物推荐"},
+        // Stores no message but the owner's "创建群组" row, which neither the list nor the centre counts.
+        {"GroupCreated", R"({"f":1,"c":"你创建了群组 耳机发烧友","msgid":900022,"ct":1772694000000,"tp":4,"uid":2046,"touid":10086})", 0,
+         5, 0, ""},
     }),
     [](const ::testing::TestParamInfo<SentAgain>& info) { return info.param.name; });
 

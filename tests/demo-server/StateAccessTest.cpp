@@ -69,6 +69,44 @@ TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
 // acts for a user or reads what is theirs is refused (401, the app's "sign in again") without a
 // token, with a token the server never gave, and with another user's token, and changes nothing;
 // with the user's own token it is not refused. Signing in and out is open to a visitor.
+// A list asked for by the record it belongs to, a record the server does not hold: the answer says
+// which record is missing, as the records' own pages do, and a list of a record it holds is given.
+TEST_F(DemoServerStateTest, AListOfARecordTheServerLacksIsRefusedWithWhatIsMissing) {
+    struct Case {
+        const char* name;
+        Query missing;
+        const char* message;
+        Query held;
+    };
+    const std::string me = std::to_string(kMe);
+    const Case cases[] = {
+        {"a tag's posts", get("topic/listbytagid.json", {{"tagid", "999999"}}), "标签不存在",
+         get("topic/listbytagid.json", {{"tagid", "302"}})},
+        {"an item word's goods", get("product/getByArticleWord.json", {{"wordid", "999999"}, {"articleid", "1001"}}), "标签不存在",
+         get("product/getByArticleWord.json", {{"wordid", "302"}, {"articleid", "1001"}})},
+        {"an item's goods", get("product/getByArticleWord.json", {{"wordid", "0"}, {"articleid", "999999"}}), "物品不存在",
+         get("product/getByArticleWord.json", {{"wordid", "0"}, {"articleid", "1001"}})},
+        {"a user's follows", get("care/list.json", {{"touid", "424242"}}), "用户不存在", get("care/list.json", {{"touid", me}})},
+        {"a user's fans", get("care/fans.json", {{"touid", "424242"}}), "用户不存在", get("care/fans.json", {{"touid", me}})},
+        {"a user's stores", get("store/list.json", {{"touid", "424242"}}), "用户不存在", get("store/list.json", {{"touid", me}})},
+        {"more of a user's hooked items", get("article/getMore.json", {{"touid", "424242"}, {"start", "0"}}), "用户不存在",
+         get("article/getMore.json", {{"touid", me}, {"start", "0"}})},
+        // (The call names its user as the app's calls do, by the `uid` every call carries.)
+        {"a user's hooked items of a category", get("article/getByCategory.json", {{"categoryid", "1"}}, 424242), "用户不存在",
+         get("article/getByCategory.json", {{"categoryid", "1"}})},
+        {"hooked items of no category", get("article/getByCategory.json", {{"categoryid", "99"}}), "分类不存在",
+         get("article/getByCategory.json", {{"categoryid", "0"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json answer = send(c.missing);
+        EXPECT_EQ(answer["status"], 404) << answer.dump();
+        EXPECT_EQ(answer["message"], c.message);
+        EXPECT_TRUE(answer["attachment"].is_null());
+        EXPECT_EQ(send(c.held)["status"], 200);
+    }
+}
+
 TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) {
     server_.reset();
     const fs::path folder = tempDir() / "guarded";

@@ -81,7 +81,9 @@ Reply TagsArea::subTags(Call& call) {
 
 // The posts carrying a tag, newest first.
 Reply TagsArea::postsTagged(Call& call) {
-    return ok(records_.newestPosts(postsOfTag(call.id("tagid")), call.start(), call.size(10)));
+    const int64_t tag = call.id("tagid");
+    if (!call.db().integer("SELECT 1 FROM tags WHERE id = ?", {tag})) throw ApiError::notFound("标签不存在");
+    return ok(records_.newestPosts(postsOfTag(tag), call.start(), call.size(10)));
 }
 
 // The goods carrying a tag (all goods without one), with the tags that narrow it: the tag's

@@ -64,11 +64,6 @@ TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
     EXPECT_EQ(ok(get("buycar/myBuyCar.json"))["datas"][0]["products"].size(), 3u);
 }
 
-// Every path the state answers or guards is one of three kinds. A visitor's read is answered to a
-// request without a session (naming a user or not), with nothing of anyone's own marks in it. What
-// acts for a user or reads what is theirs is refused (401, the app's "sign in again") without a
-// token, with a token the server never gave, and with another user's token, and changes nothing;
-// with the user's own token it is not refused. Signing in and out is open to a visitor.
 // A list asked for by the record it belongs to, a record the server does not hold: the answer says
 // which record is missing, as the records' own pages do, and a list of a record it holds is given.
 TEST_F(DemoServerStateTest, AListOfARecordTheServerLacksIsRefusedWithWhatIsMissing) {
@@ -107,6 +102,11 @@ TEST_F(DemoServerStateTest, AListOfARecordTheServerLacksIsRefusedWithWhatIsMissi
     }
 }
 
+// Every path the state answers or guards is one of three kinds. A visitor's read is answered to a
+// request without a session (naming a user or not), with nothing of anyone's own marks in it. What
+// acts for a user or reads what is theirs is refused (401, the app's "sign in again") without a
+// token, with a token the server never gave, and with another user's token, and changes nothing;
+// with the user's own token it is not refused. Signing in and out is open to a visitor.
 TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) {
     server_.reset();
     const fs::path folder = tempDir() / "guarded";

@@ -364,8 +364,9 @@ protected:
         // The lists of an item, a word, a tag, a user and the themes of the rows' own making, which
         // the server does not hold either.
         for (const char* path : {"topic/getByArticleWord.json", "topic/list.json", "topic/listByArticle.json", "topic/listbytagid.json",
-                                 "product/getByArticleWord.json", "article/getMore.json", "article/getByCategory.json",
-                                 "care/list.json", "care/fans.json", "store/list.json", "topic/theme.json", "topic/vtheme.json"})
+                                 "tag/son.json", "product/byClassly.json", "product/getByArticleWord.json", "article/getMore.json",
+                                 "article/getByCategory.json", "care/list.json", "care/fans.json", "store/list.json", "topic/theme.json",
+                                 "topic/vtheme.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", R"({"total": 0})"));
     }
 };

@@ -77,6 +77,9 @@ TEST_F(DemoServerStateTest, AListOfARecordTheServerLacksIsRefusedWithWhatIsMissi
     const Case cases[] = {
         {"a tag's posts", get("topic/listbytagid.json", {{"tagid", "999999"}}), "标签不存在",
          get("topic/listbytagid.json", {{"tagid", "302"}})},
+        {"a tag's sub-tags", get("tag/son.json", {{"tagid", "999999"}}), "标签不存在", get("tag/son.json", {{"tagid", "302"}})},
+        {"a tag's goods", get("product/byClassly.json", {{"tagid", "999999"}}), "标签不存在",
+         get("product/byClassly.json", {{"tagid", "302"}})},
         {"an item word's goods", get("product/getByArticleWord.json", {{"wordid", "999999"}, {"articleid", "1001"}}), "标签不存在",
          get("product/getByArticleWord.json", {{"wordid", "302"}, {"articleid", "1001"}})},
         {"an item's goods", get("product/getByArticleWord.json", {{"wordid", "0"}, {"articleid", "999999"}}), "物品不存在",

@@ -25,6 +25,8 @@ public:
     TagsArea(Records& records, Catalogue& catalogue) : records_(records), catalogue_(catalogue) {}
     void install(StateRouter& router);
 
+    // ApiError 404 "标签不存在" for a tag the state does not hold.
+    static void requireTag(StateDatabase& db, int64_t tag);
     // The posts carrying the tag, for a list of posts p.
     static ListCondition postsOfTag(int64_t tag);
     // The goods carrying the tag, for a list of goods g.

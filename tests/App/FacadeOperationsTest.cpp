@@ -361,10 +361,11 @@ protected:
         // would end the rows' session: both are answered here (LoginPagesTest meets the server's).
         for (const char* path : {"login/mobile.json", "login/loginOut.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", "{}"));
-        // The lists of an item, a word, a tag, a user and the themes of the rows' own making, which
-        // the server does not hold either.
+        // The lists of an item, a word, a tag, a user and the themes of the rows' own making, and the
+        // searches by their tag, which the server does not hold either.
         for (const char* path : {"topic/getByArticleWord.json", "topic/list.json", "topic/listByArticle.json", "topic/listbytagid.json",
-                                 "tag/son.json", "product/byClassly.json", "product/getByArticleWord.json", "article/getMore.json",
+                                 "tag/son.json", "product/byClassly.json", "home/seach.json", "product/seach.json",
+                                 "product/getByArticleWord.json", "article/getMore.json",
                                  "article/getByCategory.json", "care/list.json", "care/fans.json", "store/list.json", "topic/theme.json",
                                  "topic/vtheme.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", R"({"total": 0})"));

@@ -364,7 +364,7 @@ protected:
         // The lists of an item, a word, a tag, a user and the themes of the rows' own making, and the
         // searches by their tag, which the server does not hold either.
         for (const char* path : {"topic/getByArticleWord.json", "topic/list.json", "topic/listByArticle.json", "topic/listbytagid.json",
-                                 "tag/son.json", "product/byClassly.json", "home/seach.json", "product/seach.json",
+                                 "tag/son.json", "product/byClassly.json", "tab/home2160.json", "home/seach.json", "product/seach.json",
                                  "product/getByArticleWord.json", "article/getMore.json",
                                  "article/getByCategory.json", "care/list.json", "care/fans.json", "store/list.json", "topic/theme.json",
                                  "topic/vtheme.json"})

@@ -77,6 +77,8 @@ TEST_F(DemoServerStateTest, AListOfARecordTheServerLacksIsRefusedWithWhatIsMissi
     const Case cases[] = {
         {"a tag's posts", get("topic/listbytagid.json", {{"tagid", "999999"}}), "标签不存在",
          get("topic/listbytagid.json", {{"tagid", "302"}})},
+        {"the community's posts of a tag", get("tab/home2160.json", {{"type", "0"}, {"tabid", "999999"}}), "标签不存在",
+         get("tab/home2160.json", {{"type", "0"}, {"tabid", "301"}})},
         {"a tag's sub-tags", get("tag/son.json", {{"tagid", "999999"}}), "标签不存在", get("tag/son.json", {{"tagid", "302"}})},
         {"a tag's goods", get("product/byClassly.json", {{"tagid", "999999"}}), "标签不存在",
          get("product/byClassly.json", {{"tagid", "302"}})},

@@ -100,6 +100,11 @@ TEST_F(DemoServerStateTest, AListOfARecordTheServerLacksIsRefusedWithWhatIsMissi
          get("article/getByCategory.json", {{"categoryid", "1"}})},
         {"hooked items of no category", get("article/getByCategory.json", {{"categoryid", "99"}}), "分类不存在",
          get("article/getByCategory.json", {{"categoryid", "0"}})},
+        // (Not a list, but asked for by its goods as the lists are by their record.)
+        {"the tour sign-up of goods the server lacks", get("tour/getTourInfo.json", {{"productid", "999999"}}), "商品不存在",
+         get("tour/getTourInfo.json", {{"productid", "303"}})},
+        {"the tour sign-up of goods that offer none", get("tour/getTourInfo.json", {{"productid", "3001"}}), "该商品暂无报名",
+         get("tour/getTourInfo.json", {{"productid", "303"}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,6 +272,8 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("topic/topicAllArticle.json", {{"tid", "20101"}}),
         get("topic/rzappend.json", {{"commid", "11"}}),
         get("act/joininfo.json", {{"joinid", "9101"}}),
+        // A tour sign-up's settings, which its form asks for before anyone has signed in.
+        get("tour/getTourInfo.json", {{"productid", "303"}}),
         post("login/visitorLogin.json", {{"deviceid", "device"}}),
     };
     // Signing in and out is for anyone: no sign-in is refused as a visitor's, whether it proves who

@@ -64,8 +64,9 @@ TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
     EXPECT_EQ(ok(get("buycar/myBuyCar.json"))["datas"][0]["products"].size(), 3u);
 }
 
-// A list asked for by the record it belongs to, a record the server does not hold: the answer says
-// which record is missing, as the records' own pages do, and a list of a record it holds is given.
+// A list asked for by the record it belongs to (a search by a tag, a tour sign-up by its goods), a
+// record the server does not hold: the answer says which record is missing, as the records' own
+// pages do, and a list of a record it holds is given.
 TEST_F(DemoServerStateTest, AListOfARecordTheServerLacksIsRefusedWithWhatIsMissing) {
     struct Case {
         const char* name;
@@ -100,7 +101,6 @@ TEST_F(DemoServerStateTest, AListOfARecordTheServerLacksIsRefusedWithWhatIsMissi
          get("article/getByCategory.json", {{"categoryid", "1"}})},
         {"hooked items of no category", get("article/getByCategory.json", {{"categoryid", "99"}}), "分类不存在",
          get("article/getByCategory.json", {{"categoryid", "0"}})},
-        // (Not a list, but asked for by its goods as the lists are by their record.)
         {"the tour sign-up of goods the server lacks", get("tour/getTourInfo.json", {{"productid", "999999"}}), "商品不存在",
          get("tour/getTourInfo.json", {{"productid", "303"}})},
         {"the tour sign-up of goods that offer none", get("tour/getTourInfo.json", {{"productid", "3001"}}), "该商品暂无报名",

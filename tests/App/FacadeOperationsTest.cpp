@@ -366,9 +366,8 @@ protected:
         // searches by their tag, which the server does not hold either.
         for (const char* path : {"topic/getByArticleWord.json", "topic/list.json", "topic/listByArticle.json", "topic/listbytagid.json",
                                  "tag/son.json", "product/byClassly.json", "tab/home2160.json", "home/seach.json", "product/seach.json",
-                                 "product/getByArticleWord.json", "article/getMore.json",
-                                 "article/getByCategory.json", "care/list.json", "care/fans.json", "store/list.json", "topic/theme.json",
-                                 "topic/vtheme.json"})
+                                 "product/getByArticleWord.json", "article/getMore.json", "article/getByCategory.json", "care/list.json",
+                                 "care/fans.json", "store/list.json", "topic/theme.json", "topic/vtheme.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", R"({"total": 0})"));
     }
 };

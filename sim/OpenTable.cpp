@@ -593,11 +593,12 @@ const std::vector<Row>& rows() {
              page->setProductId(1);
              return push(page, error);
          }},
-        // The tour sign-up of the demo tour goods, as the goods router opens it from a post.
+        // The tour sign-up of the demo tour goods, as the goods router opens it from the post that
+        // offers it.
         {"TestPhoneController",
          [](std::string* error) {
              auto page = std::make_shared<zarv::TestPhoneController>();
-             page->setProductId(3009);
+             page->setProductId(303);
              page->setTopicId(20001);
              return push(page, error);
          }},

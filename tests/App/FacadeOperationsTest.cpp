@@ -350,8 +350,9 @@ protected:
                                  "order/appraise.json", "exchange/apply.json", "exchange/send.json", "exchange/info.json", "product/collect.json",
                                  "ptpmsg/sendMsg.json", "act/join.json"})
             answerAsCanned(path);
-        // A like and replies of a campaign entry of the rows' own making, and that campaign's page.
-        for (const char* path : {"act/praise.json", "act/addReply.json", "act/delReply.json", "act/home.json"})
+        // A like and replies of a campaign entry of the rows' own making, that campaign's page and the
+        // sign-up of their tour goods.
+        for (const char* path : {"act/praise.json", "act/addReply.json", "act/delReply.json", "act/home.json", "tour/getTourInfo.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", "{}"));
         // Three rows name a user of their own (88) beside the signed-in one: the server would
         // refuse them (a token going with another user's id), so they are answered here.
@@ -361,10 +362,12 @@ protected:
         // would end the rows' session: both are answered here (LoginPagesTest meets the server's).
         for (const char* path : {"login/mobile.json", "login/loginOut.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", "{}"));
-        // The lists of an item and the themes of the rows' own making, which the server does not
-        // hold either.
-        for (const char* path : {"topic/getByArticleWord.json", "topic/list.json", "topic/listByArticle.json", "topic/theme.json",
-                                 "topic/vtheme.json"})
+        // The lists of an item, a word, a tag, a user and the themes of the rows' own making, and the
+        // searches by their tag, which the server does not hold either.
+        for (const char* path : {"topic/getByArticleWord.json", "topic/list.json", "topic/listByArticle.json", "topic/listbytagid.json",
+                                 "tag/son.json", "product/byClassly.json", "tab/home2160.json", "home/seach.json", "product/seach.json",
+                                 "product/getByArticleWord.json", "article/getMore.json", "article/getByCategory.json", "care/list.json",
+                                 "care/fans.json", "store/list.json", "topic/theme.json", "topic/vtheme.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", R"({"total": 0})"));
     }
 };

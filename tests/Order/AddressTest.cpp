@@ -8,6 +8,7 @@
 #include "Order/ConfirmationOrderViewController.h"
 #include "Order/ReceivingAddressViewController.h"
 #include "Order/SelectAddressViewController.h"
+#include "SeedPhones.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -75,7 +76,7 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     EXPECT_EQ(choice->selectCount(), 0);
     auto table = shownTable(choice->view());
     ASSERT_TRUE(table);
-    EXPECT_EQ(rowsShown(*table, 1), (std::vector<std::string>{"林晓 | 13900139000 | 上海市 徐汇区 漕溪北路88号 圣爱大厦1203室",
+    EXPECT_EQ(rowsShown(*table, 1), (std::vector<std::string>{"林晓 | " + std::string(kLinXiaoMobile) + " | 上海市 徐汇区 漕溪北路88号 圣爱大厦1203室",
                                                             "周一鸣 | 02160881234 | 杭州市 西湖区 文三路398号 东信大厦5楼"}))
         << "the list shows the number as it comes";
 

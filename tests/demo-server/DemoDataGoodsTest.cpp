@@ -250,10 +250,11 @@ std::string lowered(std::string text) {
     return text;
 }
 
-// The data's files (JSON, seed, pages) and the simulator's records (its pages' demo data, the
-// tours and the post they queue), and the names of every file of the data (pictures, videos).
-TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
-    std::vector<std::pair<std::string, std::string>> texts;  // where, what
+// What the demo shows: the data's files (JSON, seed, pages) and the simulator's records (its
+// pages' demo data, its status bar, the tours and the post they queue, the wanderer's typing), and
+// the names of every file of the data (pictures, videos). Each as where, what.
+std::vector<std::pair<std::string, std::string>> demoTexts(const fs::path& data) {
+    std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& path : textFiles(data)) texts.push_back({fs::relative(path, data).string(), readFile(path)});
     const fs::path sim = ZARV_SIM_DIR;
     for (const auto& entry : fs::recursive_directory_iterator(sim)) {
@@ -265,6 +266,27 @@ TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
         const std::string name = fs::relative(entry.path(), data).string();
         texts.push_back({"the file name " + name, name});
     }
+    return texts;
+}
+
+// The eleven-digit runs of digits in text (a run of more digits, a time in milliseconds, is none).
+std::vector<std::string> elevenDigitNumbers(const std::string& text) {
+    std::vector<std::string> numbers;
+    for (size_t at = 0; at < text.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(text[at]))) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end - at == 11) numbers.push_back(text.substr(at, 11));
+        at = end;
+    }
+    return numbers;
+}
+
+TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
+    const auto texts = demoTexts(data);
     ASSERT_FALSE(texts.empty());
     for (const auto& [where, text] : texts) {
         const std::string lower = lowered(text);
@@ -290,6 +312,23 @@ TEST_F(DemoDataGoodsTest, EverySeedStoreAndUserShowsAPictureOfItsOwn) {
             EXPECT_TRUE(newContent) << owner << " shows the same picture as " << byContent->second;
         }
     }
+}
+
+// The demo's phone numbers (its users', their addresses', what the tour and the wanderer type)
+// are invented: none is a mainland mobile number (1, a digit from 3 to 9 and nine more), which
+// someone may own or which is a carrier's well-known line.
+TEST_F(DemoDataGoodsTest, NoPhoneNumberOfTheDemoIsAMobileNumberSomeoneMayOwn) {
+    size_t numbers = 0;
+    for (const auto& [where, text] : demoTexts(data))
+        for (const auto& number : elevenDigitNumbers(text)) {
+            ++numbers;
+            if (number[0] == '1') {
+                EXPECT_LT(number[1], '3') << number << " in " << where;
+            }
+        }
+    EXPECT_GT(numbers, 0u) << "the seed's users have numbers";
+    EXPECT_EQ(elevenDigitNumbers("tel 10900200852, 1718593380000, 1090020085 or 10900200731"),
+              (std::vector<std::string>{"10900200852", "10900200731"}));
 }
 
 TEST_F(DemoDataGoodsTest, MakerWordsAreMatchedAsWholeWords) {

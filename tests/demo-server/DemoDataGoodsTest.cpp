@@ -146,7 +146,7 @@ TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
         {"真无线", "earbuds"}, {"豆豆", "earbuds"}, {"头戴", "headphones"},
         {"便携咖啡杯", "tumbler"}, {"冲锋衣", "jacket"}, {"T恤", "shirt"}, {"折叠椅", "chair"}, {"音箱", "speaker"},
         // A dripper sold on its own has words after its name; a set lists it between others (细口壶+滤杯+分享壶).
-        {"拍立得", "instant"}, {"滤杯 ", "dripper"}};
+        {"一次成像", "instant"}, {"滤杯 ", "dripper"}};
     const Seed seed = loadSeed(data);
     const auto shown = goodsShown(seed);
     std::map<std::string, int> checked;
@@ -211,9 +211,10 @@ TEST_F(DemoDataGoodsTest, PriceNormalisationReadsEveryFormTheFilesUse) {
     EXPECT_EQ(pictureName(json("{{base}}pic/item/camera-2.png")), "camera-2");
 }
 
-// Well-known makers of phones, cameras, audio, home appliances, coffee gear and sports goods, and
-// couriers. The demo's goods, brands, models, stores and couriers are invented; none of these may
-// appear in its data.
+// Well-known makers of phones, cameras, audio, home appliances, coffee gear and sports goods, their
+// trade names that stand for a kind of thing, couriers and phone carriers. The demo's goods,
+// brands, models, stores, couriers and the simulated phone's carrier are invented; none of these
+// may appear in its data.
 const std::vector<std::string> kRealMakers = {
     "apple", "iphone", "ipad", "airpods", "macbook", "samsung", "huawei", "freebuds", "xiaomi", "redmi",
     "oppo", "vivo", "oneplus", "realme", "google pixel", "sony", "canon", "nikon", "fujifilm", "leica",
@@ -225,10 +226,11 @@ const std::vector<std::string> kRealMakers = {
     "anta", "decathlon", "the north face", "arc'teryx", "columbia", "patagonia", "salomon", "mammut", "naturehike",
     "coleman", "snow peak", "helinox", "petzl", "black diamond", "under armour", "lululemon", "v60", "qc45", "w820nb", "m50x", "k361", "770nc", "momentum",
     "三星", "华为", "小米", "红米", "索尼", "佳能", "尼康", "富士", "徕卡", "奥林巴斯", "松下",
-    "大疆", "哈苏", "理光", "柯达", "适马", "腾龙", "森海塞尔", "铁三角", "漫步者", "马歇尔", "安克",
+    "拍立得", "大疆", "哈苏", "理光", "柯达", "适马", "腾龙", "森海塞尔", "铁三角", "漫步者", "马歇尔", "安克",
     "戴森", "飞利浦", "美的", "海尔", "格力", "石头科技", "科沃斯", "苏泊尔", "九阳", "小熊电器", "德龙", "泰摩",
     "耐克", "阿迪达斯", "彪马", "亚瑟士", "新百伦", "李宁", "安踏", "迪卡侬", "始祖鸟", "萨洛蒙", "猛犸象", "挪客", "凯乐石", "牧高笛",
-    "顺丰", "中通快递", "圆通", "韵达", "申通", "京东物流", "德邦", "百世快递", "极兔", "邮政速递"};
+    "顺丰", "中通快递", "圆通", "韵达", "申通", "京东物流", "德邦", "百世快递", "极兔", "邮政速递",
+    "中国移动", "中国联通", "中国电信", "中国广电"};
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 

@@ -168,8 +168,11 @@ def gooseneck(c, x, y, s, ends, base, tip, lip, colour):
 def kettle(c, x, y, s, body, accent, hole):
     # A pour-over kettle: the body with its lid and knob, the handle behind, and the thin gooseneck
     # spout that leaves the body low through a collar, climbs in one long curve and ends in a short
-    # downturned tip. The long spout sets the whole a little to the right.
+    # downturned tip. The long spout sets the whole a little to the right, and the tall lid knob a
+    # little down: from the knob to the foot it stands centred on (x, y), so that a card showing
+    # the middle of its picture shows it whole.
     x += 40*s
+    y -= 30*s
     c.line(x + 120*s, y - 40*s, x + 200*s, y - 40*s, 24*s, accent)
     c.line(x + 200*s, y - 40*s, x + 200*s, y + 110*s, 24*s, accent)
     c.line(x + 200*s, y + 110*s, x + 120*s, y + 130*s, 24*s, accent)
@@ -184,7 +187,7 @@ def kettle(c, x, y, s, body, accent, hole):
 def pour_over_set(c, x, y, s, body, accent, hole):
     # The pour-over set: the kettle on the left, and on the right the dripper sitting on its glass
     # server with coffee in the bottom.
-    kettle(c, x - 85*s, y + 40*s, 0.68*s, body, accent, hole)
+    kettle(c, x - 85*s, y + (40 + 30*0.68)*s, 0.68*s, body, accent, hole)
     glass = (210, 226, 234, 170)
     c.rect(x + 110*s, y + 30*s, x + 250*s, y + 205*s, glass, 30*s)
     c.rect(x + 116*s, y + 130*s, x + 244*s, y + 199*s, (92, 54, 30, 255), 24*s)
@@ -192,6 +195,32 @@ def pour_over_set(c, x, y, s, body, accent, hole):
     c.poly([(x + 92*s, y - 80*s), (x + 268*s, y - 80*s), (x + 208*s, y + 20*s), (x + 152*s, y + 20*s)], body)
     c.rect(x + 100*s, y - 90*s, x + 260*s, y - 74*s, accent, 6*s)
     c.rect(x + 138*s, y + 16*s, x + 222*s, y + 34*s, body, 6*s)
+
+
+def starter_set(c, x, y, s, body, accent, hole):
+    # The pour-over starter set: on the left the hand grinder (its cylinder, the lid with the crank
+    # and its wooden knob, the catch cup below a seam), on the right the flat scale with its display
+    # and on it the glass server with coffee in the bottom under a cone dripper with its grounds.
+    wood = (150, 104, 62, 255)
+    glass = (210, 226, 234, 170)
+    shade = tuple(int(v * 0.7) for v in body[:3]) + (255,)
+    c.rect(x - 236*s, y - 120*s, x - 104*s, y + 200*s, body, 22*s)
+    c.rect(x - 236*s, y + 60*s, x - 104*s, y + 74*s, shade)
+    c.rect(x - 244*s, y - 140*s, x - 96*s, y - 104*s, accent, 12*s)
+    c.rect(x - 178*s, y - 176*s, x - 162*s, y - 138*s, shade, 4*s)
+    c.line(x - 170*s, y - 170*s, x - 60*s, y - 200*s, 14*s, shade)
+    c.rect(x - 76*s, y - 236*s, x - 44*s, y - 184*s, wood, 14*s)
+    c.rect(x - 70*s, y + 150*s, x + 250*s, y + 204*s, body, 18*s)
+    c.rect(x + 150*s, y + 164*s, x + 226*s, y + 190*s, (150, 210, 170, 255), 5*s)
+    c.ellipse(x - 30*s, y + 177*s, 11*s, 11*s, accent)
+    c.rect(x - 20*s, y + 10*s, x + 180*s, y + 152*s, glass, 36*s)
+    c.rect(x - 14*s, y + 86*s, x + 174*s, y + 146*s, (92, 54, 30, 255), 30*s)
+    c.ring(x + 182*s, y + 80*s, 22*s, 38*s, glass)
+    c.poly([(x - 50*s, y - 130*s), (x + 210*s, y - 130*s), (x + 120*s, y - 10*s), (x + 40*s, y - 10*s)], body)
+    for k in (-2, -1, 0, 1, 2):
+        c.line(x + 80*s + k*40*s, y - 122*s, x + 80*s + k*12*s, y - 18*s, 5*s, shade)
+    c.ellipse(x + 80*s, y - 130*s, 130*s, 14*s, (92, 58, 36, 255))
+    c.rect(x + 20*s, y - 14*s, x + 140*s, y + 6*s, accent, 6*s)
 
 
 def scale(c, x, y, s, body, accent, hole):
@@ -847,6 +876,7 @@ DRAW['faultyphone'] = faulty_phone
 
 
 DRAW['pour_over_set'] = pour_over_set
+DRAW['starter_set'] = starter_set
 DRAW['camp_table'] = camp_table
 DRAW['dripper'] = dripper
 DRAW['flat_dripper'] = flat_dripper
@@ -859,6 +889,8 @@ DRAW['film'] = film
 # first, body and accent), and pictures drawn as another kind than their name's: folder/kind-variant.
 OWN_COLOURS = {
     'goods/kettle-2': ('雾白', (244, 242, 237, 255), (96, 98, 104, 255)),
+    # The pour-over starter set beside it: a black grinder, dripper and scale with wooden parts.
+    'goods/kettle-6': ('墨黑', (46, 48, 54, 255), (150, 104, 62, 255)),
     'goods/camera-3': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
     'item/camera-1': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
     'post/camera-1': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
@@ -920,7 +952,7 @@ OWN_COLOURS = {
     'goods/headphones-9': ('松石绿', (52, 132, 122, 255), (32, 74, 70, 255)),
     'goods/earbuds-1': ('白色', (244, 244, 246, 255), (150, 152, 158, 255)),
 }
-OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'item/kettle-2': 'travel_kettle', 'goods/kettle-5': 'travel_kettle',
+OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'goods/kettle-6': 'starter_set', 'item/kettle-2': 'travel_kettle', 'goods/kettle-5': 'travel_kettle',
              # The rangefinder's one-month post: its third picture is the film it was loaded with.
              'post/camera-1-750x500': 'film', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
              'item/table-3': 'camp_table', 'goods/dripper-1': 'flat_dripper',

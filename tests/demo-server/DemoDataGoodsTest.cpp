@@ -168,9 +168,10 @@ TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
 
 // A goods picture of these kinds stands for one product: every goods block that shows it names that
 // product (its shortest title, or that title followed by a colour or an edition) at one price, so
-// that one pair of headphones is never two makers' goods at two prices.
+// that one pair of headphones is never two makers' goods at two prices, nor one kettle or coffee
+// set two goods side by side.
 TEST_F(DemoDataGoodsTest, GoodsSharingAPictureAreOneProductAtOnePrice) {
-    const std::vector<std::string> kinds = {"headphones", "earbuds", "case"};
+    const std::vector<std::string> kinds = {"headphones", "earbuds", "case", "kettle"};
     const Seed seed = loadSeed(data);
     const auto shown = goodsShown(seed);
     struct Named {

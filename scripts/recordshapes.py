@@ -168,9 +168,9 @@ def gooseneck(c, x, y, s, ends, base, tip, lip, colour):
 def kettle(c, x, y, s, body, accent, hole):
     # A pour-over kettle: the body with its lid and knob, the handle behind, and the thin gooseneck
     # spout that leaves the body low through a collar, climbs in one long curve and ends in a short
-    # downturned tip. The long spout sets the whole a little to the right, and the tall lid knob a
-    # little down: from the knob to the foot it stands centred on (x, y), so that a card showing
-    # the middle of its picture shows it whole.
+    # downturned tip. The long spout sets the whole a little to the right; raised a little, it
+    # stands about centred on (x, y) from the knob to the foot, so that a card showing only the
+    # middle of its picture shows it whole.
     x += 40*s
     y -= 30*s
     c.line(x + 120*s, y - 40*s, x + 200*s, y - 40*s, 24*s, accent)

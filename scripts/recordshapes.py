@@ -753,10 +753,30 @@ def plate(c, x, y, s, body, accent, hole):
     c.ellipse(x, y + 20*s, 150*s, 86*s, body)
 
 
+def server(c, x, y, s, body, accent, hole):
+    # A glass sharing pot (分享壶) from the side: a round-bellied glass jug with coffee in its lower
+    # half, a narrow neck with a pouring lip on the left, a band round the neck and a glass loop
+    # handle on the right.
+    glass = (206, 222, 232, 190)
+    edge = (150, 170, 184, 255)
+    coffee = (92, 54, 30, 255)
+    c.ring(x + 150*s, y + 50*s, 52*s, 76*s, glass)
+    c.ellipse(x, y + 70*s, 176*s, 150*s, edge)
+    c.ellipse(x, y + 70*s, 166*s, 140*s, glass)
+    c.rect(x - 100*s, y - 170*s, x + 100*s, y - 20*s, edge, 16*s)
+    c.rect(x - 92*s, y - 166*s, x + 92*s, y - 20*s, glass, 12*s)
+    c.poly([(x - 100*s, y - 170*s), (x - 150*s, y - 200*s), (x - 100*s, y - 130*s)], glass)
+    c.ellipse(x, y + 110*s, 150*s, 96*s, coffee)
+    c.rect(x - 150*s, y + 40*s, x + 150*s, y + 70*s, glass)
+    c.ellipse(x, y + 70*s, 150*s, 16*s, (130, 84, 52, 255))
+    c.rect(x - 104*s, y - 110*s, x + 104*s, y - 76*s, accent, 6*s)
+    c.ellipse(x - 60*s, y + 10*s, 16*s, 40*s, (255, 255, 255, 120))
+
+
 # The words that name each kind, first match wins (the longer and the more telling words first).
 KINDS = [
     (('真无线', '降噪耳塞', '耳塞', '豆豆'), earbuds), (('耳机',), headphones), (('收纳包', '收纳盒', '收纳', '硬壳包', '木箱', '床头柜'), box),
-    (('便携咖啡杯', '随行杯'), tumbler), (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('电子秤', '咖啡秤'), scale), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle),
+    (('便携咖啡杯', '随行杯'), tumbler), (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('电子秤', '咖啡秤'), scale), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle), (('分享壶',), server),
     (('台灯', '阅读灯'), lamp), (('暖光', '灯泡', '客厅灯'), bulb), (('头灯',), headlamp), (('双肩包', '背包'), backpack), (('帆布包', '通勤包', '包'), bag),
     (('保温杯', '保温水壶', '水壶', '杯'), bottle), (('相机', '胶片', '旁轴', '一次成像', '摄影', '胶卷'), camera), (('镜头',), lens),
     (('折叠椅', '月亮椅', '木椅', '椅'), chair), (('音箱', '收音机'), speaker), (('冲锋衣', '外套', '风衣'), jacket),

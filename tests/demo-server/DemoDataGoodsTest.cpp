@@ -16,6 +16,7 @@
 
 #include "DemoServer.h"
 #include "GoodsShown.h"
+#include "media/ImageDecoder.h"
 
 namespace {
 
@@ -297,11 +298,11 @@ TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
     }
 }
 
-// A store wears its own logo and a person their own face: no two seed records share a picture,
-// by address or by content, and every picture is in the data.
-TEST_F(DemoDataGoodsTest, EverySeedStoreAndUserShowsAPictureOfItsOwn) {
+// A store wears its own logo, a person their own face and an item its own tile: no two seed records
+// share a picture, by address or by content, and every picture is in the data.
+TEST_F(DemoDataGoodsTest, EverySeedStoreUserAndItemShowsAPictureOfItsOwn) {
     std::map<std::string, std::string> ownerOfAddress, ownerOfContent;
-    for (const char* file : {"seed/stores.json", "seed/users.json"}) {
+    for (const char* file : {"seed/stores.json", "seed/users.json", "seed/items.json"}) {
         for (const auto& record : json::parse(readFile(data / file))) {
             const std::string owner = std::string(file) + " " + record.value("name", "") + record.value("nick", "");
             const std::string address = record.value("head", "");
@@ -314,6 +315,24 @@ TEST_F(DemoDataGoodsTest, EverySeedStoreAndUserShowsAPictureOfItsOwn) {
             const auto [byContent, newContent] = ownerOfContent.emplace(readFile(picture), owner);
             EXPECT_TRUE(newContent) << owner << " shows the same picture as " << byContent->second;
         }
+    }
+}
+
+// An item's tile is item art, as the lists that show items side by side expect: a picture of the
+// item folder, drawn on a tinted ground (the goods pictures' ground is white, the posts' a table).
+TEST_F(DemoDataGoodsTest, EveryItemTileIsItemArtOnATintedGround) {
+    const std::string prefix = "{{base}}pic/item/";
+    const json items = json::parse(readFile(data / "seed/items.json"));
+    ASSERT_FALSE(items.empty());
+    for (const auto& item : items) {
+        const std::string name = item["name"].get<std::string>(), head = item["head"].get<std::string>();
+        SCOPED_TRACE(name + ": " + head);
+        ASSERT_EQ(head.rfind(prefix, 0), 0u);
+        const auto picture = media::ImageDecoder::decode(readFile(data / "pic/item" / head.substr(prefix.size()))).bitmap;
+        ASSERT_TRUE(picture);
+        // The top left corner: a ground of which no channel is near white.
+        const uint8_t* corner = picture->rgba.data() + (4 * picture->width + 4) * 4;
+        EXPECT_LT(std::min({corner[0], corner[1], corner[2]}), 230) << "a white ground";
     }
 }
 

@@ -753,6 +753,20 @@ def plate(c, x, y, s, body, accent, hole):
     c.ellipse(x, y + 20*s, 150*s, 86*s, body)
 
 
+def beans(c, x, y, s, body, accent, hole):
+    # A bag of coffee beans standing up: the bag widening a little to its foot under a folded,
+    # darker top, a label with a roasted bean on it, and a few loose beans at its foot.
+    top = tuple(int(v * 0.78) for v in body[:3]) + (255,)
+    bean = (92, 58, 36, 255)
+    c.poly([(x - 130*s, y - 170*s), (x + 130*s, y - 170*s), (x + 150*s, y + 190*s), (x - 150*s, y + 190*s)], body)
+    c.rect(x - 134*s, y - 206*s, x + 134*s, y - 160*s, top, 6*s)
+    c.rect(x - 84*s, y - 70*s, x + 84*s, y + 100*s, accent, 10*s)
+    c.ellipse(x, y + 15*s, 44*s, 30*s, bean)
+    c.line(x - 30*s, y + 22*s, x + 30*s, y + 8*s, 6*s, tuple(min(255, v + 60) for v in bean[:3]) + (255,))
+    for bx, by in ((-205, 180), (195, 168), (232, 190), (-238, 196)):
+        c.ellipse(x + bx*s, y + by*s, 20*s, 14*s, bean)
+
+
 def server(c, x, y, s, body, accent, hole):
     # A glass sharing pot (分享壶) from the side: a round-bellied glass jug with coffee in its lower
     # half, a narrow neck with a pouring lip on the left, a band round the neck and a glass loop
@@ -968,7 +982,7 @@ def diffuser(c, x, y, s, body, accent, hole):
 KINDS = [
     (('营地灯', '露营灯', '马灯'), lantern), (('香薰机', '扩香'), diffuser),
     (('真无线', '降噪耳塞', '耳塞', '豆豆'), earbuds), (('耳机',), headphones), (('收纳包', '收纳盒', '收纳', '硬壳包', '木箱', '床头柜'), box),
-    (('便携咖啡杯', '随行杯'), tumbler), (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('电子秤', '咖啡秤', '厨房秤'), scale), (('摩卡壶',), moka),
+    (('便携咖啡杯', '随行杯'), tumbler), (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('电子秤', '咖啡秤', '厨房秤'), scale), (('咖啡豆', '烘焙豆', '浅烘', '中烘', '深烘'), beans), (('摩卡壶',), moka),
     (('手摇磨豆', '便携磨豆'), grinder), (('磨豆机',), mill), (('咖啡机',), espresso), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle), (('分享壶',), server),
     (('台灯', '阅读灯'), lamp), (('暖光', '灯泡', '客厅灯'), bulb), (('头灯',), headlamp), (('双肩包', '背包'), backpack), (('帆布包', '通勤包', '包'), bag),
     (('电热水壶', '烧水壶'), electric_kettle), (('保温杯', '保温水壶', '水壶', '杯'), bottle), (('相机', '胶片', '旁轴', '一次成像', '摄影', '胶卷'), camera), (('镜头',), lens),
@@ -1177,6 +1191,9 @@ OWN_COLOURS = {
     # its item alike.
     'goods/grinder-0': ('银色', (190, 194, 200, 255), (44, 46, 52, 255)),
     'item/grinder-0': ('银色', (190, 194, 200, 255), (44, 46, 52, 255)),
+    # The coffee beans: the 云南 beans in a kraft bag, the 耶加雪菲 in a dark green one.
+    'goods/beans-0': ('原色', (150, 110, 74, 255), (244, 236, 218, 255)),
+    'goods/beans-1': ('墨绿', (52, 86, 72, 255), (244, 236, 218, 255)),
     # The 素野 diffuser: white on a wooden base, its goods and its item alike.
     'goods/diffuser-1': ('白色', (244, 242, 237, 255), (150, 104, 62, 255)),
     'item/diffuser-2': ('白色', (244, 242, 237, 255), (150, 104, 62, 255)),

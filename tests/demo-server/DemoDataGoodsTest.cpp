@@ -167,12 +167,11 @@ TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
     for (const auto& [word, kind] : kinds) EXPECT_GT(checked[word], 0) << "no goods named with " << word << " (" << kind << ")";
 }
 
-// A goods picture of these kinds stands for one product: every goods block that shows it names that
+// A goods picture of a kind stands for one product: every goods block that shows it names that
 // product (its shortest title, or that title followed by a colour or an edition) at one price, so
-// that one pair of headphones is never two makers' goods at two prices, nor one kettle or coffee
-// set two goods side by side.
+// that one pair of headphones is never two makers' goods at two prices, nor one kettle, coffee set
+// or candle two goods side by side.
 TEST_F(DemoDataGoodsTest, GoodsSharingAPictureAreOneProductAtOnePrice) {
-    const std::vector<std::string> kinds = {"headphones", "earbuds", "case", "kettle"};
     const Seed seed = loadSeed(data);
     const auto shown = goodsShown(seed);
     struct Named {
@@ -182,10 +181,8 @@ TEST_F(DemoDataGoodsTest, GoodsSharingAPictureAreOneProductAtOnePrice) {
     std::map<std::string, std::vector<Named>> byPicture;
     for (const auto& [title, copies] : shown)
         for (const auto& copy : copies) {
-            const auto dash = copy.picture.find_last_of('-');
-            if (dash != std::string::npos &&
-                std::find(kinds.begin(), kinds.end(), copy.picture.substr(0, dash)) != kinds.end())
-                byPicture[copy.picture].push_back({title, copy});
+            // Pictures drawn by hand for one record (item/i4.png) are named by number, not by kind.
+            if (copy.picture.find('-') != std::string::npos) byPicture[copy.picture].push_back({title, copy});
         }
     for (const auto& [picture, named] : byPicture) {
         const Named& product = *std::min_element(named.begin(), named.end(), [](const Named& a, const Named& b) {

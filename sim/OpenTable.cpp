@@ -372,7 +372,7 @@ const std::vector<Row>& rows() {
              if (!host) return false;
              const ui::Rect screen = ui::Screen::main().bounds();
              auto picker = zarv::XYPickerView::initWithFrame({0, screen.height(), screen.width(), screen.height()});
-             picker->setArrPickerData({"上海市徐汇区漕溪北路88号", "北京市朝阳区建国路93号", "广州市天河区体育西路191号"});
+             picker->setArrPickerData({"上海市徐汇区青棠路126号", "北京市朝阳区枫渡路93号", "广州市天河区云榕路191号"});
              host->addSubview(picker);
              picker->popPickerView();
              return true;

@@ -327,10 +327,10 @@ std::vector<Row> rows() {
         {"return state", OP(tuihuanhuoWithOrderid(9901, s, e)), "GET", "exchange/info.json?", P({{"orderid", 9901}}), "_orderid_9901"},
         {"return shipment", OP(logisticsWithOrderid(9901, "07700112233", 3, 3001, 301, s, e)), "POST", "exchange/send.json?",
          P({{"orderid", 9901}, {"expressid", 3}, {"expressno", "07700112233"}, {"productid", 3001}, {"skuId", 301}}), nullptr},
-        {"new address", OP(takeoverAddName("林晓", kLinXiaoMobile, "上海市徐汇区漕溪北路88号", 0, s, e)), "POST", "takeover/edit.json?",
-         P({{"name", "林晓"}, {"mobile", kLinXiaoMobile}, {"adress", "上海市徐汇区漕溪北路88号"}}), nullptr},
-        {"edited address", OP(takeoverAddName("林晓", kLinXiaoMobile, "上海市徐汇区漕溪北路88号", 71, s, e)), "POST", "takeover/edit.json?",
-         P({{"name", "林晓"}, {"mobile", kLinXiaoMobile}, {"adress", "上海市徐汇区漕溪北路88号"}, {"takeoverid", 71}}), nullptr},
+        {"new address", OP(takeoverAddName("林晓", kLinXiaoMobile, "上海市徐汇区青棠路126号", 0, s, e)), "POST", "takeover/edit.json?",
+         P({{"name", "林晓"}, {"mobile", kLinXiaoMobile}, {"adress", "上海市徐汇区青棠路126号"}}), nullptr},
+        {"edited address", OP(takeoverAddName("林晓", kLinXiaoMobile, "上海市徐汇区青棠路126号", 71, s, e)), "POST", "takeover/edit.json?",
+         P({{"name", "林晓"}, {"mobile", kLinXiaoMobile}, {"adress", "上海市徐汇区青棠路126号"}, {"takeoverid", 71}}), nullptr},
         {"delete address", OP(takeoverDeleteTakeoverid(71, s, e)), "POST", "takeover/del.json?", P({{"takeoverid", 71}}), nullptr},
     };
 }

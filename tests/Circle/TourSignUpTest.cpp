@@ -203,7 +203,7 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
     ASSERT_TRUE(tap(second->yearBtn()));
 
     fill(companion(*form, 0)->nameTextField(), "张\"小\"明");
-    fill(companion(*form, 0)->iDNumTextField(), "310101199001011234");
+    fill(companion(*form, 0)->iDNumTextField(), "310101199001011230");
     fill(companion(*form, 1)->nameTextField(), "张小宝");
     fill(companion(*form, 1)->iDNumTextField(), "310101201801011234");
     // The sign-up carries the companions as the companions text.
@@ -220,7 +220,7 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
         ASSERT_TRUE(tapText(last->view(), "立即报名"));
         runUntil([&] { return sentCount("tour/join.json") == 1 && sent().unanswered() == 0; });
         EXPECT_EQ(lastSent("tour/join.json")->param("peerFriend"),
-                  "[{r:0,name:\"张\\\"小\\\"明\",cardNumber:\"310101199001011234\",isAdult:0},"
+                  "[{r:0,name:\"张\\\"小\\\"明\",cardNumber:\"310101199001011230\",isAdult:0},"
                   "{r:1,name:\"张小宝\",cardNumber:\"310101201801011234\",isAdult:1}]");
         nav->popViewController(false);
         finishAnimations();
@@ -323,7 +323,7 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
 TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
     auto last = std::make_shared<LastMessageController>();
     last->setNameStr("韩梅梅");
-    last->setIDNumStr("310101199001011234");
+    last->setIDNumStr("310101199001011230");
     last->setPhoneNumStr(kXiaomanMobile);
     last->setMailBoxStr("meimei@example.com");
     last->setCardType(1);

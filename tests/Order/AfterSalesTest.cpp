@@ -286,7 +286,7 @@ TEST_F(AfterSalesTest, LinesOpenTheRequestOrTheShippingNote) {
     // The note it sends is for the order and the line's goods.
     runUntil([&] { return server.requestCount("exchange/info.json") == 2; });
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
-    runUntil([&] { return isShown(shipping->view(), "021-64128800"); });
+    runUntil([&] { return isShown(shipping->view(), kAfterSalesDeskMobile); });
     EXPECT_TRUE(inTheHouseOrange(*shipping->view(), "提交"));
     chooseCourier(*shipping, 0);
     type(fieldWithPlaceholder(shipping->view(), "请输入快递单号"), "550012");
@@ -563,7 +563,7 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     EXPECT_EQ(server.lastRequest("exchange/info.json")->method, "GET");
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
     EXPECT_TRUE(isShown(page->view(), "售后服务中心 周师傅"));
-    EXPECT_TRUE(isShown(page->view(), "021-64128800"));
+    EXPECT_TRUE(isShown(page->view(), kAfterSalesDeskMobile));
 
     // No courier: whatever the number.
     const auto number = fieldWithPlaceholder(page->view(), "请输入快递单号");

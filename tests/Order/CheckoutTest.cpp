@@ -94,7 +94,7 @@ protected:
 
 TEST_F(CheckoutTest, SingleGoodsIsPricedOrderedAndHandedToTheCashier) {
     server.reply("order/coInfo.json",
-                 Reply::envelope(200, "", {{"to", json::array({{{"id", 71}, {"name", "林晓"}, {"mobile", (std::string("0") + kLinXiaoMobile)}, {"adress", "上海市徐汇区漕溪北路88号"}}})},
+                 Reply::envelope(200, "", {{"to", json::array({{{"id", 71}, {"name", "林晓"}, {"mobile", "109 0050 0071"}, {"adress", "上海市徐汇区青棠路126号"}}})},
                                            {"freight", "包邮"},
                                            {"totalfee", 1999}}));
     auto page = single();
@@ -107,7 +107,7 @@ TEST_F(CheckoutTest, SingleGoodsIsPricedOrderedAndHandedToTheCashier) {
     EXPECT_EQ(findById(page->view(), "checkout.deliveryRow")->frame().height(), 0) << "no `ex`";
     EXPECT_TRUE(isNotShown(page->view(), "请添加收货地址"));
     EXPECT_TRUE(isShown(page->view(), "收货人: 林晓"));
-    EXPECT_TRUE(isShown(page->view(), (std::string("0") + kLinXiaoMobile))) << "as sent";
+    EXPECT_TRUE(isShown(page->view(), "109 0050 0071")) << "as sent";
     EXPECT_GT(findById(page->view(), "checkout.address")->frame().height(), ConfirmationOrderViewController::kEmptyAddressHeight);
     EXPECT_EQ(findAllByTextContaining(page->view(), "颜色").size(), 0u);
     EXPECT_NE(findViewByText(page->view(), "x 2"), nullptr);

@@ -270,20 +270,82 @@ std::vector<std::pair<std::string, std::string>> demoTexts(const fs::path& data)
     return texts;
 }
 
-// The eleven-digit runs of digits in text (a run of more digits, a time in milliseconds, is none).
-std::vector<std::string> elevenDigitNumbers(const std::string& text) {
-    std::vector<std::string> numbers;
+// A number of a text: its digits (a dash may join groups of them: 0571-12345678) and what stands
+// around it.
+struct NumberInText {
+    std::string digits;
+    bool quoted = false;        // the whole of a quoted text ("95555")
+    std::string before;         // up to twelve bytes before it
+    bool checkLetter = false;   // ends in X, as an identity card number may
+};
+
+std::vector<NumberInText> numbersIn(const std::string& text) {
+    const auto digit = [&text](size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
+    std::vector<NumberInText> numbers;
     for (size_t at = 0; at < text.size();) {
-        if (!std::isdigit(static_cast<unsigned char>(text[at]))) {
+        if (!digit(at) || (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '.'))) {
             ++at;
             continue;
         }
+        NumberInText number;
         size_t end = at;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-        if (end - at == 11) numbers.push_back(text.substr(at, 11));
+        while (digit(end) || (text[end] == '-' && digit(end + 1) && end > at)) {
+            if (text[end] != '-') number.digits += text[end];
+            ++end;
+        }
+        if (end < text.size() && (text[end] == 'X' || text[end] == 'x')) {
+            number.checkLetter = true;
+            ++end;
+        }
+        const bool joined = end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '.');
+        if (!joined) {
+            number.quoted = at > 0 && text[at - 1] == '"' && end < text.size() && text[end] == '"';
+            number.before = text.substr(at > 12 ? at - 12 : 0, at > 12 ? 12 : at);
+            numbers.push_back(number);
+        }
         at = end;
+        while (at < text.size() && std::isalnum(static_cast<unsigned char>(text[at]))) ++at;
     }
     return numbers;
+}
+
+// The check character of an eighteen-character identity card number for its first seventeen digits.
+char identityCheck(const std::string& digits) {
+    static const int weights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i) sum += (digits[i] - '0') * weights[i];
+    return "10X98765432"[sum % 11];
+}
+
+// What a number of the demo reads as that someone may own or a service may answer, or nothing: a
+// mainland mobile number (1, a digit from 3 to 9 and nine more), a landline with its area code,
+// a 400 or 800 hotline, a text-message gateway (106…), a service line (95…, 96…, the carriers' 100…,
+// 123… lines) where it stands as a number to call, or an identity card number whose check
+// character fits. The demo's own numbers begin 109, which none of these does.
+std::string realNumberKind(const NumberInText& number) {
+    const std::string& d = number.digits;
+    const auto starts = [&d](const char* prefix) { return d.rfind(prefix, 0) == 0; };
+    if (number.checkLetter) {
+        return d.size() == 17 && identityCheck(d + '0') == 'X' ? "an identity card number" : "";
+    }
+    if (d.size() == 11 && d[0] == '1' && d[1] >= '3') return "a mobile number";
+    if (d.size() >= 10 && d.size() <= 12 && d[0] == '0' && d[1] != '0') return "a landline number";
+    if (d.size() == 10 && (starts("400") || starts("800"))) return "a hotline";
+    if (d.size() >= 8 && starts("106")) return "a text-message gateway";
+    if (d.size() == 18 && identityCheck(d) == d[17]) return "an identity card number";
+    const bool called = number.quoted || number.before.find("电话") != std::string::npos ||
+                        number.before.find("热线") != std::string::npos || number.before.find("客服") != std::string::npos ||
+                        number.before.find("拨打") != std::string::npos;
+    if (called && d.size() == 5 && (starts("95") || starts("96") || starts("100") || starts("123"))) return "a service line";
+    return "";
+}
+
+// The replies the app's tests are answered with (tests/support/canned), each as where, what.
+std::vector<std::pair<std::string, std::string>> cannedTexts() {
+    std::vector<std::pair<std::string, std::string>> texts;
+    const fs::path canned = fs::path(ZARV_TEST_SUPPORT_DIR) / "canned";
+    for (const auto& path : textFiles(canned)) texts.push_back({"canned " + fs::relative(path, canned).string(), readFile(path)});
+    return texts;
 }
 
 TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
@@ -333,21 +395,35 @@ TEST_F(DemoDataGoodsTest, EveryItemTileIsItemArtOnATintedGround) {
     }
 }
 
-// The demo's phone numbers (its users', their addresses', what the tour and the wanderer type)
-// are invented: none is a mainland mobile number (1, a digit from 3 to 9 and nine more), which
-// someone may own or which is a carrier's well-known line.
-TEST_F(DemoDataGoodsTest, NoPhoneNumberOfTheDemoIsAMobileNumberSomeoneMayOwn) {
-    size_t numbers = 0;
-    for (const auto& [where, text] : demoTexts(data))
-        for (const auto& number : elevenDigitNumbers(text)) {
-            ++numbers;
-            if (number[0] == '1') {
-                EXPECT_LT(number[1], '3') << number << " in " << where;
-            }
+// The demo's numbers (its users' and their addresses', the after-sales desk's, the sender of its
+// text messages, what the tour, the wanderer and the tests type, and the canned replies of the
+// tests) are invented: none is a number someone may own or a service's line.
+TEST_F(DemoDataGoodsTest, NoNumberOfTheDemoIsOneSomeoneOwnsOrAServicesLine) {
+    auto texts = demoTexts(data);
+    for (auto& canned : cannedTexts()) texts.push_back(std::move(canned));
+    size_t phones = 0;
+    for (const auto& [where, text] : texts)
+        for (const auto& number : numbersIn(text)) {
+            if (number.digits.size() == 11 && number.digits.rfind("109", 0) == 0) ++phones;
+            const std::string kind = realNumberKind(number);
+            EXPECT_EQ(kind, "") << number.digits << " in " << where;
         }
-    EXPECT_GT(numbers, 0u) << "the seed's users have numbers";
-    EXPECT_EQ(elevenDigitNumbers("tel 10900200852, 1718593380000, 1090020085 or 10900200731"),
-              (std::vector<std::string>{"10900200852", "10900200731"}));
+    EXPECT_GT(phones, 0u) << "the seed's users have numbers";
+}
+
+TEST_F(DemoDataGoodsTest, NumbersAreToldByTheirForm) {
+    const auto kindOf = [](const std::string& text) {
+        const auto numbers = numbersIn(text);
+        return numbers.size() == 1 ? realNumberKind(numbers.front()) : "numbers: " + std::to_string(numbers.size());
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"tel 13912345678", "a mobile number"}, {"10900200852", ""}, {"12812345678", ""},
+        {"\"mobile\": \"021-12345678\"", "a landline number"}, {"02112345678", "a landline number"}, {"0571-12345678", "a landline number"},
+        {"400-123-4567", "a hotline"}, {"8001234567", "a hotline"}, {"106912345678", "a text-message gateway"}, {"109000000888", ""},
+        {"\"95123\"", "a service line"}, {"客服电话10099", "a service line"}, {"\"price\": 95000", ""}, {"共95123次", ""},
+        {"110101190001011009", "an identity card number"}, {"110101190001011000", ""}, {"11010119000101105X", "an identity card number"},
+        {"11010119000101104X", ""}, {"1718593380000", ""}, {"2024-05-14", ""}, {"YC140982339802", "numbers: 0"}, {"v1.0123456789", "numbers: 0"}};
+    for (const auto& [text, kind] : cases) EXPECT_EQ(kindOf(text), kind) << text;
 }
 
 TEST_F(DemoDataGoodsTest, MakerWordsAreMatchedAsWholeWords) {

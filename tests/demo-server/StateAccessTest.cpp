@@ -114,7 +114,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("buycar/myBuyCar.json"),
         get("buycar/myBuyCarEx.json"),
         // Addresses, checkout, orders, payment, receipt and reviews.
-        post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", kNewcomerMobile}, {"adress", "南京市 鼓楼区 中山路1号"}}),
+        post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", kNewcomerMobile}, {"adress", "南京市 鼓楼区 梧荫路1号"}}),
         post("takeover/del.json", {{"takeoverid", "72"}}),
         post("sorder/coInfo.json", {{"propertis", selection}}),
         post("order/coInfo.json", {{"productid", "30021"}, {"num", "1"}}),

@@ -42,7 +42,7 @@ TEST_F(DemoServerStateTest, EachOperationOnTheCartAddressesAndOrdersChangesWhatI
              EXPECT_EQ(after["exTotal"], 0);
          }},
         {"a new address is offered at checkout", get("order/coInfo.json", {{"productid", "30021"}, {"num", "1"}}),
-         post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", kNewcomerMobile}, {"adress", "南京市 鼓楼区 中山路1号"}}),
+         post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", kNewcomerMobile}, {"adress", "南京市 鼓楼区 梧荫路1号"}}),
          [](const json& before, const json& after, const json& answer) {
              EXPECT_EQ(after["to"].size(), before["to"].size() + 1);
              EXPECT_EQ(after["to"].back()["id"], answer["attachment"]["id"]);

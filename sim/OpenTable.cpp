@@ -194,7 +194,7 @@ bool openSkuSheet(std::string* error) {
          {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/phone-0.png"}})},
          {"standards", fnd::Value::array({fnd::Value::dict({{"name", "颜色"},
                                                            {"info", fnd::Value::array({option(12, "深空灰"), option(13, "银色"),
-                                                                                       option(14, "远峰蓝")})}}),
+                                                                                       option(14, "湖光蓝")})}}),
                                           fnd::Value::dict({{"name", "容量"},
                                                            {"info", fnd::Value::array({option(40, "256G"), option(41, "512G")})}})})},
          {"skus", fnd::Value::array({fnd::Value::dict({{"id", 305}, {"propertis", "12:40"}, {"price", 599900}}),

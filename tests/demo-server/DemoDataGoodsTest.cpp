@@ -211,9 +211,10 @@ TEST_F(DemoDataGoodsTest, PriceNormalisationReadsEveryFormTheFilesUse) {
 }
 
 // Well-known makers of phones, cameras, audio, home appliances, coffee gear and sports goods, their
-// trade names that stand for a kind of thing, couriers and phone carriers. The demo's goods,
-// brands, models, stores, couriers and the simulated phone's carrier are invented; none of these
-// may appear in its data.
+// trade names that stand for a kind of thing or a colour, couriers, phone carriers and the
+// shopping centres that addresses name. The demo's goods, brands, models, stores, couriers, the
+// simulated phone's carrier and its people's addresses are invented; none of these may appear in
+// its data.
 const std::vector<std::string> kRealMakers = {
     "apple", "iphone", "ipad", "airpods", "macbook", "samsung", "huawei", "freebuds", "xiaomi", "redmi",
     "oppo", "vivo", "oneplus", "realme", "google pixel", "sony", "canon", "nikon", "fujifilm", "leica",
@@ -229,7 +230,8 @@ const std::vector<std::string> kRealMakers = {
     "戴森", "飞利浦", "美的", "海尔", "格力", "石头科技", "科沃斯", "苏泊尔", "九阳", "小熊电器", "德龙", "泰摩",
     "耐克", "阿迪达斯", "彪马", "亚瑟士", "新百伦", "李宁", "安踏", "迪卡侬", "始祖鸟", "萨洛蒙", "猛犸象", "挪客", "凯乐石", "牧高笛",
     "顺丰", "中通快递", "圆通", "韵达", "申通", "京东物流", "德邦", "百世快递", "极兔", "邮政速递",
-    "中国移动", "中国联通", "中国电信", "中国广电"};
+    "中国移动", "中国联通", "中国电信", "中国广电", "远峰蓝",
+    "万达", "万象城", "大悦城", "来福士", "太古里", "银泰", "印象城", "吾悦广场"};
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
@@ -349,7 +351,8 @@ std::vector<std::pair<std::string, std::string>> cannedTexts() {
 }
 
 TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
-    const auto texts = demoTexts(data);
+    auto texts = demoTexts(data);
+    for (auto& canned : cannedTexts()) texts.push_back(std::move(canned));
     ASSERT_FALSE(texts.empty());
     for (const auto& [where, text] : texts) {
         const std::string lower = lowered(text);

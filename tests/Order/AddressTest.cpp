@@ -76,7 +76,7 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     EXPECT_EQ(choice->selectCount(), 0);
     auto table = shownTable(choice->view());
     ASSERT_TRUE(table);
-    EXPECT_EQ(rowsShown(*table, 1), (std::vector<std::string>{"林晓 | " + std::string(kLinXiaoMobile) + " | 上海市 徐汇区 青棠路126号 望舒公寓3号楼1203室",
+    EXPECT_EQ(rowsShown(*table, 1), (std::vector<std::string>{"林晓 | " + std::string(kLinXiaoMobile) + " | 上海市 徐汇区 青棠路126号 望舒大厦1203室",
                                                             "周一鸣 | 109-0050-0072 | 杭州市 西湖区 听荷路217号 竹影大厦5楼"}))
         << "the list shows the number as it comes";
 

@@ -1009,7 +1009,7 @@ PALETTES = [  # table top, table bottom, body, accent
     ((238, 214, 214, 255), (190, 140, 140, 255), (70, 120, 150, 255), (230, 230, 230, 255)),
 ]
 DRAW = {draw.__name__: draw for _, draw in KINDS}
-# The words that name each kind that words name.
+# The words of KINDS by the kind they name.
 KIND_WORDS = {}
 for _words, _draw in KINDS: KIND_WORDS.setdefault(_draw.__name__, set()).update(_words)
 

@@ -276,7 +276,7 @@ std::vector<std::pair<std::string, std::string>> demoTexts(const fs::path& data)
 // around it.
 struct NumberInText {
     std::string digits;
-    bool quoted = false;        // the whole of a quoted text ("95555")
+    bool quoted = false;        // the whole of a quoted text, as a JSON value is
     std::string before;         // up to twelve bytes before it
     bool checkLetter = false;   // ends in X, as an identity card number may
 };

@@ -12,6 +12,7 @@
 
 #include "DemoClient.h"
 #include "DemoServer.h"
+#include "SeedPhones.h"
 #include "ZarvTest.h"
 #include "services/VendorCredential.h"
 
@@ -19,6 +20,10 @@ namespace {
 
 using demo::DemoServer;
 using namespace demo::test;
+using zarv::test::kNewcomerMobile;
+using zarv::test::kOtherNewcomerMobile;
+using zarv::test::kXiaolinMobile;
+using zarv::test::kXiaomanMobile;
 using json = nlohmann::json;
 using svc::Vendor;
 using svc::VendorCredential;
@@ -86,7 +91,7 @@ protected:
 // A phone proves itself with the code the server texted it: that code, for that number, once,
 // within its lifetime, with a few tries; any other code is refused as a wrong one.
 TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
-    const std::string me = "13800138000", xiaolin = "13900139000";
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
     // Nothing asked, nothing signs in: neither a fixed code nor any other.
     for (const char* code : {"1234", "0000"}) {
         const json refused = phoneSignIn(me, code);
@@ -130,13 +135,13 @@ TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
     std::set<std::string> codes;
     for (int i = 0; i < 20; ++i) codes.insert(askCode(xiaolin));
     EXPECT_GT(codes.size(), 1u);
-    EXPECT_EQ(call(post("user/phoneCode.json", {{"mobile", "1380013800"}}))["status"], 400) << "not a mobile number";
+    EXPECT_EQ(call(post("user/phoneCode.json", {{"mobile", "1090020085"}}))["status"], 400) << "not a mobile number";
 }
 
 // A number the demo does not know signs in as a user of its own, made by its first sign-in, never
 // as anyone the demo holds; the next sign-in is that user's again, not a first one.
 TEST_F(SignInTest, ANumberTheDemoDoesNotKnowBecomesAUserOfItsOwn) {
-    const std::string stranger = "19999999999";
+    const std::string stranger = kNewcomerMobile;
     const json first = phoneSignIn(stranger, askCode(stranger));
     ASSERT_EQ(first["status"], 200) << first.dump();
     const int64_t uid = first["attachment"]["user"]["uid"];
@@ -159,7 +164,7 @@ TEST_F(SignInTest, ANumberTheDemoDoesNotKnowBecomesAUserOfItsOwn) {
 TEST_F(SignInTest, ADaysFirstSignInEarnsItsCoins) {
     const json rules = call(get("user/coinRule.json"));
     ASSERT_NE(rules.dump().find("每日登录可得2个Zarv币"), std::string::npos);
-    const std::string stranger = "19999999998";
+    const std::string stranger = kOtherNewcomerMobile;
     const auto signIn = [&] { return phoneSignIn(stranger, askCode(stranger))["attachment"]["token"].get<std::string>(); };
     const auto history = [&](const std::string& token) {
         return call(get("user/coinDetail.json", {{"start", "0"}, {"size", "20"}}), token)["attachment"];
@@ -246,7 +251,7 @@ TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
 // Every sign-in begins a session of its own, which the chat server learns; signing out ends the
 // session whose token it carries, and only that one. The seed's tokens are the returning users'.
 TEST_F(SignInTest, EverySignInIsASessionOfItsOwnAndSigningOutEndsIt) {
-    const std::string me = "13800138000";
+    const std::string me = kXiaomanMobile;
     const std::string first = phoneSignIn(me, askCode(me))["attachment"]["token"];
     const std::string second = phoneSignIn(me, askCode(me))["attachment"]["token"];
     EXPECT_NE(first, second);

@@ -8,9 +8,13 @@
 #include "DemoServerState.h"
 #include "foundation/SqliteDatabase.h"
 #include "state/ServerState.h"
+#include "SeedPhones.h"
 
 namespace demo::test {
 namespace {
+
+using zarv::test::kNewcomerMobile;
+using zarv::test::kXiaomanMobile;
 
 TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
     struct Case {
@@ -162,7 +166,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("buycar/myBuyCar.json"),
         get("buycar/myBuyCarEx.json"),
         // Addresses, checkout, orders, payment, receipt and reviews.
-        post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", "13700137000"}, {"adress", "南京市 鼓楼区 中山路1号"}}),
+        post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", kNewcomerMobile}, {"adress", "南京市 鼓楼区 梧荫路1号"}}),
         post("takeover/del.json", {{"takeoverid", "72"}}),
         post("sorder/coInfo.json", {{"propertis", selection}}),
         post("order/coInfo.json", {{"productid", "30021"}, {"num", "1"}}),
@@ -176,7 +180,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         post("order/appraise.json", {{"orderid", "9806"}, {"c", "好"}, {"star", "5"}}),
         // After-sales.
         post("exchange/apply.json", {{"orderid", "9806"}, {"productid", "3001"}, {"skuId", "301"}, {"type", "2"}, {"name", "王小曼"},
-                                     {"mobile", "13800138000"}, {"reason", "右耳有杂音"}, {"report", "1"}, {"mids", ""}}),
+                                     {"mobile", kXiaomanMobile}, {"reason", "右耳有杂音"}, {"report", "1"}, {"mids", ""}}),
         post("exchange/send.json", {{"orderid", "9807"}, {"expressid", "1"}, {"expressno", "0012345"}, {"productid", "3200"},
                                     {"skuId", "4600"}}),
         get("exchange/info.json", {{"orderid", "9807"}}),
@@ -279,8 +283,8 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
     // Signing in and out is for anyone: no sign-in is refused as a visitor's, whether it proves who
     // asks or not (what it takes is SignInTest's).
     const Query signIns[] = {
-        post("user/phoneCode.json", {{"mobile", "13800138000"}, {"t", "0"}}),
-        post("login/mobile.json", {{"mobile", "13800138000"}, {"code", "1234"}}),
+        post("user/phoneCode.json", {{"mobile", kXiaomanMobile}, {"t", "0"}}),
+        post("login/mobile.json", {{"mobile", kXiaomanMobile}, {"code", "1234"}}),
         post("login/qqLogin.json", {{"oauth_token", "qq-token"}}),
         post("login/sinaLogin.json", {{"sinaUid", "1"}, {"sinaToken", "wb-token"}}),
         post("login/webchatLogin.json", {{"code", "wx-code"}}),

@@ -168,8 +168,11 @@ def gooseneck(c, x, y, s, ends, base, tip, lip, colour):
 def kettle(c, x, y, s, body, accent, hole):
     # A pour-over kettle: the body with its lid and knob, the handle behind, and the thin gooseneck
     # spout that leaves the body low through a collar, climbs in one long curve and ends in a short
-    # downturned tip. The long spout sets the whole a little to the right.
+    # downturned tip. The long spout sets the whole a little to the right; raised a little, it
+    # stands about centred on (x, y) from the knob to the foot, so that a card showing only the
+    # middle of its picture shows it whole.
     x += 40*s
+    y -= 30*s
     c.line(x + 120*s, y - 40*s, x + 200*s, y - 40*s, 24*s, accent)
     c.line(x + 200*s, y - 40*s, x + 200*s, y + 110*s, 24*s, accent)
     c.line(x + 200*s, y + 110*s, x + 120*s, y + 130*s, 24*s, accent)
@@ -184,7 +187,7 @@ def kettle(c, x, y, s, body, accent, hole):
 def pour_over_set(c, x, y, s, body, accent, hole):
     # The pour-over set: the kettle on the left, and on the right the dripper sitting on its glass
     # server with coffee in the bottom.
-    kettle(c, x - 85*s, y + 40*s, 0.68*s, body, accent, hole)
+    kettle(c, x - 85*s, y + (40 + 30*0.68)*s, 0.68*s, body, accent, hole)
     glass = (210, 226, 234, 170)
     c.rect(x + 110*s, y + 30*s, x + 250*s, y + 205*s, glass, 30*s)
     c.rect(x + 116*s, y + 130*s, x + 244*s, y + 199*s, (92, 54, 30, 255), 24*s)
@@ -192,6 +195,32 @@ def pour_over_set(c, x, y, s, body, accent, hole):
     c.poly([(x + 92*s, y - 80*s), (x + 268*s, y - 80*s), (x + 208*s, y + 20*s), (x + 152*s, y + 20*s)], body)
     c.rect(x + 100*s, y - 90*s, x + 260*s, y - 74*s, accent, 6*s)
     c.rect(x + 138*s, y + 16*s, x + 222*s, y + 34*s, body, 6*s)
+
+
+def starter_set(c, x, y, s, body, accent, hole):
+    # The pour-over starter set: on the left the hand grinder (its cylinder, the lid with the crank
+    # and its wooden knob, the catch cup below a seam), on the right the flat scale with its display
+    # and on it the glass server with coffee in the bottom under a cone dripper with its grounds.
+    wood = (150, 104, 62, 255)
+    glass = (210, 226, 234, 170)
+    shade = tuple(int(v * 0.7) for v in body[:3]) + (255,)
+    c.rect(x - 236*s, y - 120*s, x - 104*s, y + 200*s, body, 22*s)
+    c.rect(x - 236*s, y + 60*s, x - 104*s, y + 74*s, shade)
+    c.rect(x - 244*s, y - 140*s, x - 96*s, y - 104*s, accent, 12*s)
+    c.rect(x - 178*s, y - 176*s, x - 162*s, y - 138*s, shade, 4*s)
+    c.line(x - 170*s, y - 170*s, x - 60*s, y - 200*s, 14*s, shade)
+    c.rect(x - 76*s, y - 236*s, x - 44*s, y - 184*s, wood, 14*s)
+    c.rect(x - 70*s, y + 150*s, x + 250*s, y + 204*s, body, 18*s)
+    c.rect(x + 150*s, y + 164*s, x + 226*s, y + 190*s, (150, 210, 170, 255), 5*s)
+    c.ellipse(x - 30*s, y + 177*s, 11*s, 11*s, accent)
+    c.rect(x - 20*s, y + 10*s, x + 180*s, y + 152*s, glass, 36*s)
+    c.rect(x - 14*s, y + 86*s, x + 174*s, y + 146*s, (92, 54, 30, 255), 30*s)
+    c.ring(x + 182*s, y + 80*s, 22*s, 38*s, glass)
+    c.poly([(x - 50*s, y - 130*s), (x + 210*s, y - 130*s), (x + 120*s, y - 10*s), (x + 40*s, y - 10*s)], body)
+    for k in (-2, -1, 0, 1, 2):
+        c.line(x + 80*s + k*40*s, y - 122*s, x + 80*s + k*12*s, y - 18*s, 5*s, shade)
+    c.ellipse(x + 80*s, y - 130*s, 130*s, 14*s, (92, 58, 36, 255))
+    c.rect(x + 20*s, y - 14*s, x + 140*s, y + 6*s, accent, 6*s)
 
 
 def scale(c, x, y, s, body, accent, hole):
@@ -724,18 +753,246 @@ def plate(c, x, y, s, body, accent, hole):
     c.ellipse(x, y + 20*s, 150*s, 86*s, body)
 
 
+def beans(c, x, y, s, body, accent, hole):
+    # A bag of coffee beans standing up: the bag widening a little to its foot under a folded,
+    # darker top, a label with a roasted bean on it, and a few loose beans at its foot.
+    top = tuple(int(v * 0.78) for v in body[:3]) + (255,)
+    bean = (92, 58, 36, 255)
+    c.poly([(x - 130*s, y - 170*s), (x + 130*s, y - 170*s), (x + 150*s, y + 190*s), (x - 150*s, y + 190*s)], body)
+    c.rect(x - 134*s, y - 206*s, x + 134*s, y - 160*s, top, 6*s)
+    c.rect(x - 84*s, y - 70*s, x + 84*s, y + 100*s, accent, 10*s)
+    c.ellipse(x, y + 15*s, 44*s, 30*s, bean)
+    c.line(x - 30*s, y + 22*s, x + 30*s, y + 8*s, 6*s, tuple(min(255, v + 60) for v in bean[:3]) + (255,))
+    for bx, by in ((-205, 180), (195, 168), (232, 190), (-238, 196)):
+        c.ellipse(x + bx*s, y + by*s, 20*s, 14*s, bean)
+
+
+def server(c, x, y, s, body, accent, hole):
+    # A glass sharing pot (分享壶) from the side: a round-bellied glass jug with coffee in its lower
+    # half, a narrow neck with a pouring lip on the left, a band round the neck and a glass loop
+    # handle on the right.
+    glass = (206, 222, 232, 190)
+    edge = (150, 170, 184, 255)
+    coffee = (92, 54, 30, 255)
+    c.ring(x + 150*s, y + 50*s, 52*s, 76*s, glass)
+    c.ellipse(x, y + 70*s, 176*s, 150*s, edge)
+    c.ellipse(x, y + 70*s, 166*s, 140*s, glass)
+    c.rect(x - 100*s, y - 170*s, x + 100*s, y - 20*s, edge, 16*s)
+    c.rect(x - 92*s, y - 166*s, x + 92*s, y - 20*s, glass, 12*s)
+    c.poly([(x - 100*s, y - 170*s), (x - 150*s, y - 200*s), (x - 100*s, y - 130*s)], glass)
+    c.ellipse(x, y + 110*s, 150*s, 96*s, coffee)
+    c.rect(x - 150*s, y + 40*s, x + 150*s, y + 70*s, glass)
+    c.ellipse(x, y + 70*s, 150*s, 16*s, (130, 84, 52, 255))
+    c.rect(x - 104*s, y - 110*s, x + 104*s, y - 76*s, accent, 6*s)
+    c.ellipse(x - 60*s, y + 10*s, 16*s, 40*s, (255, 255, 255, 120))
+
+
+def moka(c, x, y, s, body, accent, hole):
+    # A stovetop moka pot: the faceted boiler widening to its foot, the narrow waist where it screws
+    # together, the upper chamber widening to a hinged lid with its knob, the pouring spout on the
+    # left and the dark handle standing out on the right.
+    shade = tuple(int(v * 0.82) for v in body[:3]) + (255,)
+    c.line(x + 80*s, y - 150*s, x + 200*s, y - 130*s, 26*s, accent)
+    c.line(x + 200*s, y - 130*s, x + 170*s, y + 10*s, 30*s, accent)
+    c.poly([(x - 90*s, y + 20*s), (x + 90*s, y + 20*s), (x + 135*s, y + 220*s), (x - 135*s, y + 220*s)], body)
+    for k in (-1, 1):
+        c.poly([(x + k*30*s, y + 20*s), (x + k*45*s, y + 220*s), (x + k*85*s, y + 220*s), (x + k*60*s, y + 20*s)], shade)
+    c.rect(x - 100*s, y - 8*s, x + 100*s, y + 26*s, shade, 4*s)
+    c.poly([(x - 80*s, y - 8*s), (x + 80*s, y - 8*s), (x + 125*s, y - 190*s), (x - 125*s, y - 190*s)], body)
+    for k in (-1, 1):
+        c.poly([(x + k*26*s, y - 8*s), (x + k*42*s, y - 190*s), (x + k*80*s, y - 190*s), (x + k*55*s, y - 8*s)], shade)
+    c.poly([(x - 118*s, y - 190*s), (x - 180*s, y - 214*s), (x - 168*s, y - 196*s), (x - 110*s, y - 160*s)], body)
+    c.rect(x - 130*s, y - 214*s, x + 130*s, y - 186*s, shade, 8*s)
+    c.poly([(x - 100*s, y - 214*s), (x + 100*s, y - 214*s), (x + 40*s, y - 250*s), (x - 40*s, y - 250*s)], body)
+    c.rect(x - 22*s, y - 278*s, x + 22*s, y - 244*s, accent, 10*s)
+
+
+def ereader(c, x, y, s, body, accent, hole):
+    # An e-reader seen from the front: the slim body, its pale paper-like screen with a page of
+    # text (a heading and lines) and a page-turn bar below.
+    c.rect(x - 150*s, y - 230*s, x + 150*s, y + 230*s, body, 26*s)
+    c.rect(x - 120*s, y - 196*s, x + 120*s, y + 160*s, (236, 234, 226, 255), 6*s)
+    ink = (120, 120, 118, 255)
+    c.rect(x - 90*s, y - 166*s, x + 20*s, y - 150*s, (70, 70, 70, 255), 4*s)
+    for k in range(11):
+        right = x + (90 if k % 4 != 3 else 30)*s
+        c.rect(x - 90*s, y - 126*s + k*24*s, right, y - 118*s + k*24*s, ink, 3*s)
+    c.rect(x - 40*s, y + 186*s, x + 40*s, y + 202*s, accent, 8*s)
+
+
+def mat(c, x, y, s, body, accent, hole):
+    # A yoga mat rolled up and lying on its side: the roll, its spiral end facing us on the right,
+    # and a carry strap round it in the accent colour.
+    shade = tuple(int(v * 0.8) for v in body[:3]) + (255,)
+    c.rect(x - 240*s, y - 80*s, x + 150*s, y + 100*s, body, 20*s)
+    c.rect(x - 240*s, y + 60*s, x + 150*s, y + 100*s, shade, 20*s)
+    c.ellipse(x + 150*s, y + 10*s, 80*s, 90*s, shade)
+    for r in (70, 50, 30, 12):
+        c.ring(x + 150*s, y + 10*s, (r - 6)*s, r*s, body)
+    for dx in (-150, -20):
+        c.rect(x + dx*s, y - 86*s, x + (dx + 34)*s, y + 106*s, accent, 6*s)
+    c.line(x - 133*s, y - 86*s, x - 3*s, y - 86*s, 10*s, accent)
+    c.line(x - 133*s, y - 86*s, x - 68*s, y - 170*s, 10*s, accent)
+    c.line(x - 68*s, y - 170*s, x - 3*s, y - 86*s, 10*s, accent)
+
+
+def multitool(c, x, y, s, body, accent, hole):
+    # A folding multi-tool opened as pliers: the two handles spreading down from the pivot, the
+    # tapering jaws above it with the line where they meet, and a knife blade and a screwdriver
+    # folded out to the sides.
+    steel = (196, 200, 206, 255)
+    dark = (120, 124, 130, 255)
+    c.poly([(x - 70*s, y + 60*s), (x - 230*s, y - 30*s), (x - 250*s, y - 10*s), (x - 80*s, y + 90*s)], steel)
+    c.line(x + 70*s, y + 70*s, x + 230*s, y + 10*s, 14*s, steel)
+    c.rect(x + 222*s, y - 6*s, x + 250*s, y + 22*s, dark, 4*s)
+    c.poly([(x - 44*s, y - 40*s), (x + 44*s, y - 40*s), (x + 14*s, y - 220*s), (x, y - 236*s), (x - 14*s, y - 220*s)], steel)
+    c.line(x, y - 60*s, x, y - 226*s, 4*s, dark)
+    for k in range(4): c.line(x - 26*s + k*4*s, y - 100*s - k*14*s, x + 26*s - k*4*s, y - 100*s - k*14*s, 3*s, dark)
+    c.line(x - 24*s, y - 40*s, x - 150*s, y + 210*s, 58*s, body)
+    c.line(x + 24*s, y - 40*s, x + 150*s, y + 210*s, 58*s, body)
+    c.line(x - 40*s, y + 10*s, x - 130*s, y + 190*s, 14*s, accent)
+    c.line(x + 40*s, y + 10*s, x + 130*s, y + 190*s, 14*s, accent)
+    c.ellipse(x, y - 46*s, 34*s, 34*s, dark)
+    c.ellipse(x, y - 46*s, 14*s, 14*s, steel)
+
+
+def soap(c, x, y, s, body, accent, hole):
+    # Two handmade soap bars, one leaning on the other: each a soft-cornered block with a pressed
+    # oval, the front one in the body's colour with a sprig of herb on top.
+    back = tuple(min(255, int(v * 0.75 + 255 * 0.25)) for v in accent[:3]) + (255,)
+    back_edge = tuple(int(v * 0.85) for v in back[:3]) + (255,)
+    c.rect(x - 30*s, y - 130*s, x + 230*s, y + 40*s, back_edge, 40*s)
+    c.rect(x - 30*s, y - 150*s, x + 230*s, y + 10*s, back, 40*s)
+    c.ellipse(x + 100*s, y - 70*s, 80*s, 44*s, back_edge)
+    c.ellipse(x + 100*s, y - 70*s, 70*s, 36*s, back)
+    edge = tuple(int(v * 0.85) for v in body[:3]) + (255,)
+    c.rect(x - 230*s, y - 10*s, x + 60*s, y + 190*s, edge, 40*s)
+    c.rect(x - 230*s, y - 30*s, x + 60*s, y + 160*s, body, 40*s)
+    c.ellipse(x - 85*s, y + 65*s, 92*s, 50*s, edge)
+    c.ellipse(x - 85*s, y + 65*s, 82*s, 42*s, body)
+    leaf = (96, 150, 84, 255)
+    c.line(x - 170*s, y - 40*s, x - 90*s, y - 70*s, 6*s, (80, 110, 60, 255))
+    for k, (dx, dy) in enumerate(((-150, -62), (-125, -72), (-100, -80))):
+        c.ellipse(x + dx*s, y + dy*s, 16*s, 9*s, leaf)
+
+
+def grinder(c, x, y, s, body, accent, hole):
+    # A hand coffee grinder: the tall cylinder with a seam above its catch cup, the dark lid, and
+    # the crank arm reaching out over it to a wooden knob.
+    wood = (150, 104, 62, 255)
+    shade = tuple(int(v * 0.8) for v in body[:3]) + (255,)
+    c.rect(x - 80*s, y - 120*s, x + 80*s, y + 210*s, body, 24*s)
+    c.rect(x - 80*s, y + 60*s, x + 80*s, y + 76*s, shade)
+    c.rect(x - 80*s, y - 60*s, x + 80*s, y - 48*s, shade)
+    c.rect(x - 92*s, y - 150*s, x + 92*s, y - 112*s, accent, 12*s)
+    c.rect(x - 12*s, y - 190*s, x + 12*s, y - 148*s, accent, 4*s)
+    c.line(x, y - 186*s, x + 170*s, y - 206*s, 16*s, accent)
+    c.rect(x + 150*s, y - 260*s, x + 190*s, y - 196*s, wood, 16*s)
+
+
+def mill(c, x, y, s, body, accent, hole):
+    # An electric burr grinder from the front: the clear bean hopper with beans on top, the upright
+    # body with its dial, and the grounds cup standing in its recess.
+    glass = (210, 226, 234, 190)
+    beans = (110, 70, 44, 255)
+    c.poly([(x - 120*s, y - 250*s), (x + 120*s, y - 250*s), (x + 70*s, y - 130*s), (x - 70*s, y - 130*s)], glass)
+    c.poly([(x - 104*s, y - 210*s), (x + 104*s, y - 210*s), (x + 72*s, y - 136*s), (x - 72*s, y - 136*s)], beans)
+    c.rect(x - 126*s, y - 262*s, x + 126*s, y - 240*s, accent, 8*s)
+    c.rect(x - 130*s, y - 140*s, x + 130*s, y + 220*s, body, 26*s)
+    c.rect(x - 90*s, y + 10*s, x + 90*s, y + 200*s, tuple(int(v * 0.7) for v in body[:3]) + (255,), 14*s)
+    c.rect(x - 60*s, y + 90*s, x + 60*s, y + 196*s, accent, 12*s)
+    c.ellipse(x, y - 60*s, 40*s, 40*s, accent)
+    c.line(x, y - 60*s, x + 22*s, y - 82*s, 8*s, body)
+
+
+def charger(c, x, y, s, body, accent, hole):
+    # A wireless charging pad seen a little from above: the round pad with its soft top, the ring
+    # where the phone lies, a small light on its front and the cable leaving at the back.
+    shade = tuple(int(v * 0.78) for v in body[:3]) + (255,)
+    c.line(x + 150*s, y - 20*s, x + 240*s, y - 130*s, 14*s, shade)
+    c.ellipse(x, y + 40*s, 220*s, 80*s, shade)
+    c.rect(x - 220*s, y + 10*s, x + 220*s, y + 40*s, shade)
+    c.ellipse(x, y + 10*s, 220*s, 80*s, body)
+    c.ellipse(x, y + 10*s, 120*s, 42*s, accent)
+    c.ellipse(x, y + 10*s, 104*s, 34*s, body)
+    c.ellipse(x, y + 10*s, 22*s, 10*s, accent)
+    c.ellipse(x, y + 104*s, 9*s, 6*s, (120, 210, 140, 255))
+
+
+def electric_kettle(c, x, y, s, body, accent, hole):
+    # An electric kettle on its base: the round-shouldered body with a water window, the lid and
+    # its button, the short spout at the left, the handle at the right and the flat power base.
+    shade = tuple(int(v * 0.8) for v in body[:3]) + (255,)
+    c.rect(x - 170*s, y + 170*s, x + 170*s, y + 220*s, accent, 14*s)
+    c.ring(x + 130*s, y + 10*s, 70*s, 108*s, accent)
+    c.poly([(x - 120*s, y - 130*s), (x - 200*s, y - 150*s), (x - 190*s, y - 110*s), (x - 126*s, y - 70*s)], body)
+    c.rect(x - 140*s, y - 150*s, x + 140*s, y + 176*s, body, 50*s)
+    c.rect(x - 110*s, y - 40*s, x - 76*s, y + 130*s, (180, 212, 230, 255), 12*s)
+    c.rect(x - 140*s, y - 164*s, x + 140*s, y - 126*s, shade, 16*s)
+    c.rect(x + 20*s, y - 190*s, x + 90*s, y - 160*s, accent, 10*s)
+
+
+def lantern(c, x, y, s, body, accent, hole):
+    # A camping lantern: the carry loop on the cap, the glowing frosted globe between its top and
+    # base, the posts around it and a switch on the base.
+    glow = (255, 236, 170, 255)
+    c.ring(x, y - 200*s, 46*s, 60*s, accent, upper=True)
+    c.ellipse(x, y - 10*s, 150*s, 120*s, (255, 230, 150, 90))
+    c.rect(x - 110*s, y - 120*s, x + 110*s, y + 110*s, glow, 40*s)
+    c.rect(x - 40*s, y - 100*s, x + 40*s, y + 90*s, (255, 250, 230, 255), 30*s)
+    for dx in (-120, 108):
+        c.rect(x + dx*s, y - 120*s, x + (dx + 12)*s, y + 110*s, accent)
+    c.rect(x - 130*s, y - 200*s, x + 130*s, y - 110*s, body, 30*s)
+    c.rect(x - 140*s, y + 100*s, x + 140*s, y + 210*s, body, 26*s)
+    c.rect(x - 30*s, y + 140*s, x + 30*s, y + 170*s, accent, 10*s)
+
+
+def espresso(c, x, y, s, body, accent, hole):
+    # A portable espresso maker standing upright: the long cylinder with its grip band, the pump
+    # button at the top, and below it the little cup it brews into on its saucer, a crema on the
+    # coffee.
+    shade = tuple(int(v * 0.78) for v in body[:3]) + (255,)
+    cup = (246, 244, 238, 255)
+    c.rect(x - 66*s, y - 270*s, x + 66*s, y + 40*s, body, 30*s)
+    c.rect(x - 66*s, y - 120*s, x + 66*s, y - 20*s, shade)
+    for k in range(4): c.rect(x - 66*s, y - 110*s + k*24*s, x + 66*s, y - 102*s + k*24*s, accent)
+    c.rect(x - 34*s, y - 296*s, x + 34*s, y - 266*s, accent, 12*s)
+    c.rect(x - 10*s, y + 40*s, x + 10*s, y + 62*s, accent)
+    c.rect(x - 170*s, y + 190*s, x + 170*s, y + 214*s, tuple(int(v * 0.9) for v in cup[:3]) + (255,), 12*s)
+    c.ring(x + 96*s, y + 120*s, 26*s, 44*s, cup)
+    c.rect(x - 100*s, y + 70*s, x + 100*s, y + 196*s, cup, 30*s)
+    c.ellipse(x, y + 74*s, 92*s, 12*s, (170, 120, 70, 255))
+
+
+def diffuser(c, x, y, s, body, accent, hole):
+    # An ultrasonic aroma diffuser: the tapered body with its wood-grain base band, a button and a
+    # light on the front, and a plume of mist rising from the opening on top.
+    wood = (150, 104, 62, 255)
+    c.poly([(x - 90*s, y - 70*s), (x + 90*s, y - 70*s), (x + 160*s, y + 150*s), (x - 160*s, y + 150*s)], body)
+    c.ellipse(x, y - 70*s, 90*s, 20*s, tuple(int(v * 0.85) for v in body[:3]) + (255,))
+    c.rect(x - 164*s, y + 130*s, x + 164*s, y + 200*s, wood, 14*s)
+    c.ellipse(x, y + 80*s, 14*s, 14*s, accent)
+    c.ellipse(x, y - 72*s, 24*s, 7*s, (90, 90, 96, 255))
+    for k in range(9):
+        t = k / 8
+        c.ellipse(x + 40*s * math.sin(t * 3), y - 100*s - t * 140*s, (22 + 30*t)*s, (20 + 18*t)*s, (255, 255, 255, 80))
+
+
 # The words that name each kind, first match wins (the longer and the more telling words first).
 KINDS = [
+    (('营地灯', '露营灯', '马灯'), lantern), (('香薰机', '扩香'), diffuser),
     (('真无线', '降噪耳塞', '耳塞', '豆豆'), earbuds), (('耳机',), headphones), (('收纳包', '收纳盒', '收纳', '硬壳包', '木箱', '床头柜'), box),
-    (('便携咖啡杯', '随行杯'), tumbler), (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('电子秤', '咖啡秤'), scale), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle),
+    (('便携咖啡杯', '随行杯'), tumbler), (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('电子秤', '咖啡秤', '厨房秤'), scale), (('咖啡豆', '烘焙豆', '浅烘', '中烘', '深烘'), beans), (('摩卡壶',), moka),
+    (('手摇磨豆', '便携磨豆'), grinder), (('磨豆机',), mill), (('咖啡机',), espresso), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle), (('分享壶',), server),
     (('台灯', '阅读灯'), lamp), (('暖光', '灯泡', '客厅灯'), bulb), (('头灯',), headlamp), (('双肩包', '背包'), backpack), (('帆布包', '通勤包', '包'), bag),
-    (('保温杯', '保温水壶', '水壶', '杯'), bottle), (('相机', '胶片', '旁轴', '拍立得', '摄影', '胶卷'), camera), (('镜头',), lens),
+    (('电热水壶', '烧水壶'), electric_kettle), (('保温杯', '保温水壶', '水壶', '杯'), bottle), (('相机', '胶片', '旁轴', '一次成像', '摄影', '胶卷'), camera), (('镜头',), lens),
     (('折叠椅', '月亮椅', '木椅', '椅'), chair), (('音箱', '收音机'), speaker), (('冲锋衣', '外套', '风衣'), jacket),
-    (('T恤', '穿搭', '衣'), shirt), (('手机',), phone), (('数据线', '充电'), cable), (('蜡烛', '香薰'), candle),
+    (('T恤', '穿搭', '衣'), shirt), (('手机',), phone), (('无线充电',), charger), (('数据线', '音频线', '充电'), cable), (('蜡烛', '香薰'), candle),
     (('伞',), umbrella), (('围巾',), scarf), (('跑鞋', '跑步', '鞋'), shoe), (('便当',), bento), (('早午餐', '早餐'), breakfast),
-    (('帐篷', '露营', '户外', '骑行', '旅行', '海边'), tent), (('桌', '书桌'), table), (('菜园', '番茄', '绿植', '盆栽'), plant),
+    (('帐篷', '露营', '户外', '骑行', '旅行', '海边'), tent), (('菜园', '番茄', '绿植', '盆栽'), plant), (('桌', '书桌'), table),
     (('键盘',), keyboard), (('投影仪', '投影'), projector), (('牙刷',), toothbrush), (('筋膜枪',), massager), (('空气炸锅',), fryer), (('护手霜', '底妆', '粉底', '控油', '护肤', '面霜'), tube), (('茶盘', '茶具'), teatray), (('搪瓷盘', '盘子'), plate), (('洞洞板', '翻新'), tools), (('扫地机器人',), robot), (('吸尘器',), vacuum), (('自行车', '单车'), bike), (('滑雪镜', '护目镜'), goggles), (('净化器',), purifier), (('手账', '笔记本'), notebook), (('睡袋',), sleepingbag), (('毛巾', '浴巾', '手巾'), towel), (('餐具', '筷'), cutlery), (('猫爬架',), cattree), (('风扇',), fan),
-    (('客厅', '小户型', '沙发'), sofa), (('厨房', '空气炸锅', '锅'), tools), (('手环',), band), (('手表',), watch), (('清单', '好物'), box),
+    (('客厅', '小户型', '沙发'), sofa), (('厨房', '空气炸锅', '锅'), tools), (('手环',), band), (('手表',), watch), (('电子阅读器', '阅读器', '电纸书'), ereader), (('瑜伽垫', '瑜伽'), mat),
+    (('工具钳', '多功能钳'), multitool), (('手工皂', '香皂'), soap), (('清单', '好物'), box),
 ]
 
 
@@ -752,6 +1009,9 @@ PALETTES = [  # table top, table bottom, body, accent
     ((238, 214, 214, 255), (190, 140, 140, 255), (70, 120, 150, 255), (230, 230, 230, 255)),
 ]
 DRAW = {draw.__name__: draw for _, draw in KINDS}
+# The words of KINDS by the kind they name.
+KIND_WORDS = {}
+for _words, _draw in KINDS: KIND_WORDS.setdefault(_draw.__name__, set()).update(_words)
 
 
 def earphone_case(c, x, y, s, body, accent, hole):
@@ -847,6 +1107,7 @@ DRAW['faultyphone'] = faulty_phone
 
 
 DRAW['pour_over_set'] = pour_over_set
+DRAW['starter_set'] = starter_set
 DRAW['camp_table'] = camp_table
 DRAW['dripper'] = dripper
 DRAW['flat_dripper'] = flat_dripper
@@ -859,6 +1120,8 @@ DRAW['film'] = film
 # first, body and accent), and pictures drawn as another kind than their name's: folder/kind-variant.
 OWN_COLOURS = {
     'goods/kettle-2': ('雾白', (244, 242, 237, 255), (96, 98, 104, 255)),
+    # The pour-over starter set beside it: a black grinder, dripper and scale with wooden parts.
+    'goods/kettle-6': ('墨黑', (46, 48, 54, 255), (150, 104, 62, 255)),
     'goods/camera-3': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
     'item/camera-1': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
     'post/camera-1': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
@@ -884,8 +1147,6 @@ OWN_COLOURS = {
     'goods/kettle-4': ('雾白', (244, 242, 237, 255), (150, 104, 62, 255)),
     # The 山岚 portable kettle's goods: its item's mist grey-blue, drawn as the same kettle.
     'goods/kettle-5': ('雾蓝', (118, 140, 160, 255), (62, 70, 82, 255)),
-    # The pour-over lesson's kettle: black, as its clip brews with it.
-    'item/kettle-3': ('黑色', (38, 39, 43, 255), (58, 59, 64, 255)),
     # The 87-key keyboard's half-year post shows the black board its goods picture does, and so
     # do the item's pictures (the rankings, the hooked lists).
     'post/keyboard-0': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
@@ -907,6 +1168,7 @@ OWN_COLOURS = {
     'post/headphones-0': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'item/headphones-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'goods/case-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'item/case-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/headphones-5': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/case-5': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/case-0': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
@@ -919,8 +1181,24 @@ OWN_COLOURS = {
     'goods/headphones-8': ('珊瑚红', (214, 84, 72, 255), (118, 46, 42, 255)),
     'goods/headphones-9': ('松石绿', (52, 132, 122, 255), (32, 74, 70, 255)),
     'goods/earbuds-1': ('白色', (244, 244, 246, 255), (150, 152, 158, 255)),
+    # The 声屿 A9's own audio cable: black with orange plugs, as the headphones it comes with.
+    'item/cable-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    # The moka pot: bare aluminium with a black handle and knob.
+    'item/moka-1': ('银色', (206, 208, 212, 255), (40, 40, 44, 255)),
+    # The handmade soaps: a rose bar before a cream one.
+    'item/soap-3': ('玫瑰', (232, 168, 156, 255), (240, 228, 196, 255)),
+    # The 木研 小栗 hand grinder: a brushed steel cylinder under a black lid and crank, its goods and
+    # its item alike.
+    'goods/grinder-0': ('银色', (190, 194, 200, 255), (44, 46, 52, 255)),
+    'item/grinder-0': ('银色', (190, 194, 200, 255), (44, 46, 52, 255)),
+    # The coffee beans: the 云南 beans in a kraft bag, the 耶加雪菲 in a dark green one.
+    'goods/beans-0': ('原色', (150, 110, 74, 255), (244, 236, 218, 255)),
+    'goods/beans-1': ('墨绿', (52, 86, 72, 255), (244, 236, 218, 255)),
+    # The 素野 diffuser: white on a wooden base, its goods and its item alike.
+    'goods/diffuser-1': ('白色', (244, 242, 237, 255), (150, 104, 62, 255)),
+    'item/diffuser-2': ('白色', (244, 242, 237, 255), (150, 104, 62, 255)),
 }
-OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'item/kettle-2': 'travel_kettle', 'goods/kettle-5': 'travel_kettle',
+OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'goods/kettle-6': 'starter_set', 'item/kettle-2': 'travel_kettle', 'goods/kettle-5': 'travel_kettle',
              # The rangefinder's one-month post: its third picture is the film it was loaded with.
              'post/camera-1-750x500': 'film', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
              'item/table-3': 'camp_table', 'goods/dripper-1': 'flat_dripper',

@@ -194,7 +194,7 @@ bool openSkuSheet(std::string* error) {
          {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/phone-0.png"}})},
          {"standards", fnd::Value::array({fnd::Value::dict({{"name", "颜色"},
                                                            {"info", fnd::Value::array({option(12, "深空灰"), option(13, "银色"),
-                                                                                       option(14, "远峰蓝")})}}),
+                                                                                       option(14, "湖光蓝")})}}),
                                           fnd::Value::dict({{"name", "容量"},
                                                            {"info", fnd::Value::array({option(40, "256G"), option(41, "512G")})}})})},
          {"skus", fnd::Value::array({fnd::Value::dict({{"id", 305}, {"propertis", "12:40"}, {"price", 599900}}),
@@ -372,7 +372,7 @@ const std::vector<Row>& rows() {
              if (!host) return false;
              const ui::Rect screen = ui::Screen::main().bounds();
              auto picker = zarv::XYPickerView::initWithFrame({0, screen.height(), screen.width(), screen.height()});
-             picker->setArrPickerData({"上海市徐汇区漕溪北路88号", "北京市朝阳区建国路93号", "广州市天河区体育西路191号"});
+             picker->setArrPickerData({"上海市徐汇区青棠路126号", "北京市朝阳区枫渡路93号", "广州市天河区云榕路191号"});
              host->addSubview(picker);
              picker->popPickerView();
              return true;
@@ -593,11 +593,12 @@ const std::vector<Row>& rows() {
              page->setProductId(1);
              return push(page, error);
          }},
-        // The tour sign-up of the demo tour goods, as the goods router opens it from a post.
+        // The tour sign-up of the demo tour goods, as the goods router opens it from the post that
+        // offers it.
         {"TestPhoneController",
          [](std::string* error) {
              auto page = std::make_shared<zarv::TestPhoneController>();
-             page->setProductId(3009);
+             page->setProductId(303);
              page->setTopicId(20001);
              return push(page, error);
          }},

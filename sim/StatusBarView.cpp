@@ -33,7 +33,7 @@ void StatusBarView::paint(ui::Painter& painter) const {
     // Signal: five dots, carrier, Wi-Fi.
     for (int i = 0; i < 5; ++i) painter.fillRect({6.0 + i * 6.5, 7, 5.5, 5.5}, ink, 2.75);
     const ui::Font font = ui::Font::systemFont(12), bold = ui::Font::boldSystemFont(12);
-    painter.drawText("中国移动", {40, 3, 60, 15}, font, ink);
+    painter.drawText("青禾通信", {40, 3, 60, 15}, font, ink);
     for (int i = 0; i < 3; ++i) painter.fillRect({92.0 + i * 3.5, 13.0 - i * 2.5, 2.5, 2.5 + i * 2.5}, ink, 0);
     painter.drawText(clockText(), {0, 3, width, 15}, bold, ink, {ui::TextAlignment::Center, ui::LineBreakMode::Clip, 1});
     // The battery, full.

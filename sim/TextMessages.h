@@ -45,7 +45,7 @@ std::optional<std::string> codeOf(const std::string& text);
 class TextMessageBanner : public ui::View {
 public:
     static constexpr double kShownSeconds = 4;
-    static constexpr const char* kSender = "106900000888";
+    static constexpr const char* kSender = "109000000888";
 
     TextMessageBanner();
     // Shows message over the key window, in place of a banner shown before it.

@@ -189,7 +189,7 @@ Wanderer::Wanderer(SimDriver& driver, Options options)
 Wanderer::~Wanderer() = default;
 
 std::string Wanderer::textFor(const std::string& placeholder, bool numeric, uint64_t draw) {
-    static const char* const kPhones[] = {"13800138000", "13900139000"};
+    static const char* const kPhones[] = {"10900200852", "10900200731"};
     static const char* const kWords[] = {
         "好看", "耳机", "手冲咖啡", "相机", "台灯", "这个颜色很耐看，下次还会再买", "想问下续航怎么样？",
         "收到了，包装很用心", "Zarv", "😀👍", "周末去店里试了试，比图上还好", "帆布包"};

@@ -188,8 +188,7 @@ void ShowZarvDetalViewController::updateTableHeadView() {
 void ShowZarvDetalViewController::loadEntry() {
     env().network()->actJoininfoJoinid(
         joinNumbel_, 0, 10,
-        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t code, const std::string& message, const fnd::Value& data) {
-            if (!ActReply(data).info().exists()) return self.entryFailed(code, message);
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.entryLoaded(data);
         }),
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
@@ -199,7 +198,7 @@ void ShowZarvDetalViewController::loadEntry() {
 
 void ShowZarvDetalViewController::entryFailed(int64_t code, const std::string& message) {
     // The opener's summary is no copy of the entry; an answer (the cached one) is.
-    showLoadFailure(code, message, model_.author.exists());
+    showLoadFailure(code, message, model_.replied);
     if (!showsLoadFailure()) return;
     // An entry that could not be loaded plays nothing.
     if (playGuard_) playGuard_->stop();

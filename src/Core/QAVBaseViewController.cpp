@@ -3,7 +3,6 @@
 #include "Category/ColorHex.h"
 #include "Category/LoadingFrames.h"
 #include "Core/HUDMark.h"
-#include "Core/NetworkResultBlock.h"
 #include "Core/ProgressOverlayIndicatorView.h"
 #include "Core/AppEnvironment.h"
 #include "Core/ShellRoutes.h"
@@ -185,11 +184,9 @@ void QAVBaseViewController::setWaitViewLoading(bool loading) {
 
 void QAVBaseViewController::showLoadFailure(int64_t code, const std::string& message, bool showsCopy) {
     if (showsCopy && code < 0) return;
-    // A reply that came back whole but holds no record says nothing of why.
-    const bool replied = code == ApiResultCode::Ok || code == ApiResultCode::FromCache;
     loadFailed_ = true;
     removeProgressView();
-    setNoMessageViewTitle(replied || message.empty() ? kLoadFailedText : message, "");
+    setNoMessageViewTitle(message.empty() ? kLoadFailedText : message, "");
     auto root = view();
     for (const auto& child : root->subviews()) {
         // The notices over the page stay until they go by themselves.

@@ -71,13 +71,13 @@ public:
     void setNoMessageViewTitle(const std::string& title, const std::string& content);
     void setWaitViewLoading(bool loading);
 
-    // The page opened on one record says why the record could not be loaded (the request failed
-    // or was refused, or its reply holds no record): the page's own views give way to the
-    // empty-content view, whose title is the reason, under the light bar with its back button
-    // alone. The reason is the server's message (of a refused call, or of a reply whose status
-    // was not 200), else the app's own kLoadFailedText. A copy the page shows from the cache
-    // (`showsCopy`) stays when the client failed on its own (no reply, or one that does not
-    // read): the client's overlay has said so.
+    // The page opened on one record says why the record could not be loaded, when the call's
+    // failure completion runs (the request failed or the server refused it); a reply that reaches
+    // the success completion is the page's to apply, whatever it holds. The page's own views give
+    // way to the empty-content view, whose title is the reason, under the light bar with its back
+    // button alone. The reason is the server's message, else the app's own kLoadFailedText. A
+    // reply the page has applied (`showsCopy`: the cached copy) stays when the client failed on
+    // its own (no reply, or one that does not read): the client's overlay has said so.
     static constexpr const char* kLoadFailedText = "加载失败";
     void showLoadFailure(int64_t code, const std::string& message, bool showsCopy = false);
     bool showsLoadFailure() const { return loadFailed_; }

@@ -11,8 +11,9 @@
 namespace zarv {
 
 // What the goods editorial page shows of its goods, made by one pure function from a reply of the
-// goods: each reply (the cached copy, then the server's) replaces it whole. Before the first reply
-// there is no goods record and every list is empty.
+// goods: each reply (the cached copy, then the server's) replaces it whole, whatever it holds.
+// Before the first reply, and after one without the goods, there is no goods record and every
+// list is empty.
 //
 // - The verified users' row shows only when the goods sends its users.
 // - The recommendations are a heading row and then two goods a row; none shows no rows at all.
@@ -25,6 +26,8 @@ struct GoodsEditorialModel {
     // What a share carries: the address and the title.
     std::string shareURL;
     std::string shareTitle;
+    // A reply made it (the cached copy or the server's).
+    bool replied = false;
 
     static GoodsEditorialModel fromReply(const GoodsPageReply& reply);
 

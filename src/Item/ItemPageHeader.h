@@ -9,13 +9,16 @@
 namespace zarv {
 
 // What the item page shows of its item above the lists, made from each first page, which replaces
-// it whole: the item (its name titles the page), its circle (none unless the page sends one), and
-// its hooked state: 0 before the first page tells it, when there is nothing to toggle, then 1 not
-// hooked or 2 hooked. A hook the user toggles changes the state until the next first page.
+// it whole: the item (its name titles the page; a page without it leaves the title and the head
+// as they were), its circle (none unless the page sends one), and its hooked state: 0 before a
+// first page tells it, when there is nothing to toggle, then 1 not hooked or 2 hooked. A hook the
+// user toggles changes the state until the next first page.
 struct ItemPageHeader {
     Item item;
     ZoomSummary community;
     int32_t flag = 0;
+    // A first page made it (the cached copy or the server's), whatever the page held.
+    bool replied = false;
 
     static ItemPageHeader fromPage(const ItemPageReply& page);
 

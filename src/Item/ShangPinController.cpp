@@ -99,12 +99,11 @@ void ShangPinController::viewDidLoad() {
 
     env().network()->zarvProductid(
         tidNum_,
-        fnd::bindWeak(this, [](ShangPinController& self, int64_t code, const std::string& message, const fnd::Value& data) {
-            if (!GoodsPageReply(data).goods().exists()) return self.showLoadFailure(code, message);
+        fnd::bindWeak(this, [](ShangPinController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.infoArrived(data);
         }),
         fnd::bindWeak(this, [](ShangPinController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, self.model_.goods.exists());
+            self.showLoadFailure(code, message, self.model_.replied);
         }));
 
     headNavigationView()->setAlpha(0);

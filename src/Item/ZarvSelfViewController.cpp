@@ -251,19 +251,18 @@ void ZarvSelfViewController::buildCommunityRow() {
 void ZarvSelfViewController::loadFirstPage() {
     env().network()->articlePageid(
         articleId_, 0, 0,
-        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t code, const std::string& message, const fnd::Value& data) {
-            self.firstPageArrived(code, message, data);
+        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.firstPageArrived(data);
         }),
         fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, self.header_.item.exists());
+            self.showLoadFailure(code, message, self.header_.replied);
         }));
 }
 
-void ZarvSelfViewController::firstPageArrived(int64_t code, const std::string& message, const fnd::Value& data) {
+void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     // The cached copy and then the server's page each replace everything; a load-more in flight
     // no longer fits.
     const ItemPageReply page(data);
-    if (!page.item().exists()) return showLoadFailure(code, message);
     header_ = ItemPageHeader::fromPage(page);
     attention_.reset(header_.hooked());
     if (header_.item.exists()) headNavigationView()->setTitle(header_.item.name());

@@ -81,8 +81,9 @@ private:
     void buildHeadTabBar();
     void buildCommunityRow();
     void loadFirstPage();
-    // A first page whose reply holds no item shows why on the page.
-    void firstPageArrived(int64_t code, const std::string& message, const fnd::Value& data);
+    // Applies a first page, whatever it holds: without its item the title and the head stay as
+    // they were, and the hook button follows the page's flag.
+    void firstPageArrived(const fnd::Value& data);
     template <class Row>
     Pager<Row> makePager();
     void nextPageArrived(const fnd::Value& data);

@@ -17,6 +17,7 @@ GoodsPageModel GoodsPageModel::fromReply(const GoodsPageReply& reply) {
     model.itemId = goods.articleId();
     model.shareURL = reply.share();
     model.shareTitle = goods.title();
+    model.replied = true;
     return model;
 }
 

@@ -15,8 +15,9 @@
 namespace zarv {
 
 // What the goods page shows of its goods, made by one pure function from a reply of the goods:
-// each reply (the cached copy, then the server's) replaces it whole. Before the first reply the
-// goods is an empty record and every list is empty.
+// each reply (the cached copy, then the server's) replaces it whole, whatever it holds (a reply
+// without the goods shows the empty record). Before the first reply the goods is an empty record
+// and every list is empty.
 //
 // - The carousel shows the pictures whose address is a text, in order; a goods without pictures
 //   shows one placeholder slot instead.
@@ -42,6 +43,8 @@ struct GoodsPageModel {
     // What a share carries: the address and the title.
     std::string shareURL;
     std::string shareTitle;
+    // A reply made it (the cached copy or the server's).
+    bool replied = false;
 
     static GoodsPageModel fromReply(const GoodsPageReply& reply);
 

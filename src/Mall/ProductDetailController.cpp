@@ -161,12 +161,11 @@ void ProductDetailController::setCells() {
 void ProductDetailController::setupParams() {
     env().network()->getNewProductId(
         productId_,
-        fnd::bindWeak(this, [](ProductDetailController& self, int64_t code, const std::string& message, const fnd::Value& data) {
-            if (!GoodsPageReply(data).goods().exists()) return self.showLoadFailure(code, message);
+        fnd::bindWeak(this, [](ProductDetailController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.productLoaded(data);
         }),
         fnd::bindWeak(this, [](ProductDetailController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, self.model_.goods.id() != 0);
+            self.showLoadFailure(code, message, self.model_.replied);
         }));
 }
 

@@ -59,6 +59,9 @@ constexpr const char* kPairStatusIndex =
 constexpr const char* kPairCondition = "((fromUserId=? and toUserId=?) OR (fromUserId=? and toUserId=?))";
 
 constexpr const char* kMessageStored = "SELECT 1 FROM PrivateMessageTable WHERE messageId = ?";
+// The owner's group-created row shows this message already.
+constexpr const char* kGroupRowShows =
+    "SELECT 1 FROM ChatLinkTable WHERE meUID = ? AND linkType = ? AND linkToId = ? AND messageId = ?";
 
 const std::string& insertMessageSql() {
     static const std::string sql = PrivateChatMessageModel::storedTable().insertSql("INSERT");
@@ -197,7 +200,7 @@ std::optional<std::string> writeAll(fnd::SqliteDatabase& db, std::initializer_li
 }
 
 // The rows of the messages that are group-created records: such a record stores no message but
-// the owner's "创建群组" row (null for every other message).
+// the owner's "创建群组" row, which shows the message's id (null for every other message).
 std::vector<std::shared_ptr<ChatLinkModel>> groupCreatedRows(
     const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messages, int64_t meUid) {
     std::vector<std::shared_ptr<ChatLinkModel>> groupRows(messages.size());
@@ -208,6 +211,7 @@ std::vector<std::shared_ptr<ChatLinkModel>> groupCreatedRows(
                                            {"linkType", kChatLinkTypeGroupCreated},
                                            {"linkToId", 5},
                                            {"linkNick", "创建群组"},
+                                           {"messageId", m->messageId()},
                                            {"unread", 1}});
         if (m->content()) row.set("content", *m->content());
         groupRows[i] = ChatLinkModel::modelWithDic(row);
@@ -344,27 +348,27 @@ void QAVDatabaseUtil::execute(Statement statement, std::string failure, Completi
 
 void QAVDatabaseUtil::addPrivateChatMessageForArray(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                                     Completion completion) {
-    insertMessages(std::move(messages), [completion](const std::optional<std::string>& error, const std::vector<bool>&) {
+    insertMessages(std::move(messages), [completion](const std::optional<std::string>& error, const std::vector<Received>&) {
         if (completion) completion(error);
     });
 }
 
 void QAVDatabaseUtil::addReceivedPrivateChatMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                                      ReceivedCompletion completion) {
-    insertMessages(std::move(messages), [completion](const std::optional<std::string>&, const std::vector<bool>& stored) {
-        if (completion) completion(stored);
+    insertMessages(std::move(messages), [completion](const std::optional<std::string>&, const std::vector<Received>& received) {
+        if (completion) completion(received);
     });
 }
 
 void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
-                                     std::function<void(const std::optional<std::string>&, const std::vector<bool>&)> done) {
+                                     std::function<void(const std::optional<std::string>&, const std::vector<Received>&)> done) {
     std::vector<std::shared_ptr<ChatLinkModel>> groupRows = groupCreatedRows(messages, env().selfUid());
     auto loop = fnd::RunLoop::mainPtr();
     const size_t count = messages.size();
     perform(
         [messages = std::move(messages), groupRows = std::move(groupRows), done, loop](fnd::SqliteDatabase& db) {
             bool failed = false;
-            std::vector<bool> stored(messages.size(), false);
+            std::vector<Received> received(messages.size(), Received::NotStored);
             const bool committed = db.transaction([&] {
                 auto insert = db.prepare(insertMessageSql());
                 auto link = db.prepare(insertLinkGivenSql());
@@ -372,31 +376,38 @@ void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMess
                 for (size_t i = 0; i < messages.size(); ++i) {
                     const auto& m = messages[i];
                     if (!m) continue;
-                    if (groupRows[i]) {
-                        stored[i] = writeLink(link, *groupRows[i], false);
-                        if (!stored[i]) fnd::Log::warn("插入ChatLink失败: " + db.lastError());
+                    if (const auto& row = groupRows[i]) {
+                        // Delivered again (its row shows its id), the message leaves the row as it
+                        // is, unread count included. One without an id is never taken for a repeat.
+                        if (m->messageId() != 0 &&
+                            !db.query(kGroupRowShows, {row->meUID(), row->linkType(), row->linkToId(), row->messageId()}).empty()) {
+                            received[i] = Received::StoredBefore;
+                            continue;
+                        }
+                        if (writeLink(link, *row, false)) received[i] = Received::Written;
+                        else fnd::Log::warn("插入ChatLink失败: " + db.lastError());
                         continue;
                     }
                     if (writeMessage(insert, *m)) {
-                        stored[i] = true;
+                        received[i] = Received::Written;
                         continue;
                     }
                     fnd::Log::warn("插入privateChatMessage失败 " + std::to_string(m->messageId()) + ": " + db.lastError());
                     failed = true;
-                    // One stored before (a second delivery) is stored all the same.
-                    stored[i] = !db.query(kMessageStored, {m->messageId()}).empty();
+                    // One stored before (a second delivery, or twice in this array) is stored all the same.
+                    if (!db.query(kMessageStored, {m->messageId()}).empty()) received[i] = Received::StoredBefore;
                 }
                 return true;
             });
-            if (!committed) std::fill(stored.begin(), stored.end(), false);
+            if (!committed) std::fill(received.begin(), received.end(), Received::NotStored);
             const bool anyMessage = std::any_of(messages.begin(), messages.end(), [](const auto& m) {
                 return m && m->messageType() != kChatMessageTypeGroupCreated;
             });
             std::optional<std::string> error;
             if (failed || (!committed && anyMessage)) error = "插入privateChatMessage失败";
-            loop->post([done, error, stored = std::move(stored)] { done(error, stored); });
+            loop->post([done, error, received = std::move(received)] { done(error, received); });
         },
-        [done, count] { done(std::string(kOpenFailed), std::vector<bool>(count, false)); });
+        [done, count] { done(std::string(kOpenFailed), std::vector<Received>(count, Received::NotStored)); });
 }
 
 void QAVDatabaseUtil::deletePrivateChatMessageForUID(int64_t uid, int64_t toUid, Completion completion) {

@@ -94,16 +94,19 @@ public:
     // Messages.
 
     // One transaction for the whole array. A record of ChatMessageType 4 stores no message but
-    // writes the owner's "创建群组" row (linkType 5, linkToId 5, unread 1) in the same transaction.
+    // writes the owner's "创建群组" row (linkType 5, linkToId 5, its messageId, unread 1) in the same
+    // transaction, unless that row shows its messageId already (the same message delivered again).
     // A row that cannot be written (an id already stored) fails alone; the error is
     // "插入privateChatMessage失败" when any failed.
     void addPrivateChatMessageForArray(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                        Completion completion);
-    // For each record, whether it is in the store once the transaction committed: written now,
-    // or stored before (a second delivery). None is when the transaction did not commit.
-    using ReceivedCompletion = std::function<void(const std::vector<bool>& stored)>;
-    // The same write, for messages that arrived from the server: what is stored may be
-    // acknowledged.
+    // What became of a message from the server once the transaction ended: written now, found
+    // stored before (the same messageId: a second delivery; for a group-created record, its row
+    // shows it already), or not stored (no message was written, or the transaction did not commit).
+    enum class Received { NotStored, Written, StoredBefore };
+    using ReceivedCompletion = std::function<void(const std::vector<Received>& received)>;
+    // The same write, for messages that arrived from the server, each record's outcome in order:
+    // what is stored may be acknowledged, and only what is written now is new to the user.
     void addReceivedPrivateChatMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                         ReceivedCompletion completion);
     // Every message between the two users, either direction. Error "PrivateMessageTable数据删除失败".
@@ -209,7 +212,7 @@ private:
 
     bool createTables(fnd::SqliteDatabase& db);
     void insertMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
-                        std::function<void(const std::optional<std::string>& error, const std::vector<bool>& stored)> done);
+                        std::function<void(const std::optional<std::string>& error, const std::vector<Received>& received)> done);
     // Runs work on the store queue and result on the main queue; when the store is not open,
     // closed() is posted to the main queue instead.
     void perform(std::function<void(fnd::SqliteDatabase&)> work, std::function<void()> closed);

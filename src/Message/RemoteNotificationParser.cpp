@@ -35,18 +35,22 @@ bool switchOn(AppEnvironment& env, const char* format, int64_t uid) {
 void storeParsedPushMessages(AppEnvironment& env, QAVDatabaseUtil& store, const std::vector<fnd::Value>& payloads,
                              const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messages,
                              const std::vector<size_t>& payloadOf, RemoteNotificationParser::KeptCompletion kept) {
+    using Kept = RemoteNotificationParser::Kept;
+    using Received = QAVDatabaseUtil::Received;
     // Nothing of a payload without a message is stored: it is kept once handled.
-    std::vector<bool> keptFlags(payloads.size(), true);
-    for (size_t index : payloadOf) keptFlags[index] = false;
+    std::vector<Kept> keptFlags(payloads.size(), Kept::New);
+    for (size_t index : payloadOf) keptFlags[index] = Kept::NotKept;
     if (messages.empty()) {
         if (kept) kept(keptFlags);
     } else {
         store.addReceivedPrivateChatMessages(
             messages, [owner = env.weak_from_this(), messages, payloadOf, payloads, keptFlags,
-                       kept](const std::vector<bool>& stored) mutable {
+                       kept](const std::vector<Received>& received) mutable {
                 auto env = owner.lock();
                 for (size_t j = 0; j < messages.size(); ++j) {
-                    keptFlags[payloadOf[j]] = stored[j];
+                    keptFlags[payloadOf[j]] = received[j] == Received::Written        ? Kept::New
+                                              : received[j] == Received::StoredBefore ? Kept::Repeated
+                                                                                      : Kept::NotKept;
                     // Told whether or not the insert succeeded: a second delivery is still news to the page.
                     if (env)
                         env->notifications().post(

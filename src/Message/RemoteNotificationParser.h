@@ -24,12 +24,16 @@ public:
 
     // payload: the parsed body, nil when it was not JSON. Answers true.
     static bool parseRemoteNotification(AppEnvironment& env, const fnd::Value& payload);
-    // For each payload, whether what it carries is kept: a private message once the store holds
-    // it, any other payload as soon as it is handled.
-    using KeptCompletion = std::function<void(const std::vector<bool>& kept)>;
+    // What became of a payload: New when it is kept for the first time (a private message the
+    // store wrote now, any other payload as soon as it is handled), Repeated for a private message
+    // the store held already (the same messageId delivered again), NotKept for a private message
+    // the store could not write.
+    enum class Kept { NotKept, New, Repeated };
+    using KeptCompletion = std::function<void(const std::vector<Kept>& kept)>;
     // Payloads that arrived together, in order: their private messages are stored in one
     // transaction, each conversation they touch is refreshed once after it, and each payload
-    // alerts. kept (main thread) follows the transaction, or comes at once without a message.
+    // alerts. kept (main thread), one for each payload, follows the transaction, or comes at once
+    // without a message.
     static void parseRemoteNotifications(AppEnvironment& env, const std::vector<fnd::Value>& payloads,
                                          KeptCompletion kept);
     static void checkNotificationRingtoneAndDic(AppEnvironment& env, const fnd::Value& payload);

@@ -1,5 +1,6 @@
 #include "Message/XMPPActionController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 
@@ -248,7 +249,7 @@ bool XMPPActionController::acceptable(const xmpp::XmlElement& message, const fnd
 
 void XMPPActionController::xmppStreamDidReceiveMessage(xmpp::XmppStream&, const xmpp::XmlElement& message) {
     fnd::Log::info("didReceiveMessage: " + describe(message));
-    arrived_.push_back(message);
+    arrived_.push_back({message, endedConnections_});
     handleArrivedSoon();
 }
 
@@ -261,8 +262,8 @@ void XMPPActionController::handleArrivedSoon() {
 
 // The next messages to hand on. A bounded batch keeps each turn of the main thread short; the
 // rest goes in the next.
-std::vector<xmpp::XmlElement> XMPPActionController::takeBatch() {
-    std::vector<xmpp::XmlElement> batch;
+std::vector<XMPPActionController::Arrived> XMPPActionController::takeBatch() {
+    std::vector<Arrived> batch;
     if (arrived_.size() <= kMaxPushesPerBatch) {
         batch = std::move(arrived_);
         arrived_.clear();
@@ -277,13 +278,19 @@ std::vector<xmpp::XmlElement> XMPPActionController::takeBatch() {
 void XMPPActionController::handleArrived() {
     handlePosted_ = false;
     if (storing_ || arrived_.empty()) return;
-    const std::vector<xmpp::XmlElement> batch = takeBatch();
+    const std::vector<Arrived> batch = takeBatch();
     const auto senders = pushSenders();
-    auto& application = ui::Application::shared();
     std::vector<fnd::Value> payloads;
-    // The receipts that wait for their payload to be kept, by payload; the others go at once.
-    std::vector<std::pair<size_t, xmpp::XmlElement>> waiting;
-    for (const auto& message : batch) {
+    // The receipts that wait for their payload to be kept, by payload, with their message's
+    // connection; the others go at once.
+    struct Waiting {
+        size_t payload;
+        xmpp::XmlElement receipt;
+        uint64_t connection;
+    };
+    std::vector<Waiting> waiting;
+    size_t unanswered = 0;
+    for (const auto& [message, connection] : batch) {
         const bool asked = xmpp::DeliveryReceipts::hasReceiptRequest(message);
         const xmpp::XmlElement* body = message.child("body");
         fnd::Value payload;
@@ -295,27 +302,44 @@ void XMPPActionController::handleArrived() {
             if (body)
                 fnd::Log::info("dropped push: kind " + std::to_string(ChatPushPayload(payload).f()) + " id " +
                                message.attribute("id") + " from " + message.attribute("from"));
-            if (asked) xmppStream_->sendElement(xmpp::DeliveryReceipts::receiptResponse(message));
+            if (asked && !sendReceipt(xmpp::DeliveryReceipts::receiptResponse(message), connection)) ++unanswered;
             continue;
         }
-        application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() + 1);
-        if (asked) waiting.emplace_back(payloads.size(), xmpp::DeliveryReceipts::receiptResponse(message));
+        if (asked) waiting.push_back({payloads.size(), xmpp::DeliveryReceipts::receiptResponse(message), connection});
         payloads.push_back(std::move(payload));
     }
+    if (unanswered > 0) fnd::Log::info("push: " + std::to_string(unanswered) + " receipts of an ended connection not sent");
     storing_ = true;
     // A receipt tells the server the message is safe with the app: it goes once the message is in
-    // the store. One that could not be stored stays unacknowledged, and the server delivers it again.
+    // the store. One that could not be stored stays unacknowledged, and the server delivers it again;
+    // one delivered again is acknowledged again. The icon badge counts each payload once, when it
+    // is first kept: a message the store held already is not news.
+    using Kept = RemoteNotificationParser::Kept;
     RemoteNotificationParser::parseRemoteNotifications(
-        env(), payloads, fnd::bindWeak(this, [waiting = std::move(waiting)](XMPPActionController& self, const std::vector<bool>& kept) {
-            size_t withheld = 0;
-            for (const auto& [index, receipt] : waiting) {
-                if (kept[index]) self.xmppStream_->sendElement(receipt);
-                else ++withheld;
+        env(), payloads, fnd::bindWeak(this, [waiting = std::move(waiting)](XMPPActionController& self, const std::vector<Kept>& kept) {
+            const auto added = std::count(kept.begin(), kept.end(), Kept::New);
+            auto& application = ui::Application::shared();
+            if (added > 0) application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() + added);
+            size_t withheld = 0, unanswered = 0;
+            for (const auto& w : waiting) {
+                if (kept[w.payload] == Kept::NotKept) ++withheld;
+                else if (!self.sendReceipt(w.receipt, w.connection)) ++unanswered;
             }
             if (withheld > 0) fnd::Log::warn("push: " + std::to_string(withheld) + " messages not stored, not acknowledged");
+            if (unanswered > 0)
+                fnd::Log::info("push: " + std::to_string(unanswered) + " messages stored after their connection ended, not acknowledged");
             self.storing_ = false;
             self.handleArrivedSoon();
         }));
+}
+
+// A receipt goes on the connection its message came on, never into a later one (whose sign-in
+// may still be under way): the server sends what was not acknowledged again once the new
+// connection is up, and that copy is acknowledged then.
+bool XMPPActionController::sendReceipt(const xmpp::XmlElement& receipt, uint64_t connection) {
+    if (connection != endedConnections_) return false;
+    xmppStream_->sendElement(receipt);
+    return true;
 }
 
 bool XMPPActionController::xmppStreamDidReceiveIQ(xmpp::XmppStream&, const xmpp::XmlElement& iq) {
@@ -346,6 +370,7 @@ void XMPPActionController::xmppStreamWasToldToDisconnect(xmpp::XmppStream&) { fn
 
 void XMPPActionController::xmppStreamDidDisconnect(xmpp::XmppStream&, const std::string& error) {
     fnd::Log::info("xmppStreamDidDisconnect: " + error);
+    ++endedConnections_;
 }
 
 void XMPPActionController::xmppReconnectDidDetectAccidentalDisconnect(xmpp::XmppReconnect&, uint32_t flags) {

@@ -23,9 +23,12 @@ namespace zarv {
 // receives. The server pushes private messages and notices as JSON in message bodies; the bodies
 // from a configured push sender go to RemoteNotificationParser, those that arrived together in one
 // batch of at most kMaxPushesPerBatch (the next batch waits for the one being stored). A delivery
-// receipt goes out once its message is in the chat store. changeUser restarts the channel for the user now stored: launch
-// information (server address), connect (TLS required, trusting the optional `XMPPCAFile` as well),
-// authenticate with the time-tagged password, presence, push binding.
+// receipt goes out once its message is in the chat store, on the connection the message came on
+// (never into a later one), and the icon badge counts the message then: a message delivered again
+// (its messageId stored already) is acknowledged again but counted once.
+// changeUser restarts the channel for the user now stored: launch information (server address),
+// connect (TLS required, trusting the optional `XMPPCAFile` as well), authenticate with the
+// time-tagged password, presence, push binding.
 //
 // The token is read from the keychain when the stream connects and never stored elsewhere. A
 // member of the environment (AppEnvironment::chat()), main thread.
@@ -99,9 +102,17 @@ private:
     // The JSON body of the message when it may be handed on: from a push sender, of a kind that
     // carries pushes, and for a private message addressed to the signed-in user.
     bool acceptable(const xmpp::XmlElement& message, const fnd::Value& payload, const std::vector<std::string>& senders) const;
+    // A message received, and the connection it came on (a count of the connections ended).
+    struct Arrived {
+        xmpp::XmlElement message;
+        uint64_t connection = 0;
+    };
     void handleArrivedSoon();
-    std::vector<xmpp::XmlElement> takeBatch();
+    std::vector<Arrived> takeBatch();
     void handleArrived();
+    // Sends the receipt of a message that came on connection, when that connection is still the
+    // stream's; false when it has ended (the server delivers the message again on a later one).
+    bool sendReceipt(const xmpp::XmlElement& receipt, uint64_t connection);
     void showConflictNotice();
 
     std::shared_ptr<fnd::UserDefaults> userDefaults_;
@@ -113,7 +124,9 @@ private:
     fnd::TimerHandle launchInfoRetry_;
     fnd::TimerHandle streamErrorRetry_;
     // Messages received and not yet handed on; a batch being stored; a hand-on posted.
-    std::vector<xmpp::XmlElement> arrived_;
+    std::vector<Arrived> arrived_;
+    // Connections of the stream that have ended: a receipt answers only on its message's connection.
+    uint64_t endedConnections_ = 0;
     bool storing_ = false;
     bool handlePosted_ = false;
     bool haveChange_ = false;

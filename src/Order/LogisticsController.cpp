@@ -37,7 +37,7 @@ void LogisticsController::viewDidLoad() {
     // Without the return address there is nowhere to send the goods: the page says why.
     env().network()->tuihuanhuoWithOrderid(
         orderidNum_, apply, fnd::bindWeak(this, [](LogisticsController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, !self.addressText_->text().empty());
+            self.showLoadFailure(code, message, self.infoShown_);
         }));
 }
 
@@ -81,6 +81,7 @@ void LogisticsController::infoArrived(const fnd::Value& data) {
     consigneeText_->setText(returnAddress.name());
     phoneText_->setText(returnAddress.mobile());
     nameArray_ = RecordList<Courier>(arrayForKey(data, "express"));
+    infoShown_ = true;
 }
 
 void LogisticsController::tap() { expressnoTextField_->resignFirstResponder(); }

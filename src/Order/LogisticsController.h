@@ -62,6 +62,8 @@ private:
     int64_t productid_ = 0;
     int64_t skuid_ = 0;
     RecordList<Courier> nameArray_;
+    // A reply of the return information was applied (the cached copy or the server's).
+    bool infoShown_ = false;
     int64_t expressid_ = 0;
     std::function<void()> sentBlock_;
 

@@ -211,8 +211,8 @@ void TieZiDetailViewController::loadTopic() {
     if (topicNumbel_ <= 0) return;
     env().network()->topicInfoTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,
-        fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t code, const std::string& message, const fnd::Value& data) {
-            self.topicLoaded(code, message, data);
+        fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
+            self.topicLoaded(code, data);
         }),
         fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
             self.topicFailed(code, message);
@@ -224,9 +224,8 @@ void TieZiDetailViewController::topicFailed(int64_t code, const std::string& mes
     showLoadFailure(code, message, !model_.isLoadIng);
 }
 
-void TieZiDetailViewController::topicLoaded(int64_t code, const std::string& message, const fnd::Value& data) {
+void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data) {
     const PostDetail detail(data);
-    if (!detail.post().exists()) return showLoadFailure(code, message);
     PostPageModel loaded = PostPageModel::fromReply(detail);
     if (loaded.hasHeadPicture) updateFirstImageViewDic(loaded.headPicture);
     // The header first, while the list still holds the rows it had: a new header lays the list

@@ -101,9 +101,9 @@ public:
 
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
-    // Applies a reply of "topic/info.json" (what its success completion does); a reply that
-    // holds no post shows why on the page.
-    void topicLoaded(int64_t code, const std::string& message, const fnd::Value& data);
+    // Applies a reply of "topic/info.json" (what its success completion does, whatever the reply
+    // holds: without its post the title, the body and the author are empty).
+    void topicLoaded(int64_t code, const fnd::Value& data);
 
 private:
     // Routes a goods record to the page it opens (the post id handed on).

@@ -143,10 +143,7 @@ void VideoShowController::loadVideo() {
     if (topicNumbel_ <= 0) return;
     env().network()->videoShowTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,
-        fnd::bindWeak(this, [](VideoShowController& self, int64_t code, const std::string& message, const fnd::Value& data) {
-            if (!PostDetail(data).post().exists()) return self.videoFailed(code, message);
-            self.videoLoaded(data);
-        }),
+        fnd::bindWeak(this, [](VideoShowController& self, int64_t, const std::string&, const fnd::Value& data) { self.videoLoaded(data); }),
         fnd::bindWeak(this, [](VideoShowController& self, int64_t code, const std::string& message, const fnd::Value&) {
             self.videoFailed(code, message);
         }));

@@ -90,20 +90,19 @@ void TadeViewController::headerRereshing() {
     auto ticket = firstPage_.start();
     env().network()->zarvTaDeWithUid(
         uidNum_, 0, kTadeFirstPageSize,
-        ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t code, const std::string& message, const fnd::Value& data) {
-            self.firstPageArrived(code, message, data);
+        ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
+            self.firstPageArrived(code, data);
         })),
         ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
             self.firstPage_.cancel();
             self.myTableView_->headerEndRefreshing();
             // A refresh of the page the server gave keeps it; the client has told why.
-            if (!self.serverAnswered_) self.showLoadFailure(code, message, self.header_.user.exists());
+            if (!self.serverAnswered_) self.showLoadFailure(code, message, self.header_.replied);
         })));
 }
 
-void TadeViewController::firstPageArrived(int64_t code, const std::string& message, const fnd::Value& data) {
+void TadeViewController::firstPageArrived(int64_t code, const fnd::Value& data) {
     const UserPage page(data);
-    if (!page.info().exists()) return showLoadFailure(code, message);
     if (code != ApiResultCode::FromCache) serverAnswered_ = true;
     hooked_->replace(page.articles());
     posts_.seed(page.posts(), page.postTotal());

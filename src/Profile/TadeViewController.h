@@ -71,8 +71,8 @@ private:
     void makePager(PagedRows& pager, bool posts);
     // The list of the chosen tab.
     const PagedRows& shownList() const;
-    // A first page whose reply holds no user shows why on the page.
-    void firstPageArrived(int64_t code, const std::string& message, const fnd::Value& data);
+    // Applies a first page, whatever it holds (without the user the header is empty).
+    void firstPageArrived(int64_t code, const fnd::Value& data);
     void chooseTab(bool posts);
     void updateFooter();
     // The empty-content view says the chosen tab has nothing, beneath the tab row, once the

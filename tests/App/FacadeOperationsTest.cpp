@@ -15,6 +15,7 @@
 #include "Category/QAVLogUtils.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Category/SafeAccess.h"
+#include "SeedPhones.h"
 
 namespace zarv::test {
 namespace {
@@ -57,22 +58,22 @@ std::vector<Row> rows() {
     const fnd::Value stores = fnd::Value::array({P({{"storeid", 11}, {"skuids", "301,302"}, {"nums", "1,2"}})});
     return {
         // Account, messages and notices.
-        {"phone login code", OP(getPhoneCodeMobile("13800138000", 0, s, e)), "POST", "user/phoneCode.json",
-         P({{"mobile", "13800138000"}, {"t", 0}}), nullptr},
-        {"phone login", OP(getLoginMobile("13800138000", "1234", s, e)), "POST", "login/mobile.json",
-         P({{"mobile", "13800138000"}, {"code", "1234"}}), nullptr},
+        {"phone login code", OP(getPhoneCodeMobile(kXiaomanMobile, 0, s, e)), "POST", "user/phoneCode.json",
+         P({{"mobile", kXiaomanMobile}, {"t", 0}}), nullptr},
+        {"phone login", OP(getLoginMobile(kXiaomanMobile, "1234", s, e)), "POST", "login/mobile.json",
+         P({{"mobile", kXiaomanMobile}, {"code", "1234"}}), nullptr},
         {"sign-out", OP(loginOutSuccess(s, e)), "POST", "login/loginOut.json", P({}), nullptr},
         {"interests", OP(categoryInterestedCategoryIds("1444969786832,1444969786829", s, e)), "GET", "category/interested.json?",
          P({{"categoryids", "1444969786832,1444969786829"}}), nullptr},
         {"nick check", OP(checkInfoForNick("小满", s, e)), "POST", "user/checkInfo.json", P({{"nick", "小满"}}), nullptr},
-        {"reset code", OP(verifycodeForMobile("13800138000", "4321", s, e)), "POST", "reset/verifycode.json?",
-         P({{"mobile", "13800138000"}, {"code", "4321"}}), nullptr},
-        {"reset password", OP(resetpwdForMobile("13800138000", "4321", "n3w-pass", s, e)), "POST", "reset/resetpwd.json?",
-         P({{"mobile", "13800138000"}, {"code", "4321"}, {"password", "n3w-pass"}}), nullptr},
-        {"phone check", OP(checkMobile("13800138000", "8765", s, e)), "POST", "user/checkMobile.json",
-         P({{"mobile", "13800138000"}, {"code", "8765"}}), nullptr},
-        {"phone check without code", OP(checkMobile("13800138000", "", s, e)), "POST", "user/checkMobile.json",
-         P({{"mobile", "13800138000"}}), nullptr},
+        {"reset code", OP(verifycodeForMobile(kXiaomanMobile, "4321", s, e)), "POST", "reset/verifycode.json?",
+         P({{"mobile", kXiaomanMobile}, {"code", "4321"}}), nullptr},
+        {"reset password", OP(resetpwdForMobile(kXiaomanMobile, "4321", "n3w-pass", s, e)), "POST", "reset/resetpwd.json?",
+         P({{"mobile", kXiaomanMobile}, {"code", "4321"}, {"password", "n3w-pass"}}), nullptr},
+        {"phone check", OP(checkMobile(kXiaomanMobile, "8765", s, e)), "POST", "user/checkMobile.json",
+         P({{"mobile", kXiaomanMobile}, {"code", "8765"}}), nullptr},
+        {"phone check without code", OP(checkMobile(kXiaomanMobile, "", s, e)), "POST", "user/checkMobile.json",
+         P({{"mobile", kXiaomanMobile}}), nullptr},
         {"advice", OP(adviseWithContact("qq:12345", 2, "希望增加夜间模式", s, e)), "POST", "append/advise.json?",
          P({{"contact", "qq:12345"}, {"content", "希望增加夜间模式"}, {"type", 2}}), nullptr},
         {"feedback sets uid", OP(zarvFankuiWithUid(88, "闪退了两次", s, e)), "POST", "feedback/ceo.json?",
@@ -200,10 +201,10 @@ std::vector<Row> rows() {
          P({{"joinid", 8101}, {"replyid", 66}}), nullptr},
         {"entry reply delete, no entry", OP(actDelReplyJoinid(0, 66, s, e)), "POST", "act/delReply.json?", P({{"replyid", 66}}), nullptr},
         {"tour information", OP(getTourMessage(3009, s, e)), "GET", "tour/getTourInfo.json", P({{"productid", 3009}}), nullptr},
-        {"tour sign-up", OP(submitTourMessageTid(5001, 3009, "林晓", "110101199001011234", "lx@example.cn", "13900139000", 1, "上海", "素食", "王敏", s, e)),
+        {"tour sign-up", OP(submitTourMessageTid(5001, 3009, "林晓", "110101199001011234", "lx@example.cn", kLinXiaoMobile, 1, "上海", "素食", "王敏", s, e)),
          "POST", "tour/join.json?",
          P({{"tid", 5001}, {"productid", 3009}, {"cardType", 1}, {"name", "林晓"}, {"cardNumber", "110101199001011234"},
-            {"email", "lx@example.cn"}, {"mobile", "13900139000"}, {"setOut", "上海"}, {"c", "素食"}, {"peerFriend", "王敏"}}),
+            {"email", "lx@example.cn"}, {"mobile", kLinXiaoMobile}, {"setOut", "上海"}, {"c", "素食"}, {"peerFriend", "王敏"}}),
          nullptr},
         {"tour sign-up, ids only", OP(submitTourMessageTid(5001, 3009, "", "", "", "", 2, "", "", "", s, e)), "POST", "tour/join.json?",
          P({{"tid", 5001}, {"productid", 3009}, {"cardType", 2}}), nullptr},
@@ -313,23 +314,23 @@ std::vector<Row> rows() {
          P({{"orderid", 9903}, {"c", "做工扎实"}, {"star", 4}}), nullptr},
         {"single review, no stars or text", OP(shangpinPingjiaOrderid(9903, 0, "", s, e)), "POST", "order/appraise.json?",
          P({{"orderid", 9903}}), nullptr},
-        {"return", OP(tuihuanOrderid(9901, 3001, 301, 1, "林晓", "13900139000", "尺码偏小", 2, "7001,7002", s, e)), "POST",
+        {"return", OP(tuihuanOrderid(9901, 3001, 301, 1, "林晓", kLinXiaoMobile, "尺码偏小", 2, "7001,7002", s, e)), "POST",
          "exchange/apply.json?",
-         P({{"orderid", 9901}, {"productid", 3001}, {"skuId", 301}, {"type", 1}, {"name", "林晓"}, {"mobile", "13900139000"},
+         P({{"orderid", 9901}, {"productid", 3001}, {"skuId", 301}, {"type", 1}, {"name", "林晓"}, {"mobile", kLinXiaoMobile},
             {"report", 2}, {"reason", "尺码偏小"}, {"mids", "7001,7002"}}),
          nullptr},
-        {"return without pictures", OP(tuihuanOrderid(9901, 3001, 301, 2, "林晓", "13900139000", "换颜色", 1, "", s, e)), "POST",
+        {"return without pictures", OP(tuihuanOrderid(9901, 3001, 301, 2, "林晓", kLinXiaoMobile, "换颜色", 1, "", s, e)), "POST",
          "exchange/apply.json?",
-         P({{"orderid", 9901}, {"productid", 3001}, {"skuId", 301}, {"type", 2}, {"name", "林晓"}, {"mobile", "13900139000"},
+         P({{"orderid", 9901}, {"productid", 3001}, {"skuId", 301}, {"type", 2}, {"name", "林晓"}, {"mobile", kLinXiaoMobile},
             {"report", 1}, {"reason", "换颜色"}}),
          nullptr},
         {"return state", OP(tuihuanhuoWithOrderid(9901, s, e)), "GET", "exchange/info.json?", P({{"orderid", 9901}}), "_orderid_9901"},
         {"return shipment", OP(logisticsWithOrderid(9901, "07700112233", 3, 3001, 301, s, e)), "POST", "exchange/send.json?",
          P({{"orderid", 9901}, {"expressid", 3}, {"expressno", "07700112233"}, {"productid", 3001}, {"skuId", 301}}), nullptr},
-        {"new address", OP(takeoverAddName("林晓", "13900139000", "上海市徐汇区漕溪北路88号", 0, s, e)), "POST", "takeover/edit.json?",
-         P({{"name", "林晓"}, {"mobile", "13900139000"}, {"adress", "上海市徐汇区漕溪北路88号"}}), nullptr},
-        {"edited address", OP(takeoverAddName("林晓", "13900139000", "上海市徐汇区漕溪北路88号", 71, s, e)), "POST", "takeover/edit.json?",
-         P({{"name", "林晓"}, {"mobile", "13900139000"}, {"adress", "上海市徐汇区漕溪北路88号"}, {"takeoverid", 71}}), nullptr},
+        {"new address", OP(takeoverAddName("林晓", kLinXiaoMobile, "上海市徐汇区青棠路126号", 0, s, e)), "POST", "takeover/edit.json?",
+         P({{"name", "林晓"}, {"mobile", kLinXiaoMobile}, {"adress", "上海市徐汇区青棠路126号"}}), nullptr},
+        {"edited address", OP(takeoverAddName("林晓", kLinXiaoMobile, "上海市徐汇区青棠路126号", 71, s, e)), "POST", "takeover/edit.json?",
+         P({{"name", "林晓"}, {"mobile", kLinXiaoMobile}, {"adress", "上海市徐汇区青棠路126号"}, {"takeoverid", 71}}), nullptr},
         {"delete address", OP(takeoverDeleteTakeoverid(71, s, e)), "POST", "takeover/del.json?", P({{"takeoverid", 71}}), nullptr},
     };
 }
@@ -350,8 +351,9 @@ protected:
                                  "order/appraise.json", "exchange/apply.json", "exchange/send.json", "exchange/info.json", "product/collect.json",
                                  "ptpmsg/sendMsg.json", "act/join.json"})
             answerAsCanned(path);
-        // A like and replies of a campaign entry of the rows' own making, and that campaign's page.
-        for (const char* path : {"act/praise.json", "act/addReply.json", "act/delReply.json", "act/home.json"})
+        // A like and replies of a campaign entry of the rows' own making, that campaign's page and the
+        // sign-up of their tour goods.
+        for (const char* path : {"act/praise.json", "act/addReply.json", "act/delReply.json", "act/home.json", "tour/getTourInfo.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", "{}"));
         // Three rows name a user of their own (88) beside the signed-in one: the server would
         // refuse them (a token going with another user's id), so they are answered here.
@@ -361,10 +363,12 @@ protected:
         // would end the rows' session: both are answered here (LoginPagesTest meets the server's).
         for (const char* path : {"login/mobile.json", "login/loginOut.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", "{}"));
-        // The lists of an item and the themes of the rows' own making, which the server does not
-        // hold either.
-        for (const char* path : {"topic/getByArticleWord.json", "topic/list.json", "topic/listByArticle.json", "topic/theme.json",
-                                 "topic/vtheme.json"})
+        // The lists of an item, a word, a tag, a user and the themes of the rows' own making, and the
+        // searches by their tag, which the server does not hold either.
+        for (const char* path : {"topic/getByArticleWord.json", "topic/list.json", "topic/listByArticle.json", "topic/listbytagid.json",
+                                 "tag/son.json", "product/byClassly.json", "tab/home2160.json", "home/seach.json", "product/seach.json",
+                                 "product/getByArticleWord.json", "article/getMore.json", "article/getByCategory.json", "care/list.json",
+                                 "care/fans.json", "store/list.json", "topic/theme.json", "topic/vtheme.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", R"({"total": 0})"));
     }
 };

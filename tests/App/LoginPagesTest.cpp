@@ -16,6 +16,7 @@
 #include "Core/QAVReadHintView.h"
 #include "Core/QAVSheetView.h"
 #include "Message/MessagePageMainViewController.h"
+#include "SeedPhones.h"
 #include "UIDriver.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
@@ -178,17 +179,17 @@ TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
         const char* message;
     };
     const Case cases[] = {
-        {"23800138000", "1234", "手机号输入错误"},
-        {"1380013800", "1234", "手机号输入错误"},
-        {"138001380001", "1234", "手机号输入错误"},
-        {"138 0013800", "1234", "手机号输入错误"},
-        {"+8613800138", "1234", "手机号输入错误"},
-        {"1３800138000", "1234", "手机号输入错误"},
-        {"1٣800138000", "1234", "手机号输入错误"},
-        {"13800138000", "123", "验证码位数错误"},
-        {"13800138000", "12345", "验证码位数错误"},
-        {"13800138000", "12a4", "验证码位数错误"},
-        {"13800138000", "１２３４", "验证码位数错误"},
+        {"20900200852", "1234", "手机号输入错误"},
+        {"1090020085", "1234", "手机号输入错误"},
+        {"109002008521", "1234", "手机号输入错误"},
+        {"109 0020085", "1234", "手机号输入错误"},
+        {"+8610900200", "1234", "手机号输入错误"},
+        {"1０900200852", "1234", "手机号输入错误"},
+        {"1٠900200852", "1234", "手机号输入错误"},
+        {kXiaomanMobile, "123", "验证码位数错误"},
+        {kXiaomanMobile, "12345", "验证码位数错误"},
+        {kXiaomanMobile, "12a4", "验证码位数错误"},
+        {kXiaomanMobile, "１２３４", "验证码位数错误"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number + " / " + c.code);
@@ -206,7 +207,7 @@ TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
     }
     // An eleven-digit number starting with 1 and four digits starting with 0 go to the server,
     // which sent no code to that number: it says the code is wrong.
-    enterNumber(*page, "13800138000");
+    enterNumber(*page, kXiaomanMobile);
     enterCode(*page, "0123");
     ASSERT_TRUE(tapText(page->view(), "登录"));
     auto spinner = findById<ui::ActivityIndicator>(page->view(), "login.spinner");
@@ -216,11 +217,11 @@ TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
     EXPECT_EQ(sentCount("login/mobile.json"), 1u);
     EXPECT_EQ(sentCount("user/phoneCode.json"), 0u);
     auto r = server.lastRequest("login/mobile.json");
-    EXPECT_EQ(r->param("mobile"), "13800138000");
+    EXPECT_EQ(r->param("mobile"), kXiaomanMobile);
     EXPECT_EQ(r->param("code"), "0123");
     // A failed login leaves the page with what was entered.
     EXPECT_EQ(tabBar()->presentedViewController(), page->navigationController());
-    EXPECT_TRUE(isShown(page->view(), "13800138000"));
+    EXPECT_TRUE(isShown(page->view(), kXiaomanMobile));
     EXPECT_TRUE(isShown(page->view(), "0123"));
     EXPECT_FALSE(QAVLoginUtil::checkLoginStateOnly());
 }
@@ -230,13 +231,13 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
     ASSERT_TRUE(page);
     auto button = std::dynamic_pointer_cast<ui::Button>(findViewByText(page->view(), "获取动态密码")->superview());
     ASSERT_TRUE(button);
-    enterNumber(*page, "13800138000");
+    enterNumber(*page, kXiaomanMobile);
     ASSERT_TRUE(tap(button));
     EXPECT_EQ(button->currentTitle(), "重发(60)");
     EXPECT_FALSE(button->isEnabled());
     runUntil([&] { return overlays(page->view()) == std::vector<std::string>{"验证码已发送"}; });
     auto r = server.lastRequest("user/phoneCode.json");
-    EXPECT_EQ(r->param("mobile"), "13800138000");
+    EXPECT_EQ(r->param("mobile"), kXiaomanMobile);
     EXPECT_EQ(r->param("t"), "0");
     // A tap while counting down reaches nothing (counted with the next request below).
     tap(button);
@@ -278,13 +279,7 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
 // The server sends a number one code a minute: asked again sooner (from the page opened anew), it
 // says so, the page shows its message, and the code button is back at the next tick.
 TEST_F(LoginPagesTest, AnAskTooSoonShowsTheServersMessage) {
-    // 小林's number, as the demo data gives it.
-    std::string number;
-    const auto users = nlohmann::json::parse(
-        fnd::Files::readFile(demo::DemoServer::defaultDataDir() / "seed" / "users.json").value_or("[]"), nullptr, false);
-    for (const auto& user : users)
-        if (user.value("uid", int64_t{0}) == 200731) number = user.value("mobile", "");
-    ASSERT_FALSE(number.empty());
+    const std::string number = kXiaolinMobile;
     const auto ask = [&] {
         auto page = openPhoneLogin();
         EXPECT_TRUE(page);
@@ -323,7 +318,7 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         int first;
     };
     std::set<std::string> tokens;
-    for (const Case c : {Case{"13800138000", 0}, Case{"13700137000", 1}}) {
+    for (const Case c : {Case{kXiaomanMobile, 0}, Case{kNewcomerMobile, 1}}) {
         SCOPED_TRACE(c.number);
         QAVLoginUtil::setLoginState(false);
         logins = 0;
@@ -417,7 +412,7 @@ TEST_F(LoginPagesTest, TheBadgeCountsTheSignedInUsersOwnAfterASignInAsAnother) {
 
     // 王小曼 (the tests' user 7) has 3 likes and 2 replies she has not seen, and the 4 messages of
     // her notice conversation once they are pulled.
-    signInWithPhone("13800138000");
+    signInWithPhone(kXiaomanMobile);
     ASSERT_EQ(QAVLoginUtil::selfUid(), 7);
     badgeReads(9);
 
@@ -434,7 +429,7 @@ TEST_F(LoginPagesTest, TheBadgeCountsTheSignedInUsersOwnAfterASignInAsAnother) {
     AppShell::messageCentre()->loadUnReadCount();
     runUntil([&] { return server.heldCount("msg/home.json") == 1; });
     QAVLoginUtil::setLoginState(false);
-    signInWithPhone("13900139000");
+    signInWithPhone(kXiaolinMobile);
     ASSERT_EQ(QAVLoginUtil::selfUid(), 200731);
     badgeReads(3);
     server.release("msg/home.json");
@@ -464,11 +459,11 @@ TEST_F(LoginPagesTest, SigningOutEndsTheSessionOnTheServer) {
     };
     auto page = openPhoneLogin();
     ASSERT_TRUE(page);
-    enterNumber(*page, "13900139000");
+    enterNumber(*page, kXiaolinMobile);
     ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
     runUntil([&] { return !overlays(page->view()).empty(); });
     advance(std::chrono::seconds(2));
-    enterCode(*page, textedCode("13900139000"));
+    enterCode(*page, textedCode(kXiaolinMobile));
     ASSERT_TRUE(tapText(page->view(), "登录"));
     runUntil([&] { return QAVLoginUtil::checkLoginStateOnly(); });
     finishAnimations();

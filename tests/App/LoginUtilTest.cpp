@@ -8,6 +8,7 @@
 #include "Core/BuySDKUtils.h"
 #include "Category/SafeAccess.h"
 #include "Core/QAVSheetView.h"
+#include "SeedPhones.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"
 #include "ui/Window.h"
@@ -98,7 +99,7 @@ TEST_F(LoginUtilTest, SavingLoginRepliesKeepsWhatTheReplyLeavesOut) {
     QAVLoginUtil::setFirstLoginStateNO();
     defaults()->setBool(true, "Products_Online");
     defaults()->setInteger(9, "kXMPPStreamSeverID");
-    defaults()->setObject("13800138000", "selfmobile");
+    defaults()->setObject(kXiaomanMobile, "selfmobile");
     QAVLoginUtil::setLoginState(false);
     EXPECT_FALSE(QAVLoginUtil::getFirstLoginState());
     EXPECT_TRUE(defaults()->boolForKey("Products_Online"));

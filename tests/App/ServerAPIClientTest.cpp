@@ -19,6 +19,7 @@
 #include "foundation/UserDefaults.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
+#include "SeedPhones.h"
 
 namespace zarv::test {
 namespace {
@@ -314,7 +315,7 @@ TEST_F(ServerAPIClientTest, PostLogHidesSecretValuesAndTheTokenHeader) {
     Recorder ok, fail;
     client()->requestWithURLString(
         "login/phoneLogin.json",
-        RequestParams::paramsWithRequestParams(fnd::Value::dict({{"mobile", "13800138000"}, {"code", "8642"}, {"nick", "小明"}})),
+        RequestParams::paramsWithRequestParams(fnd::Value::dict({{"mobile", kXiaomanMobile}, {"code", "8642"}, {"nick", "小明"}})),
         ok.block(), fail.block());
     client()->requestWithURLString("user/check.json",
                                    RequestParams::paramsWithRequestParams(fnd::Value::dict({{"email", "a@b.cn"}}), true),
@@ -324,9 +325,9 @@ TEST_F(ServerAPIClientTest, PostLogHidesSecretValuesAndTheTokenHeader) {
     EXPECT_TRUE(log.contains("mobile=***"));
     EXPECT_TRUE(log.contains("code=***"));
     EXPECT_TRUE(log.contains("request: "));
-    for (const char* secret : {"13800138000", "8642", "secret-token-value", "a@b.cn", "a%40b.cn"})
+    for (const char* secret : {kXiaomanMobile, "8642", "secret-token-value", "a@b.cn", "a%40b.cn"})
         EXPECT_FALSE(log.contains(secret)) << secret;
-    EXPECT_EQ(server.lastRequest("login/phoneLogin.json")->param("mobile"), "13800138000");
+    EXPECT_EQ(server.lastRequest("login/phoneLogin.json")->param("mobile"), kXiaomanMobile);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Circle/MinorMessageCell.h"
 #include "Circle/TestPhoneController.h"
 #include "Circle/TourCompanionsText.h"
+#include "SeedPhones.h"
 #include "UIDriver.h"
 #include "Widgets/XYPickerView.h"
 #include "render/Renderer.h"
@@ -45,7 +46,7 @@ protected:
         server.reply("tour/getTourInfo.json",
                      Reply::envelope(200, "", {{"cardType", cardType}, {"pid", 1}, {"setOut", {"上海", "北京", "广州"}}}));
         auto form = std::make_shared<MaterialViewController>();
-        form->setPhoneNumStr("13800138000");
+        form->setPhoneNumStr(kXiaomanMobile);
         form->setTestNumStr("1234");
         form->setProductId(3009);
         form->setTopicId(20001);
@@ -93,10 +94,10 @@ TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
         const char* code;
         const char* message;  // nullptr: accepted
     };
-    for (auto c : {Case{"1380013800", "1234", "手机号输入错误"}, Case{"23800138000", "1234", "手机号输入错误"},
-                   Case{"1380013800a", "12", "手机号输入错误"}, Case{"１3800138000", "1234", "手机号输入错误"},
-                   Case{"13800138000", "123", "验证码位数错误"}, Case{"13800138000", "12345", "验证码位数错误"},
-                   Case{"13800138000", "12a4", "验证码位数错误"}, Case{"13800138000", "1234", nullptr}}) {
+    for (auto c : {Case{"1090020085", "1234", "手机号输入错误"}, Case{"20900200852", "1234", "手机号输入错误"},
+                   Case{"1090020085a", "12", "手机号输入错误"}, Case{"１0900200852", "1234", "手机号输入错误"},
+                   Case{kXiaomanMobile, "123", "验证码位数错误"}, Case{kXiaomanMobile, "12345", "验证码位数错误"},
+                   Case{kXiaomanMobile, "12a4", "验证码位数错误"}, Case{kXiaomanMobile, "1234", nullptr}}) {
         fieldWithPlaceholder(page->view(), "请输入手机号")->setText(c.mobile);
         fieldWithPlaceholder(page->view(), "请输入验证码")->setText(c.code);
         const size_t before = sentCount("user/checkMobile.json");
@@ -108,7 +109,7 @@ TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
             EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end()) << c.mobile << " " << c.code;
             EXPECT_EQ(sentCount("user/checkMobile.json"), before) << c.mobile << " " << c.code;
         } else {
-            EXPECT_EQ(lastSent("user/checkMobile.json")->param("mobile"), "13800138000");
+            EXPECT_EQ(lastSent("user/checkMobile.json")->param("mobile"), kXiaomanMobile);
             EXPECT_EQ(lastSent("user/checkMobile.json")->param("code"), "1234");
         }
     }
@@ -122,14 +123,14 @@ TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
 
 TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
     auto page = openPhoneCheck();
-    fieldWithPlaceholder(page->view(), "请输入手机号")->setText("13800138000");
+    fieldWithPlaceholder(page->view(), "请输入手机号")->setText(kXiaomanMobile);
     ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
     EXPECT_TRUE(isShown(page->view(), "重发(60)"));
     const auto code = buttonTitled(page->view(), "重发(60)");
     ASSERT_TRUE(code);
     EXPECT_FALSE(code->isEnabled());
     runUntil([&] { return sent().unanswered() == 0; });
-    EXPECT_EQ(lastSent("user/phoneCode.json")->param("mobile"), "13800138000");
+    EXPECT_EQ(lastSent("user/phoneCode.json")->param("mobile"), kXiaomanMobile);
     EXPECT_EQ(lastSent("user/phoneCode.json")->param("t"), "0");
     advance(59s);
     EXPECT_TRUE(isShown(page->view(), "重发(1)"));
@@ -165,7 +166,7 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
         auto other = std::make_shared<TestPhoneController>();
         nav->pushViewController(other, false);
         finishAnimations();
-        fieldWithPlaceholder(other->view(), "请输入手机号")->setText("13800138000");
+        fieldWithPlaceholder(other->view(), "请输入手机号")->setText(kXiaomanMobile);
         ASSERT_TRUE(tapText(other->view(), "获取动态密码"));
         ASSERT_TRUE(isShown(other->view(), "重发(60)"));
         gone = other;
@@ -202,7 +203,7 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
     ASSERT_TRUE(tap(second->yearBtn()));
 
     fill(companion(*form, 0)->nameTextField(), "张\"小\"明");
-    fill(companion(*form, 0)->iDNumTextField(), "310101199001011234");
+    fill(companion(*form, 0)->iDNumTextField(), "310101199001011230");
     fill(companion(*form, 1)->nameTextField(), "张小宝");
     fill(companion(*form, 1)->iDNumTextField(), "310101201801011234");
     // The sign-up carries the companions as the companions text.
@@ -219,7 +220,7 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
         ASSERT_TRUE(tapText(last->view(), "立即报名"));
         runUntil([&] { return sentCount("tour/join.json") == 1 && sent().unanswered() == 0; });
         EXPECT_EQ(lastSent("tour/join.json")->param("peerFriend"),
-                  "[{r:0,name:\"张\\\"小\\\"明\",cardNumber:\"310101199001011234\",isAdult:0},"
+                  "[{r:0,name:\"张\\\"小\\\"明\",cardNumber:\"310101199001011230\",isAdult:0},"
                   "{r:1,name:\"张小宝\",cardNumber:\"310101201801011234\",isAdult:1}]");
         nav->popViewController(false);
         finishAnimations();
@@ -314,7 +315,7 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
     runUntil([&] { return sentCount("tour/join.json") == 1 && sent().unanswered() == 0; });
     auto join = lastSent("tour/join.json");
     EXPECT_EQ(join->param("peerFriend"), "[{r:0,name:\"李雷\",cardNumber:\"E123\",isAdult:0}]");
-    EXPECT_EQ(join->param("mobile"), "13800138000");
+    EXPECT_EQ(join->param("mobile"), kXiaomanMobile);
     EXPECT_EQ(join->param("productid"), "3009");
     EXPECT_EQ(join->param("tid"), "20001");
 }
@@ -322,8 +323,8 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
 TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
     auto last = std::make_shared<LastMessageController>();
     last->setNameStr("韩梅梅");
-    last->setIDNumStr("310101199001011234");
-    last->setPhoneNumStr("13800138000");
+    last->setIDNumStr("310101199001011230");
+    last->setPhoneNumStr(kXiaomanMobile);
     last->setMailBoxStr("meimei@example.com");
     last->setCardType(1);
     last->setAdressArray({"上海", "北京", "广州"});

@@ -140,11 +140,32 @@ TEST_F(ItemPageTest, AnOpenersNameIsTheTitleUntilTheReply) {
     EXPECT_TRUE(isNotShown(page->view(), "旁轴"));
 }
 
-TEST_F(ItemPageTest, AReplyWithoutTheItemSaysTheItemCouldNotBeLoaded) {
-    server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}}));
-    open(7);
-    finishAnimations();
-    EXPECT_EQ(shownTexts(page->view()), (std::vector<std::string>{"物品", QAVBaseViewController::kLoadFailedText}));
+// A reply without the item is the page's all the same: the title stays, the head stays empty, and
+// the hook button is styled from the reply's flag and toggles from it.
+TEST_F(ItemPageTest, AReplyWithoutTheItemKeepsTheTitleAndAnEmptyHeadAndStylesTheHookFromItsFlag) {
+    struct Case {
+        const char* name;  // the opener's
+        int flag;
+        const char* title;
+        const char* button;
+        const char* sentType;
+    };
+    for (const Case& c : {Case{"", 1, "物品", "中Zarv", "1"}, Case{"旅行杯", 2, "旅行杯", "已中Zarv", "2"}}) {
+        SCOPED_TRACE(c.button);
+        server.reply(kPage, Reply::envelope(200, "", {{"flag", c.flag}}));
+        open(7, c.name);
+        finishAnimations();
+        EXPECT_FALSE(page->showsLoadFailure());
+        EXPECT_EQ(shownTexts(page->view()), (std::vector<std::string>{c.title, c.button, "帖子 · 0", "商品 · 0"}));
+        EXPECT_EQ(findById<ui::Label>(page->view(), "item.hookedCount")->text(), "");
+        EXPECT_EQ(findById<ui::Label>(page->view(), "item.verifiedCount")->text(), "");
+        EXPECT_EQ(page->flag(), c.flag);
+        ASSERT_TRUE(tapText(page->view(), c.button));
+        answered(kHook);
+        EXPECT_EQ(lastSent(kHook)->param("type"), c.sentType);
+        nav.reset();
+        page.reset();
+    }
 }
 
 TEST_F(ItemPageTest, WithoutCircleTheHeadStaysShortAndTheHookSendsNoCircle) {

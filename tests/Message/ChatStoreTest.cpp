@@ -381,6 +381,20 @@ TEST_F(ChatStoreTest, ADuplicateFailsItsOwnRowOnlyAndGroupRecordsBecomeTheirRow)
     EXPECT_EQ(created->content(), "新群");
     EXPECT_EQ(created->unread(), 1);
     EXPECT_EQ(created->messageCreateTime(), 0);
+
+    // Once read, the row stays read when the same group record comes again; a new one is news.
+    ASSERT_EQ(await([&](auto done) {
+                  store->updateDatabaseForTableName(ChatTable::ChatLinkTable, V::dict({{"meUID", 7}, {"linkToId", 5}}),
+                                                    V::dict({{"unread", 0}}), done);
+              }),
+              std::nullopt);
+    EXPECT_EQ(add({group}), std::nullopt);
+    EXPECT_EQ(row(7, 5)->unread(), 0);
+    auto next = message(5, 8, 7, 50, 0, "又一个群");
+    next->setMessageType(kChatMessageTypeGroupCreated);
+    EXPECT_EQ(add({next}), std::nullopt);
+    EXPECT_EQ(row(7, 5)->content(), "又一个群");
+    EXPECT_EQ(row(7, 5)->unread(), 1);
 }
 
 // A file that refuses a row (a trigger here, as a damaged or full file would): the call fails with

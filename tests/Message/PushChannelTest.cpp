@@ -13,8 +13,10 @@
 
 #include "Core/AppEnvironment.h"
 #include "App/AppShell.h"
+#include "App/MainTabBarViewController.h"
 #include "AppTest.h"
 #include "Core/QAVLoginUtil.h"
+#include "Message/ChatLinkViewController.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
@@ -29,6 +31,7 @@
 #include "foundation/SqliteDatabase.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
+#include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
 #include "foundation/LogCapture.h"
@@ -177,10 +180,12 @@ TEST_F(PushChannelTest, AServerOfferingNoTlsNeverReceivesTheCredentials) {
 }
 
 // A delivery receipt tells the server the message is safe with the app: it goes out only once the
-// message's transaction has committed. The store is kept busy while the message arrives; a ping
-// after it shows what the app had written by then.
+// message's transaction has committed, and the icon badge counts the message then. The store is
+// kept busy while the message arrives; a ping after it shows what the app had written by then.
 TEST_F(PushChannelTest, AReceiptGoesOutOnlyOnceItsMessageIsStored) {
     signIn();
+    auto& application = ui::Application::shared();
+    const size_t notices = application.scheduledLocalNotifications().size();
     std::promise<void> go;
     std::shared_future<void> busy = go.get_future().share();
     AppEnvironment::current().chatStore()->databaseMessageQueue()->async([busy] { busy.wait(); });
@@ -193,13 +198,15 @@ TEST_F(PushChannelTest, AReceiptGoesOutOnlyOnceItsMessageIsStored) {
     chat->send(push("push.zarv.local", message, "m1") + "<iq type='get' id='p1' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
     runUntil([&] { return pinged("p1"); });
     runUntilIdle();
-    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 1);  // handled, on its way to the store
+    EXPECT_EQ(application.scheduledLocalNotifications().size(), notices + 1);  // handled, on its way to the store
     chat->send("<iq type='get' id='p2' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
     runUntil([&] { return pinged("p2"); });
     EXPECT_EQ(receipts(), 0u);
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
 
     go.set_value();
     runUntil([&] { return receipts() == 1; });
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
     auto rows = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())
                     ->query("SELECT content FROM PrivateMessageTable WHERE messageId = 900010");
     ASSERT_EQ(rows.size(), 1u);
@@ -230,6 +237,181 @@ TEST_F(PushChannelTest, MessagesTheStoreCannotKeepAreNotAcknowledged) {
             EXPECT_EQ(r->attribute("id"), "m2");
         }
     }
+}
+
+// A record the server pushes, and what the user sees of it: the messages it stores, its
+// conversation row, what it adds to the message centre's total and what the conversation list shows
+// of it.
+struct SentAgain {
+    std::string name;
+    std::string payload;
+    size_t messages;
+    int64_t linkToId;
+    int32_t counted;
+    // Empty: the list shows no row of it.
+    std::string listed;
+};
+void PrintTo(const SentAgain& c, std::ostream* out) { *out << c.name; }
+
+class SentAgainTest : public PushChannelTest, public ::testing::WithParamInterface<SentAgain> {};
+
+// The connection drops while a record is being stored, so its receipt never reaches the server;
+// the app goes to the background, and after the reconnect the server sends the record again (and
+// the server's list of waiting messages still names it when the app comes back). The copy sent
+// again is acknowledged, the store keeps one row of it, and every count the user sees (the icon
+// badge in the background, the conversation rows, the message centre) counts it once.
+TEST_P(SentAgainTest, AfterAnUnacknowledgedStoreItIsStoredAndCountedOnce) {
+    const SentAgain& c = GetParam();
+    storeUser(kPushUid, kPushToken);
+    markFirstRunDone();
+    launch();
+    passSplash();
+    runUntil([&] { return !chat->stanzasNamed("presence").empty(); });
+    runUntilAnswered();
+    runUntilComputed();
+    const auto pinged = [&](const std::string& id) {
+        for (auto& iq : chat->stanzasNamed("iq"))
+            if (iq.attribute("id") == id && iq.attribute("type") == "result") return true;
+        return false;
+    };
+    // Whether a receipt of the message reached the server, on any connection.
+    const auto acknowledged = [&](const std::string& id) {
+        for (auto& connection : chat->connections())
+            for (auto& m : connection->stanzas)
+                if (auto r = m.child("received", "urn:xmpp:receipts"); r && r->attribute("id") == id) return true;
+        return false;
+    };
+    const auto messages = [&] {
+        return fnd::SqliteDatabase::openReadOnly(QAVDatabaseUtil::dbFilePath())->query("SELECT messageId FROM PrivateMessageTable").size();
+    };
+    // The unread count of each conversation row of the record.
+    const auto unreadOfRows = [&] {
+        std::vector<int64_t> unread;
+        for (const auto& row : fnd::SqliteDatabase::openReadOnly(QAVDatabaseUtil::dbFilePath())
+                                   ->query("SELECT unread FROM ChatLinkTable WHERE linkToId = ?", {c.linkToId}))
+            unread.push_back(row.get("unread").intValue());
+        return unread;
+    };
+    auto centre = AppShell::messageCentre();
+    const int32_t before = centre->showUnReadNumber();
+
+    // The store is busy while the record arrives; the connection drops before its receipt goes,
+    // and the channel connects again at once.
+    std::promise<void> go;
+    std::shared_future<void> busy = go.get_future().share();
+    AppEnvironment::current().chatStore()->databaseMessageQueue()->async([busy] { busy.wait(); });
+    chat->send(push("push.zarv.local", c.payload, "m1") + "<iq type='get' id='p1' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
+    runUntil([&] { return pinged("p1"); });
+    runUntilIdle();
+    chat->drop();
+    runUntil([&] { return !chat->connections()[0]->open; });
+    go.set_value();
+    runUntil([&] { return chat->connectionCount() == 2 && !chat->stanzasNamed("presence").empty(); });
+    runUntilComputed();
+    // Stored once its connection had ended, the record is acknowledged on neither connection (a
+    // receipt sent into the new one would break its sign-in).
+    EXPECT_FALSE(acknowledged("m1"));
+    ASSERT_EQ(messages(), c.messages);
+    if (c.counted > 0) runUntil([&] { return centreRowShows("我的通知", std::to_string(c.counted)); });
+    EXPECT_EQ(unreadOfRows(), std::vector<int64_t>{1});
+    EXPECT_EQ(centre->showUnReadNumber(), before + c.counted);
+
+    // In the background the icon badge is the count the user sees.
+    auto& application = ui::Application::shared();
+    app().simulateResignActive();
+    app().simulateEnterBackground();
+    EXPECT_EQ(application.applicationIconBadgeNumber(), before + c.counted);
+
+    chat->send(push("push.zarv.local", c.payload, "r1"));
+    runUntil([&] { return acknowledged("r1"); });
+    runUntilComputed();
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(application.applicationIconBadgeNumber(), before + c.counted);
+    EXPECT_EQ(unreadOfRows(), std::vector<int64_t>{1});
+
+    // Back in the app, the server's waiting messages repeat it: pulled again, it stays one.
+    server.reply("ptpmsg/getOfflineMessage.json", demo::Reply::envelope(200, "", {{"ptpmsgtotal", 1}}));
+    server.reply("ptpmsg/getMsg.json",
+                 demo::Reply::envelope(200, "", {{"datas", nlohmann::json::array({nlohmann::json::parse(c.payload)})}, {"total", 0}}));
+    app().simulateEnterForeground();
+    app().simulateBecomeActive();
+    auto list = std::make_shared<ChatLinkViewController>();
+    auto nav = tabBar()->navigationController();
+    nav->pushViewController(list, false);
+    finishAnimations();
+    runUntil([&] { return sentCount("ptpmsg/getMsg.json") == 1; });
+    runUntilAnswered();
+    runUntilComputed();
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(unreadOfRows(), std::vector<int64_t>{1});
+    if (!c.listed.empty()) {
+        EXPECT_TRUE(rowShows(list->view(), c.listed, "1"));
+    }
+    if (c.counted > 0) {
+        EXPECT_TRUE(centreRowShows("我的通知", std::to_string(c.counted)));
+    }
+    EXPECT_EQ(centre->showUnReadNumber(), before + c.counted);
+    nav->popToRootViewController(false);
+    finishAnimations();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, SentAgainTest,
+    ::testing::ValuesIn(std::vector<SentAgain>{
+        {"TextMessage", R"({"f":1,"c":"你关注的降噪耳机今天补货了","msgid":900020,"ct":1772694000000,"tp":1,"uid":123,"touid":10086})", 1,
+         kNoticeChatUID, 1, "你关注的降噪耳机今天补货了"},
+        {"CardList",
+         R"({"f":1,"c":"本周好物推荐","exc":"[{\"pic\":\"pic/act/lamp-sale.png\",\"title\":\"黄铜台灯 复古款 限时直降\",\"type\":6,\"info\":3110}]",)"
+         R"("msgid":900021,"ct":1772694000000,"tp":5,"uid":123,"touid":10086})",
+         1, kNoticeChatUID, 1, "本周好物推荐"},
+        // Stores no message but the owner's "创建群组" row, which neither the list nor the centre counts.
+        {"GroupCreated", R"({"f":1,"c":"你创建了群组 耳机发烧友","msgid":900022,"ct":1772694000000,"tp":4,"uid":2046,"touid":10086})", 0,
+         5, 0, ""},
+    }),
+    [](const ::testing::TestParamInfo<SentAgain>& info) { return info.param.name; });
+
+// A receipt answers its message on the connection the message came on. One stored after that
+// connection ended stays unanswered on the next (where it would come before the sign-in, which a
+// server answers by ending the stream); the server sends the message again there, and that copy is
+// answered. The next connection's first sign-in is refused, so that it is connected and not signed
+// in while the store finishes; signing in again afterwards writes after anything sent before.
+TEST_F(PushChannelTest, AReceiptNeverGoesIntoALaterConnection) {
+    signIn();
+    fnd::LogCapture log;
+    std::promise<void> go;
+    std::shared_future<void> busy = go.get_future().share();
+    AppEnvironment::current().chatStore()->databaseMessageQueue()->async([busy] { busy.wait(); });
+    const auto pinged = [&] {
+        for (auto& iq : chat->stanzasNamed("iq"))
+            if (iq.attribute("id") == "p1" && iq.attribute("type") == "result") return true;
+        return false;
+    };
+    const auto receiptsOf = [&](const ScriptedXmppServer::Connection& connection) {
+        std::vector<std::string> ids;
+        for (auto& m : connection.stanzas)
+            if (auto r = m.child("received", "urn:xmpp:receipts")) ids.push_back(r->attribute("id"));
+        return ids;
+    };
+    const std::string message = R"({"f":1,"c":"到货了","msgid":900030,"ct":1772694000000,"tp":1,"uid":123,"touid":10086})";
+    chat->send(push("push.zarv.local", message, "m1") + "<iq type='get' id='p1' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
+    runUntil(pinged);
+    runUntilIdle();
+    chat->setAcceptAuth(false);
+    chat->drop();
+    runUntil([&] { return chat->connectionCount() == 2 && log.contains("didNotAuthenticate"); });
+    go.set_value();
+    runUntilComputed();
+    chat->setAcceptAuth(true);
+    channel()->login();
+    runUntil([&] { return !chat->stanzasNamed("presence").empty(); });
+    EXPECT_EQ(chat->stanzasNamed("auth").size(), 2u);
+    EXPECT_TRUE(receiptsOf(*chat->connections()[0]).empty());
+    EXPECT_TRUE(receiptsOf(*chat->connections()[1]).empty());
+
+    chat->send(push("push.zarv.local", message, "m1"));
+    runUntil([&] { return receipts() == 1; });
+    EXPECT_EQ(receiptsOf(*chat->connections()[1]), (std::vector<std::string>{"m1"}));
+    EXPECT_EQ(fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())->query("SELECT messageId FROM PrivateMessageTable").size(), 1u);
 }
 
 // The channel in a process of its own is killed while a burst of pushes arrives: every message
@@ -468,7 +650,8 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
     chat->send(push("push.zarv.local", message, "m1") + push("push.zarv.local", message, "m2") +
                push("zarv.local", R"({"f":2,"nr":3})", "m3", "headline") + push("push.zarv.local", R"({"f":3,"nr":4})", "m4", "normal"));
     runUntil([&] { return announced == 2 && receipts() == 4; });
-    EXPECT_EQ(application.applicationIconBadgeNumber(), 4);
+    // The message delivered twice counts once, beside the likes and the replies.
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 3);
     EXPECT_TRUE(centreRowShows("收到的赞", "3"));
     EXPECT_TRUE(centreRowShows("回复我的", "4"));
     // The chat store's messages and conversation rows (their message and unread count; the
@@ -517,7 +700,7 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
         runUntil([&] { return receipts() == before + 1; });
         // What the push would have started in the store has run before the checks.
         runUntilComputed();
-        EXPECT_EQ(application.applicationIconBadgeNumber(), 4) << c.what;
+        EXPECT_EQ(application.applicationIconBadgeNumber(), 3) << c.what;
         EXPECT_TRUE(centreRowShows("收到的赞", "3")) << c.what;
         EXPECT_EQ(announced, 2) << c.what;
         EXPECT_EQ(storeRows(), rows) << c.what;

@@ -8,6 +8,7 @@
 #include "Order/ConfirmationOrderViewController.h"
 #include "Order/ReceivingAddressViewController.h"
 #include "Order/SelectAddressViewController.h"
+#include "SeedPhones.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -75,8 +76,8 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     EXPECT_EQ(choice->selectCount(), 0);
     auto table = shownTable(choice->view());
     ASSERT_TRUE(table);
-    EXPECT_EQ(rowsShown(*table, 1), (std::vector<std::string>{"林晓 | 13900139000 | 上海市 徐汇区 漕溪北路88号 圣爱大厦1203室",
-                                                            "周一鸣 | 02160881234 | 杭州市 西湖区 文三路398号 东信大厦5楼"}))
+    EXPECT_EQ(rowsShown(*table, 1), (std::vector<std::string>{"林晓 | " + std::string(kLinXiaoMobile) + " | 上海市 徐汇区 青棠路126号 望舒大厦1203室",
+                                                            "周一鸣 | 109-0050-0072 | 杭州市 西湖区 听荷路217号 竹影大厦5楼"}))
         << "the list shows the number as it comes";
 
     ASSERT_TRUE(tapText(choice->view(), "增加新的地址"));
@@ -86,7 +87,7 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
 
     // A missing field: nothing is sent.
     findById<ui::TextField>(form->view(), "address.name")->setText("陈佳");
-    findById<ui::TextField>(form->view(), "address.mobile")->setText("13812345678");
+    findById<ui::TextField>(form->view(), "address.mobile")->setText(kChenJiaMobile);
     ASSERT_TRUE(tapText(form->view(), "完成"));
     EXPECT_THAT(overlays(form->view()), ::testing::ElementsAre("信息不完全"));
     advance(2s);
@@ -94,7 +95,7 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     EXPECT_EQ(sentCount("takeover/edit.json"), 0u);
 
     // A failed save keeps the form as it was and adds nothing.
-    findById<ui::TextView>(form->view(), "address.street")->setText("北京市 朝阳区 建国路93号");
+    findById<ui::TextView>(form->view(), "address.street")->setText("北京市 朝阳区 枫渡路93号");
     server.replyOnce("takeover/edit.json", Reply::envelope(500, "保存失败"));
     ASSERT_TRUE(tapText(form->view(), "完成"));
     runUntil([&] { return sentCount("takeover/edit.json") == 1 && lastSent("takeover/edit.json")->answered; });
@@ -108,8 +109,8 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     runUntil([&] { return table->numberOfRows(1) == 3; });
     const auto sent = *lastSent("takeover/edit.json");
     EXPECT_EQ(sent.param("name"), "陈佳");
-    EXPECT_EQ(sent.param("mobile"), "13812345678");
-    EXPECT_EQ(sent.param("adress"), "北京市 朝阳区 建国路93号");
+    EXPECT_EQ(sent.param("mobile"), kChenJiaMobile);
+    EXPECT_EQ(sent.param("adress"), "北京市 朝阳区 枫渡路93号");
     EXPECT_FALSE(sent.hasParam("takeoverid"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), choice) << "the form goes back to the choice";
@@ -120,7 +121,7 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     ASSERT_TRUE(tap(table->cellForRow(ui::IndexPath::forRow(1, 1))));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), checkout);
-    EXPECT_TRUE(isShown(checkout->view(), "02160881234"));
+    EXPECT_TRUE(isShown(checkout->view(), "109-0050-0072"));
 }
 
 TEST_F(AddressTest, DeletionsGoOnlyWhenTheServerDeletedAndTheChoiceFollows) {

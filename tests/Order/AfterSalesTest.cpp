@@ -19,6 +19,7 @@
 #include "Order/TuihuanController.h"
 #include "Widgets/PhotoSelectView.h"
 #include "Widgets/PhotoSelectViewController.h"
+#include "SeedPhones.h"
 #include "UIDriver.h"
 #include "UploadService.h"
 #include "Widgets/QAVPickerView.h"
@@ -285,7 +286,7 @@ TEST_F(AfterSalesTest, LinesOpenTheRequestOrTheShippingNote) {
     // The note it sends is for the order and the line's goods.
     runUntil([&] { return server.requestCount("exchange/info.json") == 2; });
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
-    runUntil([&] { return isShown(shipping->view(), "021-64128800"); });
+    runUntil([&] { return isShown(shipping->view(), kAfterSalesDeskMobile); });
     EXPECT_TRUE(inTheHouseOrange(*shipping->view(), "提交"));
     chooseCourier(*shipping, 0);
     type(fieldWithPlaceholder(shipping->view(), "请输入快递单号"), "550012");
@@ -352,7 +353,7 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
     EXPECT_EQ(sentCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
     type(fieldWithPlaceholder(submit->view(), "请输入姓名"), "林晓");
-    type(fieldWithPlaceholder(submit->view(), "请输入手机号码"), "13900139000");
+    type(fieldWithPlaceholder(submit->view(), "请输入手机号码"), kLinXiaoMobile);
 
     server.hold("exchange/apply.json");
     ASSERT_TRUE(tapText(submit->view(), "提交申请"));
@@ -378,7 +379,7 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
     EXPECT_EQ(apply.param("report"), "1");
     EXPECT_EQ(apply.param("reason"), "屏幕有坏点");
     EXPECT_EQ(apply.param("name"), "林晓");
-    EXPECT_EQ(apply.param("mobile"), "13900139000");
+    EXPECT_EQ(apply.param("mobile"), kLinXiaoMobile);
     EXPECT_EQ(apply.param("mids"), mids[0] + "," + mids[1]);
     EXPECT_NE(mids[0], mids[1]);
 
@@ -411,7 +412,7 @@ TEST_F(AfterSalesTest, WithoutPhotosThereIsNoOverlayAndNoMids) {
     ASSERT_TRUE(tapText(submit->view(), "提交申请"));
     EXPECT_THAT(overlays(submit->view()), ::testing::Contains(std::string(TuihuanController::kIncomplete)));
     advance(2s);
-    type(fieldWithPlaceholder(submit->view(), "请输入手机号码"), "13900139000");
+    type(fieldWithPlaceholder(submit->view(), "请输入手机号码"), kLinXiaoMobile);
     ASSERT_TRUE(tapText(submit->view(), "提交申请"));
     EXPECT_THAT(overlays(submit->view()), ::testing::Not(::testing::Contains(::testing::HasSubstr("正在传送"))));
     runUntil([&] { return server.requestCount("exchange/apply.json") == 1; });
@@ -440,7 +441,7 @@ TEST_F(AfterSalesTest, AFailedUploadSendsNothingAndKeepsTheInputs) {
     auto submit = top<TuihuanController>();
     ASSERT_TRUE(submit);
     type(fieldWithPlaceholder(submit->view(), "请输入姓名"), "林晓");
-    type(fieldWithPlaceholder(submit->view(), "请输入手机号码"), "13900139000");
+    type(fieldWithPlaceholder(submit->view(), "请输入手机号码"), kLinXiaoMobile);
     uploads->faultAlways(demo::UploadService::Fault::answer(500));
     ASSERT_TRUE(tapText(submit->view(), "提交申请"));
     settle([&] { return buttonTitled(submit->view(), "提交申请")->isEnabled(); });
@@ -562,7 +563,7 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     EXPECT_EQ(server.lastRequest("exchange/info.json")->method, "GET");
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
     EXPECT_TRUE(isShown(page->view(), "售后服务中心 周师傅"));
-    EXPECT_TRUE(isShown(page->view(), "021-64128800"));
+    EXPECT_TRUE(isShown(page->view(), kAfterSalesDeskMobile));
 
     // No courier: whatever the number.
     const auto number = fieldWithPlaceholder(page->view(), "请输入快递单号");

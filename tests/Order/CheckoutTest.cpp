@@ -18,6 +18,7 @@
 #include "Core/QAVPayCommodityModel.h"
 #include "Order/QAVPayOderUtil.h"
 #include "Post/TieZiDetailViewController.h"
+#include "SeedPhones.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "services/Analytics.h"
@@ -93,7 +94,7 @@ protected:
 
 TEST_F(CheckoutTest, SingleGoodsIsPricedOrderedAndHandedToTheCashier) {
     server.reply("order/coInfo.json",
-                 Reply::envelope(200, "", {{"to", json::array({{{"id", 71}, {"name", "林晓"}, {"mobile", "013900139000"}, {"adress", "上海市徐汇区漕溪北路88号"}}})},
+                 Reply::envelope(200, "", {{"to", json::array({{{"id", 71}, {"name", "林晓"}, {"mobile", "109 0050 0071"}, {"adress", "上海市徐汇区青棠路126号"}}})},
                                            {"freight", "包邮"},
                                            {"totalfee", 1999}}));
     auto page = single();
@@ -106,7 +107,7 @@ TEST_F(CheckoutTest, SingleGoodsIsPricedOrderedAndHandedToTheCashier) {
     EXPECT_EQ(findById(page->view(), "checkout.deliveryRow")->frame().height(), 0) << "no `ex`";
     EXPECT_TRUE(isNotShown(page->view(), "请添加收货地址"));
     EXPECT_TRUE(isShown(page->view(), "收货人: 林晓"));
-    EXPECT_TRUE(isShown(page->view(), "013900139000")) << "as sent";
+    EXPECT_TRUE(isShown(page->view(), "109 0050 0071")) << "as sent";
     EXPECT_GT(findById(page->view(), "checkout.address")->frame().height(), ConfirmationOrderViewController::kEmptyAddressHeight);
     EXPECT_EQ(findAllByTextContaining(page->view(), "颜色").size(), 0u);
     EXPECT_NE(findViewByText(page->view(), "x 2"), nullptr);
@@ -168,7 +169,7 @@ TEST_F(CheckoutTest, MultiStoreSendsCompactStoreObjectsAndNotes) {
               fnd::Value::fromJSON(R"([{"storeId":21,"products":[{"skuId":511,"pnum":2}]},
                                        {"storeId":22,"products":[{"skuId":521,"pnum":1},{"skuId":522,"pnum":3}]}])"));
     EXPECT_TRUE(isShown(page->view(), "总计: 1597.00"));
-    EXPECT_TRUE(isShown(page->view(), "13900139000"));
+    EXPECT_TRUE(isShown(page->view(), kLinXiaoMobile));
 
     auto table = shownTable(page->view());
     auto cell = std::dynamic_pointer_cast<MultipleOrderCell>(table->cellForRow(ui::IndexPath::forRow(0, 0)));

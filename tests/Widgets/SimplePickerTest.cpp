@@ -21,7 +21,7 @@ protected:
         window->makeKeyAndVisible();
         picker = XYPickerView::initWithFrame({0, 667, 375, 667});
         window->addSubview(picker);
-        picker->setArrPickerData({"上海市徐汇区漕溪北路88号", "北京市朝阳区建国路93号", "广州市天河区体育西路191号"});
+        picker->setArrPickerData({"上海市徐汇区青棠路126号", "北京市朝阳区枫渡路93号", "广州市天河区云榕路191号"});
         picker->setSelectBlock([this](const std::optional<std::string>& text) { results.push_back(text); });
     }
     void TearDown() override {
@@ -58,11 +58,11 @@ TEST_F(SimplePickerTest, OkGivesTheRowCancelGivesNothingAndTheWheelStaysInThePag
 
     // Shown again: the same rows, the last row still chosen.
     pop();
-    EXPECT_EQ(picker->pickerView()->displayedText(), "广州市天河区体育西路191号");
+    EXPECT_EQ(picker->pickerView()->displayedText(), "广州市天河区云榕路191号");
     ASSERT_TRUE(test::tapText(window, "确定"));
     test::finishAnimations();
     EXPECT_EQ(results, (std::vector<std::optional<std::string>>{
-                           "上海市徐汇区漕溪北路88号", std::nullopt, "广州市天河区体育西路191号"}));
+                           "上海市徐汇区青棠路126号", std::nullopt, "广州市天河区云榕路191号"}));
 
     // A tap beside the panel hides it without a result.
     pop();
@@ -77,11 +77,11 @@ TEST_F(SimplePickerTest, PreselectingIsNotTheUsersChoiceAndMissingRowsGiveNothin
     picker->pickerView()->selectRow(1, 0);
     ASSERT_TRUE(test::tapText(window, "确定"));
     test::finishAnimations();
-    EXPECT_EQ(results.back(), "上海市徐汇区漕溪北路88号");
+    EXPECT_EQ(results.back(), "上海市徐汇区青棠路126号");
 
     pop();
     picker->pickerView()->pickRow(2, 0);
-    picker->setArrPickerData({"杭州市西湖区文三路478号"});
+    picker->setArrPickerData({"杭州市西湖区听荷路217号"});
     ASSERT_TRUE(test::tapText(window, "确定"));
     test::finishAnimations();
     picker->setArrPickerData({});

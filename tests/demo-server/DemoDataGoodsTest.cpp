@@ -16,6 +16,7 @@
 
 #include "DemoServer.h"
 #include "GoodsShown.h"
+#include "media/ImageDecoder.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
         {"真无线", "earbuds"}, {"豆豆", "earbuds"}, {"头戴", "headphones"},
         {"便携咖啡杯", "tumbler"}, {"冲锋衣", "jacket"}, {"T恤", "shirt"}, {"折叠椅", "chair"}, {"音箱", "speaker"},
         // A dripper sold on its own has words after its name; a set lists it between others (细口壶+滤杯+分享壶).
-        {"拍立得", "instant"}, {"滤杯 ", "dripper"}};
+        {"一次成像", "instant"}, {"滤杯 ", "dripper"}};
     const Seed seed = loadSeed(data);
     const auto shown = goodsShown(seed);
     std::map<std::string, int> checked;
@@ -166,11 +167,11 @@ TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
     for (const auto& [word, kind] : kinds) EXPECT_GT(checked[word], 0) << "no goods named with " << word << " (" << kind << ")";
 }
 
-// A goods picture of these kinds stands for one product: every goods block that shows it names that
+// A goods picture of a kind stands for one product: every goods block that shows it names that
 // product (its shortest title, or that title followed by a colour or an edition) at one price, so
-// that one pair of headphones is never two makers' goods at two prices.
+// that one pair of headphones is never two makers' goods at two prices, nor one kettle, coffee set
+// or candle two goods side by side.
 TEST_F(DemoDataGoodsTest, GoodsSharingAPictureAreOneProductAtOnePrice) {
-    const std::vector<std::string> kinds = {"headphones", "earbuds", "case"};
     const Seed seed = loadSeed(data);
     const auto shown = goodsShown(seed);
     struct Named {
@@ -180,10 +181,8 @@ TEST_F(DemoDataGoodsTest, GoodsSharingAPictureAreOneProductAtOnePrice) {
     std::map<std::string, std::vector<Named>> byPicture;
     for (const auto& [title, copies] : shown)
         for (const auto& copy : copies) {
-            const auto dash = copy.picture.find_last_of('-');
-            if (dash != std::string::npos &&
-                std::find(kinds.begin(), kinds.end(), copy.picture.substr(0, dash)) != kinds.end())
-                byPicture[copy.picture].push_back({title, copy});
+            // Pictures drawn by hand for one record (item/i4.png) are named by number, not by kind.
+            if (copy.picture.find('-') != std::string::npos) byPicture[copy.picture].push_back({title, copy});
         }
     for (const auto& [picture, named] : byPicture) {
         const Named& product = *std::min_element(named.begin(), named.end(), [](const Named& a, const Named& b) {
@@ -211,9 +210,11 @@ TEST_F(DemoDataGoodsTest, PriceNormalisationReadsEveryFormTheFilesUse) {
     EXPECT_EQ(pictureName(json("{{base}}pic/item/camera-2.png")), "camera-2");
 }
 
-// Well-known makers of phones, cameras, audio, home appliances, coffee gear and sports goods, and
-// couriers. The demo's goods, brands, models, stores and couriers are invented; none of these may
-// appear in its data.
+// Well-known makers of phones, cameras, audio, home appliances, coffee gear and sports goods, their
+// trade names that stand for a kind of thing or a colour, couriers, phone carriers and the
+// shopping centres that addresses name. The demo's goods, brands, models, stores, couriers, the
+// simulated phone's carrier and its people's addresses are invented; none of these may appear in
+// its data.
 const std::vector<std::string> kRealMakers = {
     "apple", "iphone", "ipad", "airpods", "macbook", "samsung", "huawei", "freebuds", "xiaomi", "redmi",
     "oppo", "vivo", "oneplus", "realme", "google pixel", "sony", "canon", "nikon", "fujifilm", "leica",
@@ -225,10 +226,12 @@ const std::vector<std::string> kRealMakers = {
     "anta", "decathlon", "the north face", "arc'teryx", "columbia", "patagonia", "salomon", "mammut", "naturehike",
     "coleman", "snow peak", "helinox", "petzl", "black diamond", "under armour", "lululemon", "v60", "qc45", "w820nb", "m50x", "k361", "770nc", "momentum",
     "三星", "华为", "小米", "红米", "索尼", "佳能", "尼康", "富士", "徕卡", "奥林巴斯", "松下",
-    "大疆", "哈苏", "理光", "柯达", "适马", "腾龙", "森海塞尔", "铁三角", "漫步者", "马歇尔", "安克",
+    "拍立得", "大疆", "哈苏", "理光", "柯达", "适马", "腾龙", "森海塞尔", "铁三角", "漫步者", "马歇尔", "安克",
     "戴森", "飞利浦", "美的", "海尔", "格力", "石头科技", "科沃斯", "苏泊尔", "九阳", "小熊电器", "德龙", "泰摩",
     "耐克", "阿迪达斯", "彪马", "亚瑟士", "新百伦", "李宁", "安踏", "迪卡侬", "始祖鸟", "萨洛蒙", "猛犸象", "挪客", "凯乐石", "牧高笛",
-    "顺丰", "中通快递", "圆通", "韵达", "申通", "京东物流", "德邦", "百世快递", "极兔", "邮政速递"};
+    "顺丰", "中通快递", "圆通", "韵达", "申通", "京东物流", "德邦", "百世快递", "极兔", "邮政速递",
+    "中国移动", "中国联通", "中国电信", "中国广电", "远峰蓝",
+    "万达", "万象城", "大悦城", "来福士", "太古里", "银泰", "印象城", "吾悦广场"};
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
@@ -250,10 +253,11 @@ std::string lowered(std::string text) {
     return text;
 }
 
-// The data's files (JSON, seed, pages) and the simulator's records (its pages' demo data, the
-// tours and the post they queue), and the names of every file of the data (pictures, videos).
-TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
-    std::vector<std::pair<std::string, std::string>> texts;  // where, what
+// What the demo shows: the data's files (JSON, seed, pages) and the simulator's records (its
+// pages' demo data, its status bar, the tours and the post they queue, the wanderer's typing), and
+// the names of every file of the data (pictures, videos). Each as where, what.
+std::vector<std::pair<std::string, std::string>> demoTexts(const fs::path& data) {
+    std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& path : textFiles(data)) texts.push_back({fs::relative(path, data).string(), readFile(path)});
     const fs::path sim = ZARV_SIM_DIR;
     for (const auto& entry : fs::recursive_directory_iterator(sim)) {
@@ -265,6 +269,90 @@ TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
         const std::string name = fs::relative(entry.path(), data).string();
         texts.push_back({"the file name " + name, name});
     }
+    return texts;
+}
+
+// A number of a text: its digits (a dash may join groups of them: 0571-12345678) and what stands
+// around it.
+struct NumberInText {
+    std::string digits;
+    bool quoted = false;        // the whole of a quoted text, as a JSON value is
+    std::string before;         // up to twelve bytes before it
+    bool checkLetter = false;   // ends in X, as an identity card number may
+};
+
+std::vector<NumberInText> numbersIn(const std::string& text) {
+    const auto digit = [&text](size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
+    std::vector<NumberInText> numbers;
+    for (size_t at = 0; at < text.size();) {
+        if (!digit(at) || (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '.'))) {
+            ++at;
+            continue;
+        }
+        NumberInText number;
+        size_t end = at;
+        while (digit(end) || (text[end] == '-' && digit(end + 1) && end > at)) {
+            if (text[end] != '-') number.digits += text[end];
+            ++end;
+        }
+        if (end < text.size() && (text[end] == 'X' || text[end] == 'x')) {
+            number.checkLetter = true;
+            ++end;
+        }
+        const bool joined = end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '.');
+        if (!joined) {
+            number.quoted = at > 0 && text[at - 1] == '"' && end < text.size() && text[end] == '"';
+            number.before = text.substr(at > 12 ? at - 12 : 0, at > 12 ? 12 : at);
+            numbers.push_back(number);
+        }
+        at = end;
+        while (at < text.size() && std::isalnum(static_cast<unsigned char>(text[at]))) ++at;
+    }
+    return numbers;
+}
+
+// The check character of an eighteen-character identity card number for its first seventeen digits.
+char identityCheck(const std::string& digits) {
+    static const int weights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i) sum += (digits[i] - '0') * weights[i];
+    return "10X98765432"[sum % 11];
+}
+
+// What a number of the demo reads as that someone may own or a service may answer, or nothing: a
+// mainland mobile number (1, a digit from 3 to 9 and nine more), a landline with its area code,
+// a 400 or 800 hotline, a text-message gateway (106…), a service line (95…, 96…, the carriers' 100…,
+// 123… lines) where it stands as a number to call, or an identity card number whose check
+// character fits. The demo's own numbers begin 109, which none of these does.
+std::string realNumberKind(const NumberInText& number) {
+    const std::string& d = number.digits;
+    const auto starts = [&d](const char* prefix) { return d.rfind(prefix, 0) == 0; };
+    if (number.checkLetter) {
+        return d.size() == 17 && identityCheck(d + '0') == 'X' ? "an identity card number" : "";
+    }
+    if (d.size() == 11 && d[0] == '1' && d[1] >= '3') return "a mobile number";
+    if (d.size() >= 10 && d.size() <= 12 && d[0] == '0' && d[1] != '0') return "a landline number";
+    if (d.size() == 10 && (starts("400") || starts("800"))) return "a hotline";
+    if (d.size() >= 8 && starts("106")) return "a text-message gateway";
+    if (d.size() == 18 && identityCheck(d) == d[17]) return "an identity card number";
+    const bool called = number.quoted || number.before.find("电话") != std::string::npos ||
+                        number.before.find("热线") != std::string::npos || number.before.find("客服") != std::string::npos ||
+                        number.before.find("拨打") != std::string::npos;
+    if (called && d.size() == 5 && (starts("95") || starts("96") || starts("100") || starts("123"))) return "a service line";
+    return "";
+}
+
+// The replies the app's tests are answered with (tests/support/canned), each as where, what.
+std::vector<std::pair<std::string, std::string>> cannedTexts() {
+    std::vector<std::pair<std::string, std::string>> texts;
+    const fs::path canned = fs::path(ZARV_TEST_SUPPORT_DIR) / "canned";
+    for (const auto& path : textFiles(canned)) texts.push_back({"canned " + fs::relative(path, canned).string(), readFile(path)});
+    return texts;
+}
+
+TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
+    auto texts = demoTexts(data);
+    for (auto& canned : cannedTexts()) texts.push_back(std::move(canned));
     ASSERT_FALSE(texts.empty());
     for (const auto& [where, text] : texts) {
         const std::string lower = lowered(text);
@@ -272,11 +360,11 @@ TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
     }
 }
 
-// A store wears its own logo and a person their own face: no two seed records share a picture,
-// by address or by content, and every picture is in the data.
-TEST_F(DemoDataGoodsTest, EverySeedStoreAndUserShowsAPictureOfItsOwn) {
+// A store wears its own logo, a person their own face and an item its own tile: no two seed records
+// share a picture, by address or by content, and every picture is in the data.
+TEST_F(DemoDataGoodsTest, EverySeedStoreUserAndItemShowsAPictureOfItsOwn) {
     std::map<std::string, std::string> ownerOfAddress, ownerOfContent;
-    for (const char* file : {"seed/stores.json", "seed/users.json"}) {
+    for (const char* file : {"seed/stores.json", "seed/users.json", "seed/items.json"}) {
         for (const auto& record : json::parse(readFile(data / file))) {
             const std::string owner = std::string(file) + " " + record.value("name", "") + record.value("nick", "");
             const std::string address = record.value("head", "");
@@ -290,6 +378,55 @@ TEST_F(DemoDataGoodsTest, EverySeedStoreAndUserShowsAPictureOfItsOwn) {
             EXPECT_TRUE(newContent) << owner << " shows the same picture as " << byContent->second;
         }
     }
+}
+
+// An item's tile is item art, as the lists that show items side by side expect: a picture of the
+// item folder, drawn on a tinted ground (the goods pictures' ground is white, the posts' a table).
+TEST_F(DemoDataGoodsTest, EveryItemTileIsItemArtOnATintedGround) {
+    const std::string prefix = "{{base}}pic/item/";
+    const json items = json::parse(readFile(data / "seed/items.json"));
+    ASSERT_FALSE(items.empty());
+    for (const auto& item : items) {
+        const std::string name = item["name"].get<std::string>(), head = item["head"].get<std::string>();
+        SCOPED_TRACE(name + ": " + head);
+        ASSERT_EQ(head.rfind(prefix, 0), 0u);
+        const auto picture = media::ImageDecoder::decode(readFile(data / "pic/item" / head.substr(prefix.size()))).bitmap;
+        ASSERT_TRUE(picture);
+        // The top left corner: a ground of which no channel is near white.
+        const uint8_t* corner = picture->rgba.data() + (4 * picture->width + 4) * 4;
+        EXPECT_LT(std::min({corner[0], corner[1], corner[2]}), 230) << "a white ground";
+    }
+}
+
+// The demo's numbers (its users' and their addresses', the after-sales desk's, the sender of its
+// text messages, what the tour, the wanderer and the tests type, and the canned replies of the
+// tests) are invented: none is a number someone may own or a service's line.
+TEST_F(DemoDataGoodsTest, NoNumberOfTheDemoIsOneSomeoneOwnsOrAServicesLine) {
+    auto texts = demoTexts(data);
+    for (auto& canned : cannedTexts()) texts.push_back(std::move(canned));
+    size_t phones = 0;
+    for (const auto& [where, text] : texts)
+        for (const auto& number : numbersIn(text)) {
+            if (number.digits.size() == 11 && number.digits.rfind("109", 0) == 0) ++phones;
+            const std::string kind = realNumberKind(number);
+            EXPECT_EQ(kind, "") << number.digits << " in " << where;
+        }
+    EXPECT_GT(phones, 0u) << "the seed's users have numbers";
+}
+
+TEST_F(DemoDataGoodsTest, NumbersAreToldByTheirForm) {
+    const auto kindOf = [](const std::string& text) {
+        const auto numbers = numbersIn(text);
+        return numbers.size() == 1 ? realNumberKind(numbers.front()) : "numbers: " + std::to_string(numbers.size());
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"tel 13912345678", "a mobile number"}, {"10900200852", ""}, {"12812345678", ""},
+        {"\"mobile\": \"021-12345678\"", "a landline number"}, {"02112345678", "a landline number"}, {"0571-12345678", "a landline number"},
+        {"400-123-4567", "a hotline"}, {"8001234567", "a hotline"}, {"106912345678", "a text-message gateway"}, {"109000000888", ""},
+        {"\"95123\"", "a service line"}, {"客服电话10099", "a service line"}, {"\"price\": 95000", ""}, {"共95123次", ""},
+        {"110101190001011009", "an identity card number"}, {"110101190001011000", ""}, {"11010119000101105X", "an identity card number"},
+        {"11010119000101104X", ""}, {"1718593380000", ""}, {"2024-05-14", ""}, {"YC140982339802", "numbers: 0"}, {"v1.0123456789", "numbers: 0"}};
+    for (const auto& [text, kind] : cases) EXPECT_EQ(kindOf(text), kind) << text;
 }
 
 TEST_F(DemoDataGoodsTest, MakerWordsAreMatchedAsWholeWords) {

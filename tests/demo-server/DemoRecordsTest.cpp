@@ -164,6 +164,7 @@ private:
     void openVideoTheme(int64_t id, const std::string& from) {
         get("topic/vtheme.json", {{"themeid", std::to_string(id)}, {"start", "0"}, {"size", "20"}}, from);
     }
+    void openTour(int64_t id, const std::string& from) { get("tour/getTourInfo.json", {{"productid", std::to_string(id)}}, from); }
     void openCampaign(int64_t id, const std::string& from) {
         get("act/home.json", {{"actid", std::to_string(id)}, {"start", "0"}, {"size", "10"}}, from);
     }
@@ -185,6 +186,7 @@ public:
         each("tags.json", "id", [&](int64_t id, const std::string& from) { openTag(id, from); });
         each("categories.json", "id", [&](int64_t id, const std::string& from) { openCategory(id, from); });
         each("goodsThemes.json", "id", [&](int64_t id, const std::string& from) { openGoodsTheme(id, from); });
+        each("tours.json", "id", [&](int64_t id, const std::string& from) { openTour(id, from); });
         for (const auto& theme : readJson(data / "seed" / "themes.json")) {
             if (theme.value("video", false)) openVideoTheme(theme["id"].get<int64_t>(), "seed/themes.json");
             else openPostTheme(theme["id"].get<int64_t>(), "seed/themes.json");
@@ -199,7 +201,7 @@ private:
         const std::string named = where + " shows goods " + std::to_string(id) + " \"" + title + "\"";
         // A trial's sign-up, not goods of the mall.
         if (integerOf(card, "target") == 1 && integerOf(card, "type") == 2) {
-            get("tour/getTourInfo.json", {{"productid", std::to_string(id)}}, where);
+            openTour(id, where);
             return;
         }
         const auto found = catalogue_.find(id);

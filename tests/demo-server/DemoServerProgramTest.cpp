@@ -141,12 +141,12 @@ TEST_F(DemoServerProgramTest, TakesTheSignInLimitsItIsGiven) {
         return res ? nlohmann::json::parse(res->body)["message"].get<std::string>() : std::string("no answer");
     };
     const auto ask = [&](const std::string& mobile) { return message("user/phoneCode.json", {{"mobile", mobile}}); };
-    EXPECT_EQ(ask("19900001111"), "验证码已发送");
-    EXPECT_EQ(ask("19900001111"), "验证码已发送");
-    EXPECT_EQ(ask("19900001111"), "该手机号今日获取验证码次数已达上限，请明天再试");
-    EXPECT_EQ(ask("19900002222"), "验证码已发送");
-    EXPECT_EQ(ask("19900003333"), "当前网络今日获取验证码次数已达上限，请明天再试");
-    EXPECT_EQ(message("login/mobile.json", {{"mobile", "19900002222"}, {"code", "12345"}}), "验证码错误次数过多，请1分钟后再试");
+    EXPECT_EQ(ask("10900401111"), "验证码已发送");
+    EXPECT_EQ(ask("10900401111"), "验证码已发送");
+    EXPECT_EQ(ask("10900401111"), "该手机号今日获取验证码次数已达上限，请明天再试");
+    EXPECT_EQ(ask("10900402222"), "验证码已发送");
+    EXPECT_EQ(ask("10900403333"), "当前网络今日获取验证码次数已达上限，请明天再试");
+    EXPECT_EQ(message("login/mobile.json", {{"mobile", "10900402222"}, {"code", "12345"}}), "验证码错误次数过多，请1分钟后再试");
     program.signal(SIGTERM);
     EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
     EXPECT_EQ(program.exitStatus(), 0);

@@ -13,6 +13,7 @@
 
 #include "DemoClient.h"
 #include "DemoServer.h"
+#include "SeedPhones.h"
 #include "ZarvTest.h"
 #include "state/ServerState.h"
 #include "services/VendorCredential.h"
@@ -21,19 +22,13 @@ namespace {
 
 using demo::DemoServer;
 using namespace demo::test;
+using zarv::test::kNewcomerMobile;
+using zarv::test::kOtherNewcomerMobile;
+using zarv::test::kXiaolinMobile;
+using zarv::test::kXiaomanMobile;
 using json = nlohmann::json;
 using svc::Vendor;
 using svc::VendorCredential;
-
-// A user's phone number, as the seed gives it.
-std::string mobileOf(int64_t uid) {
-    std::ifstream in(DemoServer::defaultDataDir() / "seed" / "users.json");
-    const json users = json::parse(in, nullptr, false);
-    for (const auto& user : users.is_array() ? users : json::array())
-        if (user.value("uid", int64_t{0}) == uid && user.contains("mobile")) return user["mobile"].get<std::string>();
-    ADD_FAILURE() << "the seed gives " << uid << " no phone number";
-    return {};
-}
 
 // Limits for a test that signs in more often than a person would: codes as often as it asks, and
 // wrong codes without a lock.
@@ -121,7 +116,7 @@ protected:
 // than the limits let a person.)
 TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
     startServer(asOftenAsAsked());
-    const std::string me = mobileOf(kMe), xiaolin = mobileOf(kXiaolin);
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
     // Nothing asked, nothing signs in: neither a fixed code nor any other.
     for (const char* code : {"1234", "0000"}) {
         const json refused = phoneSignIn(me, code);
@@ -171,7 +166,7 @@ TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
 // with the server's message (which the app shows), sends nothing and leaves the code sent before
 // as it was.
 TEST_F(SignInTest, ANumberIsSentACodeAtMostOnceAMinuteAndAFewTimesADay) {
-    const std::string me = mobileOf(kMe), xiaolin = mobileOf(kXiaolin);
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
     const auto refusedAsk = [&](const std::string& mobile) {
         const size_t texts = server_->textMessages().size();
         const json answer = askForCode(mobile);
@@ -214,7 +209,7 @@ TEST_F(SignInTest, ANumberIsSentACodeAtMostOnceAMinuteAndAFewTimesADay) {
 // A client address (the connection's) asks for ten texts a day, whichever numbers they go to;
 // another address asks for its own.
 TEST_F(SignInTest, AClientAddressAsksForAFewTextsADay) {
-    const auto number = [](int i) { return "1990000" + std::to_string(1000 + i); };
+    const auto number = [](int i) { return "1090040" + std::to_string(1000 + i); };
     for (int i = 0; i < 10; ++i) askCode(number(i));
     const json refused = askForCode(number(10));
     EXPECT_EQ(refused["status"], 400);
@@ -242,7 +237,7 @@ TEST_F(SignInTest, AClientAddressAsksForAFewTextsADay) {
 // Wrong codes are counted for the number across the codes it was sent: the fifth within an hour
 // locks it for six hours, in which it is sent no code and takes none, the right one neither.
 TEST_F(SignInTest, WrongCodesAreCountedAcrossCodesAndLockTheNumberForHours) {
-    const std::string me = mobileOf(kMe), xiaolin = mobileOf(kXiaolin);
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
     std::string code = askCode(me);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
     passTime(std::chrono::minutes(1));
@@ -276,7 +271,7 @@ TEST_F(SignInTest, WrongCodesAreCountedAcrossCodesAndLockTheNumberForHours) {
 // (no way of asking gets more than 25: five codes a day, five tries an hour), and four texts reach
 // the phone.
 TEST_F(SignInTest, GuessingANumbersCodeGetsAFewTriesADay) {
-    const std::string me = mobileOf(kMe);
+    const std::string me = kXiaomanMobile;
     int tries = 0, texts = 0, guess = 0;
     for (int minute = 0; minute < 24 * 60; ++minute, passTime(std::chrono::minutes(1))) {
         const size_t before = server_->textMessages().size();
@@ -304,7 +299,7 @@ TEST_F(SignInTest, GuessingANumbersCodeGetsAFewTriesADay) {
 // A number the demo does not know signs in as a user of its own, made by its first sign-in, never
 // as anyone the demo holds; the next sign-in is that user's again, not a first one.
 TEST_F(SignInTest, ANumberTheDemoDoesNotKnowBecomesAUserOfItsOwn) {
-    const std::string stranger = "19999999999";
+    const std::string stranger = kNewcomerMobile;
     const json first = phoneSignIn(stranger, askCode(stranger));
     ASSERT_EQ(first["status"], 200) << first.dump();
     const int64_t uid = first["attachment"]["user"]["uid"];
@@ -328,7 +323,7 @@ TEST_F(SignInTest, ANumberTheDemoDoesNotKnowBecomesAUserOfItsOwn) {
 TEST_F(SignInTest, ADaysFirstSignInEarnsItsCoins) {
     const json rules = call(get("user/coinRule.json"));
     ASSERT_NE(rules.dump().find("每日登录可得2个Zarv币"), std::string::npos);
-    const std::string stranger = "19999999998";
+    const std::string stranger = kOtherNewcomerMobile;
     const auto signIn = [&] { return phoneSignIn(stranger, askCode(stranger))["attachment"]["token"].get<std::string>(); };
     const auto history = [&](const std::string& token) {
         return call(get("user/coinDetail.json", {{"start", "0"}, {"size", "20"}}), token)["attachment"];
@@ -486,7 +481,7 @@ TEST_F(SignInTest, AVendorsCredentialIsTakenWithinItsLifetimeAWeChatCodeOnce) {
 // A session ends once it has gone 30 days without a request that carries its token (such a
 // request keeps it alive): its token then asks as nobody's, and the chat server no longer takes it.
 TEST_F(SignInTest, ASessionEndsAfterThirtyDaysWithoutARequest) {
-    const std::string me = mobileOf(kMe);
+    const std::string me = kXiaomanMobile;
     const std::string token = phoneSignIn(me, askCode(me))["attachment"]["token"];
     const std::string line = std::to_string(kMe) + " " + token + "\n";
     // Used every 29 days, it goes on.
@@ -513,7 +508,7 @@ TEST_F(SignInTest, ASessionEndsAfterThirtyDaysWithoutARequest) {
 // Every sign-in begins a session of its own, which the chat server learns; signing out ends the
 // session whose token it carries, and only that one. The seed's tokens are the returning users'.
 TEST_F(SignInTest, EverySignInIsASessionOfItsOwnAndSigningOutEndsIt) {
-    const std::string me = mobileOf(kMe);
+    const std::string me = kXiaomanMobile;
     const std::string first = phoneSignIn(me, askCode(me))["attachment"]["token"];
     passTime(std::chrono::minutes(1));
     const std::string second = phoneSignIn(me, askCode(me))["attachment"]["token"];

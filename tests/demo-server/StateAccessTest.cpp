@@ -8,9 +8,13 @@
 #include "DemoServerState.h"
 #include "foundation/SqliteDatabase.h"
 #include "state/ServerState.h"
+#include "SeedPhones.h"
 
 namespace demo::test {
 namespace {
+
+using zarv::test::kNewcomerMobile;
+using zarv::test::kXiaomanMobile;
 
 TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
     struct Case {
@@ -64,6 +68,58 @@ TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
     EXPECT_EQ(ok(get("buycar/myBuyCar.json"))["datas"][0]["products"].size(), 3u);
 }
 
+// A list asked for by the record it belongs to (a search by a tag, a tour sign-up by its goods), a
+// record the server does not hold: the answer says which record is missing, as the records' own
+// pages do, and a list of a record it holds is given.
+TEST_F(DemoServerStateTest, AListOfARecordTheServerLacksIsRefusedWithWhatIsMissing) {
+    struct Case {
+        const char* name;
+        Query missing;
+        const char* message;
+        Query held;
+    };
+    const std::string me = std::to_string(kMe);
+    const Case cases[] = {
+        {"a tag's posts", get("topic/listbytagid.json", {{"tagid", "999999"}}), "标签不存在",
+         get("topic/listbytagid.json", {{"tagid", "302"}})},
+        {"the community's posts of a tag", get("tab/home2160.json", {{"type", "0"}, {"tabid", "999999"}}), "标签不存在",
+         get("tab/home2160.json", {{"type", "0"}, {"tabid", "301"}})},
+        {"a tag's sub-tags", get("tag/son.json", {{"tagid", "999999"}}), "标签不存在", get("tag/son.json", {{"tagid", "302"}})},
+        {"a tag's goods", get("product/byClassly.json", {{"tagid", "999999"}}), "标签不存在",
+         get("product/byClassly.json", {{"tagid", "302"}})},
+        {"a search by a tag", get("home/seach.json", {{"c", "耳机"}, {"tagid", "999999"}}), "标签不存在",
+         get("home/seach.json", {{"c", "耳机"}, {"tagid", "302"}})},
+        {"a goods search by a tag", get("product/seach.json", {{"c", "耳机"}, {"tagid", "999999"}}), "标签不存在",
+         get("product/seach.json", {{"c", "耳机"}, {"tagid", "302"}})},
+        {"an item word's goods", get("product/getByArticleWord.json", {{"wordid", "999999"}, {"articleid", "1001"}}), "标签不存在",
+         get("product/getByArticleWord.json", {{"wordid", "302"}, {"articleid", "1001"}})},
+        {"an item's goods", get("product/getByArticleWord.json", {{"wordid", "0"}, {"articleid", "999999"}}), "物品不存在",
+         get("product/getByArticleWord.json", {{"wordid", "0"}, {"articleid", "1001"}})},
+        {"a user's follows", get("care/list.json", {{"touid", "424242"}}), "用户不存在", get("care/list.json", {{"touid", me}})},
+        {"a user's fans", get("care/fans.json", {{"touid", "424242"}}), "用户不存在", get("care/fans.json", {{"touid", me}})},
+        {"a user's stores", get("store/list.json", {{"touid", "424242"}}), "用户不存在", get("store/list.json", {{"touid", me}})},
+        {"more of a user's hooked items", get("article/getMore.json", {{"touid", "424242"}, {"start", "0"}}), "用户不存在",
+         get("article/getMore.json", {{"touid", me}, {"start", "0"}})},
+        // (The call names its user as the app's calls do, by the `uid` every call carries.)
+        {"a user's hooked items of a category", get("article/getByCategory.json", {{"categoryid", "1"}}, 424242), "用户不存在",
+         get("article/getByCategory.json", {{"categoryid", "1"}})},
+        {"hooked items of no category", get("article/getByCategory.json", {{"categoryid", "99"}}), "分类不存在",
+         get("article/getByCategory.json", {{"categoryid", "0"}})},
+        {"the tour sign-up of goods the server lacks", get("tour/getTourInfo.json", {{"productid", "999999"}}), "商品不存在",
+         get("tour/getTourInfo.json", {{"productid", "303"}})},
+        {"the tour sign-up of goods that offer none", get("tour/getTourInfo.json", {{"productid", "3001"}}), "该商品暂无报名",
+         get("tour/getTourInfo.json", {{"productid", "303"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json answer = send(c.missing);
+        EXPECT_EQ(answer["status"], 404) << answer.dump();
+        EXPECT_EQ(answer["message"], c.message);
+        EXPECT_TRUE(answer["attachment"].is_null());
+        EXPECT_EQ(send(c.held)["status"], 200);
+    }
+}
+
 // Every path the state answers or guards is one of three kinds. A visitor's read is answered to a
 // request without a session (naming a user or not), with nothing of anyone's own marks in it. What
 // acts for a user or reads what is theirs is refused (401, the app's "sign in again") without a
@@ -110,7 +166,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("buycar/myBuyCar.json"),
         get("buycar/myBuyCarEx.json"),
         // Addresses, checkout, orders, payment, receipt and reviews.
-        post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", "13700137000"}, {"adress", "南京市 鼓楼区 中山路1号"}}),
+        post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", kNewcomerMobile}, {"adress", "南京市 鼓楼区 梧荫路1号"}}),
         post("takeover/del.json", {{"takeoverid", "72"}}),
         post("sorder/coInfo.json", {{"propertis", selection}}),
         post("order/coInfo.json", {{"productid", "30021"}, {"num", "1"}}),
@@ -124,7 +180,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         post("order/appraise.json", {{"orderid", "9806"}, {"c", "好"}, {"star", "5"}}),
         // After-sales.
         post("exchange/apply.json", {{"orderid", "9806"}, {"productid", "3001"}, {"skuId", "301"}, {"type", "2"}, {"name", "王小曼"},
-                                     {"mobile", "13800138000"}, {"reason", "右耳有杂音"}, {"report", "1"}, {"mids", ""}}),
+                                     {"mobile", kXiaomanMobile}, {"reason", "右耳有杂音"}, {"report", "1"}, {"mids", ""}}),
         post("exchange/send.json", {{"orderid", "9807"}, {"expressid", "1"}, {"expressno", "0012345"}, {"productid", "3200"},
                                     {"skuId", "4600"}}),
         get("exchange/info.json", {{"orderid", "9807"}}),
@@ -220,13 +276,15 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("topic/topicAllArticle.json", {{"tid", "20101"}}),
         get("topic/rzappend.json", {{"commid", "11"}}),
         get("act/joininfo.json", {{"joinid", "9101"}}),
+        // A tour sign-up's settings, which its form asks for before anyone has signed in.
+        get("tour/getTourInfo.json", {{"productid", "303"}}),
         post("login/visitorLogin.json", {{"deviceid", "device"}}),
     };
     // Signing in and out is for anyone: no sign-in is refused as a visitor's, whether it proves who
     // asks or not (what it takes is SignInTest's).
     const Query signIns[] = {
-        post("user/phoneCode.json", {{"mobile", "13800138000"}, {"t", "0"}}),
-        post("login/mobile.json", {{"mobile", "13800138000"}, {"code", "1234"}}),
+        post("user/phoneCode.json", {{"mobile", kXiaomanMobile}, {"t", "0"}}),
+        post("login/mobile.json", {{"mobile", kXiaomanMobile}, {"code", "1234"}}),
         post("login/qqLogin.json", {{"oauth_token", "qq-token"}}),
         post("login/sinaLogin.json", {{"sinaUid", "1"}, {"sinaToken", "wb-token"}}),
         post("login/webchatLogin.json", {{"code", "wx-code"}}),

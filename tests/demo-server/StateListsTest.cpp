@@ -156,12 +156,12 @@ TEST_F(DemoServerStateTest, SearchesFilterByTheirKeyword) {
 }
 
 // The community tab's lists are the state's posts: 最新 leads with a post published a moment ago, as the
-// home feed does; 热门 holds the same posts, the most liked, replied and favoured first; a category
-// holds its own; 关注 holds the posts of the people the viewer follows, and following someone brings
-// theirs in.
+// home feed does; 热门 holds the same posts, the most liked, replied and favoured first; a tag of its
+// head (the community search's buttons) holds the posts carrying it, as the tag's own list does; 关注
+// holds the posts of the people the viewer follows, and following someone brings theirs in.
 TEST_F(DemoServerStateTest, TheCommunityListsAreTheStatesPosts) {
-    const auto list = [&](int64_t type, int64_t category = 0) {
-        return ok(get("tab/home2160.json", {{"type", std::to_string(type)}, {"tabid", std::to_string(category)},
+    const auto list = [&](int64_t type, int64_t tag = 0) {
+        return ok(get("tab/home2160.json", {{"type", std::to_string(type)}, {"tabid", std::to_string(tag)},
                                             {"start", "0"}, {"size", "100"}}));
     };
     const json newest = list(1);
@@ -176,10 +176,13 @@ TEST_F(DemoServerStateTest, TheCommunityListsAreTheStatesPosts) {
     EXPECT_FALSE(hot["daren"].empty());
     EXPECT_FALSE(hot["tabs"].empty());
     EXPECT_FALSE(hot["ads"].empty()) << "the data's banners";
-    const json food = list(1, 4);
-    EXPECT_GT(food["total"].get<int64_t>(), 0);
-    EXPECT_LT(food["total"].get<int64_t>(), newest["total"].get<int64_t>());
-    for (const auto& post : food["datas"]) EXPECT_EQ(post["tabid"], 4) << post["title"];
+    const int64_t tag = hot["tabs"][0]["id"].get<int64_t>();
+    const json tagged = list(1, tag);
+    EXPECT_GT(tagged["total"].get<int64_t>(), 0);
+    EXPECT_LT(tagged["total"].get<int64_t>(), newest["total"].get<int64_t>());
+    EXPECT_EQ(tagged["total"], tagged["datas"].size());
+    EXPECT_EQ(ids(tagged["datas"]),
+              ids(ok(get("topic/listbytagid.json", {{"tagid", std::to_string(tag)}, {"start", "0"}, {"size", "100"}}))["topics"]));
 
     const int64_t tid = publish(*server_, "今天的手冲，豆子换成了耶加雪菲");
     const json after = list(1);

@@ -5,9 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoServerState.h"
+#include "SeedPhones.h"
 
 namespace demo::test {
 namespace {
+
+using zarv::test::kNewcomerMobile;
+using zarv::test::kXiaomanMobile;
 
 // Each operation on the cart, the addresses and the orders that changes the state, with the read
 // that shows it.
@@ -38,7 +42,7 @@ TEST_F(DemoServerStateTest, EachOperationOnTheCartAddressesAndOrdersChangesWhatI
              EXPECT_EQ(after["exTotal"], 0);
          }},
         {"a new address is offered at checkout", get("order/coInfo.json", {{"productid", "30021"}, {"num", "1"}}),
-         post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", "13700137000"}, {"adress", "南京市 鼓楼区 中山路1号"}}),
+         post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", kNewcomerMobile}, {"adress", "南京市 鼓楼区 梧荫路1号"}}),
          [](const json& before, const json& after, const json& answer) {
              EXPECT_EQ(after["to"].size(), before["to"].size() + 1);
              EXPECT_EQ(after["to"].back()["id"], answer["attachment"]["id"]);
@@ -73,7 +77,7 @@ TEST_F(DemoServerStateTest, EachOperationOnTheCartAddressesAndOrdersChangesWhatI
          }},
         {"an after-sales request marks its goods line", get("sorder/my.json", {{"type", "0"}, {"size", "20"}}),
          post("exchange/apply.json", {{"orderid", "9806"}, {"productid", "3001"}, {"skuId", "301"}, {"type", "2"},
-                                     {"name", "王小曼"}, {"mobile", "13800138000"}, {"reason", "右耳有杂音"}, {"report", "1"},
+                                     {"name", "王小曼"}, {"mobile", kXiaomanMobile}, {"reason", "右耳有杂音"}, {"report", "1"},
                                      {"mids", ""}}),
          [](const json&, const json& after, const json&) {
              for (const auto& order : after["orders"]) {

@@ -12,6 +12,7 @@
 #include "DemoServer.h"
 #include "DumpComparison.h"
 #include "SampleRootDelegate.h"
+#include "SeedPhones.h"
 #include "SimApp.h"
 #include "SimDriver.h"
 #include "SimScript.h"
@@ -281,21 +282,21 @@ TEST_F(SimDriverTest, OpensPagesByNameAndChoosesTheVendorsAnswers) {
 TEST_F(SimDriverTest, ATextMessageShowsOverTheScreenAndItsCodeIsTyped) {
     const auto log = tempDir() / "server.log";
     const auto append = [&](const std::string& text) { std::ofstream(log, std::ios::app | std::ios::binary) << text; };
-    append("SMS to 13900139000: 【Zarv】验证码1111，5分钟内有效，请勿告诉他人。\n");
+    append(std::string("SMS to ") + kXiaolinMobile + ": 【Zarv】验证码1111，5分钟内有效，请勿告诉他人。\n");
     auto texts = std::make_shared<sim::TextMessageLog>(log);
     driver_ = std::make_unique<sim::SimDriver>(
         sim::SimDriver::Options{out(), 0.5, [](const std::string&) {}, [texts] { return texts->newMessages(); }});
     const auto banners = [] { return findAll<sim::TextMessageBanner>(ui::Application::shared().keyWindow()); };
     EXPECT_EQ(run("tap \"输入文字\"\ntypecode"), "line 2: typecode: no text message with a code has come");
 
-    append("Upload service listening on 127.0.0.1:1\nSMS to 13800138000: 【Zarv】验证码04");
+    append(std::string("Upload service listening on 127.0.0.1:1\nSMS to ") + kXiaomanMobile + ": 【Zarv】验证码04");
     driver_->settle();
     EXPECT_TRUE(banners().empty());
     append("28，5分钟内有效，请勿告诉他人。\n");
     driver_->settle();
     ASSERT_EQ(banners().size(), 1u);
     EXPECT_TRUE(isShown(banners().front(), "【Zarv】验证码0428，5分钟内有效，请勿告诉他人。"));
-    EXPECT_EQ(driver_->lastTextMessage()->mobile, "13800138000");
+    EXPECT_EQ(driver_->lastTextMessage()->mobile, kXiaomanMobile);
     EXPECT_EQ(run("typecode"), "");
     EXPECT_NE(driver_->dumpJSON().find("\"已输入：0428\""), std::string::npos);
     EXPECT_EQ(run("wait 3.5"), "");
@@ -525,7 +526,7 @@ dump login-sheet
 tap "使用手机号登录"
 wait 0.5
 tap "请输入手机号"
-type "13800138000"
+type ")" + std::string(kXiaomanMobile) + R"("
 tap "获取动态密码"
 dump code-sent
 )";

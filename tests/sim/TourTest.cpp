@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CheckoutScript.h"
+#include "SeedPhones.h"
 #include "SimScript.h"
 #include "TextMessages.h"
 #include "ZarvTest.h"
@@ -103,7 +104,7 @@ TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
         EXPECT_EQ(texted[mobile].count(code), 1u) << mobile << " signed in with " << code << ", not a code it was texted";
         signedIn.push_back(mobile);
     }
-    EXPECT_EQ(signedIn, (std::vector<std::string>{"13800138000", "13900139000"}));
+    EXPECT_EQ(signedIn, (std::vector<std::string>{kXiaomanMobile, kXiaolinMobile}));
     EXPECT_EQ(requests.lastParam("category/interested.json", "categoryids"), "1444969786832,1444969786829");
     // The web pages came from the server ({{base}}), the post from the notification.
     EXPECT_EQ(requests.forPath("web/spring.html").size(), 1u);

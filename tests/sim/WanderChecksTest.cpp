@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "SeedPhones.h"
 #include "WanderChecks.h"
 #include "ZarvTest.h"
 #include "foundation/Files.h"
@@ -341,7 +342,7 @@ TEST(WanderChecksTest, AnAnswerOfTheServerOtherThanSuccessIsAFaultUnlessTheWalkP
         // No answer came (cancelled): nothing to judge.
         {"topic/info.json?tid=1", "", 0, {}},
         // The walk's own code and its word in a form, refused.
-        {"login/mobile.json?mobile=13800138000&code=1234", R"({"status":400,"message":"验证码错误"})", 200, {"1234"}},
+        {std::string("login/mobile.json?mobile=") + kXiaomanMobile + "&code=1234", R"({"status":400,"message":"验证码错误"})", 200, {"1234"}},
         {"user/edit.json?nick=%E5%A5%BD%E7%9C%8B", R"({"status":400,"message":"昵称已被占用"})", 200, {"好看"}},
         // Following oneself: the button is on one's own page too, and the server says no.
         {"care/edit.json?touid=7&status=1", R"({"status":400,"message":"不能关注自己"})", 200, {}},

@@ -48,7 +48,7 @@ constexpr const char* kSignIn = R"(
 open "login"
 tap "使用手机号登录"
 tap "请输入手机号"
-type "13800138000"
+type "10900200852"
 tap "获取动态密码"
 wait 1.5
 tap "请输入动态密码"

@@ -76,7 +76,7 @@ double applyAndMeasure() {
     auto p = page();
     // A cached reply (code 1000): the page applies it whole.
     // The reload asks every row's height; the last row's place needs them all.
-    p->topicLoaded(1000, "", data().reply);
+    p->topicLoaded(1000, data().reply);
     auto& table = *zarv::bench::findById<ui::TableView>(p->view(), "page.table");
     const int64_t last = table.numberOfRows(zarv::TieZiDetailViewController::kSectionReply) - 1;
     return table.rectForRow({zarv::TieZiDetailViewController::kSectionReply, last}).maxY();

@@ -21,6 +21,7 @@ void CampaignArea::install(StateRouter& router) {
     router.add("act/praise.json", [this](Call& c) { return like(c); });
     router.add("act/addReply.json", [this](Call& c) { return addReply(c); });
     router.add("act/delReply.json", [this](Call& c) { return removeReply(c); });
+    router.add("tour/getTourInfo.json", [this](Call& c) { return tourInfo(c); });
 }
 
 Reply CampaignArea::join(Call& call) {
@@ -183,6 +184,20 @@ Reply CampaignArea::removeReply(Call& call) {
     if (*writer != viewer) throw ApiError(403, "只能删除自己的回复");
     db.run("UPDATE entry_replies SET deleted = 1 WHERE id = ?", {id});
     return ok(nullptr, "删除成功");
+}
+
+// The sign-up settings of a tour goods: the goods router opens the sign-up only for those, and
+// the form asks for them by the goods' id.
+Reply CampaignArea::tourInfo(Call& call) {
+    auto& db = call.db();
+    const int64_t goodsId = call.id("productid");
+    json tour = json::parse(db.meta("tour." + std::to_string(goodsId)), nullptr, false);
+    if (!tour.is_object()) {
+        if (db.integer("SELECT 1 FROM goods WHERE id = ?", {goodsId})) throw ApiError::notFound("该商品暂无报名");
+        throw ApiError::notFound("商品不存在");
+    }
+    tour["pid"] = goodsId;
+    return ok(tour);
 }
 
 }  // namespace demo

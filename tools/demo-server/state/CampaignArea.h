@@ -18,7 +18,9 @@ class StateRouter;
 // the viewer liked it, and its replies, oldest first, in the pages asked. A user likes an entry
 // and takes the like back, replies to it (or to one of its replies) and deletes a reply of their
 // own; the counts the pages show are those of the state. An entry the state does not hold is
-// refused.
+// refused. A tour sign-up's settings (`tour/getTourInfo.json`): the card number it asks for and
+// its departure places, for goods the state holds a sign-up of (the seed's `tours`); other goods
+// are refused.
 class CampaignArea {
 public:
     CampaignArea(StateContext& context, Records& records) : context_(context), records_(records) {}
@@ -31,6 +33,7 @@ private:
     Reply like(Call& call);
     Reply addReply(Call& call);
     Reply removeReply(Call& call);
+    Reply tourInfo(Call& call);
 
     // An entry as the campaign's list and the entry's page show it: its text, picture or video,
     // writer, and its reply and like counts; nothing for an entry the state does not hold.

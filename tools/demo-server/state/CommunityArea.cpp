@@ -5,6 +5,7 @@
 #include "ApiError.h"
 #include "Call.h"
 #include "StateRouter.h"
+#include "TagsArea.h"
 
 namespace demo {
 
@@ -165,9 +166,14 @@ json CommunityArea::postPage(const ListQuery& list, int64_t start, int64_t size,
 }
 
 Reply CommunityArea::community(Call& call) {
-    const int64_t category = call.integerOr("tabid", 0);
+    // One of the head's tags (the community search's buttons), or 0 for every post.
+    const int64_t tag = call.integerOr("tabid", 0);
     ListQuery posts = postsInOrder(call.integerOr("type", kMostTalkedAbout));
     auto& db = call.db();
+    if (tag > 0) {
+        TagsArea::requireTag(db, tag);
+        posts.narrow(TagsArea::postsOfTag(tag));
+    }
     json envelope = call.fileEnvelope();
     json& page = envelope["attachment"];
     json tags = json::array();
@@ -179,7 +185,6 @@ Reply CommunityArea::community(Call& call) {
     json experts = json::array();
     for (int64_t uid : db.lists().ids(expertsByFans(), 0, kHeadExperts)) experts.push_back(records_.user(uid));
     page["daren"] = experts;
-    if (category > 0) posts.narrow({"p.category = ?", {category}, {}});
     int64_t total = 0;
     page["datas"] = postPage(posts, call.start(), call.size(10), &total);
     page["total"] = total;

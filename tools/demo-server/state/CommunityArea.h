@@ -14,10 +14,11 @@ namespace demo {
 class Call;
 class StateRouter;
 
-// The community tab (晒物): every post, of a category or all, in one of three orders (`type` 0 热门:
-// the most liked, replied and favoured first; 1 最新: the newest first; 2 最Zarv: those that got
-// the most people hooked on an item first), with the data's banners and entries and, at its head,
-// the most used tags and the users with most fans (热门达人); the posts of the people the viewer
+// The community tab (晒物): every post, or those carrying a tag (the community search's tag buttons
+// ask with one of the head's tags), in one of three orders (`type` 0 热门: the most liked, replied
+// and favoured first; 1 最新: the newest first; 2 最Zarv: those that got the most people hooked on
+// an item first), with the data's banners and entries and, at its head, the most used tags and the
+// users with most fans (热门达人); the posts of the people the viewer
 // follows (关注), newest first; and the whole list of those users. A post published a moment ago
 // is first in 最新. The circle tab (`comm/home.json`): its directory (type 1: the circles, with the
 // posts of every circle, newest first) and 中Zarv (type 2: the posts about the items the viewer is

@@ -335,6 +335,9 @@ Reply GoodsArea::wordGoods(Call& call) {
     const int64_t word = call.integerOr("wordid", 0);
     const int64_t item = call.integerOr("articleid", 0);
     if (word < 0 || item < 0 || (word == 0 && item == 0)) throw ApiError::badParameter();
+    auto& db = call.db();
+    if (word > 0 && !db.integer("SELECT 1 FROM tags WHERE id = ?", {word})) throw ApiError::notFound("标签不存在");
+    if (item > 0 && !db.integer("SELECT 1 FROM items WHERE id = ?", {item})) throw ApiError::notFound("物品不存在");
     ListQuery list{"goods g", "", {}, {{"g.id", false}}, {"goods", "goods_tags", "tags", "items"}};
     if (word > 0) {
         list = Items::goodsOfWord(word);
@@ -343,7 +346,7 @@ Reply GoodsArea::wordGoods(Call& call) {
                      " (SELECT gt.goodsid FROM goods_tags gt JOIN tags t ON t.id = gt.tagid WHERE t.item = ?))";
         list.args = {item, item};
     }
-    const int64_t total = call.db().lists().count(list);
+    const int64_t total = db.lists().count(list);
     return ok({{"totalp", total}, {"phm", goodsRows(list, call.start(), call.size(10))}});
 }
 
@@ -452,6 +455,7 @@ Reply GoodsArea::followStore(Call& call) {
 // whether the viewer follows it.
 Reply GoodsArea::followedStores(Call& call) {
     const int64_t uid = call.has("touid") ? call.id("touid") : call.viewer();
+    if (!records_.userExists(uid)) throw ApiError::notFound("用户不存在");
     auto& db = call.db();
     const ListQuery follows{"store_follows", "uid = ?", {uid}, {{"time"}, {"storeid", false}}, {"store_follows"}};
     const int64_t total = db.lists().count(follows);

@@ -11,6 +11,15 @@ namespace demo {
 
 using json = nlohmann::json;
 
+namespace {
+
+// A user's hooked items are there to list only for a user the server holds.
+void requireUser(Call& call, int64_t uid) {
+    if (!call.db().integer("SELECT 1 FROM users WHERE uid = ?", {uid})) throw ApiError::notFound("用户不存在");
+}
+
+}  // namespace
+
 void HooksArea::install(StateRouter& router) {
     router.add("article/attention.json", [this](Call& c) { return hook(c); });
     router.add("article/getByCategory.json", [this](Call& c) { return byCategory(c); });
@@ -59,13 +68,19 @@ Reply HooksArea::hook(Call& call) {
 
 Reply HooksArea::byCategory(Call& call) {
     const int64_t uid = call.has("uid") ? call.id("uid") : call.viewer();
+    requireUser(call, uid);
+    // Category 0 is every category.
+    const int64_t category = call.integerOr("categoryid", 0);
+    if (category != 0 && !call.db().integer("SELECT 1 FROM categories WHERE id = ?", {category}))
+        throw ApiError::notFound("分类不存在");
     int64_t total = 0;
-    json list = hooked(uid, call.integerOr("categoryid", 0), call.start(), call.size(10), &total);
+    json list = hooked(uid, category, call.start(), call.size(10), &total);
     return ok({{"total", total}, {"articles", list}});
 }
 
 Reply HooksArea::more(Call& call) {
     const int64_t uid = call.has("touid") ? call.id("touid") : call.viewer();
+    requireUser(call, uid);
     int64_t total = 0;
     json list = hooked(uid, 0, call.start(), call.size(21), &total);
     return ok({{"total", total}, {"articles", list}});

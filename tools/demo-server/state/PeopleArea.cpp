@@ -56,6 +56,7 @@ Reply PeopleArea::follow(Call& call) {
 Reply PeopleArea::follows(Call& call) {
     const int64_t viewer = call.viewerOrNobody();
     const int64_t uid = call.has("touid") ? call.id("touid") : call.viewer();
+    if (!records_.userExists(uid)) throw ApiError::notFound("用户不存在");
     const ListQuery follows{"follows", "uid = ?", {uid}, {{"time"}, {"touid", false}}, {"follows"}};
     const int64_t total = call.db().lists().count(follows);
     json list = json::array();
@@ -67,6 +68,7 @@ Reply PeopleArea::follows(Call& call) {
 Reply PeopleArea::fans(Call& call) {
     const int64_t viewer = call.viewerOrNobody();
     const int64_t uid = call.has("touid") ? call.id("touid") : call.viewer();
+    if (!records_.userExists(uid)) throw ApiError::notFound("用户不存在");
     const ListQuery fans{"follows", "touid = ?", {uid}, {{"time"}, {"uid", false}}, {"follows"}};
     const int64_t total = call.db().lists().count(fans);
     json list = json::array();

@@ -61,6 +61,7 @@ Reply SearchArea::everything(Call& call) {
     const int64_t tag = call.integerOr("tagid", 0);
     const int64_t type = call.integerOr("type", 0);
     const int64_t start = call.start(), size = call.size(10);
+    if (tag > 0) TagsArea::requireTag(call.db(), tag);
     int64_t posts = 0, goods = 0;
     json tdatas = json::array(), pdatas = json::array();
     if (keyword.empty() && tag <= 0) return ok({{"ttotal", 0}, {"ptotal", 0}, {"tdatas", tdatas}, {"pdatas", pdatas}});
@@ -72,6 +73,7 @@ Reply SearchArea::everything(Call& call) {
 Reply SearchArea::goods(Call& call) {
     const std::string keyword = call.textOr("c", "");
     const int64_t tag = call.integerOr("tagid", 0);
+    if (tag > 0) TagsArea::requireTag(call.db(), tag);
     int64_t total = 0;
     json list = json::array();
     if (!keyword.empty() || tag > 0) list = goodsPage(keyword, tag, call.start(), call.size(10), &total);

@@ -12,8 +12,9 @@ class Call;
 class StateRouter;
 
 // Searches over what the state holds: posts (title or text) and goods (title) by keyword, by tag or
-// both, and people (nickname) by keyword; a search for nothing finds nothing. The official item and tag
-// names are the state's items and tags, narrowed to the names holding the text typed.
+// both (a tag the state does not hold is refused), and people (nickname) by keyword; a search for
+// nothing finds nothing. The official item and tag names are the state's items and tags, narrowed
+// to the names holding the text typed.
 class SearchArea {
 public:
     SearchArea(StateContext& context, Records& records, Catalogue& catalogue)

@@ -61,6 +61,7 @@ public:
     void feed(const json& records);
     void themes(const json& records);
     void goodsThemes(const json& records);
+    void tours(const json& records);
     void replies(const json& records);
     void likes(const json& records);
     void favourites(const json& records);
@@ -109,6 +110,7 @@ constexpr std::pair<const char*, Fill> kSeedFiles[] = {
     {"feed", &Seeding::feed},
     {"themes", &Seeding::themes},
     {"goodsThemes", &Seeding::goodsThemes},
+    {"tours", &Seeding::tours},
     {"replies", &Seeding::replies},
     {"likes", &Seeding::likes},
     {"favourites", &Seeding::favourites},
@@ -261,6 +263,14 @@ void Seeding::themes(const json& records) {
 // A goods theme: its head and its goods, each with the editor's words on it.
 void Seeding::goodsThemes(const json& records) {
     for (const auto& t : records) db_.setMeta("goodsTheme." + std::to_string(number(t, "id")), t.dump());
+}
+
+// A tour sign-up of goods the router opens it for (a trial a post offers): the card number it asks
+// for and the departure places it offers.
+void Seeding::tours(const json& records) {
+    for (const auto& t : records)
+        db_.setMeta("tour." + std::to_string(number(t, "id")),
+                    json{{"cardType", number(t, "cardType")}, {"setOut", t.value("setOut", json::array())}}.dump());
 }
 
 void Seeding::replies(const json& records) {

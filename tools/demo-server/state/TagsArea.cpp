@@ -25,6 +25,10 @@ void TagsArea::install(StateRouter& router) {
     router.add("product/byClassly.json", [this](Call& c) { return goodsTagged(c); });
 }
 
+void TagsArea::requireTag(StateDatabase& db, int64_t tag) {
+    if (!db.integer("SELECT 1 FROM tags WHERE id = ?", {tag})) throw ApiError::notFound("标签不存在");
+}
+
 ListCondition TagsArea::postsOfTag(int64_t tag) {
     return {"p.id IN (SELECT tid FROM post_tags WHERE tagid = ?)", {tag}, {"post_tags"}};
 }
@@ -63,6 +67,7 @@ Reply TagsArea::hotTags(Call& call) {
 Reply TagsArea::subTags(Call& call) {
     const int64_t tag = call.id("tagid");
     auto& db = call.db();
+    requireTag(db, tag);
     json groups = json::array();
     db.each("SELECT id, name, grp FROM tags WHERE parent = ? ORDER BY id", {tag}, [&](const StateDatabase::Row& row) {
         const std::string group = row.text(2);
@@ -81,7 +86,9 @@ Reply TagsArea::subTags(Call& call) {
 
 // The posts carrying a tag, newest first.
 Reply TagsArea::postsTagged(Call& call) {
-    return ok(records_.newestPosts(postsOfTag(call.id("tagid")), call.start(), call.size(10)));
+    const int64_t tag = call.id("tagid");
+    requireTag(call.db(), tag);
+    return ok(records_.newestPosts(postsOfTag(tag), call.start(), call.size(10)));
 }
 
 // The goods carrying a tag (all goods without one), with the tags that narrow it: the tag's
@@ -89,6 +96,7 @@ Reply TagsArea::postsTagged(Call& call) {
 Reply TagsArea::goodsTagged(Call& call) {
     const int64_t tag = call.integerOr("tagid", 0);
     auto& db = call.db();
+    if (tag > 0) requireTag(db, tag);
     ListQuery list{"goods g", "g.online = 1", {}, {{"g.id", false}}, {"goods"}};
     if (tag > 0) list.narrow(goodsOfTag(tag));
     const int64_t total = db.lists().count(list);

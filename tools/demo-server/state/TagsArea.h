@@ -19,12 +19,15 @@ class StateRouter;
 // (`tab/list.json`, and as the top tags `tag/top.json`), the hot tags of the screening page (their rank), a tag's sub-tags in their
 // groups with the circle of its category, a category's page on the home tab (its posts, newest
 // first, with its grading levels and goods theme), and what carries a tag: its posts (the tags a post names
-// and those of its photos), newest first, and its goods, each list counted.
+// and those of its photos), newest first, and its goods, each list counted. A tag the state does
+// not hold is refused.
 class TagsArea {
 public:
     TagsArea(Records& records, Catalogue& catalogue) : records_(records), catalogue_(catalogue) {}
     void install(StateRouter& router);
 
+    // ApiError 404 "标签不存在" for a tag the state does not hold.
+    static void requireTag(StateDatabase& db, int64_t tag);
     // The posts carrying the tag, for a list of posts p.
     static ListCondition postsOfTag(int64_t tag);
     // The goods carrying the tag, for a list of goods g.

@@ -93,6 +93,10 @@ protected:
     json phoneSignIn(const std::string& mobile, const std::string& code) {
         return call(post("login/mobile.json", {{"mobile", mobile}, {"code", code}}));
     }
+    // The tour sign-up's phone check, as the holder of token asks.
+    json checkPhone(const std::string& mobile, const std::string& code, const std::string& token = {}) {
+        return call(post("user/checkMobile.json", {{"mobile", mobile}, {"code", code}}), token);
+    }
     // A code that is not the one sent.
     static std::string otherThan(const std::string& code) { return code == "0000" ? "1111" : "0000"; }
     // Whose session the token is: the uid the Me page answers for, or the refusal's status.
@@ -264,6 +268,97 @@ TEST_F(SignInTest, WrongCodesAreCountedAcrossCodesAndLockTheNumberForHours) {
     // Six hours after the lock, a new code signs in.
     passTime(std::chrono::minutes(30));
     EXPECT_EQ(phoneSignIn(me, askCode(me))["status"], 200);
+}
+
+// The tour sign-up's phone check takes a code as a sign-in does: the one texted to that number,
+// within its lifetime, once (the check or a sign-in uses it up); anything else is refused with the
+// server's message. (This test asks for codes faster than the limits let a person.)
+TEST_F(SignInTest, ThePhoneCheckTakesOnlyTheCodeTextedToTheNumberOnce) {
+    startServer(asOftenAsAsked());
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    struct Case {
+        const char* name;
+        std::function<std::string()> code;  // asks for what it needs and gives the code typed
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the code texted to the number", [&] { return askCode(me); }, 200, "手机号验证成功"},
+        {"a code just within its lifetime",
+         [&] {
+             const std::string code = askCode(me);
+             passTime(minutes(5) - seconds(1));
+             return code;
+         },
+         200, "手机号验证成功"},
+        {"a code never sent", [&] { return std::string("1234"); }, 400, "验证码错误"},
+        {"another code than the one texted", [&] { return otherThan(askCode(me)); }, 400, "验证码错误"},
+        {"another number's code",
+         [&] {
+             const std::string mine = askCode(me);
+             std::string theirs = askCode(xiaolin);
+             while (theirs == mine) theirs = askCode(xiaolin);
+             return theirs;
+         },
+         400, "验证码错误"},
+        {"a code past its lifetime",
+         [&] {
+             const std::string code = askCode(me);
+             passTime(minutes(5) + seconds(1));
+             return code;
+         },
+         400, "验证码已过期，请重新获取"},
+        {"a code the check took",
+         [&] {
+             const std::string code = askCode(me);
+             EXPECT_EQ(checkPhone(me, code)["status"], 200);
+             return code;
+         },
+         400, "验证码错误"},
+        {"a code a sign-in took",
+         [&] {
+             const std::string code = askCode(me);
+             EXPECT_EQ(phoneSignIn(me, code)["status"], 200);
+             return code;
+         },
+         400, "验证码错误"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case begins with no code waiting for the number.
+        passTime(minutes(6));
+        const std::string code = c.code();
+        const json answer = checkPhone(me, code);
+        EXPECT_EQ(answer["status"], c.status) << answer.dump();
+        EXPECT_EQ(answer["message"], c.message);
+    }
+    // A code the check took signs in no one.
+    const std::string code = askCode(me);
+    ASSERT_EQ(checkPhone(me, code)["status"], 200);
+    EXPECT_EQ(phoneSignIn(me, code)["message"], "验证码错误");
+    EXPECT_EQ(call(post("user/checkMobile.json", {{"mobile", me}}))["status"], 400) << "no code";
+}
+
+// Wrong codes at the phone check count for the number with those of its sign-ins: the fifth within
+// an hour, whichever way it came, locks the number, and the check then takes no code, the right
+// one neither.
+TEST_F(SignInTest, WrongPhoneChecksCountTowardTheNumbersLock) {
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
+    const std::string code = askCode(me);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(checkPhone(me, otherThan(code))["message"], "验证码错误");
+    const json locked = checkPhone(me, otherThan(code));
+    EXPECT_EQ(locked["status"], 400);
+    EXPECT_EQ(locked["message"], "验证码错误次数过多，请6小时后再试");
+    EXPECT_EQ(checkPhone(me, code)["message"], "验证码错误次数过多，请6小时后再试") << "the right code passed";
+    EXPECT_EQ(phoneSignIn(me, code)["message"], "验证码错误次数过多，请6小时后再试");
+    // Another number is its own.
+    EXPECT_EQ(checkPhone(xiaolin, askCode(xiaolin))["status"], 200);
+    // Once the lock is over, a new code passes.
+    passTime(std::chrono::hours(6));
+    EXPECT_EQ(checkPhone(me, askCode(me))["status"], 200);
 }
 
 // At the limits, guessing a number's code does not pay: someone who asks for a code whenever the

@@ -280,11 +280,12 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("tour/getTourInfo.json", {{"productid", "303"}}),
         post("login/visitorLogin.json", {{"deviceid", "device"}}),
     };
-    // Signing in and out is for anyone: no sign-in is refused as a visitor's, whether it proves who
-    // asks or not (what it takes is SignInTest's).
+    // Signing in and out is for anyone, as is the phone check: no sign-in is refused as a visitor's,
+    // whether it proves who asks or not (what it takes is SignInTest's).
     const Query signIns[] = {
         post("user/phoneCode.json", {{"mobile", kXiaomanMobile}, {"t", "0"}}),
         post("login/mobile.json", {{"mobile", kXiaomanMobile}, {"code", "1234"}}),
+        post("user/checkMobile.json", {{"mobile", kXiaomanMobile}, {"code", "1234"}}),
         post("login/qqLogin.json", {{"oauth_token", "qq-token"}}),
         post("login/sinaLogin.json", {{"sinaUid", "1"}, {"sinaToken", "wb-token"}}),
         post("login/webchatLogin.json", {{"code", "wx-code"}}),

@@ -67,6 +67,7 @@ const char* vendorName(svc::Vendor vendor) {
 void SignInArea::install(StateRouter& router) {
     router.add("user/phoneCode.json", [this](Call& c) { return sendCode(c); });
     router.add("login/mobile.json", [this](Call& c) { return phoneSignIn(c); });
+    router.add("user/checkMobile.json", [this](Call& c) { return checkPhone(c); });
     router.add("login/webchatLogin.json", [this](Call& c) { return vendorSignIn(c, svc::Vendor::WeChat); });
     router.add("login/qqLogin.json", [this](Call& c) { return vendorSignIn(c, svc::Vendor::QQ); });
     router.add("login/sinaLogin.json", [this](Call& c) { return vendorSignIn(c, svc::Vendor::Weibo); });
@@ -108,12 +109,18 @@ std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string
 }
 
 Reply SignInArea::phoneSignIn(Call& call) {
-    auto& db = call.db();
     const std::string mobile = call.text("mobile");
     const std::string code = call.text("code");
     if (mobile.empty() || code.empty()) throw ApiError::badParameter();
+    if (auto refusal = takeCode(call, mobile, code)) return std::move(*refusal);
+    if (auto uid = call.db().integer("SELECT uid FROM users WHERE mobile = ?", {mobile})) return signedIn(call, *uid, false);
+    return signedIn(call, newUser(call, mobile), true);
+}
+
+// Refusals are answered, not thrown: a wrong code counted must be kept.
+std::optional<Reply> SignInArea::takeCode(Call& call, const std::string& mobile, const std::string& code) {
+    auto& db = call.db();
     const int64_t now = call.now();
-    // Refusals are answered, not thrown: a wrong code counted must be kept.
     if (auto until = lockedUntil(db, mobile, now)) return Reply::envelope(400, lockedMessage(*until - now));
     std::optional<std::string> sent;
     int64_t expires = 0;
@@ -127,8 +134,16 @@ Reply SignInArea::phoneSignIn(Call& call) {
     }
     if (!sent || code != *sent) return wrongCode(call, mobile);
     db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
-    if (auto uid = db.integer("SELECT uid FROM users WHERE mobile = ?", {mobile})) return signedIn(call, *uid, false);
-    return signedIn(call, newUser(call, mobile), true);
+    return std::nullopt;
+}
+
+// The tour sign-up's phone check: the code is taken as a sign-in takes it, and used up.
+Reply SignInArea::checkPhone(Call& call) {
+    const std::string mobile = call.text("mobile");
+    const std::string code = call.text("code");
+    if (mobile.empty() || code.empty()) throw ApiError::badParameter();
+    if (auto refusal = takeCode(call, mobile, code)) return std::move(*refusal);
+    return ok(json{{"r", 1}}, "手机号验证成功");
 }
 
 Reply SignInArea::wrongCode(Call& call, const std::string& mobile) {

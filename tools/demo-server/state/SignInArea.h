@@ -25,6 +25,8 @@ class StateRouter;
 //   asks for a few a day, and the wrong codes a number is tried with are counted across its codes:
 //   the last one an hour allows locks the number for a while (no code is sent to it or taken).
 //   A number the demo does not know becomes a user of its own, answered as a first sign-in.
+//   `user/checkMobile.json` (the tour sign-up's phone check) takes the code as a sign-in does,
+//   counted against the same limits and lock, and uses it up.
 // - A vendor (WeChat's code, QQ's access token, Weibo's user id and token): signed by the vendor
 //   with the key it shares with this server, dated when the vendor issued it and taken within its
 //   lifetime, a WeChat code once (svc::VendorCredential); each vendor identity is one user's (the
@@ -46,6 +48,10 @@ private:
     // Why the number is sent no code now, when it is not.
     std::optional<std::string> codeRefusal(Call& call, const std::string& mobile);
     Reply phoneSignIn(Call& call);
+    // Takes the code texted to the number, used up once taken; the refusal when it is not that
+    // code within its lifetime, or the number is locked.
+    std::optional<Reply> takeCode(Call& call, const std::string& mobile, const std::string& code);
+    Reply checkPhone(Call& call);
     // Counts a wrong code for the number; the refusal, which says when a lock it brings ends.
     Reply wrongCode(Call& call, const std::string& mobile);
     Reply vendorSignIn(Call& call, svc::Vendor vendor);

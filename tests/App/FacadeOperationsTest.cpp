@@ -352,8 +352,9 @@ protected:
                                  "ptpmsg/sendMsg.json", "act/join.json"})
             answerAsCanned(path);
         // A like and replies of a campaign entry of the rows' own making, that campaign's page and the
-        // sign-up of their tour goods.
-        for (const char* path : {"act/praise.json", "act/addReply.json", "act/delReply.json", "act/home.json", "tour/getTourInfo.json"})
+        // sign-up of their tour goods (its settings and the sign-up itself).
+        for (const char* path : {"act/praise.json", "act/addReply.json", "act/delReply.json", "act/home.json", "tour/getTourInfo.json",
+                                 "tour/join.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", "{}"));
         // Three rows name a user of their own (88) beside the signed-in one: the server would
         // refuse them (a token going with another user's id), so they are answered here.

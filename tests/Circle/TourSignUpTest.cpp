@@ -42,6 +42,18 @@ protected:
         nav = showInNavigation(page, true);
         return page;
     }
+    // Passes the phone check with the code texted to the number, as a person does before the form
+    // opens.
+    void passPhoneCheck(const std::string& mobile) {
+        auto page = openPhoneCheck();
+        fieldWithPlaceholder(page->view(), "请输入手机号")->setText(mobile);
+        ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
+        runUntil([&] { return sent().unanswered() == 0; });
+        advance(2s);  // "验证码已发送" has gone
+        fieldWithPlaceholder(page->view(), "请输入验证码")->setText(textedCode(mobile));
+        ASSERT_TRUE(tapText(page->view(), "下一步"));
+        runUntil([&] { return top<MaterialViewController>() != nullptr; });
+    }
     std::shared_ptr<MaterialViewController> openForm(int cardType = 1) {
         server.reply("tour/getTourInfo.json",
                      Reply::envelope(200, "", {{"cardType", cardType}, {"pid", 1}, {"setOut", {"上海", "北京", "广州"}}}));
@@ -339,6 +351,7 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
 }
 
 TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
+    passPhoneCheck(kXiaomanMobile);
     auto last = std::make_shared<LastMessageController>();
     last->setNameStr("韩梅梅");
     last->setIDNumStr("310101199001011230");

@@ -93,9 +93,14 @@ protected:
     json phoneSignIn(const std::string& mobile, const std::string& code) {
         return call(post("login/mobile.json", {{"mobile", mobile}, {"code", code}}));
     }
-    // The tour sign-up's phone check, as the holder of token asks.
+    // The tour sign-up's phone check and the sign-up that follows, as the holder of token asks.
     json checkPhone(const std::string& mobile, const std::string& code, const std::string& token = {}) {
         return call(post("user/checkMobile.json", {{"mobile", mobile}, {"code", code}}), token);
+    }
+    json tourSignUp(const std::string& mobile, const std::string& token, const std::string& goods = "303") {
+        return call(post("tour/join.json", {{"tid", "0"}, {"productid", goods}, {"cardType", "1"}, {"name", "韩梅梅"},
+                                            {"mobile", mobile}, {"setOut", "上海"}, {"peerFriend", "[]"}}),
+                    token);
     }
     // A code that is not the one sent.
     static std::string otherThan(const std::string& code) { return code == "0000" ? "1111" : "0000"; }
@@ -359,6 +364,55 @@ TEST_F(SignInTest, WrongPhoneChecksCountTowardTheNumbersLock) {
     // Once the lock is over, a new code passes.
     passTime(std::chrono::hours(6));
     EXPECT_EQ(checkPhone(me, askCode(me))["status"], 200);
+}
+
+// A tour sign-up carries the number, not its code: it is taken in the name of a number its user
+// checked within the last half hour, for goods the demo holds a sign-up of; anything else is
+// refused with the server's message, which the app shows on its last page.
+TEST_F(SignInTest, ATourSignUpNamesANumberItsUserChecked) {
+    startServer(asOftenAsAsked());
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
+    using std::chrono::minutes;
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::string goods;
+        int status;
+        const char* message;
+    };
+    const char* const signedUp = "报名成功，客服会在一个工作日内联系你";
+    const char* const unchecked = "手机号未验证，请重新获取验证码";
+    const Case cases[] = {
+        {"a number its user checked", [&] { checkPhone(me, askCode(me), kMyToken); }, "303", 200, signedUp},
+        {"a check just within its half hour",
+         [&] {
+             checkPhone(me, askCode(me), kMyToken);
+             passTime(minutes(30) - std::chrono::seconds(1));
+         },
+         "303", 200, signedUp},
+        {"a number never checked", [] {}, "303", 400, unchecked},
+        {"a check refused", [&] { checkPhone(me, otherThan(askCode(me)), kMyToken); }, "303", 400, unchecked},
+        {"a number checked half an hour before",
+         [&] {
+             checkPhone(me, askCode(me), kMyToken);
+             passTime(minutes(30));
+         },
+         "303", 400, unchecked},
+        {"a number another user checked", [&] { checkPhone(me, askCode(me), kXiaolinToken); }, "303", 400, unchecked},
+        {"a number checked signed out", [&] { checkPhone(me, askCode(me)); }, "303", 400, unchecked},
+        {"another number its user checked", [&] { checkPhone(xiaolin, askCode(xiaolin), kMyToken); }, "303", 400, unchecked},
+        {"goods without a sign-up", [&] { checkPhone(me, askCode(me), kMyToken); }, "3001", 404, "该商品暂无报名"},
+        {"goods the demo lacks", [&] { checkPhone(me, askCode(me), kMyToken); }, "999999", 404, "商品不存在"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case begins with no check standing.
+        passTime(minutes(31));
+        c.before();
+        const json answer = tourSignUp(me, kMyToken, c.goods);
+        EXPECT_EQ(answer["status"], c.status) << answer.dump();
+        EXPECT_EQ(answer["message"], c.message);
+    }
 }
 
 // At the limits, guessing a number's code does not pay: someone who asks for a code whenever the

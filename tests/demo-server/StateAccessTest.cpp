@@ -205,7 +205,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         post("feedback/ceo.json", {{"c", "冒名的意见"}}),
         post("topic/report.json", {{"tid", "20101"}, {"reasons", "1"}}),
         post("tag/editPicTag.json", {{"mid", "51003"}, {"tags", "[]"}}),
-        post("tour/join.json", {{"tid", "20101"}, {"productid", "3009"}, {"cardType", "1"}}),
+        post("tour/join.json", {{"tid", "20101"}, {"productid", "303"}, {"cardType", "1"}, {"mobile", kXiaomanMobile}}),
         post("share/info.json", {{"c", "分享"}}),
         get("category/interested.json", {{"categoryids", "1"}}),
         post("bind/sinaBind.json"),

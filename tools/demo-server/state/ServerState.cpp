@@ -48,11 +48,10 @@ constexpr const char* kSignedInDataPaths[] = {
     // The posts of whom they follow.
     "tab/cares.json",
     // Acts in their name: a campaign entry's replies and likes, the circles' new-post marks
-    // cleared, a word to the CEO, a report of a post, a tour sign-up, a share's coins, the
-    // interests chosen, a Weibo binding, the push token and a push opened, an order placed with
-    // another marketplace.
+    // cleared, a word to the CEO, a report of a post, a share's coins, the interests chosen, a
+    // Weibo binding, the push token and a push opened, an order placed with another marketplace.
     "act/addReply.json", "act/delReply.json", "act/praise.json", "comm/cleanzdnew.json",
-    "feedback/ceo.json", "topic/report.json", "tour/join.json", "share/info.json",
+    "feedback/ceo.json", "topic/report.json", "share/info.json",
     "category/interested.json", "bind/sinaBind.json", "user/bindPushInfo.json",
     "user/pushClick.json", "order/addThirdOrder",
 };

@@ -137,13 +137,23 @@ std::optional<Reply> SignInArea::takeCode(Call& call, const std::string& mobile,
     return std::nullopt;
 }
 
-// The tour sign-up's phone check: the code is taken as a sign-in takes it, and used up.
+// The tour sign-up's phone check: the code is taken as a sign-in takes it (and used up), and the
+// number counts as the asker's for the sign-up that follows.
 Reply SignInArea::checkPhone(Call& call) {
     const std::string mobile = call.text("mobile");
     const std::string code = call.text("code");
     if (mobile.empty() || code.empty()) throw ApiError::badParameter();
+    const int64_t uid = call.viewerOrNobody();
     if (auto refusal = takeCode(call, mobile, code)) return std::move(*refusal);
+    auto& db = call.db();
+    const int64_t now = call.now();
+    db.run("DELETE FROM phone_checks WHERE until <= ?", {now});
+    if (uid > 0) db.run("INSERT OR REPLACE INTO phone_checks VALUES(?, ?, ?)", {uid, mobile, now + kPhoneCheckLifetimeMs});
     return ok(json{{"r", 1}}, "手机号验证成功");
+}
+
+bool SignInArea::phoneChecked(StateDatabase& db, int64_t uid, const std::string& mobile, int64_t now) {
+    return db.integer("SELECT 1 FROM phone_checks WHERE uid = ? AND mobile = ? AND until > ?", {uid, mobile, now}).has_value();
 }
 
 Reply SignInArea::wrongCode(Call& call, const std::string& mobile) {

@@ -26,7 +26,8 @@ class StateRouter;
 //   the last one an hour allows locks the number for a while (no code is sent to it or taken).
 //   A number the demo does not know becomes a user of its own, answered as a first sign-in.
 //   `user/checkMobile.json` (the tour sign-up's phone check) takes the code as a sign-in does,
-//   counted against the same limits and lock, and uses it up.
+//   counted against the same limits and lock, and uses it up; the number then counts as checked by
+//   the asker for kPhoneCheckLifetimeMs, the time a sign-up that names it may take (phoneChecked).
 // - A vendor (WeChat's code, QQ's access token, Weibo's user id and token): signed by the vendor
 //   with the key it shares with this server, dated when the vendor issued it and taken within its
 //   lifetime, a WeChat code once (svc::VendorCredential); each vendor identity is one user's (the
@@ -39,9 +40,12 @@ class SignInArea {
 public:
     static constexpr int kCodeDigits = 4;
     static constexpr int64_t kCodeLifetimeMs = 5 * 60 * 1000;
+    static constexpr int64_t kPhoneCheckLifetimeMs = 30 * 60 * 1000;
 
     SignInArea(StateContext& context, Records& records) : context_(context), records_(records) {}
     void install(StateRouter& router);
+    // Whether uid checked mobile with its code (user/checkMobile.json) within kPhoneCheckLifetimeMs.
+    static bool phoneChecked(StateDatabase& db, int64_t uid, const std::string& mobile, int64_t now);
 
 private:
     Reply sendCode(Call& call);

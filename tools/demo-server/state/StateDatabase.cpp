@@ -54,6 +54,11 @@ constexpr std::string_view kSignInLimits[] = {
     "CREATE INDEX phone_wrong_codes_by_mobile ON phone_wrong_codes(mobile, time)",
     "CREATE TABLE phone_locks(mobile TEXT PRIMARY KEY, until INTEGER NOT NULL)",
 };
+// The numbers a user checked with their code for a tour sign-up, until the sign-up may no longer
+// name them.
+constexpr const char* kPhoneChecks =
+    "CREATE TABLE phone_checks(uid INTEGER NOT NULL, mobile TEXT NOT NULL, until INTEGER NOT NULL,"
+    " PRIMARY KEY(uid, mobile))";
 
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
 // may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
@@ -246,6 +251,7 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     if (!db_->tableExists("phone_texts"))
         for (auto sql : kSignInLimits) run(sql);
     if (!db_->tableExists("vendor_codes_taken")) run(kVendorCodesTaken);
+    if (!db_->tableExists("phone_checks")) run(kPhoneChecks);
     // A state folder written before sessions ended: its sessions count as used when the server
     // starts (ServerState).
     if (!integer("SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'used'"))

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -21,8 +22,10 @@ namespace {
 
 // How much wider than the frame the room is drawn: the room the camera sways across.
 constexpr double kSwayRoom = 1.12;
-// Rooms kept: the presets' sizes, landscape and upright, come to six.
+// Rooms a scene keeps: the presets' sizes, landscape and upright, come to six.
 constexpr size_t kKeptRooms = 8;
+
+std::atomic<int> cameraSceneRoomsKept{0};
 
 using drawing::glow;
 using drawing::rgb;
@@ -145,33 +148,41 @@ std::vector<uint8_t> drawnRoom(int w, int h, int frameWidth) {
     return rgba;
 }
 
-struct Room {
+}  // namespace
+
+struct CameraScene::Room {
+    Room() { ++cameraSceneRoomsKept; }
+    ~Room() { --cameraSceneRoomsKept; }
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+
     int frameWidth = 0, frameHeight = 0;
     int width = 0;  // the room's width in pixels, wider than the frame
     std::vector<uint8_t> rgba;
 };
 
-// The room for frames of this size, drawn on first use and kept (the last used first).
-std::shared_ptr<const Room> roomFor(int w, int h) {
-    static std::mutex mutex;
-    static std::list<std::shared_ptr<const Room>> kept;
-    std::lock_guard lock(mutex);
-    for (auto it = kept.begin(); it != kept.end(); ++it)
+CameraScene::CameraScene() = default;
+CameraScene::~CameraScene() = default;
+
+int CameraScene::roomsKept() { return cameraSceneRoomsKept.load(); }
+
+// The room for frames of this size, drawn on first use and kept with the scene.
+std::shared_ptr<const CameraScene::Room> CameraScene::roomFor(int w, int h) {
+    std::lock_guard lock(mutex_);
+    for (auto it = rooms_.begin(); it != rooms_.end(); ++it)
         if ((*it)->frameWidth == w && (*it)->frameHeight == h) {
-            kept.splice(kept.begin(), kept, it);
-            return kept.front();
+            rooms_.splice(rooms_.begin(), rooms_, it);
+            return rooms_.front();
         }
     auto room = std::make_shared<Room>();
     room->frameWidth = w;
     room->frameHeight = h;
     room->width = static_cast<int>(std::ceil(w * kSwayRoom));
     room->rgba = drawnRoom(room->width, h, w);
-    kept.push_front(room);
-    if (kept.size() > kKeptRooms) kept.pop_back();
+    rooms_.push_front(room);
+    if (rooms_.size() > kKeptRooms) rooms_.pop_back();
     return room;
 }
-
-}  // namespace
 
 void CameraScene::paint(int64_t n, Bitmap& picture) {
     const int w = picture.width, h = picture.height;

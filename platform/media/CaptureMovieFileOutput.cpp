@@ -7,6 +7,7 @@
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 #include "foundation/SerialQueue.h"
+#include "media/CameraScene.h"
 #include "media/CaptureDevice.h"
 #include "media/CaptureSession.h"
 #include "media/ClipWriter.h"
@@ -86,7 +87,9 @@ void CaptureMovieFileOutput::stopRecording() {
     // At least one frame.
     options.seconds = std::max(seconds, 1.0 / kFramesPerSecond);
     options.tone = session_ && session_->audioInput();
-    options.source = [](int index, double, Bitmap& picture) { CaptureSession::drawSceneFrame(index, picture); };
+    // The frames are the scene the camera showed, kept until they are written.
+    auto scene = session_ && session_->scene_ ? session_->scene_ : std::make_shared<CameraScene>();
+    options.source = [scene](int index, double, Bitmap& picture) { scene->paint(index, picture); };
     std::string error;
     {
         std::lock_guard lock(nextError().mutex);
@@ -98,6 +101,7 @@ void CaptureMovieFileOutput::stopRecording() {
     writerQueue().async(
         [file, options, error]() mutable {
             if (!ClipWriter::write(file, options) && error.empty()) error = "the recording could not be written";
+            options.source = nullptr;  // the scene goes before the end is told
             return error;
         },
         [delegate, file](std::string error) {

@@ -36,6 +36,16 @@ Counts& counts() {
     return *c;
 }
 
+// Frame n of the scene, width × height; an empty bitmap for a size of 0.
+Bitmap captureSessionFrame(CameraScene& scene, int64_t n, int width, int height) {
+    Bitmap b;
+    if (width <= 0 || height <= 0) return b;
+    b.width = width;
+    b.height = height;
+    scene.paint(n, b);
+    return b;
+}
+
 }  // namespace
 
 CaptureSession::CaptureSession() = default;
@@ -93,6 +103,7 @@ bool CaptureSession::addOutput(const std::shared_ptr<CaptureVideoDataOutput>& ou
 void CaptureSession::startRunning() {
     if (running_) return;
     running_ = true;
+    scene_ = std::make_shared<CameraScene>();
     startedAt_ = fnd::RunLoop::main().now();
     generation_ = counts().generation;
     ++counts().starts;
@@ -103,6 +114,7 @@ void CaptureSession::stopRunning() {
     if (!running_) return;
     for (const auto& output : movieOutputs_) output->stopRecording();
     running_ = false;
+    scene_.reset();
     if (generation_ != counts().generation) return;
     ++counts().stops;
     --counts().running;
@@ -118,26 +130,20 @@ Bitmap CaptureSession::latestFrame() const {
     if (!running_ || !input_) return {};
     int w = 0, h = 0;
     frameSize(preset_, w, h);
-    return sceneFrame(frameNumber(), w, h);
+    return captureSessionFrame(*scene_, frameNumber(), w, h);
 }
 
 Bitmap CaptureSession::latestUprightFrame() const {
     if (!running_ || !input_) return {};
     int w = 0, h = 0;
     frameSize(preset_, w, h);
-    return sceneFrame(frameNumber(), std::min(w, h), std::max(w, h));
+    return captureSessionFrame(*scene_, frameNumber(), std::min(w, h), std::max(w, h));
 }
 
 Bitmap CaptureSession::sceneFrame(int64_t n, int width, int height) {
-    Bitmap b;
-    if (width <= 0 || height <= 0) return b;
-    b.width = width;
-    b.height = height;
-    drawSceneFrame(n, b);
-    return b;
+    CameraScene scene;
+    return captureSessionFrame(scene, n, width, height);
 }
-
-void CaptureSession::drawSceneFrame(int64_t n, Bitmap& picture) { CameraScene::paint(n, picture); }
 
 int CaptureSession::startCount() { return counts().starts; }
 int CaptureSession::stopCount() { return counts().stops; }

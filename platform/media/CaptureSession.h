@@ -9,6 +9,7 @@
 
 namespace media {
 
+class CameraScene;
 class CaptureDevice;
 class CaptureMovieFileOutput;
 class CaptureVideoDataOutput;
@@ -17,8 +18,9 @@ class CaptureVideoDataOutput;
 // file output records segments), a preset that sets the
 // frame size, and running or not. The frames are synthetic: the room a phone's camera would see
 // (CameraScene), swaying gently as a hand-held picture does, 30 frames a second on the main run
-// loop's clock from the moment the session started (a virtual clock in tests). Starts and stops
-// are counted for tests. Main thread only.
+// loop's clock from the moment the session started (a virtual clock in tests). A running session
+// holds its scene, drawn rooms and all; a stopped one lets it go (a recording still being written
+// keeps it until it is). Starts and stops are counted for tests. Main thread only.
 class CaptureSession {
 public:
     enum class Preset { Low, Medium, High };
@@ -63,11 +65,8 @@ public:
     // The latest frame as the preview of a phone held upright shows it: the camera's landscape
     // picture turned to portrait (the preset's size with width and height exchanged).
     Bitmap latestUprightFrame() const;
-    // Frame n of the camera's scene, w × h (tests and the preview).
+    // Frame n of a camera's scene, w × h, drawn afresh (tests).
     static Bitmap sceneFrame(int64_t n, int width, int height);
-    // The same frame painted over picture at its width × height, reusing its pixel buffer (the
-    // recordings' frames; any thread).
-    static void drawSceneFrame(int64_t n, Bitmap& picture);
 
     // For tests: starts and stops of every session since the process state was reset, and the
     // sessions running now.
@@ -85,6 +84,8 @@ private:
     std::vector<std::shared_ptr<CaptureMovieFileOutput>> movieOutputs_;
     std::vector<std::shared_ptr<CaptureVideoDataOutput>> outputs_;
     bool running_ = false;
+    // What the camera sees, while it runs.
+    std::shared_ptr<CameraScene> scene_;
     fnd::TimePoint startedAt_{};
     int generation_ = 0;
 };

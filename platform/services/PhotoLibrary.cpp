@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 #include "foundation/Files.h"
@@ -34,6 +36,41 @@ struct Album {
     std::vector<std::string> assets;
 };
 
+// The pictures made for requests, by asset and size. A small one (a thumbnail) stays, the
+// kCacheSize most recent of them; a large one (a photo at full size: 17 MB of pixels at 2250 ×
+// 1920) stays only while something else holds it, and is made again when asked for after that.
+struct PhotoLibraryPictures {
+    static constexpr size_t kKeptBytes = size_t{1} << 20;
+    std::list<std::pair<std::string, ui::ImagePtr>> recent;  // most recent first
+    std::map<std::string, std::weak_ptr<ui::Image>> large;
+
+    ui::ImagePtr find(const std::string& key) {
+        for (auto it = recent.begin(); it != recent.end(); ++it) {
+            if (it->first != key) continue;
+            recent.splice(recent.begin(), recent, it);
+            return recent.front().second;
+        }
+        if (auto it = large.find(key); it != large.end()) {
+            if (auto picture = it->second.lock()) return picture;
+            large.erase(it);
+        }
+        return nullptr;
+    }
+    void keep(const std::string& key, const ui::ImagePtr& picture) {
+        if (picture->rgba().size() < kKeptBytes) {
+            recent.emplace_front(key, picture);
+            if (recent.size() > kCacheSize) recent.pop_back();
+            return;
+        }
+        std::erase_if(large, [](const auto& entry) { return entry.second.expired(); });
+        large[key] = picture;
+    }
+    void clear() {
+        recent.clear();
+        large.clear();
+    }
+};
+
 struct PhotoLibraryState {
     // Recursive: a change block may fetch while its change holds the lock.
     std::recursive_mutex mutex;
@@ -46,8 +83,7 @@ struct PhotoLibraryState {
     // Observers (main thread only).
     std::map<int, std::function<void()>> observers;
     int nextObserver = 1;
-    // Picture cache: key -> picture, most recent first.
-    std::list<std::pair<std::string, ui::ImagePtr>> cache;
+    PhotoLibraryPictures cache;
     int64_t decodes = 0;
 };
 
@@ -266,11 +302,7 @@ ui::ImagePtr PhotoLibrary::imageNow(const PhotoAsset& asset, ui::Size target) {
     std::snprintf(key, sizeof key, "%s|%.0fx%.0f", asset.localIdentifier.c_str(), target.width, target.height);
     {
         std::lock_guard lock(s.mutex);
-        for (auto it = s.cache.begin(); it != s.cache.end(); ++it) {
-            if (it->first != key) continue;
-            s.cache.splice(s.cache.begin(), s.cache, it);
-            return s.cache.front().second;
-        }
+        if (auto picture = s.cache.find(key)) return picture;
     }
     if (asset.mediaType != kMediaImage && asset.mediaType != kMediaVideo) return nullptr;
     auto file = fnd::Files::safeJoinName(folder(), asset.fileName);
@@ -300,8 +332,7 @@ ui::ImagePtr PhotoLibrary::imageNow(const PhotoAsset& asset, ui::Size target) {
     }
     std::lock_guard lock(s.mutex);
     ++s.decodes;
-    s.cache.emplace_front(key, picture);
-    if (s.cache.size() > kCacheSize) s.cache.pop_back();
+    s.cache.keep(key, picture);
     return picture;
 }
 

@@ -71,8 +71,8 @@ public:
     // The asset's file as stored; nothing when it is gone or unreadable.
     static void requestImageData(const PhotoAssetPtr& asset, std::function<void(std::optional<std::string>)> handler);
     // An upright picture (of a video: its first frame) that covers target (pixels) with the asset's
-    // aspect kept (aspect fill), never larger than the asset; a small cache keeps recent answers.
-    // nullptr when it cannot be read.
+    // aspect kept (aspect fill), never larger than the asset; a small cache keeps recent answers
+    // (a large picture only while something else holds it). nullptr when it cannot be read.
     static void requestImage(const PhotoAssetPtr& asset, ui::Size target, std::function<void(ui::ImagePtr)> handler);
     // The same at once, on the calling thread (benchmarks, and the requests themselves).
     static ui::ImagePtr imageNow(const PhotoAsset& asset, ui::Size target);

@@ -253,6 +253,27 @@ TEST_F(PhotokitControllerTest, AThumbnailShowsThePlaceholderThenAPictureOfTheVie
     EXPECT_EQ(untouched->image(), nullptr);
 }
 
+// A photo asked for at full size stays only while something holds it (a photo saved from the
+// viewer is 2250 × 1920: 17 MB of pixels); a thumbnail stays for the next ask.
+TEST_F(PhotokitControllerTest, AFullSizePhotoIsKeptOnlyWhileHeldAndAThumbnailStays) {
+    const auto asset = PhotokitController::getAssetFromlocalIdentifier(addPhoto(jpegPhoto(1200, 900, 0)));
+    ASSERT_TRUE(asset);
+    auto full = PhotoLibrary::imageNow(*asset, {4096, 4096});
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->pixelWidth(), 1200);
+    const auto made = PhotoLibrary::imageDecodeCount();
+    EXPECT_EQ(PhotoLibrary::imageNow(*asset, {4096, 4096}), full);
+    EXPECT_EQ(PhotoLibrary::imageDecodeCount(), made);
+    full.reset();
+    ASSERT_NE(PhotoLibrary::imageNow(*asset, {4096, 4096}), nullptr);
+    EXPECT_EQ(PhotoLibrary::imageDecodeCount(), made + 1);
+
+    ASSERT_NE(PhotoLibrary::imageNow(*asset, {40, 40}), nullptr);
+    const auto thumbnails = PhotoLibrary::imageDecodeCount();
+    ASSERT_NE(PhotoLibrary::imageNow(*asset, {40, 40}), nullptr);
+    EXPECT_EQ(PhotoLibrary::imageDecodeCount(), thumbnails);
+}
+
 TEST_F(PhotokitControllerTest, ACaptureIsSavedIntoTheAppsOneAlbumAndAnsweredOnce) {
     // An album of the app's name that holds no picture yet is the one used.
     const auto existing = makeAlbum("Zarv");

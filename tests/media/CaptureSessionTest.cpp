@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "ZarvTest.h"
 #include "media/CameraScene.h"
 #include "media/CaptureDevice.h"
+#include "media/CaptureMovieFileOutput.h"
 #include "media/CaptureSession.h"
 #include "media/CaptureVideoDataOutput.h"
 
@@ -69,6 +73,45 @@ TEST_F(CaptureSessionTest, TheCameraSeesARoomThatSwaysAsAHandHeldPicture) {
         // A sway later the camera is back where it began.
         EXPECT_EQ(media::CaptureSession::sceneFrame(media::CameraScene::kFramesPerSway, w, h).rgba, first.rgba);
     }
+}
+
+// The room drawn for each frame size stays while the camera runs, for its preview and its frames,
+// and with a recording until its frames are written; a camera put away keeps none (4 MB a room at
+// the High preset).
+TEST_F(CaptureSessionTest, ACameraPutAwayKeepsNoDrawnRoom) {
+    struct Heard : media::CaptureFileOutputRecordingDelegate {
+        std::optional<std::string> finished;
+        void captureOutputDidFinishRecording(const std::filesystem::path&, const std::string& error) override {
+            finished = error;
+        }
+    };
+    auto output = std::make_shared<media::CaptureMovieFileOutput>();
+    media::CaptureSession session;
+    session.setPreset(media::CaptureSession::Preset::Low);
+    ASSERT_TRUE(session.addInput(media::CaptureDevice::defaultVideoDevice()));
+    ASSERT_TRUE(session.addOutput(output));
+    EXPECT_EQ(media::CameraScene::roomsKept(), 0);
+
+    session.startRunning();
+    const auto first = session.latestFrame();
+    EXPECT_FALSE(session.latestUprightFrame().rgba.empty());
+    EXPECT_EQ(media::CameraScene::roomsKept(), 2);  // landscape and upright
+    advance(1s);
+    EXPECT_NE(session.latestFrame().rgba, first.rgba);
+    EXPECT_EQ(media::CameraScene::roomsKept(), 2);
+    session.stopRunning();
+    EXPECT_EQ(media::CameraScene::roomsKept(), 0);
+
+    // Stopped while recording: the recording holds the scene until its frames are written.
+    session.startRunning();
+    auto heard = std::make_shared<Heard>();
+    output->startRecordingToOutputFileURL(tempDir() / "room.mov", heard);
+    advance(1s);
+    EXPECT_FALSE(session.latestFrame().rgba.empty());
+    session.stopRunning();
+    runUntil([&] { return heard->finished.has_value(); });
+    EXPECT_EQ(*heard->finished, "");
+    EXPECT_EQ(media::CameraScene::roomsKept(), 0);
 }
 
 TEST_F(CaptureSessionTest, APhoneWithoutACameraGivesNoInputAndNoFrames) {

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "SimDriver.h"
 #include "SimScript.h"
 #include "UploadService.h"
+#include "state/ServerState.h"
 #include "foundation/Bundle.h"
 #include "foundation/Keychain.h"
 #include "foundation/ProcessMemory.h"
@@ -43,7 +43,8 @@ constexpr double kHomeAboveLaunchGoalMB = 150;
 constexpr int kRecordings = 6;
 constexpr int kFeedScreens = 200;
 
-// Signing in with a phone, as the tour does: the composer and the recording page need a user.
+// Signing in with a phone, as the tour does (the code the server texted typed): the composer and the
+// recording page need a user.
 constexpr const char* kSignIn = R"(
 open "login"
 tap "使用手机号登录"
@@ -52,7 +53,7 @@ type "10900200852"
 tap "获取动态密码"
 wait 1.5
 tap "请输入动态密码"
-type "1234"
+typecode
 tap "登录"
 wait 1
 )";
@@ -79,8 +80,8 @@ tap "完成"
 wait 1
 tap "图片"
 wait 1
-tap 227 90
-tap 348 90
+tap 106 211
+tap 227 574
 tap "完成"
 wait 1
 scroll 0 3000
@@ -91,7 +92,7 @@ tap "美食"
 wait 1
 tap "+ 关联相关物品"
 wait 1
-tap "复古旁轴相机"
+tap "山岚 便携手冲咖啡壶"
 wait 1
 tap "发帖"
 wait 5
@@ -119,7 +120,8 @@ wait 1
 )";
 
 // The home tab's feed page after page: the demo's first page again and again, each post with
-// an id and picture addresses of its own, so that every screen brings pictures not seen before.
+// an id and picture addresses of its own (those of the server, base), so that every screen brings
+// pictures not seen before.
 demo::Reply feedPage(const nlohmann::json& firstPage, const std::string& base, int64_t start) {
     nlohmann::json body = firstPage;
     auto& attachment = body["attachment"];
@@ -136,8 +138,7 @@ demo::Reply feedPage(const nlohmann::json& firstPage, const std::string& base, i
             for (auto& item : node) mark(item);
         } else if (node.is_string()) {
             std::string text = node.get<std::string>();
-            if (text.rfind("{{base}}", 0) == 0) {
-                text = base + text.substr(8);
+            if (text.rfind(base, 0) == 0) {
                 const auto ext = text.rfind('.');
                 if (ext != std::string::npos && (text.compare(ext, 4, ".png") == 0 || text.compare(ext, 4, ".jpg") == 0))
                     text += tag;
@@ -194,9 +195,15 @@ int main() {
     uploads.attach(server);
     server.start();
 
-    std::ifstream feedFile(demo::DemoServer::defaultDataDir() / "home" / "home101.json");
-    const auto firstPage = nlohmann::json::parse(feedFile, nullptr, false);
-    if (!firstPage.is_object() || !firstPage["attachment"].is_object()) {
+    // The demo's first page of the home feed, as the server's state answers it.
+    demo::Request firstRequest;
+    firstRequest.method = "GET";
+    firstRequest.path = "home/home101.json";
+    firstRequest.query = {{"start", "0"}, {"size", "20"}, {"type", "1"}};
+    const auto firstReply = server.state() ? server.state()->answer(firstRequest) : std::nullopt;
+    const auto firstPage = nlohmann::json::parse(firstReply ? firstReply->body : "", nullptr, false);
+    if (!firstPage.is_object() || !firstPage["attachment"].is_object() || !firstPage["attachment"]["datas"].is_array() ||
+        firstPage["attachment"]["datas"].empty()) {
         std::fprintf(stderr, "cannot read the demo feed\n");
         return 2;
     }
@@ -213,7 +220,15 @@ int main() {
     fnd::UserDefaults::standard()->setBool(true, "isFirstLogin");
     ui::Image::setPlaceholdersForMissingNames(true);
 
-    sim::SimDriver driver({temp / "out", 0.5, [](const std::string&) {}});
+    // The phone receives the server's text messages (the sign-in code) as they are sent.
+    size_t textsSeen = 0;
+    auto incomingTexts = [&server, &textsSeen] {
+        std::vector<sim::TextMessage> texts;
+        const auto sent = server.textMessages();
+        for (; textsSeen < sent.size(); ++textsSeen) texts.push_back({sent[textsSeen].mobile, sent[textsSeen].text});
+        return texts;
+    };
+    sim::SimDriver driver({temp / "out", 0.5, [](const std::string&) {}, incomingTexts});
     auto& app = ui::Application::shared();
     app.installApp("weixin");
     app.setDelegate(sim::makeAppDelegate());

@@ -10,7 +10,7 @@ namespace svc {
 QQApiInterface& QQApiInterface::shared() { return *fnd::ProcessSingleton<QQApiInterface>::get(); }
 
 std::string QQApiInterface::accessTokenToGive() const {
-    return accessToken_ ? *accessToken_ : VendorCredential::issue(VendorKeys::installed(), Vendor::QQ, openId_);
+    return accessToken_ ? *accessToken_ : VendorCredential::issue(VendorKeys::installed(), Vendor::QQ, openId_, VendorClock::now());
 }
 
 bool QQApiInterface::isQQInstalled() const {

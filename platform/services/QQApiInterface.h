@@ -71,9 +71,9 @@ public:
     void clearSendResult() { hasForcedResult_ = false; }
     // The QQ user signed in on the phone (their open id with the app).
     const std::string& openIdToGive() const { return openId_; }
-    // The access token of an authorisation: QQ's for the phone's user, signed with QQ's key
-    // (VendorKeys::installed()), unless a test forces another (an empty one: the app answers
-    // without).
+    // The access token of an authorisation: a new one of QQ's for the phone's user, dated by the
+    // vendors' clock and signed with QQ's key (VendorKeys::installed()), unless a test forces
+    // another (an empty one: the app answers without).
     void setAccessToken(std::string token) { accessToken_ = std::move(token); }
     std::string accessTokenToGive() const;
 

@@ -1,10 +1,13 @@
 #include "services/QQOAuth.h"
 
+#include <chrono>
 #include <mutex>
+#include <string>
 
 #include "foundation/ProcessState.h"
 #include "services/CallbackURL.h"
 #include "services/QQApiInterface.h"
+#include "services/VendorCredential.h"
 
 namespace svc {
 
@@ -40,7 +43,8 @@ bool QQOAuth::authorize(const std::vector<std::string>& permissions) {
             params["result"] = "ok";
             if (const std::string token = qq.accessTokenToGive(); !token.empty()) params["access_token"] = token;
             params["openid"] = qq.openIdToGive();
-            params["expires_in"] = "7776000";
+            params["expires_in"] = std::to_string(
+                std::chrono::duration_cast<std::chrono::seconds>(VendorCredential::kQQTokenLifetime).count());
             break;
         case VendorAnswer::Cancel: params["result"] = "cancel"; break;
         case VendorAnswer::NoNetwork: params["result"] = "nonetwork"; break;

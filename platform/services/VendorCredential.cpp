@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "foundation/ProcessState.h"
+#include "foundation/RunLoop.h"
 
 namespace svc {
 
@@ -23,6 +24,20 @@ VendorKeys& installedVendorKeys() {
     return *keys;
 }
 
+std::mutex vendorClockMutex;
+
+std::function<fnd::WallTime()>& installedVendorClock() {
+    static auto* clock = new std::function<fnd::WallTime()>;
+    static std::once_flag hook;
+    std::call_once(hook, [] {
+        fnd::ProcessState::addResetHook([] {
+            std::lock_guard lock(vendorClockMutex);
+            *clock = nullptr;
+        });
+    });
+    return *clock;
+}
+
 }  // namespace
 
 VendorKeys VendorKeys::installed() {
@@ -33,6 +48,20 @@ VendorKeys VendorKeys::installed() {
 void VendorKeys::install(VendorKeys keys) {
     std::lock_guard lock(vendorKeysMutex);
     installedVendorKeys() = std::move(keys);
+}
+
+fnd::WallTime VendorClock::now() {
+    std::function<fnd::WallTime()> clock;
+    {
+        std::lock_guard lock(vendorClockMutex);
+        clock = installedVendorClock();
+    }
+    return clock ? clock() : fnd::RunLoop::main().wallNow();
+}
+
+void VendorClock::install(std::function<fnd::WallTime()> clock) {
+    std::lock_guard lock(vendorClockMutex);
+    installedVendorClock() = std::move(clock);
 }
 
 }  // namespace svc

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <array>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "foundation/Digest.h"
 #include "foundation/Files.h"
+#include "foundation/Random.h"
+#include "foundation/Timer.h"
 #include "foundation/Value.h"
 
 namespace svc {
@@ -56,39 +62,82 @@ struct VendorKeys {
     static void install(VendorKeys keys);
 };
 
+// The clock of the vendors' servers, by which the stand-ins date what they issue: the world's
+// time, which the app's server keeps too. The main run loop's wall clock unless another is
+// installed (the simulator installs the real clock, as its demo server keeps: the simulator's loop
+// jumps over idle waits). Reset with the process state.
+class VendorClock {
+public:
+    static fnd::WallTime now();
+    static void install(std::function<fnd::WallTime()> clock);
+};
+
 // What a vendor's sign-in hands the app, as the stand-ins issue it: it names the vendor's user and
-// carries a MAC of that name under the vendor's key (HMAC-SHA-256, lower-case hex).
-//   WeChat's authorisation code and QQ's access token: "<the user's open id>.<MAC>"
-//   Weibo's access token: "<MAC>", handed over with the Weibo user id it was issued for
-// The app's server takes the user from a credential only when its MAC is the key's for that user.
+// the time the vendor issued it (ms since 1970), carries a nonce (each authorisation hands out a
+// credential of its own) and a MAC of all three under the vendor's key (HMAC-SHA-256, lower-case
+// hex):
+//   WeChat's authorisation code and QQ's access token: "<the user's open id>.<issued>.<nonce>.<MAC>"
+//   Weibo's access token: "<issued>.<nonce>.<MAC>", handed over with the Weibo user id it was issued for
+// The app's server takes the user from a credential only when its MAC is the key's for what it
+// says, and only within its lifetime, as the vendors have it: a WeChat code lives five minutes and
+// signs in once; an access token (QQ's, Weibo's) signs in as often as it is shown until it expires.
 class VendorCredential {
 public:
-    static std::string mac(const VendorKeys& keys, Vendor vendor, std::string_view user) {
-        const std::string& key = keys.of(vendor);
-        if (key.empty() || user.empty()) return {};
-        return fnd::Digest::hmacSha256Hex(key, std::string(prefix(vendor)) + std::string(user));
-    }
+    // Who a credential names, and when it was issued.
+    struct Claim {
+        std::string user;
+        fnd::WallTime issued;
+    };
 
-    // A WeChat code or a QQ token for the user ("" without a key).
-    static std::string issue(const VendorKeys& keys, Vendor vendor, std::string_view user) {
-        const std::string signature = mac(keys, vendor, user);
+    static constexpr std::chrono::milliseconds kWeChatCodeLifetime = std::chrono::minutes(5);
+    static constexpr std::chrono::milliseconds kQQTokenLifetime = std::chrono::hours(24 * 90);
+    // What the Weibo app tells the app of its token's expiry (WeiboSDK).
+    static constexpr std::chrono::milliseconds kWeiboTokenLifetime = std::chrono::seconds(157680000);
+
+    static std::chrono::milliseconds lifetime(Vendor vendor) {
+        switch (vendor) {
+            case Vendor::WeChat: return kWeChatCodeLifetime;
+            case Vendor::QQ: return kQQTokenLifetime;
+            case Vendor::Weibo: return kWeiboTokenLifetime;
+        }
+        return kWeChatCodeLifetime;
+    }
+    // Whether a credential of the vendor's signs in once only (a code, not a token).
+    static bool singleUse(Vendor vendor) { return vendor == Vendor::WeChat; }
+
+    // A credential of the vendor's for the user, issued at that time ("" without a key or a user).
+    static std::string issue(const VendorKeys& keys, Vendor vendor, std::string_view user, fnd::WallTime issued) {
+        static const char* hex = "0123456789abcdef";
+        std::string nonce;
+        for (unsigned char byte : fnd::Random::bytes(8)) {
+            nonce += hex[byte >> 4];
+            nonce += hex[byte & 15];
+        }
+        const std::string time =
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(issued.time_since_epoch()).count());
+        const std::string signature = mac(keys, vendor, user, time, nonce);
         if (signature.empty()) return {};
-        if (vendor == Vendor::Weibo) return signature;
-        return std::string(user) + "." + signature;
+        const std::string signedPart = time + "." + nonce + "." + signature;
+        return vendor == Vendor::Weibo ? signedPart : std::string(user) + "." + signedPart;
     }
 
-    // The user a WeChat code or a QQ token names, when it is one the vendor issued.
-    static std::optional<std::string> userOf(const VendorKeys& keys, Vendor vendor, std::string_view credential) {
-        const size_t dot = credential.rfind('.');
-        if (vendor == Vendor::Weibo || dot == std::string_view::npos || dot == 0) return std::nullopt;
-        const std::string_view user = credential.substr(0, dot);
-        if (!sameText(mac(keys, vendor, user), credential.substr(dot + 1))) return std::nullopt;
-        return std::string(user);
+    // Who a WeChat code or a QQ token names, when it is one the vendor issued (whatever its age).
+    static std::optional<Claim> read(const VendorKeys& keys, Vendor vendor, std::string_view credential) {
+        if (vendor == Vendor::Weibo) return std::nullopt;
+        const auto f = fields<4>(credential);
+        if (!f) return std::nullopt;
+        const auto issued = readTime((*f)[1]);
+        if (!issued || !sameText(mac(keys, vendor, (*f)[0], (*f)[1], (*f)[2]), (*f)[3])) return std::nullopt;
+        return Claim{std::string((*f)[0]), *issued};
     }
 
-    // Whether a Weibo token is the one issued for that Weibo user.
-    static bool isWeiboToken(const VendorKeys& keys, std::string_view uid, std::string_view token) {
-        return sameText(mac(keys, Vendor::Weibo, uid), token);
+    // When a Weibo token was issued, when it is one issued for that Weibo user.
+    static std::optional<fnd::WallTime> weiboTokenIssued(const VendorKeys& keys, std::string_view uid, std::string_view token) {
+        const auto f = fields<3>(token);
+        if (!f) return std::nullopt;
+        const auto issued = readTime((*f)[0]);
+        if (!issued || !sameText(mac(keys, Vendor::Weibo, uid, (*f)[0], (*f)[1]), (*f)[2])) return std::nullopt;
+        return issued;
     }
 
 private:
@@ -100,12 +149,44 @@ private:
         }
         return "";
     }
+    // The MAC of what a credential says under the vendor's key; "" without a key or a user.
+    static std::string mac(const VendorKeys& keys, Vendor vendor, std::string_view user, std::string_view issued,
+                           std::string_view nonce) {
+        const std::string& key = keys.of(vendor);
+        if (key.empty() || user.empty()) return {};
+        return fnd::Digest::hmacSha256Hex(key, std::string(prefix(vendor)) + std::string(user) + "." + std::string(issued) +
+                                                   "." + std::string(nonce));
+    }
     // Compares in time that does not depend on where the texts differ; an empty MAC matches nothing.
     static bool sameText(std::string_view expected, std::string_view given) {
         if (expected.empty() || expected.size() != given.size()) return false;
         unsigned char differ = 0;
         for (size_t i = 0; i < expected.size(); ++i) differ |= static_cast<unsigned char>(expected[i] ^ given[i]);
         return differ == 0;
+    }
+    // Milliseconds since 1970 in decimal digits (at most 15 of them).
+    static std::optional<fnd::WallTime> readTime(std::string_view text) {
+        if (text.empty() || text.size() > 15) return std::nullopt;
+        int64_t ms = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9') return std::nullopt;
+            ms = ms * 10 + (c - '0');
+        }
+        return fnd::WallTime(std::chrono::milliseconds(ms));
+    }
+    // The N fields of a credential, split at its dots from the end (an open id may hold dots of its
+    // own), the first taking what is left; nothing when there are fewer.
+    template <size_t N>
+    static std::optional<std::array<std::string_view, N>> fields(std::string_view credential) {
+        std::array<std::string_view, N> parts;
+        for (size_t i = N - 1; i > 0; --i) {
+            const size_t dot = credential.rfind('.');
+            if (dot == std::string_view::npos) return std::nullopt;
+            parts[i] = credential.substr(dot + 1);
+            credential = credential.substr(0, dot);
+        }
+        parts[0] = credential;
+        return parts;
     }
 };
 

@@ -18,7 +18,7 @@ bool WeChatApi::registerApp(const std::string& appId) {
 }
 
 std::string WeChatApi::authCodeToGive() const {
-    return authCode_ ? *authCode_ : VendorCredential::issue(VendorKeys::installed(), Vendor::WeChat, openId_);
+    return authCode_ ? *authCode_ : VendorCredential::issue(VendorKeys::installed(), Vendor::WeChat, openId_, VendorClock::now());
 }
 
 bool WeChatApi::isWXAppInstalled() const { return ui::Application::shared().canOpenURL(std::string(kAppScheme) + "://"); }
@@ -48,7 +48,8 @@ bool WeChatApi::sendAuthReq(const AuthRequest& request, const std::shared_ptr<ui
     authRequests_.push_back(request);
     if (answer_ == VendorAnswer::Silent) return true;
     const int err = errCodeFor(answer_);
-    answer("oauth", err, err == 0 ? authCodeToGive() : std::string(), request.state);
+    lastAuthCode_ = err == 0 ? authCodeToGive() : std::string();
+    answer("oauth", err, lastAuthCode_, request.state);
     return true;
 }
 

@@ -81,10 +81,13 @@ public:
     // What the WeChat app answers to the following requests.
     void setAnswer(VendorAnswer answer) { answer_ = answer; }
     VendorAnswer answer() const { return answer_; }
-    // The code of an authorisation: WeChat's for the phone's user (openId_, their open id with the
-    // app), signed with WeChat's key (VendorKeys::installed()), unless a test forces another.
+    // The code of an authorisation: a new one of WeChat's for the phone's user (openId_, their
+    // open id with the app), dated by the vendors' clock and signed with WeChat's key
+    // (VendorKeys::installed()), unless a test forces another.
     void setAuthCode(std::string code) { authCode_ = std::move(code); }
     std::string authCodeToGive() const;
+    // The code the last authorisation was answered with ("" before the first).
+    const std::string& lastAuthCode() const { return lastAuthCode_; }
 
     // What the app sent, for tests.
     const std::vector<AuthRequest>& authRequests() const { return authRequests_; }
@@ -99,6 +102,7 @@ private:
     VendorAnswer answer_ = VendorAnswer::Success;
     std::string openId_ = "oZv1d9Kx3mQe7tLb2WnY5sRa8cHf";
     std::optional<std::string> authCode_;
+    std::string lastAuthCode_;
     std::vector<AuthRequest> authRequests_;
     std::vector<WebpageMessage> messages_;
     std::vector<std::string> webViews_;

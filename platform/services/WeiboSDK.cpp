@@ -13,7 +13,7 @@ namespace svc {
 WeiboSDK& WeiboSDK::shared() { return *fnd::ProcessSingleton<WeiboSDK>::get(); }
 
 std::string WeiboSDK::accessTokenToGive() const {
-    return token_ ? *token_ : VendorCredential::issue(VendorKeys::installed(), Vendor::Weibo, uid_);
+    return token_ ? *token_ : VendorCredential::issue(VendorKeys::installed(), Vendor::Weibo, uid_, VendorClock::now());
 }
 
 bool WeiboSDK::registerApp(const std::string& appKey) {

@@ -53,8 +53,9 @@ public:
     bool handleOpenURL(const std::string& url, WeiboSDKDelegate* delegate);
 
     // The Weibo app's answers (tests, the simulator): the Weibo user signed in on the phone and
-    // the access token of an authorisation, Weibo's for that user signed with Weibo's key
-    // (VendorKeys::installed()) unless a test forces another. An empty uid or token is left out of
+    // the access token of an authorisation, a new one of Weibo's for that user, dated by the
+    // vendors' clock and signed with Weibo's key (VendorKeys::installed()), unless a test forces
+    // another. An empty uid or token is left out of
     // the answer; the expiry is that many seconds after now on the run loop's clock.
     void setAnswer(VendorAnswer answer) { answer_ = answer; }
     VendorAnswer answer() const { return answer_; }

@@ -352,16 +352,18 @@ protected:
                                  "ptpmsg/sendMsg.json", "act/join.json"})
             answerAsCanned(path);
         // A like and replies of a campaign entry of the rows' own making, that campaign's page and the
-        // sign-up of their tour goods.
-        for (const char* path : {"act/praise.json", "act/addReply.json", "act/delReply.json", "act/home.json", "tour/getTourInfo.json"})
+        // sign-up of their tour goods (its settings and the sign-up itself).
+        for (const char* path : {"act/praise.json", "act/addReply.json", "act/delReply.json", "act/home.json", "tour/getTourInfo.json",
+                                 "tour/join.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", "{}"));
         // Three rows name a user of their own (88) beside the signed-in one: the server would
         // refuse them (a token going with another user's id), so they are answered here.
         for (const char* path : {"feedback/ceo.json", "user/myPage.json", "product/getBaseInfo.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", R"({"uid": 88})"));
-        // The phone login takes only the code the server texted to the number, and the sign-out
-        // would end the rows' session: both are answered here (LoginPagesTest meets the server's).
-        for (const char* path : {"login/mobile.json", "login/loginOut.json"})
+        // The phone login and the phone check take only the code the server texted to the number,
+        // and the sign-out would end the rows' session: they are answered here (LoginPagesTest and
+        // TourSignUpTest meet the server's).
+        for (const char* path : {"login/mobile.json", "user/checkMobile.json", "login/loginOut.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", "{}"));
         // The lists of an item, a word, a tag, a user and the themes of the rows' own making, and the
         // searches by their tag, which the server does not hold either.

@@ -166,7 +166,7 @@ TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
     EXPECT_EQ(logins, 1);
     EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
     EXPECT_EQ(QAVLoginUtil::selfUid(), 200731);
-    EXPECT_EQ(server.lastRequest("login/webchatLogin.json")->param("code"), svc::WeChatApi::shared().authCodeToGive());
+    EXPECT_EQ(server.lastRequest("login/webchatLogin.json")->param("code"), svc::WeChatApi::shared().lastAuthCode());
     EXPECT_EQ(sentCount("login/qqLogin.json"), 1u) << "a cancelled authorisation sends no login";
 }
 
@@ -274,6 +274,40 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
     runUntilIdle();
     EXPECT_FALSE(tabBar()->presentedViewController());
     EXPECT_FALSE(weak.lock()) << "the page and its timer are gone";
+}
+
+// The server sends a number one code a minute: asked again sooner (from the page opened anew), it
+// says so, the page shows its message, and the code button is back at the next tick.
+TEST_F(LoginPagesTest, AnAskTooSoonShowsTheServersMessage) {
+    const std::string number = kXiaolinMobile;
+    const auto ask = [&] {
+        auto page = openPhoneLogin();
+        EXPECT_TRUE(page);
+        if (!page) return page;
+        enterNumber(*page, number);
+        EXPECT_TRUE(tapText(page->view(), "获取动态密码"));
+        runUntil([&] { return !overlays(window()).empty(); });
+        return page;
+    };
+    auto page = ask();
+    ASSERT_TRUE(page);
+    EXPECT_THAT(overlays(page->view()), ElementsAre("验证码已发送"));
+    advance(std::chrono::seconds(2));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "nav.back")));
+    finishAnimations();
+    page.reset();
+
+    page = ask();
+    ASSERT_TRUE(page);
+    // The server's message, over the app's window as the client shows its refusals.
+    const auto shown = overlays(window());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown.front(), ::testing::MatchesRegex("验证码发送太频繁，请5[0-9]秒后再试"));
+    EXPECT_EQ(server.textMessages().size(), 1u);
+    advance(std::chrono::seconds(1));
+    EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "nav.back")));
+    finishAnimations();
 }
 
 TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {

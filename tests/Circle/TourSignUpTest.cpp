@@ -37,10 +37,22 @@ protected:
     }
     std::shared_ptr<TestPhoneController> openPhoneCheck() {
         auto page = std::make_shared<TestPhoneController>();
-        page->setProductId(3009);
+        page->setProductId(303);
         page->setTopicId(20001);
         nav = showInNavigation(page, true);
         return page;
+    }
+    // Passes the phone check with the code texted to the number, as a person does before the form
+    // opens.
+    void passPhoneCheck(const std::string& mobile) {
+        auto page = openPhoneCheck();
+        fieldWithPlaceholder(page->view(), "请输入手机号")->setText(mobile);
+        ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
+        runUntil([&] { return sent().unanswered() == 0; });
+        advance(2s);  // "验证码已发送" has gone
+        fieldWithPlaceholder(page->view(), "请输入验证码")->setText(textedCode(mobile));
+        ASSERT_TRUE(tapText(page->view(), "下一步"));
+        runUntil([&] { return top<MaterialViewController>() != nullptr; });
     }
     std::shared_ptr<MaterialViewController> openForm(int cardType = 1) {
         server.reply("tour/getTourInfo.json",
@@ -48,7 +60,7 @@ protected:
         auto form = std::make_shared<MaterialViewController>();
         form->setPhoneNumStr(kXiaomanMobile);
         form->setTestNumStr("1234");
-        form->setProductId(3009);
+        form->setProductId(303);
         form->setTopicId(20001);
         nav = showInNavigation(form, true);
         runUntil([&] {
@@ -87,30 +99,46 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
 };
 
+// The page checks the number's and the code's forms before anything is sent, the number first;
+// the server then takes only the code it texted to the number, and the form opens.
 TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
     auto page = openPhoneCheck();
+    fieldWithPlaceholder(page->view(), "请输入手机号")->setText(kXiaomanMobile);
+    ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
+    runUntil([&] { return sent().unanswered() == 0; });
+    advance(2s);  // "验证码已发送" has gone
+    const std::string texted = textedCode(kXiaomanMobile);
+    ASSERT_EQ(texted.size(), 4u);
+    const std::string wrong = texted == "0000" ? "1111" : "0000";
     struct Case {
-        const char* mobile;
-        const char* code;
+        std::string mobile;
+        std::string code;
         const char* message;  // nullptr: accepted
+        bool sent;            // the check went to the server
     };
-    for (auto c : {Case{"1090020085", "1234", "手机号输入错误"}, Case{"20900200852", "1234", "手机号输入错误"},
-                   Case{"1090020085a", "12", "手机号输入错误"}, Case{"１0900200852", "1234", "手机号输入错误"},
-                   Case{kXiaomanMobile, "123", "验证码位数错误"}, Case{kXiaomanMobile, "12345", "验证码位数错误"},
-                   Case{kXiaomanMobile, "12a4", "验证码位数错误"}, Case{kXiaomanMobile, "1234", nullptr}}) {
+    for (const auto& c : {Case{"1090020085", "1234", "手机号输入错误", false}, Case{"20900200852", "1234", "手机号输入错误", false},
+                          Case{"1090020085a", "12", "手机号输入错误", false}, Case{"１0900200852", "1234", "手机号输入错误", false},
+                          Case{kXiaomanMobile, "123", "验证码位数错误", false}, Case{kXiaomanMobile, "12345", "验证码位数错误", false},
+                          Case{kXiaomanMobile, "12a4", "验证码位数错误", false}, Case{kXiaomanMobile, wrong, "验证码错误", true},
+                          Case{kXiaomanMobile, texted, nullptr, true}}) {
+        SCOPED_TRACE(c.mobile + " " + c.code);
         fieldWithPlaceholder(page->view(), "请输入手机号")->setText(c.mobile);
         fieldWithPlaceholder(page->view(), "请输入验证码")->setText(c.code);
         const size_t before = sentCount("user/checkMobile.json");
         ASSERT_TRUE(tapText(page->view(), "下一步"));
         runUntil([&] { return sent().unanswered() == 0; });
+        // The page's own checks show on the page, the server's refusal over the window.
         auto texts = shownHUDTexts(page->view());
+        for (const auto& text : shownHUDTexts(window())) texts.push_back(text);
         advance(2s);
-        if (c.message) {
-            EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end()) << c.mobile << " " << c.code;
-            EXPECT_EQ(sentCount("user/checkMobile.json"), before) << c.mobile << " " << c.code;
-        } else {
+        EXPECT_EQ(sentCount("user/checkMobile.json"), before + (c.sent ? 1 : 0));
+        if (c.sent) {
             EXPECT_EQ(lastSent("user/checkMobile.json")->param("mobile"), kXiaomanMobile);
-            EXPECT_EQ(lastSent("user/checkMobile.json")->param("code"), "1234");
+            EXPECT_EQ(lastSent("user/checkMobile.json")->param("code"), c.code);
+        }
+        if (c.message) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end()) << ::testing::PrintToString(texts);
+            EXPECT_EQ(nav->topViewController(), page);
         }
     }
     finishAnimations();
@@ -118,7 +146,7 @@ TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
     ASSERT_TRUE(form);
     EXPECT_EQ(form->topicId(), 20001);
     runUntil([&] { return sentCount("tour/getTourInfo.json") > 0; });
-    EXPECT_EQ(lastSent("tour/getTourInfo.json")->param("productid"), "3009");
+    EXPECT_EQ(lastSent("tour/getTourInfo.json")->param("productid"), "303");
 }
 
 TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
@@ -151,7 +179,9 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
     // After a successful check the button is back at once, also when the user returns.
     server.clearReplies("user/phoneCode.json");
     ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
-    fieldWithPlaceholder(page->view(), "请输入验证码")->setText("1234");
+    runUntil([&] { return sent().unanswered() == 0; });
+    advance(2s);  // "验证码已发送" has gone
+    fieldWithPlaceholder(page->view(), "请输入验证码")->setText(textedCode(kXiaomanMobile));
     ASSERT_TRUE(tapText(page->view(), "下一步"));
     runUntil([&] { return top<MaterialViewController>() != nullptr; });
     EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
@@ -180,7 +210,7 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
 
 TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText) {
     auto form = openForm();
-    EXPECT_EQ(lastSent("tour/getTourInfo.json")->param("productid"), "3009");
+    EXPECT_EQ(lastSent("tour/getTourInfo.json")->param("productid"), "303");
     EXPECT_TRUE(isShown(form->view(), "1成人0儿童"));
     EXPECT_EQ(findById<MainMessageCell>(form->view(), "tour.firstTraveller")->iDNumTextField()->placeholder(), "身份证号码");
 
@@ -316,11 +346,12 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
     auto join = lastSent("tour/join.json");
     EXPECT_EQ(join->param("peerFriend"), "[{r:0,name:\"李雷\",cardNumber:\"E123\",isAdult:0}]");
     EXPECT_EQ(join->param("mobile"), kXiaomanMobile);
-    EXPECT_EQ(join->param("productid"), "3009");
+    EXPECT_EQ(join->param("productid"), "303");
     EXPECT_EQ(join->param("tid"), "20001");
 }
 
 TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
+    passPhoneCheck(kXiaomanMobile);
     auto last = std::make_shared<LastMessageController>();
     last->setNameStr("韩梅梅");
     last->setIDNumStr("310101199001011230");
@@ -328,7 +359,7 @@ TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
     last->setMailBoxStr("meimei@example.com");
     last->setCardType(1);
     last->setAdressArray({"上海", "北京", "广州"});
-    last->setProductId(3009);
+    last->setProductId(303);
     last->setTopicId(0);
     last->setAllPeoStr("1成人 0儿童");
     last->setPeerFriendStr("[]");
@@ -360,7 +391,7 @@ TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
     runUntil([&] { return sentCount("tour/join.json") == 1 && sent().unanswered() == 0; });
     auto first = lastSent("tour/join.json");
     EXPECT_EQ(first->param("tid"), "0");
-    EXPECT_EQ(first->param("productid"), "3009");
+    EXPECT_EQ(first->param("productid"), "303");
     EXPECT_EQ(first->param("cardType"), "1");
     EXPECT_EQ(first->param("setOut"), "北京");
     EXPECT_EQ(first->param("peerFriend"), "[]");

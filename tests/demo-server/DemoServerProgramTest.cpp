@@ -127,6 +127,31 @@ TEST_F(DemoServerProgramTest, AStateFolderOutlivesTheRun) {
     EXPECT_TRUE(std::filesystem::is_directory(state / "uploads" / "files"));
 }
 
+// The sign-in limits are the program's to set: here a code as often as asked, two a day to a
+// number, three from an address, and a number locked for a minute by its first wrong code.
+TEST_F(DemoServerProgramTest, TakesTheSignInLimitsItIsGiven) {
+    Program program({"--data", demo::DemoServer::defaultDataDir().string(), "--code-interval", "0", "--texts-per-number", "2",
+                     "--texts-per-address", "3", "--wrong-codes-per-hour", "1", "--code-lock", "1"});
+    const std::string line = program.readLine();
+    const std::string prefix = "Zarv demo server listening on http://127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    httplib::Client client("127.0.0.1", std::stoi(line.substr(prefix.size())));
+    const auto message = [&](const std::string& path, const httplib::Params& params) {
+        auto res = client.Post("/" + path, params);
+        return res ? nlohmann::json::parse(res->body)["message"].get<std::string>() : std::string("no answer");
+    };
+    const auto ask = [&](const std::string& mobile) { return message("user/phoneCode.json", {{"mobile", mobile}}); };
+    EXPECT_EQ(ask("10900401111"), "验证码已发送");
+    EXPECT_EQ(ask("10900401111"), "验证码已发送");
+    EXPECT_EQ(ask("10900401111"), "该手机号今日获取验证码次数已达上限，请明天再试");
+    EXPECT_EQ(ask("10900402222"), "验证码已发送");
+    EXPECT_EQ(ask("10900403333"), "当前网络今日获取验证码次数已达上限，请明天再试");
+    EXPECT_EQ(message("login/mobile.json", {{"mobile", "10900402222"}, {"code", "12345"}}), "验证码错误次数过多，请1分钟后再试");
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
+    EXPECT_EQ(program.exitStatus(), 0);
+}
+
 TEST_F(DemoServerProgramTest, RejectsBadArguments) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -135,6 +160,8 @@ TEST_F(DemoServerProgramTest, RejectsBadArguments) {
         {"--data", tempDir().string(), "--port", "http"},
         {"--data", tempDir().string(), "--port", "70000"},
         {"--data", tempDir().string(), "--verbose"},
+        {"--data", tempDir().string(), "--code-interval", "soon"},
+        {"--data", tempDir().string(), "--texts-per-number", "-1"},
     };
     for (const auto& args : cases) {
         Program program(args);

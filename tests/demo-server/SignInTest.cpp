@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "DemoServer.h"
 #include "SeedPhones.h"
 #include "ZarvTest.h"
+#include "state/ServerState.h"
 #include "services/VendorCredential.h"
 
 namespace {
@@ -28,23 +30,42 @@ using json = nlohmann::json;
 using svc::Vendor;
 using svc::VendorCredential;
 
+// Limits for a test that signs in more often than a person would: codes as often as it asks, and
+// wrong codes without a lock.
+demo::SignInLimits asOftenAsAsked() {
+    demo::SignInLimits limits;
+    limits.codeInterval = std::chrono::seconds(0);
+    limits.textsPerNumber = limits.textsPerAddress = limits.wrongCodesPerHour = 1000;
+    return limits;
+}
+
 // The demo server on its seed, on a clock the test moves, with the sessions written for the chat
-// server; requests go out as the signed-out app sends them (no token).
+// server and the sign-in limits a server has unless told; requests go out as the signed-out app
+// sends them (no token).
 class SignInTest : public zarv::test::ZarvTest {
 protected:
     void SetUp() override {
         ZarvTest::SetUp();
-        DemoServer::Options options{DemoServer::defaultDataDir()};
-        options.clock = [this] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs_.load())); };
-        options.sessionsFile = tempDir() / "sessions";
-        server_ = std::make_unique<DemoServer>(options);
-        server_->start();
+        startServer({});
     }
     void TearDown() override {
         server_.reset();
         ZarvTest::TearDown();
     }
+    // A new server (on the seed again) with these limits.
+    void startServer(const demo::SignInLimits& limits) {
+        server_.reset();
+        DemoServer::Options options{DemoServer::defaultDataDir()};
+        options.clock = [this] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs_.load())); };
+        options.sessionsFile = tempDir() / "sessions";
+        options.signInLimits = limits;
+        server_ = std::make_unique<DemoServer>(options);
+        server_->start();
+    }
     void passTime(std::chrono::milliseconds d) { nowMs_ += d.count(); }
+    std::chrono::system_clock::time_point now() const {
+        return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs_.load()));
+    }
 
     // The answer to a call with the token given (none: signed out).
     json call(Query query, const std::string& token = {}) {
@@ -52,11 +73,13 @@ protected:
         query.token = token;
         return send(*server_, query);
     }
+    json askForCode(const std::string& mobile) { return call(post("user/phoneCode.json", {{"mobile", mobile}, {"t", "0"}})); }
     // Asks for a code for the number, and reads it where the phone would: the text message the
     // server sent it.
     std::string askCode(const std::string& mobile) {
         const size_t before = server_->textMessages().size();
-        EXPECT_EQ(call(post("user/phoneCode.json", {{"mobile", mobile}, {"t", "0"}}))["status"], 200);
+        const json answer = askForCode(mobile);
+        EXPECT_EQ(answer["status"], 200) << answer.dump();
         const auto texts = server_->textMessages();
         if (texts.size() != before + 1 || texts.back().mobile != mobile) {
             ADD_FAILURE() << "no text message to " << mobile;
@@ -69,6 +92,15 @@ protected:
     }
     json phoneSignIn(const std::string& mobile, const std::string& code) {
         return call(post("login/mobile.json", {{"mobile", mobile}, {"code", code}}));
+    }
+    // The tour sign-up's phone check and the sign-up that follows, as the holder of token asks.
+    json checkPhone(const std::string& mobile, const std::string& code, const std::string& token = {}) {
+        return call(post("user/checkMobile.json", {{"mobile", mobile}, {"code", code}}), token);
+    }
+    json tourSignUp(const std::string& mobile, const std::string& token, const std::string& goods = "303") {
+        return call(post("tour/join.json", {{"tid", "0"}, {"productid", goods}, {"cardType", "1"}, {"name", "韩梅梅"},
+                                            {"mobile", mobile}, {"setOut", "上海"}, {"peerFriend", "[]"}}),
+                    token);
     }
     // A code that is not the one sent.
     static std::string otherThan(const std::string& code) { return code == "0000" ? "1111" : "0000"; }
@@ -89,8 +121,10 @@ protected:
 };
 
 // A phone proves itself with the code the server texted it: that code, for that number, once,
-// within its lifetime, with a few tries; any other code is refused as a wrong one.
+// within its lifetime; any other code is refused as a wrong one. (This test asks for codes faster
+// than the limits let a person.)
 TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
+    startServer(asOftenAsAsked());
     const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
     // Nothing asked, nothing signs in: neither a fixed code nor any other.
     for (const char* code : {"1234", "0000"}) {
@@ -122,20 +156,293 @@ TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
     code = askCode(me);
     passTime(std::chrono::minutes(5) - std::chrono::seconds(1));
     EXPECT_EQ(phoneSignIn(me, code)["status"], 200);
-
-    // Four wrong tries leave the code; the fifth ends it, and the number asks again.
+    // A new code replaces the one before.
+    const std::string before = askCode(me);
     code = askCode(me);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误") << i;
-    EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误次数过多，请重新获取");
-    EXPECT_EQ(phoneSignIn(me, code)["status"], 400);
-    code = askCode(me);
+    if (before != code) {
+        EXPECT_EQ(phoneSignIn(me, before)["status"], 400);
+    }
     EXPECT_EQ(phoneSignIn(me, code)["status"], 200);
 
     // Codes are drawn at random, not one for every ask.
     std::set<std::string> codes;
     for (int i = 0; i < 20; ++i) codes.insert(askCode(xiaolin));
     EXPECT_GT(codes.size(), 1u);
-    EXPECT_EQ(call(post("user/phoneCode.json", {{"mobile", "1090020085"}}))["status"], 400) << "not a mobile number";
+    EXPECT_EQ(call(post("user/phoneCode.json", {{"mobile", me.substr(1)}}))["status"], 400) << "not a mobile number";
+}
+
+// A number is texted a code at most once a minute and five times a day; an earlier ask is answered
+// with the server's message (which the app shows), sends nothing and leaves the code sent before
+// as it was.
+TEST_F(SignInTest, ANumberIsSentACodeAtMostOnceAMinuteAndAFewTimesADay) {
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
+    const auto refusedAsk = [&](const std::string& mobile) {
+        const size_t texts = server_->textMessages().size();
+        const json answer = askForCode(mobile);
+        EXPECT_EQ(answer["status"], 400);
+        EXPECT_EQ(server_->textMessages().size(), texts) << "a text went out";
+        return answer["message"].get<std::string>();
+    };
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    // The clock at that long after the first ask.
+    const int64_t start = nowMs_;
+    const auto at = [&](std::chrono::milliseconds since) { nowMs_ = start + since.count(); };
+    const std::string code = askCode(me);
+    at(seconds(30));
+    EXPECT_EQ(refusedAsk(me), "验证码发送太频繁，请30秒后再试");
+    at(std::chrono::milliseconds(59001));
+    EXPECT_EQ(refusedAsk(me), "验证码发送太频繁，请1秒后再试");
+    // Another number is its own.
+    askCode(xiaolin);
+    EXPECT_EQ(phoneSignIn(me, code)["status"], 200) << "the refusals took the code that was sent";
+
+    // Two minutes after a text, the next; the fifth of a day is the last.
+    for (int sent = 2; sent <= 5; ++sent) {
+        at(minutes(2 * (sent - 1)));
+        askCode(me);
+    }
+    at(minutes(10));
+    EXPECT_EQ(refusedAsk(me), "该手机号今日获取验证码次数已达上限，请明天再试");
+    at(hours(12));
+    EXPECT_EQ(refusedAsk(me), "该手机号今日获取验证码次数已达上限，请明天再试");
+    // A day after the first text, one more; the second's day is not over yet.
+    at(hours(24) + seconds(1));
+    const std::string next = askCode(me);
+    at(hours(24) + minutes(1) + seconds(1));
+    EXPECT_EQ(refusedAsk(me), "该手机号今日获取验证码次数已达上限，请明天再试");
+    EXPECT_EQ(phoneSignIn(me, next)["status"], 200);
+}
+
+// A client address (the connection's) asks for ten texts a day, whichever numbers they go to;
+// another address asks for its own.
+TEST_F(SignInTest, AClientAddressAsksForAFewTextsADay) {
+    const auto number = [](int i) { return "1090040" + std::to_string(1000 + i); };
+    for (int i = 0; i < 10; ++i) askCode(number(i));
+    const json refused = askForCode(number(10));
+    EXPECT_EQ(refused["status"], 400);
+    EXPECT_EQ(refused["message"], "当前网络今日获取验证码次数已达上限，请明天再试");
+    EXPECT_EQ(server_->textMessages().size(), 10u);
+
+    // The same ask from another address is sent; from the connection's, it is not.
+    const auto askFrom = [&](const std::string& address) {
+        demo::Request ask;
+        ask.method = "POST";
+        ask.path = "user/phoneCode.json";
+        ask.form = {{"mobile", number(10)}, {"t", "0"}};
+        ask.remoteAddress = address;
+        const auto answer = server_->state()->answer(ask);
+        return answer ? json::parse(answer->body)["status"].get<int>() : 0;
+    };
+    EXPECT_EQ(askFrom("127.0.0.1"), 400);
+    EXPECT_EQ(askFrom("192.0.2.7"), 200);
+    EXPECT_EQ(server_->textMessages().size(), 11u);
+    // A day after, this address asks again.
+    passTime(std::chrono::hours(24));
+    askCode(number(11));
+}
+
+// Wrong codes are counted for the number across the codes it was sent: the fifth within an hour
+// locks it for six hours, in which it is sent no code and takes none, the right one neither.
+TEST_F(SignInTest, WrongCodesAreCountedAcrossCodesAndLockTheNumberForHours) {
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
+    std::string code = askCode(me);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
+    passTime(std::chrono::minutes(1));
+    code = askCode(me);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
+    // An hour later the first two no longer count.
+    passTime(std::chrono::minutes(59) + std::chrono::seconds(1));
+    code = askCode(me);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
+    // The fifth within the hour.
+    const json locked = phoneSignIn(me, otherThan(code));
+    EXPECT_EQ(locked["status"], 400);
+    EXPECT_EQ(locked["message"], "验证码错误次数过多，请6小时后再试");
+    EXPECT_EQ(phoneSignIn(me, code)["message"], "验证码错误次数过多，请6小时后再试") << "the right code signed in";
+    // Another number is its own.
+    EXPECT_EQ(phoneSignIn(xiaolin, askCode(xiaolin))["status"], 200);
+
+    passTime(std::chrono::hours(5) + std::chrono::minutes(30));
+    const size_t texts = server_->textMessages().size();
+    const json ask = askForCode(me);
+    EXPECT_EQ(ask["status"], 400);
+    EXPECT_EQ(ask["message"], "验证码错误次数过多，请30分钟后再试");
+    EXPECT_EQ(server_->textMessages().size(), texts);
+    // Six hours after the lock, a new code signs in.
+    passTime(std::chrono::minutes(30));
+    EXPECT_EQ(phoneSignIn(me, askCode(me))["status"], 200);
+}
+
+// The tour sign-up's phone check takes a code as a sign-in does: the one texted to that number,
+// within its lifetime, once (the check or a sign-in uses it up); anything else is refused with the
+// server's message. (This test asks for codes faster than the limits let a person.)
+TEST_F(SignInTest, ThePhoneCheckTakesOnlyTheCodeTextedToTheNumberOnce) {
+    startServer(asOftenAsAsked());
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    struct Case {
+        const char* name;
+        std::function<std::string()> code;  // asks for what it needs and gives the code typed
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the code texted to the number", [&] { return askCode(me); }, 200, "手机号验证成功"},
+        {"a code just within its lifetime",
+         [&] {
+             const std::string code = askCode(me);
+             passTime(minutes(5) - seconds(1));
+             return code;
+         },
+         200, "手机号验证成功"},
+        {"a code never sent", [&] { return std::string("1234"); }, 400, "验证码错误"},
+        {"another code than the one texted", [&] { return otherThan(askCode(me)); }, 400, "验证码错误"},
+        {"another number's code",
+         [&] {
+             const std::string mine = askCode(me);
+             std::string theirs = askCode(xiaolin);
+             while (theirs == mine) theirs = askCode(xiaolin);
+             return theirs;
+         },
+         400, "验证码错误"},
+        {"a code past its lifetime",
+         [&] {
+             const std::string code = askCode(me);
+             passTime(minutes(5) + seconds(1));
+             return code;
+         },
+         400, "验证码已过期，请重新获取"},
+        {"a code the check took",
+         [&] {
+             const std::string code = askCode(me);
+             EXPECT_EQ(checkPhone(me, code)["status"], 200);
+             return code;
+         },
+         400, "验证码错误"},
+        {"a code a sign-in took",
+         [&] {
+             const std::string code = askCode(me);
+             EXPECT_EQ(phoneSignIn(me, code)["status"], 200);
+             return code;
+         },
+         400, "验证码错误"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case begins with no code waiting for the number.
+        passTime(minutes(6));
+        const std::string code = c.code();
+        const json answer = checkPhone(me, code);
+        EXPECT_EQ(answer["status"], c.status) << answer.dump();
+        EXPECT_EQ(answer["message"], c.message);
+    }
+    // A code the check took signs in no one.
+    const std::string code = askCode(me);
+    ASSERT_EQ(checkPhone(me, code)["status"], 200);
+    EXPECT_EQ(phoneSignIn(me, code)["message"], "验证码错误");
+    EXPECT_EQ(call(post("user/checkMobile.json", {{"mobile", me}}))["status"], 400) << "no code";
+}
+
+// Wrong codes at the phone check count for the number with those of its sign-ins: the fifth within
+// an hour, whichever way it came, locks the number, and the check then takes no code, the right
+// one neither.
+TEST_F(SignInTest, WrongPhoneChecksCountTowardTheNumbersLock) {
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
+    const std::string code = askCode(me);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(checkPhone(me, otherThan(code))["message"], "验证码错误");
+    const json locked = checkPhone(me, otherThan(code));
+    EXPECT_EQ(locked["status"], 400);
+    EXPECT_EQ(locked["message"], "验证码错误次数过多，请6小时后再试");
+    EXPECT_EQ(checkPhone(me, code)["message"], "验证码错误次数过多，请6小时后再试") << "the right code passed";
+    EXPECT_EQ(phoneSignIn(me, code)["message"], "验证码错误次数过多，请6小时后再试");
+    // Another number is its own.
+    EXPECT_EQ(checkPhone(xiaolin, askCode(xiaolin))["status"], 200);
+    // Once the lock is over, a new code passes.
+    passTime(std::chrono::hours(6));
+    EXPECT_EQ(checkPhone(me, askCode(me))["status"], 200);
+}
+
+// A tour sign-up carries the number, not its code: it is taken in the name of a number its user
+// checked within the last half hour, for goods the demo holds a sign-up of; anything else is
+// refused with the server's message, which the app shows on its last page.
+TEST_F(SignInTest, ATourSignUpNamesANumberItsUserChecked) {
+    startServer(asOftenAsAsked());
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
+    using std::chrono::minutes;
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::string goods;
+        int status;
+        const char* message;
+    };
+    const char* const signedUp = "报名成功，客服会在一个工作日内联系你";
+    const char* const unchecked = "手机号未验证，请重新获取验证码";
+    const Case cases[] = {
+        {"a number its user checked", [&] { checkPhone(me, askCode(me), kMyToken); }, "303", 200, signedUp},
+        {"a check just within its half hour",
+         [&] {
+             checkPhone(me, askCode(me), kMyToken);
+             passTime(minutes(30) - std::chrono::seconds(1));
+         },
+         "303", 200, signedUp},
+        {"a number never checked", [] {}, "303", 400, unchecked},
+        {"a check refused", [&] { checkPhone(me, otherThan(askCode(me)), kMyToken); }, "303", 400, unchecked},
+        {"a number checked half an hour before",
+         [&] {
+             checkPhone(me, askCode(me), kMyToken);
+             passTime(minutes(30));
+         },
+         "303", 400, unchecked},
+        {"a number another user checked", [&] { checkPhone(me, askCode(me), kXiaolinToken); }, "303", 400, unchecked},
+        {"a number checked signed out", [&] { checkPhone(me, askCode(me)); }, "303", 400, unchecked},
+        {"another number its user checked", [&] { checkPhone(xiaolin, askCode(xiaolin), kMyToken); }, "303", 400, unchecked},
+        {"goods without a sign-up", [&] { checkPhone(me, askCode(me), kMyToken); }, "3001", 404, "该商品暂无报名"},
+        {"goods the demo lacks", [&] { checkPhone(me, askCode(me), kMyToken); }, "999999", 404, "商品不存在"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case begins with no check standing.
+        passTime(minutes(31));
+        c.before();
+        const json answer = tourSignUp(me, kMyToken, c.goods);
+        EXPECT_EQ(answer["status"], c.status) << answer.dump();
+        EXPECT_EQ(answer["message"], c.message);
+    }
+}
+
+// At the limits, guessing a number's code does not pay: someone who asks for a code whenever the
+// server sends one and tries codes whenever it takes them has 20 tries at 10,000 codes in a day
+// (no way of asking gets more than 25: five codes a day, five tries an hour), and four texts reach
+// the phone.
+TEST_F(SignInTest, GuessingANumbersCodeGetsAFewTriesADay) {
+    const std::string me = kXiaomanMobile;
+    int tries = 0, texts = 0, guess = 0;
+    for (int minute = 0; minute < 24 * 60; ++minute, passTime(std::chrono::minutes(1))) {
+        const size_t before = server_->textMessages().size();
+        const json ask = askForCode(me);
+        if (ask["status"] == 200) ++texts;
+        // A locked number takes no code: a try would not be one.
+        if (ask["message"].get<std::string>().starts_with("验证码错误次数过多")) continue;
+        // The guesser does not know the code sent; this one never tries it, so that every try is
+        // counted.
+        const auto all = server_->textMessages();
+        const std::string sent = all.size() > before ? all.back().text : std::string();
+        for (int minuteTries = 0; minuteTries < 100; ++minuteTries) {
+            const std::string code = std::to_string(1000 + guess++ % 9000);
+            if (sent.find("验证码" + code) != std::string::npos) continue;
+            const json answer = phoneSignIn(me, code);
+            ASSERT_EQ(answer["status"], 400);
+            ++tries;
+            if (answer["message"] != "验证码错误") break;
+        }
+    }
+    EXPECT_EQ(texts, 4);
+    EXPECT_EQ(tries, 20);
 }
 
 // A number the demo does not know signs in as a user of its own, made by its first sign-in, never
@@ -154,6 +461,7 @@ TEST_F(SignInTest, ANumberTheDemoDoesNotKnowBecomesAUserOfItsOwn) {
     EXPECT_EQ(call(post("takeover/del.json", {{"takeoverid", "72"}}), token)["status"], 404);
     EXPECT_EQ(call(post("takeover/del.json", {{"takeoverid", "72"}}), kMyToken)["status"], 200);
 
+    passTime(std::chrono::minutes(1));
     const json again = phoneSignIn(stranger, askCode(stranger));
     EXPECT_EQ(again["attachment"]["user"]["uid"], uid);
     EXPECT_EQ(again["attachment"]["first"], 0);
@@ -188,10 +496,17 @@ TEST_F(SignInTest, ADaysFirstSignInEarnsItsCoins) {
 // shares with the server (the keys file the vendors' stand-ins read): each vendor identity signs
 // in its own user. No credential, a forged one, or a Weibo token of another Weibo user is refused.
 TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
+    // The credential with its user's name replaced.
+    const auto renamed = [](const std::string& credential, const std::string& user) {
+        return user + credential.substr(credential.find('.'));
+    };
     const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
     ASSERT_FALSE(keys.wechat.empty() || keys.qq.empty() || keys.weibo.empty());
     svc::VendorKeys forger;
     forger.wechat = forger.qq = forger.weibo = "a key of the forger's own";
+    const auto issue = [&](const svc::VendorKeys& with, Vendor vendor, const std::string& user) {
+        return VendorCredential::issue(with, vendor, user, now());
+    };
     // The seed's social account (小林) has these vendor accounts.
     const std::string wechatId = "oZv1d9Kx3mQe7tLb2WnY5sRa8cHf", qqId = "6D1F0C2B9A8E4D3C", weiboId = "5829103746";
     const auto wechat = [](const std::string& code) { return post("login/webchatLogin.json", {{"code", code}}); };
@@ -205,18 +520,19 @@ TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
         int64_t uid;  // 0: refused
     };
     const Case cases[] = {
-        {"WeChat's code", wechat(VendorCredential::issue(keys, Vendor::WeChat, wechatId)), kXiaolin},
-        {"QQ's token", qq(VendorCredential::issue(keys, Vendor::QQ, qqId)), kXiaolin},
-        {"Weibo's token", weibo(weiboId, VendorCredential::issue(keys, Vendor::Weibo, weiboId)), kXiaolin},
+        {"WeChat's code", wechat(issue(keys, Vendor::WeChat, wechatId)), kXiaolin},
+        {"QQ's token", qq(issue(keys, Vendor::QQ, qqId)), kXiaolin},
+        {"Weibo's token", weibo(weiboId, issue(keys, Vendor::Weibo, weiboId)), kXiaolin},
         {"no WeChat code", post("login/webchatLogin.json"), 0},
         {"no QQ token", post("login/qqLogin.json"), 0},
         {"no Weibo token", post("login/sinaLogin.json", {{"sinaUid", weiboId}}), 0},
-        {"a forged WeChat code", wechat(VendorCredential::issue(forger, Vendor::WeChat, wechatId)), 0},
-        {"a forged QQ token", qq(VendorCredential::issue(forger, Vendor::QQ, qqId)), 0},
-        {"a QQ token signed as WeChat's", qq(qqId + "." + VendorCredential::mac(keys, Vendor::WeChat, qqId)), 0},
+        {"a forged WeChat code", wechat(issue(forger, Vendor::WeChat, wechatId)), 0},
+        {"a forged QQ token", qq(issue(forger, Vendor::QQ, qqId)), 0},
+        {"a QQ token signed as WeChat's", qq(issue(keys, Vendor::WeChat, qqId)), 0},
+        {"a WeChat code with another user's name", wechat(renamed(issue(keys, Vendor::WeChat, wechatId), "oNewcomer")), 0},
         {"a bare open id", qq(qqId), 0},
-        {"a forged Weibo token", weibo(weiboId, VendorCredential::issue(forger, Vendor::Weibo, weiboId)), 0},
-        {"another Weibo user's token", weibo(weiboId, VendorCredential::issue(keys, Vendor::Weibo, "1100220033")), 0},
+        {"a forged Weibo token", weibo(weiboId, issue(forger, Vendor::Weibo, weiboId)), 0},
+        {"another Weibo user's token", weibo(weiboId, issue(keys, Vendor::Weibo, "1100220033")), 0},
     };
     std::set<std::string> tokens;
     for (const auto& c : cases) {
@@ -236,16 +552,106 @@ TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
     EXPECT_EQ(tokens.size(), 3u) << "each sign-in has a session of its own";
 
     // A vendor identity the demo does not know is a user of its own, the same at its next sign-in.
-    const json newcomer = call(wechat(VendorCredential::issue(keys, Vendor::WeChat, "oNewcomer0000000000000000000")));
+    const json newcomer = call(wechat(issue(keys, Vendor::WeChat, "oNewcomer0000000000000000000")));
     ASSERT_EQ(newcomer["status"], 200);
     const int64_t uid = newcomer["attachment"]["user"]["uid"];
     EXPECT_NE(uid, kXiaolin);
     EXPECT_EQ(newcomer["attachment"]["first"], 1);
-    EXPECT_EQ(call(wechat(VendorCredential::issue(keys, Vendor::WeChat, "oNewcomer0000000000000000000")))["attachment"]["user"]["uid"],
+    EXPECT_EQ(call(wechat(issue(keys, Vendor::WeChat, "oNewcomer0000000000000000000")))["attachment"]["user"]["uid"],
               uid);
     // The same id at another vendor is another person.
-    const json elsewhere = call(qq(VendorCredential::issue(keys, Vendor::QQ, "oNewcomer0000000000000000000")));
+    const json elsewhere = call(qq(issue(keys, Vendor::QQ, "oNewcomer0000000000000000000")));
     EXPECT_NE(elsewhere["attachment"]["user"]["uid"], uid);
+}
+
+// A vendor's credential is dated when the vendor issued it, and taken as the vendor has it: a
+// WeChat code within five minutes and once (signing out and back in with it, or a code used by
+// someone else, is refused), an access token as often as it is shown until it expires (QQ's after
+// 90 days, Weibo's after the five years the Weibo app tells the app); a date changed is a forgery.
+TEST_F(SignInTest, AVendorsCredentialIsTakenWithinItsLifetimeAWeChatCodeOnce) {
+    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const std::string wechatId = "oZv1d9Kx3mQe7tLb2WnY5sRa8cHf", qqId = "6D1F0C2B9A8E4D3C", weiboId = "5829103746";
+    const auto wechat = [](const std::string& code) { return post("login/webchatLogin.json", {{"code", code}}); };
+    const auto qq = [](const std::string& token) { return post("login/qqLogin.json", {{"oauth_token", token}}); };
+    const auto weibo = [&](const std::string& token) {
+        return post("login/sinaLogin.json", {{"sinaUid", weiboId}, {"sinaToken", token}, {"expirein", "1876291200"}});
+    };
+    // Who a sign-in signs in (0: refused).
+    const auto signsIn = [&](const Query& login) -> int64_t {
+        const json answer = call(login);
+        if (answer["status"] != 200) {
+            EXPECT_EQ(answer["status"], 400);
+            EXPECT_EQ(answer["message"], "授权验证失败，请重新登录");
+            return 0;
+        }
+        return answer["attachment"]["user"]["uid"];
+    };
+    using std::chrono::days;
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    struct Case {
+        const char* name;
+        std::function<Query(std::chrono::system_clock::time_point issued)> login;
+        std::chrono::milliseconds lifetime;
+        bool once;
+    };
+    const Case cases[] = {
+        {"WeChat's code", [&](auto at) { return wechat(VendorCredential::issue(keys, Vendor::WeChat, wechatId, at)); }, minutes(5), true},
+        {"QQ's token", [&](auto at) { return qq(VendorCredential::issue(keys, Vendor::QQ, qqId, at)); }, days(90), false},
+        {"Weibo's token", [&](auto at) { return weibo(VendorCredential::issue(keys, Vendor::Weibo, weiboId, at)); }, days(1825), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Query fresh = c.login(now());
+        const json first = call(fresh);
+        ASSERT_EQ(first["status"], 200) << first.dump();
+        // Signed out, the same credential again.
+        call(post("login/loginOut.json"), first["attachment"]["token"]);
+        EXPECT_EQ(signsIn(fresh), c.once ? 0 : kXiaolin);
+        EXPECT_EQ(signsIn(fresh), c.once ? 0 : kXiaolin);
+        // Just within its lifetime, and just past it.
+        EXPECT_EQ(signsIn(c.login(now() - c.lifetime + seconds(1))), kXiaolin);
+        EXPECT_EQ(signsIn(c.login(now() - c.lifetime)), 0);
+        EXPECT_EQ(signsIn(c.login(now() - c.lifetime - days(1))), 0);
+    }
+    // A code that waited past its five minutes, used or not, stays refused.
+    const Query code = wechat(VendorCredential::issue(keys, Vendor::WeChat, wechatId, now()));
+    passTime(minutes(5));
+    EXPECT_EQ(signsIn(code), 0);
+    // The issue date is the vendor's: an old code made to look new is a forgery.
+    const std::string old = VendorCredential::issue(keys, Vendor::WeChat, wechatId, now() - minutes(10));
+    const std::string oldDate = old.substr(wechatId.size() + 1, old.find('.', wechatId.size() + 1) - wechatId.size() - 1);
+    const std::string newDate =
+        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count());
+    ASSERT_EQ(oldDate.size(), newDate.size());
+    EXPECT_EQ(signsIn(wechat(wechatId + "." + newDate + old.substr(wechatId.size() + 1 + oldDate.size()))), 0);
+}
+
+// A session ends once it has gone 30 days without a request that carries its token (such a
+// request keeps it alive): its token then asks as nobody's, and the chat server no longer takes it.
+TEST_F(SignInTest, ASessionEndsAfterThirtyDaysWithoutARequest) {
+    const std::string me = kXiaomanMobile;
+    const std::string token = phoneSignIn(me, askCode(me))["attachment"]["token"];
+    const std::string line = std::to_string(kMe) + " " + token + "\n";
+    // Used every 29 days, it goes on.
+    for (int i = 0; i < 3; ++i) {
+        passTime(std::chrono::days(29));
+        EXPECT_EQ(owner(token), kMe) << i;
+    }
+    EXPECT_NE(sessionsFile().find(line), std::string::npos);
+    // The seed's session of 王小曼 went unused all along: it has ended.
+    EXPECT_EQ(owner(kMyToken), -401);
+    EXPECT_EQ(sessionsFile().find(kMyToken), std::string::npos) << sessionsFile();
+
+    passTime(std::chrono::days(30) - std::chrono::seconds(1));
+    EXPECT_EQ(owner(token), kMe);
+    passTime(std::chrono::days(30));
+    EXPECT_EQ(call(post("takeover/del.json", {{"takeoverid", "72"}}), token)["status"], 401);
+    EXPECT_EQ(owner(token), -401);
+    EXPECT_EQ(sessionsFile().find(line), std::string::npos) << "the chat server still takes the ended session";
+    // A sign-in begins a new one.
+    passTime(std::chrono::minutes(1));
+    EXPECT_EQ(owner(phoneSignIn(me, askCode(me))["attachment"]["token"]), kMe);
 }
 
 // Every sign-in begins a session of its own, which the chat server learns; signing out ends the
@@ -253,6 +659,7 @@ TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
 TEST_F(SignInTest, EverySignInIsASessionOfItsOwnAndSigningOutEndsIt) {
     const std::string me = kXiaomanMobile;
     const std::string first = phoneSignIn(me, askCode(me))["attachment"]["token"];
+    passTime(std::chrono::minutes(1));
     const std::string second = phoneSignIn(me, askCode(me))["attachment"]["token"];
     EXPECT_NE(first, second);
     for (const auto& token : {first, second}) {

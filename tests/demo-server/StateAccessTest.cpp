@@ -205,7 +205,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         post("feedback/ceo.json", {{"c", "冒名的意见"}}),
         post("topic/report.json", {{"tid", "20101"}, {"reasons", "1"}}),
         post("tag/editPicTag.json", {{"mid", "51003"}, {"tags", "[]"}}),
-        post("tour/join.json", {{"tid", "20101"}, {"productid", "3009"}, {"cardType", "1"}}),
+        post("tour/join.json", {{"tid", "20101"}, {"productid", "303"}, {"cardType", "1"}, {"mobile", kXiaomanMobile}}),
         post("share/info.json", {{"c", "分享"}}),
         get("category/interested.json", {{"categoryids", "1"}}),
         post("bind/sinaBind.json"),
@@ -280,11 +280,12 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("tour/getTourInfo.json", {{"productid", "303"}}),
         post("login/visitorLogin.json", {{"deviceid", "device"}}),
     };
-    // Signing in and out is for anyone: no sign-in is refused as a visitor's, whether it proves who
-    // asks or not (what it takes is SignInTest's).
+    // Signing in and out is for anyone, as is the phone check: no sign-in is refused as a visitor's,
+    // whether it proves who asks or not (what it takes is SignInTest's).
     const Query signIns[] = {
         post("user/phoneCode.json", {{"mobile", kXiaomanMobile}, {"t", "0"}}),
         post("login/mobile.json", {{"mobile", kXiaomanMobile}, {"code", "1234"}}),
+        post("user/checkMobile.json", {{"mobile", kXiaomanMobile}, {"code", "1234"}}),
         post("login/qqLogin.json", {{"oauth_token", "qq-token"}}),
         post("login/sinaLogin.json", {{"sinaUid", "1"}, {"sinaToken", "wb-token"}}),
         post("login/webchatLogin.json", {{"code", "wx-code"}}),

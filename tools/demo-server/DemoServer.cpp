@@ -106,6 +106,7 @@ Request makeRequest(const httplib::Request& in) {
     r.method = in.method;
     r.target = in.target;
     r.remotePort = in.remote_port;
+    r.remoteAddress = in.remote_addr;
     r.path = in.path;  // already percent-decoded by the library
     if (!r.path.empty() && r.path.front() == '/') r.path.erase(0, 1);
     if (auto q = in.target.find('?'); q != std::string::npos)
@@ -534,6 +535,7 @@ void DemoServer::start() {
         options.vendorKeys = svc::VendorKeys::read(impl_->options.vendorKeysFile.empty() ? defaultVendorKeysFile()
                                                                                           : impl_->options.vendorKeysFile);
         options.sessionsFile = impl_->options.sessionsFile;
+        options.signInLimits = impl_->options.signInLimits;
         options.sendText = [impl = impl_.get()](const std::string& mobile, const std::string& text) {
             const TextMessage message{mobile, text};
             {

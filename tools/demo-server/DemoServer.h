@@ -13,6 +13,7 @@
 
 #include "Reply.h"
 #include "Request.h"
+#include "state/SignInLimits.h"
 
 namespace demo {
 
@@ -75,6 +76,9 @@ public:
         std::filesystem::path vendorKeysFile{};
         // Where the chat server learns the sessions (ServerState::Options::sessionsFile).
         std::filesystem::path sessionsFile{};
+        // How often a phone is texted a sign-in code and how many wrong codes it is tried with (a
+        // test that signs in more often than a person does sets its own).
+        SignInLimits signInLimits{};
         // Told of every text message the server sends (after it is kept in textMessages()).
         std::function<void(const TextMessage&)> onTextMessage{};
     };

@@ -32,6 +32,7 @@ struct Request {
     std::vector<FormPart> parts;  // multipart/form-data parts, ordered by name
     std::chrono::system_clock::time_point time;  // when it arrived
     int remotePort = -1;       // the client's end of the connection: requests on one connection share it
+    std::string remoteAddress;  // and its address ("127.0.0.1")
 
     // Decodes a query string or an url-encoded form body ('+' is a space; a broken escape stays).
     static Params parseUrlEncoded(std::string_view text);

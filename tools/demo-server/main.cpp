@@ -4,7 +4,9 @@
 //   zarv-demo-server --data DIR [--media DIR] [--state DIR] [--host 127.0.0.1] [--port N] [--port-file F]
 //                    [--upload-store DIR] [--upload-port N] [--publish-delay-ms N]
 //                    [--xmpp-port N] [--chat-component-port N] [--request-log FILE]
-//                    [--vendor-keys FILE] [--sessions-file FILE]
+//                    [--vendor-keys FILE] [--sessions-file FILE] [--code-interval S]
+//                    [--texts-per-number N] [--texts-per-address N] [--wrong-codes-per-hour N]
+//                    [--code-lock MINUTES]
 
 #include <chrono>
 #include <csignal>
@@ -36,6 +38,8 @@ void usage(std::ostream& out) {
            "                        [--upload-store DIR] [--upload-port N] [--xmpp-port N]\n"
            "                        [--publish-delay-ms N] [--chat-component-port N]\n"
            "                        [--request-log FILE] [--vendor-keys FILE] [--sessions-file FILE]\n"
+           "                        [--code-interval S] [--texts-per-number N] [--texts-per-address N]\n"
+           "                        [--wrong-codes-per-hour N] [--code-lock MINUTES]\n"
            "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
            "  --media DIR       folder that completes it with the media drawn by the build\n"
            "                    (DIR/video/v1.mov answers video/v1.mov when --data has no such file)\n"
@@ -56,6 +60,11 @@ void usage(std::ostream& out) {
            "  --vendor-keys FILE  the keys WeChat, QQ and Weibo sign their sign-ins with (default: the\n"
            "                    sources' tools/demo-server/vendor-keys.json, which zarv-sim reads too)\n"
            "  --sessions-file FILE  keep every session (\"UID TOKEN\" a line) in FILE for the chat server\n"
+           "  --code-interval S  send a number a sign-in code at most once in S seconds (default 60)\n"
+           "  --texts-per-number N, --texts-per-address N  send a number at most N codes a day, and\n"
+           "                    at most N asked for from one client address (defaults 5 and 10)\n"
+           "  --wrong-codes-per-hour N, --code-lock MINUTES  the Nth wrong code for a number within an\n"
+           "                    hour locks it for MINUTES (defaults 5 and 360)\n"
            "Every text message the server sends (a sign-in code) is a line of stderr:\n"
            "  SMS to NUMBER: TEXT\n";
 }
@@ -65,6 +74,15 @@ bool parsePort(const std::string& text, int& port) {
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || value < 0 || value > 65535) return false;
     port = static_cast<int>(value);
+    return true;
+}
+
+// A count or a length of time: decimal digits, at most a million.
+bool parseCount(const std::string& text, int& count) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value > 1000000) return false;
+    count = static_cast<int>(value);
     return true;
 }
 
@@ -145,6 +163,8 @@ std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
             return true;
         };
         std::string v;
+        int count = 0;
+        demo::SignInLimits& limits = settings.server.signInLimits;
         if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             return 0;
@@ -172,6 +192,13 @@ std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
         } else if (arg == "--publish-delay-ms" && value(v) && parsePort(v, settings.publishDelayMs)) {
         } else if (arg == "--xmpp-port" && value(v) && parsePort(v, settings.xmppPort)) {
         } else if (arg == "--chat-component-port" && value(v) && parsePort(v, settings.chatComponentPort)) {
+        } else if (arg == "--code-interval" && value(v) && parseCount(v, count)) {
+            limits.codeInterval = std::chrono::seconds(count);
+        } else if (arg == "--texts-per-number" && value(v) && parseCount(v, limits.textsPerNumber)) {
+        } else if (arg == "--texts-per-address" && value(v) && parseCount(v, limits.textsPerAddress)) {
+        } else if (arg == "--wrong-codes-per-hour" && value(v) && parseCount(v, limits.wrongCodesPerHour)) {
+        } else if (arg == "--code-lock" && value(v) && parseCount(v, count)) {
+            limits.lockTime = std::chrono::minutes(count);
         } else {
             std::cerr << "zarv-demo-server: bad argument: " << arg << "\n";
             usage(std::cerr);

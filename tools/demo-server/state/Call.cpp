@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "ApiError.h"
+#include "Sessions.h"
 
 namespace demo {
 
@@ -28,8 +29,9 @@ int64_t Call::viewer() const {
 int64_t Call::viewerOrNobody() const {
     const std::string token = request_.header("token");
     if (token.empty()) return 0;
-    const auto owner = db().integer("SELECT uid FROM sessions WHERE token = ?", {token});
-    // A token the server never gave is no one's: its request is a visitor's, whatever uid it names.
+    const auto owner = Sessions::owner(db(), token, now());
+    // A token the server never gave, or whose session ended, is no one's: its request is a
+    // visitor's, whatever uid it names.
     if (!owner) return 0;
     // A uid of 0 names nobody (a signed-out app sends it); any other uid must be the owner's.
     const auto uid = parseInteger(request_.param("uid"));

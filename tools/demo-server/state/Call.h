@@ -25,13 +25,15 @@ public:
     StateDatabase& db() const { return context_.db; }
     int64_t now() const { return context_.nowMs(); }
 
-    // The signed-in user: the owner of the session token the request carries. ApiError 401 (the
-    // answer the app takes for "sign in again") without a token this server knows, or when the
-    // `uid` parameter names someone else.
+    // The signed-in user: the owner of the live session whose token the request carries (the
+    // request keeps it alive, see Sessions). ApiError 401 (the answer the app takes for "sign in
+    // again") without such a token, or when the `uid` parameter names someone else.
     int64_t viewer() const;
     // The signed-in user, else 0: a visitor, who reads what anyone may read. A `uid` parameter
     // alone names nobody; with a token it must name the token's owner (or be 0), else ApiError 401.
     int64_t viewerOrNobody() const;
+    // The address of the client the request came from ("" when it came over no connection).
+    const std::string& address() const { return request_.remoteAddress; }
 
     bool has(const std::string& key) const { return request_.hasParam(key); }
     // A decimal integer parameter (an optional sign, digits only).

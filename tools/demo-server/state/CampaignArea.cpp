@@ -3,6 +3,7 @@
 #include "ApiError.h"
 #include "Call.h"
 #include "ListPages.h"
+#include "SignInArea.h"
 #include "StateRouter.h"
 
 namespace demo {
@@ -22,6 +23,7 @@ void CampaignArea::install(StateRouter& router) {
     router.add("act/addReply.json", [this](Call& c) { return addReply(c); });
     router.add("act/delReply.json", [this](Call& c) { return removeReply(c); });
     router.add("tour/getTourInfo.json", [this](Call& c) { return tourInfo(c); });
+    router.add("tour/join.json", [this](Call& c) { return tourSignUp(c); });
 }
 
 Reply CampaignArea::join(Call& call) {
@@ -189,15 +191,27 @@ Reply CampaignArea::removeReply(Call& call) {
 // The sign-up settings of a tour goods: the goods router opens the sign-up only for those, and
 // the form asks for them by the goods' id.
 Reply CampaignArea::tourInfo(Call& call) {
-    auto& db = call.db();
     const int64_t goodsId = call.id("productid");
-    json tour = json::parse(db.meta("tour." + std::to_string(goodsId)), nullptr, false);
-    if (!tour.is_object()) {
-        if (db.integer("SELECT 1 FROM goods WHERE id = ?", {goodsId})) throw ApiError::notFound("该商品暂无报名");
-        throw ApiError::notFound("商品不存在");
-    }
+    json tour = tourOf(call.db(), goodsId);
     tour["pid"] = goodsId;
     return ok(tour);
+}
+
+// A sign-up for a tour goods, in the name of a number its user checked with its code just before
+// (the phone check, SignInArea): the sign-up carries the number, not the code.
+Reply CampaignArea::tourSignUp(Call& call) {
+    const int64_t viewer = call.viewer();
+    tourOf(call.db(), call.id("productid"));
+    if (!SignInArea::phoneChecked(call.db(), viewer, call.textOr("mobile", ""), call.now()))
+        throw ApiError(400, "手机号未验证，请重新获取验证码");
+    return ok(nullptr, "报名成功，客服会在一个工作日内联系你");
+}
+
+json CampaignArea::tourOf(StateDatabase& db, int64_t goodsId) {
+    json tour = json::parse(db.meta("tour." + std::to_string(goodsId)), nullptr, false);
+    if (tour.is_object()) return tour;
+    if (db.integer("SELECT 1 FROM goods WHERE id = ?", {goodsId})) throw ApiError::notFound("该商品暂无报名");
+    throw ApiError::notFound("商品不存在");
 }
 
 }  // namespace demo

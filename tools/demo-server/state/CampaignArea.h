@@ -20,7 +20,8 @@ class StateRouter;
 // own; the counts the pages show are those of the state. An entry the state does not hold is
 // refused. A tour sign-up's settings (`tour/getTourInfo.json`): the card number it asks for and
 // its departure places, for goods the state holds a sign-up of (the seed's `tours`); other goods
-// are refused.
+// are refused. A tour sign-up (`tour/join.json`) is taken for those goods only, and only in the
+// name of a number the user checked with its code (SignInArea::phoneChecked).
 class CampaignArea {
 public:
     CampaignArea(StateContext& context, Records& records) : context_(context), records_(records) {}
@@ -34,6 +35,9 @@ private:
     Reply addReply(Call& call);
     Reply removeReply(Call& call);
     Reply tourInfo(Call& call);
+    Reply tourSignUp(Call& call);
+    // The sign-up settings of a tour goods; ApiError 404 for goods without a sign-up.
+    static nlohmann::json tourOf(StateDatabase& db, int64_t goodsId);
 
     // An entry as the campaign's list and the entry's page show it: its text, picture or video,
     // writer, and its reply and like counts; nothing for an entry the state does not hold.

@@ -158,7 +158,7 @@ void Seeding::users(const json& records) {
         const json tokens = u.value("token", json());
         for (const auto& token : tokens.is_array() ? tokens : json::array({tokens}))
             if (token.is_string() && !token.get<std::string>().empty())
-                db_.run("INSERT INTO sessions VALUES(?, ?)", {token.get<std::string>(), who(u, "uid")});
+                db_.run("INSERT INTO sessions(token, uid, used) VALUES(?, ?, ?)", {token.get<std::string>(), who(u, "uid"), nowMs_});
         int64_t place = 0;
         for (const auto& item : u.value("verified", json::array()))
             if (item.is_number_integer())

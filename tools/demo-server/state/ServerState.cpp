@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -26,6 +27,7 @@
 #include "RepliesArea.h"
 #include "SearchArea.h"
 #include "Seeder.h"
+#include "Sessions.h"
 #include "SignInArea.h"
 #include "StateContext.h"
 #include "StateDatabase.h"
@@ -46,11 +48,10 @@ constexpr const char* kSignedInDataPaths[] = {
     // The posts of whom they follow.
     "tab/cares.json",
     // Acts in their name: a campaign entry's replies and likes, the circles' new-post marks
-    // cleared, a word to the CEO, a report of a post, a tour sign-up, a share's coins, the
-    // interests chosen, a Weibo binding, the push token and a push opened, an order placed with
-    // another marketplace.
+    // cleared, a word to the CEO, a report of a post, a share's coins, the interests chosen, a
+    // Weibo binding, the push token and a push opened, an order placed with another marketplace.
     "act/addReply.json", "act/delReply.json", "act/praise.json", "comm/cleanzdnew.json",
-    "feedback/ceo.json", "topic/report.json", "tour/join.json", "share/info.json",
+    "feedback/ceo.json", "topic/report.json", "share/info.json",
     "category/interested.json", "bind/sinaBind.json", "user/bindPushInfo.json",
     "user/pushClick.json", "order/addThirdOrder",
 };
@@ -70,7 +71,7 @@ struct ServerState::Impl {
           db(databaseFile(options.stateDir)),
           context{db, options.clock ? options.clock : [] { return std::chrono::system_clock::now(); }, std::move(files),
                   options.publishDelay, options.chatPush, options.mediaSource, options.sendText, [this] { writeSessions(); },
-                  options.vendorKeys},
+                  options.vendorKeys, options.signInLimits},
           router(context, std::move(baseUrl)),
           records(context),
           catalogue(db),
@@ -98,6 +99,13 @@ struct ServerState::Impl {
         // accounts now.
         else if (!db.locked([&] { return db.integer("SELECT 1 FROM social_accounts LIMIT 1"); }))
             db.transaction([&] { Seeder::seedSocialAccounts(db, options.dataDir); });
+        // Sessions of a state folder written before they ended count as used now; those idle too
+        // long since end.
+        db.transaction([&] {
+            db.run("UPDATE sessions SET used = ? WHERE used = 0", {now});
+            Sessions::endIdle(db, now);
+        });
+        lastSweep = now;
         writeSessions();
         shift = TimeShift(Seeder::dataTime(options.dataDir), now);
         posts.install(router);
@@ -121,16 +129,20 @@ struct ServerState::Impl {
         for (const char* path : kSignedInDataPaths) router.requireSignIn(path);
     }
 
-    // Every session, for the chat server (see Options::sessionsFile).
+    // Ends the sessions gone idle too long, at most once a minute of the server's clock, and tells
+    // the chat server.
+    void endIdleSessions() {
+        const int64_t now = context.nowMs();
+        int64_t last = lastSweep.load();
+        if (now - last < kSweepMs || !lastSweep.compare_exchange_strong(last, now)) return;
+        if (db.transaction([&] { return Sessions::endIdle(db, now); })) writeSessions();
+    }
+
+    // Every live session, for the chat server (see Options::sessionsFile).
     void writeSessions() {
         if (options.sessionsFile.empty()) return;
         std::lock_guard lock(sessionsFileMutex);
-        std::string lines;
-        db.locked([&] {
-            db.each("SELECT uid, token FROM sessions ORDER BY rowid", {}, [&](const StateDatabase::Row& row) {
-                lines += std::to_string(row.integer(0)) + " " + row.text(1) + "\n";
-            });
-        });
+        const std::string lines = db.locked([&] { return Sessions::lines(db, context.nowMs()); });
         const std::filesystem::path tmp = options.sessionsFile.string() + ".tmp";
         std::error_code ec;
         {
@@ -185,6 +197,8 @@ struct ServerState::Impl {
     ThemesArea themes;
     TimeShift shift;
     std::mutex sessionsFileMutex;
+    static constexpr int64_t kSweepMs = 60 * 1000;
+    std::atomic<int64_t> lastSweep{0};
 };
 
 bool ServerState::hasSeed(const std::filesystem::path& dataDir) { return Seeder::hasSeed(dataDir); }
@@ -194,13 +208,16 @@ ServerState::ServerState(Options options, FileAnswer files, std::function<std::s
 
 ServerState::~ServerState() = default;
 
-std::optional<Reply> ServerState::answer(const Request& request) { return impl_->router.answer(request); }
+std::optional<Reply> ServerState::answer(const Request& request) {
+    impl_->endIdleSessions();
+    return impl_->router.answer(request);
+}
 
 const TimeShift& ServerState::timeShift() const { return impl_->shift; }
 
 void ServerState::addSession(const std::string& token, int64_t uid) {
     if (token.empty() || uid <= 0) return;
-    impl_->db.transaction([&] { impl_->db.run("INSERT OR REPLACE INTO sessions VALUES(?, ?)", {token, uid}); });
+    impl_->db.transaction([&] { Sessions::add(impl_->db, token, uid, impl_->context.nowMs()); });
     impl_->writeSessions();
 }
 

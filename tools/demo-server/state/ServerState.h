@@ -11,6 +11,7 @@
 
 #include "Reply.h"
 #include "Request.h"
+#include "SignInLimits.h"
 #include "services/VendorCredential.h"
 
 namespace demo {
@@ -46,9 +47,13 @@ public:
         // The keys the vendors sign their sign-in credentials with (empty: every one is refused).
         svc::VendorKeys vendorKeys;
         // Where the chat server reads who may sign in to it: every session, a line "UID TOKEN"
-        // each, written anew (under a temporary name, renamed) whenever a session begins or ends;
-        // empty: nowhere.
+        // each, written anew (under a temporary name, renamed) whenever a session begins or ends
+        // (one gone 30 days without a request ends with a request after that: the server looks
+        // for them once a minute); empty: nowhere.
         std::filesystem::path sessionsFile;
+        // How often a phone is texted a sign-in code and how many wrong codes it is tried with (a
+        // test that signs in more often than a person does sets its own).
+        SignInLimits signInLimits;
     };
     // The data folder's answer to a request, with the server's address and the run's times in it.
     using FileAnswer = std::function<std::optional<std::string>(const Request&)>;

@@ -2,9 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
+
 #include "ApiError.h"
 #include "Call.h"
 #include "PeopleArea.h"
+#include "Sessions.h"
 #include "StateRouter.h"
 #include "foundation/Random.h"
 
@@ -31,14 +35,22 @@ std::string randomDigits(int digits) {
     return code;
 }
 
-std::string newSessionToken() {
-    static const char* hex = "0123456789abcdef";
-    std::string token = "zs-";
-    for (unsigned char byte : fnd::Random::bytes(16)) {
-        token += hex[byte >> 4];
-        token += hex[byte & 15];
-    }
-    return token;
+// How long a person waits, as the refusals say it: seconds, minutes or hours, rounded up.
+std::string waitText(int64_t ms) {
+    constexpr int64_t second = 1000, minute = 60 * second, hour = 60 * minute;
+    const auto up = [&](int64_t unit) { return std::to_string(std::max<int64_t>(1, (ms + unit - 1) / unit)); };
+    if (ms < minute) return up(second) + "秒";
+    if (ms < hour) return up(minute) + "分钟";
+    return up(hour) + "小时";
+}
+
+std::string lockedMessage(int64_t leftMs) { return "验证码错误次数过多，请" + waitText(leftMs) + "后再试"; }
+
+int64_t msOf(std::chrono::milliseconds d) { return d.count(); }
+
+// When the number's lock ends, while it is locked.
+std::optional<int64_t> lockedUntil(StateDatabase& db, const std::string& mobile, int64_t now) {
+    return db.integer("SELECT until FROM phone_locks WHERE mobile = ? AND until > ?", {mobile, now});
 }
 
 const char* vendorName(svc::Vendor vendor) {
@@ -55,6 +67,7 @@ const char* vendorName(svc::Vendor vendor) {
 void SignInArea::install(StateRouter& router) {
     router.add("user/phoneCode.json", [this](Call& c) { return sendCode(c); });
     router.add("login/mobile.json", [this](Call& c) { return phoneSignIn(c); });
+    router.add("user/checkMobile.json", [this](Call& c) { return checkPhone(c); });
     router.add("login/webchatLogin.json", [this](Call& c) { return vendorSignIn(c, svc::Vendor::WeChat); });
     router.add("login/qqLogin.json", [this](Call& c) { return vendorSignIn(c, svc::Vendor::QQ); });
     router.add("login/sinaLogin.json", [this](Call& c) { return vendorSignIn(c, svc::Vendor::Weibo); });
@@ -65,8 +78,11 @@ void SignInArea::install(StateRouter& router) {
 Reply SignInArea::sendCode(Call& call) {
     const std::string mobile = call.text("mobile");
     if (!isMobileNumber(mobile)) throw ApiError(400, "手机号输入错误");
+    if (auto refusal = codeRefusal(call, mobile)) return Reply::envelope(400, *refusal);
     const std::string code = randomDigits(kCodeDigits);
-    call.db().run("INSERT OR REPLACE INTO phone_codes VALUES(?, ?, ?, 0)", {mobile, code, call.now() + kCodeLifetimeMs});
+    auto& db = call.db();
+    db.run("INSERT OR REPLACE INTO phone_codes VALUES(?, ?, ?)", {mobile, code, call.now() + kCodeLifetimeMs});
+    db.run("INSERT INTO phone_texts VALUES(?, ?, ?)", {mobile, call.address(), call.now()});
     // The text goes out once the code is kept.
     call.afterCommit([this, mobile, code] {
         if (context_.sendText)
@@ -76,54 +92,122 @@ Reply SignInArea::sendCode(Call& call) {
     return Reply::json(call.fileEnvelope());
 }
 
-Reply SignInArea::phoneSignIn(Call& call) {
+std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string& mobile) {
     auto& db = call.db();
+    const SignInLimits& limits = context_.signInLimits;
+    const int64_t now = call.now(), dayAgo = now - 24 * 60 * 60 * 1000;
+    if (auto until = lockedUntil(db, mobile, now)) return lockedMessage(*until - now);
+    db.run("DELETE FROM phone_texts WHERE time <= ?", {dayAgo});
+    const int64_t interval = msOf(limits.codeInterval);
+    if (auto last = db.integer("SELECT MAX(time) FROM phone_texts WHERE mobile = ?", {mobile}); last && now - *last < interval)
+        return "验证码发送太频繁，请" + waitText(*last + interval - now) + "后再试";
+    if (db.integer("SELECT COUNT(*) FROM phone_texts WHERE mobile = ?", {mobile}).value_or(0) >= limits.textsPerNumber)
+        return std::string("该手机号今日获取验证码次数已达上限，请明天再试");
+    if (db.integer("SELECT COUNT(*) FROM phone_texts WHERE address = ?", {call.address()}).value_or(0) >= limits.textsPerAddress)
+        return std::string("当前网络今日获取验证码次数已达上限，请明天再试");
+    return std::nullopt;
+}
+
+Reply SignInArea::phoneSignIn(Call& call) {
     const std::string mobile = call.text("mobile");
     const std::string code = call.text("code");
     if (mobile.empty() || code.empty()) throw ApiError::badParameter();
-    std::optional<std::string> sent;
-    int64_t expires = 0, tries = 0;
-    db.each("SELECT code, expires, tries FROM phone_codes WHERE mobile = ?", {mobile}, [&](const StateDatabase::Row& row) {
-        sent = row.text(0);
-        expires = row.integer(1);
-        tries = row.integer(2);
-    });
-    // Refusals are answered, not thrown: a try counted must be kept.
-    if (!sent) return Reply::envelope(400, kWrongCode);
-    if (expires <= call.now()) {
-        db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
-        return Reply::envelope(400, "验证码已过期，请重新获取");
-    }
-    if (code != *sent) {
-        if (tries + 1 >= kCodeTries) {
-            db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
-            return Reply::envelope(400, "验证码错误次数过多，请重新获取");
-        }
-        db.run("UPDATE phone_codes SET tries = tries + 1 WHERE mobile = ?", {mobile});
-        return Reply::envelope(400, kWrongCode);
-    }
-    db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
-    if (auto uid = db.integer("SELECT uid FROM users WHERE mobile = ?", {mobile})) return signedIn(call, *uid, false);
+    if (auto refusal = takeCode(call, mobile, code)) return std::move(*refusal);
+    if (auto uid = call.db().integer("SELECT uid FROM users WHERE mobile = ?", {mobile})) return signedIn(call, *uid, false);
     return signedIn(call, newUser(call, mobile), true);
 }
 
+// Refusals are answered, not thrown: a wrong code counted must be kept.
+std::optional<Reply> SignInArea::takeCode(Call& call, const std::string& mobile, const std::string& code) {
+    auto& db = call.db();
+    const int64_t now = call.now();
+    if (auto until = lockedUntil(db, mobile, now)) return Reply::envelope(400, lockedMessage(*until - now));
+    std::optional<std::string> sent;
+    int64_t expires = 0;
+    db.each("SELECT code, expires FROM phone_codes WHERE mobile = ?", {mobile}, [&](const StateDatabase::Row& row) {
+        sent = row.text(0);
+        expires = row.integer(1);
+    });
+    if (sent && expires <= now) {
+        db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
+        return Reply::envelope(400, "验证码已过期，请重新获取");
+    }
+    if (!sent || code != *sent) return wrongCode(call, mobile);
+    db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
+    return std::nullopt;
+}
+
+// The tour sign-up's phone check: the code is taken as a sign-in takes it (and used up), and the
+// number counts as the asker's for the sign-up that follows.
+Reply SignInArea::checkPhone(Call& call) {
+    const std::string mobile = call.text("mobile");
+    const std::string code = call.text("code");
+    if (mobile.empty() || code.empty()) throw ApiError::badParameter();
+    const int64_t uid = call.viewerOrNobody();
+    if (auto refusal = takeCode(call, mobile, code)) return std::move(*refusal);
+    auto& db = call.db();
+    const int64_t now = call.now();
+    db.run("DELETE FROM phone_checks WHERE until <= ?", {now});
+    if (uid > 0) db.run("INSERT OR REPLACE INTO phone_checks VALUES(?, ?, ?)", {uid, mobile, now + kPhoneCheckLifetimeMs});
+    return ok(json{{"r", 1}}, "手机号验证成功");
+}
+
+bool SignInArea::phoneChecked(StateDatabase& db, int64_t uid, const std::string& mobile, int64_t now) {
+    return db.integer("SELECT 1 FROM phone_checks WHERE uid = ? AND mobile = ? AND until > ?", {uid, mobile, now}).has_value();
+}
+
+Reply SignInArea::wrongCode(Call& call, const std::string& mobile) {
+    auto& db = call.db();
+    const SignInLimits& limits = context_.signInLimits;
+    const int64_t now = call.now();
+    db.run("DELETE FROM phone_wrong_codes WHERE time <= ?", {now - 60 * 60 * 1000});
+    db.run("INSERT INTO phone_wrong_codes VALUES(?, ?)", {mobile, now});
+    if (db.integer("SELECT COUNT(*) FROM phone_wrong_codes WHERE mobile = ?", {mobile}).value_or(0) < limits.wrongCodesPerHour)
+        return Reply::envelope(400, kWrongCode);
+    // The number's code goes, and its count starts again once the lock is over.
+    const int64_t until = now + msOf(limits.lockTime);
+    db.run("DELETE FROM phone_locks WHERE until <= ?", {now});
+    db.run("INSERT OR REPLACE INTO phone_locks VALUES(?, ?)", {mobile, until});
+    db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
+    db.run("DELETE FROM phone_wrong_codes WHERE mobile = ?", {mobile});
+    return Reply::envelope(400, lockedMessage(until - now));
+}
+
 Reply SignInArea::vendorSignIn(Call& call, svc::Vendor vendor) {
-    std::optional<std::string> identity;
+    using svc::VendorCredential;
+    const svc::VendorKeys& keys = context_.vendorKeys;
+    std::string credential;
+    std::optional<VendorCredential::Claim> claim;
     switch (vendor) {
-        case svc::Vendor::WeChat: identity = svc::VendorCredential::userOf(context_.vendorKeys, vendor, call.textOr("code", "")); break;
-        case svc::Vendor::QQ: identity = svc::VendorCredential::userOf(context_.vendorKeys, vendor, call.textOr("oauth_token", "")); break;
+        case svc::Vendor::WeChat:
+        case svc::Vendor::QQ:
+            credential = call.textOr(vendor == svc::Vendor::WeChat ? "code" : "oauth_token", "");
+            claim = VendorCredential::read(keys, vendor, credential);
+            break;
         case svc::Vendor::Weibo: {
             const std::string uid = call.textOr("sinaUid", "");
-            if (svc::VendorCredential::isWeiboToken(context_.vendorKeys, uid, call.textOr("sinaToken", ""))) identity = uid;
+            credential = call.textOr("sinaToken", "");
+            if (auto issued = VendorCredential::weiboTokenIssued(keys, uid, credential)) claim = VendorCredential::Claim{uid, *issued};
             break;
         }
     }
-    if (!identity) return Reply::envelope(400, "授权验证失败，请重新登录");
+    const auto refused = [] { return Reply::envelope(400, "授权验证失败，请重新登录"); };
+    if (!claim) return refused();
+    const int64_t now = call.now();
+    const int64_t issued = std::chrono::duration_cast<std::chrono::milliseconds>(claim->issued.time_since_epoch()).count();
+    const int64_t expires = issued + msOf(VendorCredential::lifetime(vendor));
+    if (expires <= now) return refused();
     auto& db = call.db();
-    if (auto uid = db.integer("SELECT uid FROM social_accounts WHERE vendor = ? AND identity = ?", {vendorName(vendor), *identity}))
+    if (VendorCredential::singleUse(vendor)) {
+        // A code past its lifetime is refused as such: it need not be remembered as taken.
+        db.run("DELETE FROM vendor_codes_taken WHERE expires <= ?", {now});
+        db.run("INSERT OR IGNORE INTO vendor_codes_taken VALUES(?, ?)", {credential, expires});
+        if (db.changes() == 0) return refused();
+    }
+    if (auto uid = db.integer("SELECT uid FROM social_accounts WHERE vendor = ? AND identity = ?", {vendorName(vendor), claim->user}))
         return signedIn(call, *uid, false);
     const int64_t uid = newUser(call, "");
-    db.run("INSERT INTO social_accounts VALUES(?, ?, ?)", {vendorName(vendor), *identity, uid});
+    db.run("INSERT INTO social_accounts VALUES(?, ?, ?)", {vendorName(vendor), claim->user, uid});
     return signedIn(call, uid, true);
 }
 
@@ -132,10 +216,9 @@ Reply SignInArea::visitorSignIn(Call& call) {
     const auto uid = Call::parseInteger(db.meta("visitor"));
     if (!uid) return Reply::fromData();
     // Every device is the seed's visitor, in the visitor's session (made again when it was ended).
-    auto token = db.text("SELECT token FROM sessions WHERE uid = ? ORDER BY rowid LIMIT 1", {*uid});
+    auto token = Sessions::firstOf(db, *uid, call.now());
     if (!token) {
-        token = newSessionToken();
-        db.run("INSERT INTO sessions VALUES(?, ?)", {*token, *uid});
+        token = Sessions::begin(db, *uid, call.now());
         sessionsChanged(call);
     }
     return Reply::json(answer(call, *uid, *token));
@@ -145,16 +228,12 @@ Reply SignInArea::visitorSignIn(Call& call) {
 // refusal: the app signs out whatever the server answers).
 Reply SignInArea::signOut(Call& call) {
     const std::string token = call.request().header("token");
-    if (!token.empty()) {
-        call.db().run("DELETE FROM sessions WHERE token = ?", {token});
-        if (call.db().changes() > 0) sessionsChanged(call);
-    }
+    if (!token.empty() && Sessions::end(call.db(), token)) sessionsChanged(call);
     return ok(nullptr, "已退出登录");
 }
 
 Reply SignInArea::signedIn(Call& call, int64_t uid, bool first) {
-    const std::string token = newSessionToken();
-    call.db().run("INSERT INTO sessions VALUES(?, ?)", {token, uid});
+    const std::string token = Sessions::begin(call.db(), uid, call.now());
     sessionsChanged(call);
     PeopleArea::earnDailySignInCoins(call.db(), uid, call.now());
     json envelope = answer(call, uid, token);

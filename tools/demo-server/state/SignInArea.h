@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Records.h"
@@ -15,30 +16,48 @@ class Call;
 class StateRouter;
 
 // Signing in and out. The server hands a session token only to who proves who they are, and every
-// sign-in begins a session of its own (a new token); signing out ends the session whose token the
-// request carries. The tokens of the seed stand for the sessions of returning users.
+// sign-in begins a session of its own (a new token, see Sessions); signing out ends the session
+// whose token the request carries. The tokens of the seed stand for the sessions of returning users.
 // - A phone: `user/phoneCode.json` makes a random code of kCodeDigits digits for the number and
 //   texts it there (StateContext::sendText); `login/mobile.json` takes that code, once, within
-//   kCodeLifetimeMs of the server's clock, with kCodeTries tries before the number must ask again.
+//   kCodeLifetimeMs of the server's clock. The server's SignInLimits keep guessing from paying: a
+//   number is sent a code at most once in codeInterval and a few times a day, a client address
+//   asks for a few a day, and the wrong codes a number is tried with are counted across its codes:
+//   the last one an hour allows locks the number for a while (no code is sent to it or taken).
 //   A number the demo does not know becomes a user of its own, answered as a first sign-in.
+//   `user/checkMobile.json` (the tour sign-up's phone check) takes the code as a sign-in does,
+//   counted against the same limits and lock, and uses it up; the number then counts as checked by
+//   the asker for kPhoneCheckLifetimeMs, the time a sign-up that names it may take (phoneChecked).
 // - A vendor (WeChat's code, QQ's access token, Weibo's user id and token): signed by the vendor
-//   with the key it shares with this server (svc::VendorCredential); each vendor identity is one
-//   user's (the seed gives the social account's), and an identity the demo does not know becomes
-//   a user of its own.
+//   with the key it shares with this server, dated when the vendor issued it and taken within its
+//   lifetime, a WeChat code once (svc::VendorCredential); each vendor identity is one user's (the
+//   seed gives the social account's), and an identity the demo does not know becomes a user of its
+//   own.
 // - A device: the seed's visitor, whom every device shares, with the visitor's session.
-// Refusals are envelopes of status 400 (never 401, which the app takes for a sign-out).
+// Refusals are envelopes of status 400 (never 401, which the app takes for a sign-out), whose
+// message the app shows.
 class SignInArea {
 public:
     static constexpr int kCodeDigits = 4;
     static constexpr int64_t kCodeLifetimeMs = 5 * 60 * 1000;
-    static constexpr int64_t kCodeTries = 5;
+    static constexpr int64_t kPhoneCheckLifetimeMs = 30 * 60 * 1000;
 
     SignInArea(StateContext& context, Records& records) : context_(context), records_(records) {}
     void install(StateRouter& router);
+    // Whether uid checked mobile with its code (user/checkMobile.json) within kPhoneCheckLifetimeMs.
+    static bool phoneChecked(StateDatabase& db, int64_t uid, const std::string& mobile, int64_t now);
 
 private:
     Reply sendCode(Call& call);
+    // Why the number is sent no code now, when it is not.
+    std::optional<std::string> codeRefusal(Call& call, const std::string& mobile);
     Reply phoneSignIn(Call& call);
+    // Takes the code texted to the number, used up once taken; the refusal when it is not that
+    // code within its lifetime, or the number is locked.
+    std::optional<Reply> takeCode(Call& call, const std::string& mobile, const std::string& code);
+    Reply checkPhone(Call& call);
+    // Counts a wrong code for the number; the refusal, which says when a lock it brings ends.
+    Reply wrongCode(Call& call, const std::string& mobile);
     Reply vendorSignIn(Call& call, svc::Vendor vendor);
     Reply visitorSignIn(Call& call);
     Reply signOut(Call& call);

@@ -8,6 +8,7 @@
 
 #include "Reply.h"
 #include "Request.h"
+#include "SignInLimits.h"
 #include "StateDatabase.h"
 #include "services/VendorCredential.h"
 
@@ -35,6 +36,8 @@ struct StateContext {
     std::function<void()> sessionsChanged;
     // The keys the vendors sign their sign-in credentials with.
     svc::VendorKeys vendorKeys;
+    // How often a phone is texted a sign-in code and how many wrong codes it is tried with.
+    SignInLimits signInLimits;
 
     int64_t nowMs() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(clock().time_since_epoch()).count();

@@ -34,13 +34,31 @@ constexpr const char* kPrepays =
     "CREATE TABLE prepays(id TEXT PRIMARY KEY, orderid INTEGER NOT NULL, uid INTEGER NOT NULL, totalfee INTEGER NOT NULL,"
     " body TEXT NOT NULL)";
 
-// Signing in: the code last sent to a number (until when it holds, and the wrong tries at it), and
-// the user each vendor identity signs in (by vendor: "wechat", "qq", "weibo").
-constexpr std::string_view kSignIns[] = {
-    "CREATE TABLE phone_codes(mobile TEXT PRIMARY KEY, code TEXT NOT NULL, expires INTEGER NOT NULL, tries INTEGER NOT NULL)",
+// Signing in: the code last sent to a number and until when it holds; the user each vendor
+// identity signs in (by vendor: "wechat", "qq", "weibo").
+constexpr const char* kPhoneCodes =
+    "CREATE TABLE phone_codes(mobile TEXT PRIMARY KEY, code TEXT NOT NULL, expires INTEGER NOT NULL)";
+constexpr const char* kSocialAccounts =
     "CREATE TABLE social_accounts(vendor TEXT NOT NULL, identity TEXT NOT NULL, uid INTEGER NOT NULL,"
-    " PRIMARY KEY(vendor, identity))",
+    " PRIMARY KEY(vendor, identity))";
+// The WeChat codes taken (a code signs in once), kept until their lifetime is over.
+constexpr const char* kVendorCodesTaken = "CREATE TABLE vendor_codes_taken(code TEXT PRIMARY KEY, expires INTEGER NOT NULL)";
+// What limits the phone sign-ins (SignInLimits): the texts sent with a code (to which number, asked
+// from which client address, when), the wrong codes a number was tried with and the numbers locked
+// until a time, each kept until it counts no longer.
+constexpr std::string_view kSignInLimits[] = {
+    "CREATE TABLE phone_texts(mobile TEXT NOT NULL, address TEXT NOT NULL, time INTEGER NOT NULL)",
+    "CREATE INDEX phone_texts_by_mobile ON phone_texts(mobile, time)",
+    "CREATE INDEX phone_texts_by_address ON phone_texts(address, time)",
+    "CREATE TABLE phone_wrong_codes(mobile TEXT NOT NULL, time INTEGER NOT NULL)",
+    "CREATE INDEX phone_wrong_codes_by_mobile ON phone_wrong_codes(mobile, time)",
+    "CREATE TABLE phone_locks(mobile TEXT PRIMARY KEY, until INTEGER NOT NULL)",
 };
+// The numbers a user checked with their code for a tour sign-up, until the sign-up may no longer
+// name them.
+constexpr const char* kPhoneChecks =
+    "CREATE TABLE phone_checks(uid INTEGER NOT NULL, mobile TEXT NOT NULL, until INTEGER NOT NULL,"
+    " PRIMARY KEY(uid, mobile))";
 
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
 // may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
@@ -74,7 +92,8 @@ constexpr std::string_view kSchema[] = {
     " city TEXT NOT NULL, birthday TEXT NOT NULL, level INTEGER NOT NULL, levelpic TEXT NOT NULL, kind TEXT NOT NULL,"
     " fans_base INTEGER NOT NULL, care_base INTEGER NOT NULL, praised_base INTEGER NOT NULL,"
     " mobile TEXT NOT NULL DEFAULT '')",
-    "CREATE TABLE sessions(token TEXT PRIMARY KEY, uid INTEGER NOT NULL)",
+    // A session: its token, its user and when a request last kept it alive (Sessions).
+    "CREATE TABLE sessions(token TEXT PRIMARY KEY, uid INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE posts(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, type INTEGER NOT NULL, title TEXT NOT NULL,"
     " summary TEXT NOT NULL, time INTEGER NOT NULL, feed INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0,"
     " community INTEGER NOT NULL, praise_base INTEGER NOT NULL, reply_base INTEGER NOT NULL,"
@@ -224,8 +243,19 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     if (!db_->tableExists("entry_replies"))
         for (auto sql : kEntryReplies) run(sql);
     if (!db_->tableExists("entry_praises")) run(kEntryPraises);
-    if (!db_->tableExists("phone_codes"))
-        for (auto sql : kSignIns) run(sql);
+    // A state folder written before the sign-ins were limited: the codes it waits on (kept in
+    // another form) are asked for again.
+    if (db_->tableExists("phone_codes") && !db_->tableExists("phone_texts")) run("DROP TABLE phone_codes");
+    if (!db_->tableExists("phone_codes")) run(kPhoneCodes);
+    if (!db_->tableExists("social_accounts")) run(kSocialAccounts);
+    if (!db_->tableExists("phone_texts"))
+        for (auto sql : kSignInLimits) run(sql);
+    if (!db_->tableExists("vendor_codes_taken")) run(kVendorCodesTaken);
+    if (!db_->tableExists("phone_checks")) run(kPhoneChecks);
+    // A state folder written before sessions ended: its sessions count as used when the server
+    // starts (ServerState).
+    if (!integer("SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'used'"))
+        run("ALTER TABLE sessions ADD COLUMN used INTEGER NOT NULL DEFAULT 0");
 }
 
 StateDatabase::~StateDatabase() = default;

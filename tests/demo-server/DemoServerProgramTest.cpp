@@ -3,22 +3,27 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "DemoServer.h"
+#include "RawConnection.h"
 #include "ZarvTest.h"
 
 namespace {
 
-// The program run as a child process, its standard output read through a pipe.
+// The program run as a child process, its standard output read through a pipe; with `files`, under
+// that limit of open files.
 class Program {
 public:
-    explicit Program(std::vector<std::string> args) {
+    explicit Program(std::vector<std::string> args, rlim_t files = 0) {
         int fds[2];
         if (pipe(fds) != 0) return;
         // Made before fork(): the child makes only async-signal-safe calls before exec.
@@ -28,6 +33,12 @@ public:
         argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
+            if (files > 0) {
+                rlimit limit{};
+                getrlimit(RLIMIT_NOFILE, &limit);
+                limit.rlim_cur = files;
+                if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+            }
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
             close(fds[1]);
@@ -125,6 +136,43 @@ TEST_F(DemoServerProgramTest, AStateFolderOutlivesTheRun) {
     }
     EXPECT_TRUE(std::filesystem::exists(state / "state.sqlite"));
     EXPECT_TRUE(std::filesystem::is_directory(state / "uploads" / "files"));
+}
+
+// Under a limit of 256 open files, 400 connections waiting for their request leave room for one
+// more: the server closes those that have waited longest and answers it at once, while a
+// connection whose body is arriving (which its deadline would have closed before any of the
+// waiting ones) goes on.
+TEST_F(DemoServerProgramTest, ConnectionsPastTheFileLimitCloseTheLongestWaiting) {
+    using namespace std::chrono_literals;
+    Program program({"--data", demo::DemoServer::defaultDataDir().string(), "--port", "0"}, 256);
+    const std::string line = program.readLine();
+    const std::string prefix = "Zarv demo server listening on http://127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const int port = std::stoi(line.substr(prefix.size()));
+
+    demo::test::RawConnection arriving(port);
+    ASSERT_TRUE(arriving.send("POST /versionupdateinfo.json HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 12\r\n\r\nversion"));
+    std::vector<std::unique_ptr<demo::test::RawConnection>> waiting;
+    for (int i = 0; i < 400; ++i) {
+        waiting.push_back(std::make_unique<demo::test::RawConnection>(port));
+        ASSERT_TRUE(waiting.back()->connected());
+    }
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0);
+    auto res = client.Get("/versionupdateinfo.json");
+    ASSERT_TRUE(res) << "no answer past the file limit";
+    EXPECT_EQ(res->status, 200);
+    EXPECT_FALSE(arriving.closedWithin(0ms)) << "answered only once the deadlines had closed connections";
+    EXPECT_TRUE(waiting.front()->closedWithin(20s));
+    EXPECT_FALSE(waiting.back()->closedWithin(0ms));
+    ASSERT_TRUE(arriving.send("=zarv"));
+    ASSERT_TRUE(arriving.closedWithin(20s));
+    EXPECT_EQ(arriving.received().rfind("HTTP/1.1 200", 0), 0u) << arriving.received();
+
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
+    EXPECT_EQ(program.exitStatus(), 0);
 }
 
 TEST_F(DemoServerProgramTest, RejectsBadArguments) {

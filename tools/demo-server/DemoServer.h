@@ -28,8 +28,8 @@ class ServerState;
 // that part (206; 416 past the end), and its connection stays open for the next request; every
 // other answer closes its connection. Such an answer, whole or a part, names its body's version (an
 // ETag of its bytes) unless the reply names an ETag or Last-Modified of its own. A connection waits
-// for its request without holding an answering thread, for Options::requestHeadDeadline at most
-// (see ConnectionServer).
+// for its request without holding an answering thread, for Options::requestHeadDeadline at most,
+// and a request's body is held to its path's cap (bodyCap; see ConnectionServer).
 //
 // The state acts for a user only on that user's session token (see README, "Who asks").
 //

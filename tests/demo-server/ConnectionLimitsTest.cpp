@@ -352,12 +352,9 @@ TEST_F(ConnectionLimitsTest, AtTheConnectionCapTheLongestWaitingAreClosed) {
             ASSERT_TRUE(waiting.back()->send("GET /topic/info.json HTTP/1.1\r\nHost: "));
         }
     }
-    // 1 + 12 + this one: the four that have waited longest make room.
-    httplib::Client client("127.0.0.1", server->port());
-    client.set_read_timeout(60, 0);
-    auto res = client.Get("/topic/info.json");
-    ASSERT_TRUE(res) << "no answer at the connection cap";
-    EXPECT_EQ(res->status, 200);
+    // 1 + 12 + this one: the four that have waited longest make room. (Its request goes once they
+    // have: a request answered at once would leave room of its own.)
+    RawConnection asking(server->port());
     for (size_t i = 0; i < waiting.size(); ++i) {
         SCOPED_TRACE(i);
         if (i < 4) {
@@ -367,6 +364,8 @@ TEST_F(ConnectionLimitsTest, AtTheConnectionCapTheLongestWaitingAreClosed) {
             EXPECT_FALSE(waiting[i]->closedWithin(0ms));
         }
     }
+    ASSERT_TRUE(asking.send(head("GET", "")));
+    EXPECT_TRUE(answered(asking)) << "no answer at the connection cap: " << asking.received();
     ASSERT_TRUE(arriving.send("00001"));
     EXPECT_TRUE(answered(arriving)) << arriving.received();
     EXPECT_EQ(server->lastRequest("topic/info.json")->param("n"), "000001");

@@ -281,12 +281,6 @@ std::string refusal(int status) {
            "\r\nConnection: close\r\n\r\n" + body;
 }
 
-size_t fileLimit() {
-    rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
-    return static_cast<size_t>(files.rlim_cur);
-}
-
 }  // namespace
 
 struct ConnectionServer::Connection {
@@ -693,6 +687,12 @@ bool ConnectionServer::useSystemBacklog() {
     std::ifstream in("/proc/sys/net/core/somaxconn");
     if (int configured = 0; in >> configured && configured > 0) backlog = configured;
     return svr_sock_ != INVALID_SOCKET && ::listen(svr_sock_, backlog) == 0;
+}
+
+size_t ConnectionServer::fileLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    return static_cast<size_t>(files.rlim_cur);
 }
 
 size_t ConnectionServer::connectionCap(size_t files) {

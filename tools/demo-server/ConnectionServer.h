@@ -76,9 +76,11 @@ public:
     static constexpr size_t kMaxLingerBytes = 1024 * 1024;
 
     // The connections kept open at most under a limit of `files` open files: an eighth of them (64
-    // at least) stay for the process's other files (its databases, data files, the upload
-    // service's and the app's connections in tests).
+    // at least) stay for the process's other files (its databases, data files, the app's
+    // connections in tests). A process with more than one listener shares these among them.
     static size_t connectionCap(size_t files);
+    // The process's limit of open files (its soft limit); SIZE_MAX when there is none.
+    static size_t fileLimit();
 
     // Makes the listening socket's backlog the system's (net.core.somaxconn), after binding.
     bool useSystemBacklog();

@@ -22,6 +22,7 @@
 #include "PaymentKeys.h"
 #include "RequestLog.h"
 #include "ScriptBook.h"
+#include "UploadService.h"
 #include "state/ServerState.h"
 #include "state/TimeShift.h"
 
@@ -448,7 +449,7 @@ struct DemoServer::Impl {
         // how a connection is served).
         ConnectionServer::Limits limits{options.requestHeadDeadline, options.requestBodyDeadline, kAnsweringThreads};
         limits.bodyCap = &DemoServer::bodyCap;
-        limits.maxConnections = options.maxConnections;
+        limits.maxConnections = options.maxConnections > 0 ? options.maxConnections : connectionCap(ConnectionServer::fileLimit());
         auto http = std::make_unique<ConnectionServer>(std::move(limits));
         http->set_keep_alive_max_count(100);
         // A body written after its headers goes out at once, not after the client's delayed ack.
@@ -521,6 +522,12 @@ std::filesystem::path DemoServer::defaultVendorKeysFile() { return ZARV_DEMO_VEN
 size_t DemoServer::bodyCap(std::string_view path) {
     const bool written = std::find(std::begin(kWrittenPaths), std::end(kWrittenPaths), path) != std::end(kWrittenPaths);
     return written ? kWrittenBodyCap : kFormBodyCap;
+}
+
+size_t DemoServer::connectionCap(size_t files) {
+    const size_t listeners = ConnectionServer::connectionCap(files);
+    const size_t uploads = 2 * UploadService::connectionCap(files);
+    return listeners > uploads ? listeners - uploads : 1;
 }
 
 std::vector<DemoServer::TextMessage> DemoServer::textMessages() const {

@@ -70,9 +70,8 @@ public:
         // for every 32 KiB that has arrived (ConnectionServer::kMinBodyBytesPerSecond); the
         // connection is closed past that.
         std::chrono::milliseconds requestBodyDeadline{10000};
-        // The most connections open at once; 0: the process's file limit less an eighth of it
-        // (ConnectionServer::connectionCap). Past it, the connection that has waited longest for
-        // a request is closed.
+        // The most connections open at once; 0: connectionCap(the process's file limit). Past it,
+        // the connection that has waited longest for a request is closed.
         size_t maxConnections = 0;
         // The keys the vendors (WeChat, QQ, Weibo) sign their sign-in credentials with, the
         // file the vendors' stand-ins read too; empty: defaultVendorKeysFile().
@@ -104,6 +103,12 @@ public:
     // forms of ids and short fields, a few hundred bytes). Media never come here: the app sends
     // them to the upload service. A body above its cap is answered 413 (see ConnectionServer).
     static size_t bodyCap(std::string_view path);
+
+    // The connections the server keeps open at most under a limit of `files` open files: what the
+    // process's listeners may keep (ConnectionServer::connectionCap: the limit less an eighth of
+    // it) less the upload service's share (UploadService::connectionCap), the two running in one
+    // process.
+    static size_t connectionCap(size_t files);
     static constexpr size_t kFormBodyCap = 8 * 1024;
     static constexpr size_t kWrittenBodyCap = 256 * 1024;
 

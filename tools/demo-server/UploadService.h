@@ -88,9 +88,9 @@ public:
     static constexpr size_t kMaxHeadBytes = 16 * 1024;
     // The most bytes the body of a small call ("getupload.json", "uploadover.json") may hold.
     static constexpr size_t kSmallBodyCap = 64 * 1024;
-    // The largest file the service takes: well above the app's largest media, a video of 120 s
-    // exported square at its own height with H.264 (CRF 23) and AAC, a few hundred MB from a 4K
-    // source at most.
+    // The largest file the service takes, 120 s at 35 Mbit/s: well above the app's largest media,
+    // a video of 120 s at most exported square at its own height with H.264 at CRF 23 (720 × 720
+    // from the camera, up to 2160 × 2160 from a 4K video of the library).
     static constexpr int64_t kMaxFileBytes = int64_t{512} << 20;
 
     // The connections the service keeps open at most under a limit of `files` open files, the API

@@ -226,7 +226,7 @@ TEST_F(UploadLimitsTest, AStoppedOrDrippingUploadIsCutAtItsDeadline) {
 }
 
 // At the cap of open connections, each connection accepted closes the one that has waited longest
-// for its request head (a part of a head counts as none), never one whose upload is arriving: an
+// for its request head (a part of a head counts as none) before any whose upload is arriving: an
 // upload is answered, and the others go on.
 TEST_F(UploadLimitsTest, AtTheConnectionCapTheLongestWaitingAreClosed) {
     start(10min, 10min, 10);
@@ -260,6 +260,46 @@ TEST_F(UploadLimitsTest, AtTheConnectionCapTheLongestWaitingAreClosed) {
     ASSERT_TRUE(arriving.send(arrivingFile.substr(100)));
     EXPECT_EQ(answerTo(arriving), 200) << arriving.received();
     EXPECT_EQ(uploads_->storedFile(fnd::Digest::sha1Hex(arrivingFile)), arrivingFile);
+}
+
+// With no connection waiting for its head, a connection accepted at the cap closes the upload
+// furthest behind the pace its deadline asks, never one keeping it: with none behind, it is closed
+// itself.
+TEST_F(UploadLimitsTest, AtTheCapTheUploadFurthestBehindMakesRoom) {
+    start(10min, 10min, 2);
+    // Half of a file, a MiB ahead of the pace the deadline asks.
+    auto halfSent = [this](char c) {
+        auto file = std::make_shared<std::string>(2 << 20, c);
+        auto connection = std::make_unique<RawConnection>(uploads_->port());
+        EXPECT_TRUE(connection->send(uploadHead(*file) + file->substr(0, 1 << 20)));
+        EXPECT_TRUE(within20s([&] { return uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(*file))) == 1 << 20; }));
+        return std::make_pair(file, std::move(connection));
+    };
+    auto [pacedFile, paced] = halfSent('p');
+    // An upload of which nothing more than the head has come: behind from the start.
+    RawConnection behind(uploads_->port());
+    ASSERT_TRUE(behind.send(uploadHead(std::string(10000, 'b'))));
+    ASSERT_TRUE(within20s([&] { return uploads_->requestCount(UploadService::kUploadPath) == 2; }));
+
+    const std::string file(20000, 'n');
+    RawConnection normal(uploads_->port());
+    ASSERT_TRUE(normal.send(uploadHead(file) + file));
+    EXPECT_EQ(answerTo(normal), 200) << "no answer at the connection cap";
+    EXPECT_TRUE(behind.closedWithin(20s));
+    EXPECT_EQ(behind.received(), "");
+
+    auto [secondFile, second] = halfSent('s');
+    const std::string lateFile(20000, 'l');
+    RawConnection late(uploads_->port());
+    ASSERT_TRUE(late.send(uploadHead(lateFile) + lateFile));
+    EXPECT_EQ(answerTo(late), 0);
+    for (auto* c : {paced.get(), second.get()}) {
+        EXPECT_FALSE(c->closedWithin(0ms));
+    }
+    ASSERT_TRUE(paced->send(pacedFile->substr(1 << 20)));
+    ASSERT_TRUE(second->send(secondFile->substr(1 << 20)));
+    EXPECT_EQ(answerTo(*paced), 200) << paced->received();
+    EXPECT_EQ(answerTo(*second), 200) << second->received();
 }
 
 }  // namespace

@@ -450,16 +450,25 @@ struct UploadService::Impl {
     }
 
     // Closes a connection to make room: one refused (the one refused earliest), else the one that
-    // has waited longest for its request head, `accepted` (just accepted) only when no other waits.
+    // has waited longest for its request head, else the body furthest behind the pace its deadline
+    // asks (kMinBodyBytesPerSecond since its head: less than the body deadline is left), `accepted`
+    // (just accepted) only when none of these is open. A body keeping that pace is never closed
+    // for another connection, nor one a test's fault stalls.
     bool closeOne(std::vector<std::unique_ptr<Connection>>& connections, Connection* accepted) {
+        using Phase = Connection::Phase;
+        const auto behindAfter = Clock::now() + options.bodyDeadline;
+        auto rank = [&](const Connection& c) {
+            if (c.phase == Phase::Refused) return 0;
+            if (c.phase == Phase::Head) return 1;
+            const bool body = c.phase == Phase::Body || c.phase == Phase::Upload || c.phase == Phase::Drain;
+            return body && c.deadline < behindAfter ? 2 : 3;
+        };
         Connection* chosen = nullptr;
         for (auto& c : connections) {
-            if (c->fd < 0 || c.get() == accepted) continue;
-            if (c->phase == Connection::Phase::Refused) {
-                if (!chosen || chosen->phase != Connection::Phase::Refused || c->deadline < chosen->deadline) chosen = c.get();
-            } else if (c->phase == Connection::Phase::Head && (!chosen || (chosen->phase == Connection::Phase::Head && c->accepted < chosen->accepted))) {
-                chosen = c.get();
-            }
+            if (c->fd < 0 || c.get() == accepted || rank(*c) == 3) continue;
+            const bool before = !chosen || rank(*c) < rank(*chosen) ||
+                                (rank(*c) == rank(*chosen) && (rank(*c) == 1 ? c->accepted < chosen->accepted : c->deadline < chosen->deadline));
+            if (before) chosen = c.get();
         }
         if (!chosen) chosen = accepted;
         if (!chosen) return false;

@@ -67,7 +67,9 @@ struct UploadRequest {
 //   the app resumes from there). An upload stalled by a test's Fault::stall waits for its client.
 // - At most Options::maxConnections connections are open at once. A connection accepted at the
 //   cap closes one refused a moment ago, else the one that has waited longest for its request
-//   head, itself when no other waits; connections whose body is arriving are not closed for it.
+//   head, else the one whose body is furthest behind the pace its deadline asks (less than the
+//   body deadline left: what arrived is kept, and the app resumes), itself when none of these is
+//   open. A body keeping that pace is never closed for it, nor an upload a test's fault stalls.
 // - Every answer closes its connection. The listening socket's backlog is the system's
 //   (net.core.somaxconn).
 class UploadService {

@@ -13,12 +13,20 @@
 //   of 1,024 open files; 1,100 connections that send nothing, under the same limit. The server's
 //   own deadlines (10 s). Target: every round within 1 s, the median within 100 ms, and the
 //   server's memory within 150 MB of its start.
-// The server runs in a child process (under the case's file limit); the rounds and the other
-// connections are this process's. The program prints the figures and exits non-zero when a
-// target is missed.
+// - On the upload service's port, under a limit of 1,024 open files and the service's own
+//   deadlines (10 s): 1,100 connections that send nothing; 1,100 that send an upload's head a
+//   byte every 100 ms; 1,100 uploads (each a file of its own, checked in by the all-in-one check)
+//   whose body comes a byte every 100 ms. Each round also uploads a file of 256 KiB of its own the
+//   app's way (the all-in-one check, then the raw POST on a new connection, to its "200 OK"). Target:
+//   every request and every upload within 1 s, the medians within 100 ms, and the server's memory
+//   within 150 MB of its start.
+// The server (the API and the upload service, as the program runs them) runs in a child process
+// (under the case's file limit); the rounds and the other connections are this process's. The
+// program prints the figures and exits non-zero when a target is missed.
 //   build/tools/bench/zarv-bench-waiting-connections
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -42,6 +50,8 @@
 #include <vector>
 
 #include "DemoServer.h"
+#include "UploadService.h"
+#include "foundation/Digest.h"
 
 namespace {
 
@@ -157,8 +167,8 @@ std::pair<double, double> memoryOf(pid_t pid) {
     return {rss, peak};
 }
 
-// The demo server in a child process under a limit of `files` open files, until this process
-// closes its end of the control pipe.
+// The demo server and its upload service in a child process under a limit of `files` open files,
+// until this process closes its end of the control pipe.
 class ServerChild {
 public:
     ServerChild(const fs::path& dir, rlim_t files, std::chrono::milliseconds deadlines) {
@@ -176,25 +186,35 @@ public:
             ::getrlimit(RLIMIT_NOFILE, &limit);
             limit.rlim_cur = std::min(files, limit.rlim_max);
             ::setrlimit(RLIMIT_NOFILE, &limit);
+            demo::UploadService::Options uploadOptions{dir / ("store-" + std::to_string(::getpid()))};
+            uploadOptions.headDeadline = deadlines;
+            uploadOptions.bodyDeadline = deadlines;
+            demo::UploadService uploads(uploadOptions);
             demo::DemoServer::Options options{dir};
             options.requestHeadDeadline = deadlines;
             options.requestBodyDeadline = deadlines;
             demo::DemoServer server(options);
+            uploads.start();
+            uploads.attach(server);
             server.start();
-            const int port = server.port();
-            [[maybe_unused]] const ssize_t w = ::write(portPipe[1], &port, sizeof port);
+            const int ports[2] = {server.port(), uploads.port()};
+            [[maybe_unused]] const ssize_t w = ::write(portPipe[1], ports, sizeof ports);
             char c;
             while (::read(control[0], &c, 1) > 0) {}
             server.stop();
+            uploads.stop();
             std::_Exit(0);
         }
         ::close(portPipe[1]);
         ::close(control[0]);
         control_ = control[1];
-        if (::read(portPipe[0], &port_, sizeof port_) != static_cast<ssize_t>(sizeof port_)) {
+        int ports[2] = {};
+        if (::read(portPipe[0], ports, sizeof ports) != static_cast<ssize_t>(sizeof ports)) {
             std::fprintf(stderr, "the server did not start\n");
             std::exit(2);
         }
+        port_ = ports[0];
+        uploadPort_ = ports[1];
         ::close(portPipe[0]);
     }
     ~ServerChild() {
@@ -202,17 +222,66 @@ public:
         ::waitpid(pid_, nullptr, 0);
     }
     int port() const { return port_; }
+    int uploadPort() const { return uploadPort_; }
     std::pair<double, double> memory() const { return memoryOf(pid_); }
 
 private:
     pid_t pid_ = -1;
     int control_ = -1;
     int port_ = 0;
+    int uploadPort_ = 0;
 };
 
+// A file of its own for each name.
+std::string fileNamed(const std::string& name, size_t size) {
+    std::string file = name;
+    file.resize(size, 'm');
+    return file;
+}
+
+// The all-in-one check of the file: the head of its upload request, or "" when the check did not
+// give an upload.
+std::string uploadHead(int apiPort, const std::string& file) {
+    httplib::Client api("127.0.0.1", apiPort);
+    api.set_read_timeout(30, 0);
+    auto check = api.Get("/apiv2/allinone.json?filename=nill&sha1=" + fnd::Digest::sha1Hex(file) +
+                         "&suffix=mov&upchannel=3&size=" + std::to_string(file.size()) + "&f=0");
+    if (!check) return {};
+    const auto reply = nlohmann::json::parse(check->body, nullptr, false);
+    if (!reply.is_object() || !reply["attachment"].is_object()) return {};
+    const auto& a = reply["attachment"];
+    if (a.value("status", -1) != 0) return {};
+    return "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(a.value("mid", 0)) +
+           "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
+           "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") +
+           "\r\nContent-Length:" + std::to_string(file.size()) + "\r\n\r\n";
+}
+
+// Uploads the file the app's way: the all-in-one check, then the raw POST on a new connection;
+// whether the service answered "200 OK" within 30 s.
+bool uploadWhole(int apiPort, int uploadPort, const std::string& file) {
+    const std::string head = uploadHead(apiPort, file);
+    if (head.empty()) return false;
+    const int fd = connectTo(uploadPort);
+    const bool sent = sendAll(fd, head + file);
+    std::string answer;
+    char chunk[256];
+    pollfd p{fd, POLLIN, 0};
+    while (sent && answer.size() < 30 && ::poll(&p, 1, 30000) > 0) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        answer.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return answer.find("200 OK") != std::string::npos;
+}
+
 // The times of kRounds requests, each on a new connection, in milliseconds, sorted; a request
-// not answered (200) within 30 s counts as infinite.
-std::vector<double> requestTimes(int port, std::chrono::milliseconds gap) {
+// not answered (200) within 30 s counts as infinite. With `uploadTimes`, each round uploads a file
+// of its own besides (uploadWhole), whose times go there.
+std::vector<double> requestTimes(int port, std::chrono::milliseconds gap, int uploadPort = 0,
+                                 std::vector<double>* uploadTimes = nullptr) {
+    static int files = 0;
     std::vector<double> times;
     for (int round = 0; round < kRounds; ++round) {
         const auto start = Clock::now();
@@ -222,27 +291,50 @@ std::vector<double> requestTimes(int port, std::chrono::milliseconds gap) {
         auto res = client.Get("/topic/info.json");
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         times.push_back(res && res->status == 200 ? ms : std::numeric_limits<double>::infinity());
+        if (uploadTimes) {
+            const std::string file = fileNamed("round " + std::to_string(::getpid()) + " " + std::to_string(++files), 256 * 1024);
+            const auto uploadStart = Clock::now();
+            const bool uploaded = uploadWhole(port, uploadPort, file);
+            const double uploadMs = std::chrono::duration<double, std::milli>(Clock::now() - uploadStart).count();
+            uploadTimes->push_back(uploaded ? uploadMs : std::numeric_limits<double>::infinity());
+        }
         std::this_thread::sleep_for(gap);
     }
     std::sort(times.begin(), times.end());
+    if (uploadTimes) std::sort(uploadTimes->begin(), uploadTimes->end());
     return times;
 }
 
 struct Figures {
     std::vector<double> times;
+    std::vector<double> uploadTimes;  // with the upload cases
     double startMB = 0;
     double peakMB = 0;
 };
 
+// "median 3.1 ms, worst 7.0 ms of 30", and whether the times meet the case's target.
+std::pair<std::string, bool> timesOf(const std::vector<double>& times, bool crowd) {
+    const double median = times[times.size() / 2], worst = times.back();
+    const int unanswered = static_cast<int>(std::count(times.begin(), times.end(), std::numeric_limits<double>::infinity()));
+    char text[128];
+    std::snprintf(text, sizeof text, "median %.1f ms, worst %.1f ms of %d%s", median, worst, kRounds,
+                  unanswered ? (", " + std::to_string(unanswered) + " unanswered").c_str() : "");
+    return {text, crowd ? worst <= kCrowdTargetMs : worst <= kWorstTargetMs && median <= kMedianTargetMs};
+}
+
 bool reportCase(const std::string& name, const Figures& f, const std::string& others, bool crowd) {
-    const double median = f.times[f.times.size() / 2], worst = f.times.back();
-    const bool timesMet = crowd ? worst <= kCrowdTargetMs : worst <= kWorstTargetMs && median <= kMedianTargetMs;
+    const auto [requests, requestsMet] = timesOf(f.times, crowd);
+    bool timesMet = requestsMet;
+    std::string uploads;
+    if (!f.uploadTimes.empty()) {
+        const auto [text, met] = timesOf(f.uploadTimes, crowd);
+        uploads = "; uploads of 256 KiB: " + text;
+        timesMet = timesMet && met;
+    }
     const bool memoryMet = f.peakMB - f.startMB <= kMemoryTargetMB;
-    const int unanswered = static_cast<int>(std::count(f.times.begin(), f.times.end(), std::numeric_limits<double>::infinity()));
-    std::printf("%s:\n  requests: median %.1f ms, worst %.1f ms of %d%s (target %s); server memory %.1f MB at start, "
+    std::printf("%s:\n  requests: %s%s (target %s); server memory %.1f MB at start, "
                 "peak %.1f MB (+%.1f MB, target within %.0f MB): %s\n  the other connections: %s\n",
-                name.c_str(), median, worst, kRounds,
-                unanswered ? (", " + std::to_string(unanswered) + " unanswered").c_str() : "",
+                name.c_str(), requests.c_str(), uploads.c_str(),
                 crowd ? "every one within 100 ms" : "every one within 1 s, the median within 100 ms", f.startMB, f.peakMB,
                 f.peakMB - f.startMB, kMemoryTargetMB, timesMet && memoryMet ? "met" : "NOT MET", others.c_str());
     return timesMet && memoryMet;
@@ -251,14 +343,18 @@ bool reportCase(const std::string& name, const Figures& f, const std::string& ot
 // Runs one case against a server of its own: `begin` opens the case's connections (and may start
 // a thread that keeps them busy until `done`), the rounds run, and `end` describes what became of
 // them; the server's memory is read before `begin` and after the rounds.
-Figures runCase(ServerChild& server, const std::function<void(int port)>& begin) {
+// With `uploads`, the case's connections go to the upload service's port (`begin` is given it) and
+// each round uploads a file besides.
+Figures runCase(ServerChild& server, const std::function<void(int port)>& begin, bool uploads = false) {
     Figures f;
-    requestTimes(server.port(), 0ms);  // the server's first answers, before it is measured
+    // The server's first answers and uploads, before it is measured.
+    std::vector<double> warmUploads;
+    requestTimes(server.port(), 0ms, server.uploadPort(), uploads ? &warmUploads : nullptr);
     f.startMB = server.memory().first;
-    begin(server.port());
+    begin(uploads ? server.uploadPort() : server.port());
     // What the case's connections send is on its way before the rounds start.
     std::this_thread::sleep_for(500ms);
-    f.times = requestTimes(server.port(), kRoundGap);
+    f.times = requestTimes(server.port(), kRoundGap, server.uploadPort(), uploads ? &f.uploadTimes : nullptr);
     f.peakMB = server.memory().second;
     return f;
 }
@@ -429,6 +525,70 @@ int main() {
         });
         met = reportCase(name, f, fates(many), false) && met;
         closeAll(many);
+    }
+
+    // On the upload service's port, under a limit of 1,024 open files: connections sending
+    // nothing, heads sent a byte at a time, uploads whose body comes a byte at a time.
+    {
+        ServerChild server(dir, 1024, 10s);
+        std::vector<int> many;
+        const Figures f = runCase(
+            server,
+            [&](int uploadPort) {
+                for (int i = 0; i < 1100; ++i) many.push_back(connectTo(uploadPort));
+            },
+            true);
+        met = reportCase("1,100 connections sending nothing to the upload port, under a limit of 1,024 open files", f, fates(many),
+                         false) &&
+              met;
+        closeAll(many);
+    }
+    {
+        ServerChild server(dir, 1024, 10s);
+        std::vector<int> heads;
+        std::atomic<bool> done{false};
+        std::thread drip;
+        const Figures f = runCase(
+            server,
+            [&](int uploadPort) {
+                for (int i = 0; i < 1100; ++i) {
+                    heads.push_back(connectTo(uploadPort));
+                    sendAll(heads.back(), "POST /quoxelupload/v2/upload.json?uid=42&mid=");
+                }
+                drip = dripping(heads, "1", 100ms, done);
+            },
+            true);
+        done = true;
+        drip.join();
+        met = reportCase("1,100 upload heads sent a byte every 100 ms, under a limit of 1,024 open files", f, fates(heads), false) && met;
+        closeAll(heads);
+    }
+    {
+        ServerChild server(dir, 1024, 10s);
+        std::vector<int> bodies;
+        std::atomic<bool> done{false};
+        std::thread drip;
+        const Figures f = runCase(
+            server,
+            [&](int uploadPort) {
+                for (int i = 0; i < 1100; ++i) {
+                    const std::string head = uploadHead(server.port(), fileNamed("dripped " + std::to_string(i), 1024 * 1024));
+                    if (head.empty()) {
+                        std::fprintf(stderr, "the all-in-one check gave no upload\n");
+                        std::exit(2);
+                    }
+                    bodies.push_back(connectTo(uploadPort));
+                    sendAll(bodies.back(), head + "d");
+                }
+                drip = dripping(bodies, "m", 100ms, done);
+            },
+            true);
+        done = true;
+        drip.join();
+        met = reportCase("1,100 uploads whose body comes a byte every 100 ms, under a limit of 1,024 open files", f, fates(bodies),
+                         false) &&
+              met;
+        closeAll(bodies);
     }
 
     std::error_code ec;

@@ -103,14 +103,14 @@ public:
     // forms of ids and short fields, a few hundred bytes). Media never come here: the app sends
     // them to the upload service. A body above its cap is answered 413 (see ConnectionServer).
     static size_t bodyCap(std::string_view path);
+    static constexpr size_t kFormBodyCap = 8 * 1024;
+    static constexpr size_t kWrittenBodyCap = 256 * 1024;
 
     // The connections the server keeps open at most under a limit of `files` open files: what the
     // process's listeners may keep (ConnectionServer::connectionCap: the limit less an eighth of
     // it) less the upload service's share (UploadService::connectionCap), the two running in one
     // process.
     static size_t connectionCap(size_t files);
-    static constexpr size_t kFormBodyCap = 8 * 1024;
-    static constexpr size_t kWrittenBodyCap = 256 * 1024;
 
     // Binds and starts answering on the server's threads; throws std::runtime_error when the
     // address cannot be bound or the state cannot be opened.

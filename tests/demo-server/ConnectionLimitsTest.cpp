@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -59,8 +60,31 @@ int listenBacklog(int port) {
     return backlog;
 }
 
-std::string head(const std::string& method, const std::string& headers) {
-    return method + " /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
+std::string head(const std::string& method, const std::string& headers, const std::string& path = "topic/info.json") {
+    return method + " /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
+}
+
+std::string lengthHeader(size_t length) { return "Content-Length: " + std::to_string(length) + "\r\n"; }
+
+// A chunked body of `size` bytes as it goes on the wire (its size lines and the blank line after
+// its last chunk included), chunks of up to 16 KiB.
+std::string chunkedBodyOf(size_t size) {
+    static constexpr std::string_view kEnd = "0\r\n\r\n";
+    std::string body;
+    while (size - body.size() > kEnd.size()) {
+        const size_t left = size - body.size() - kEnd.size();
+        // A chunk takes its data, its size line (digits and a line break) and a line break.
+        size_t data = std::min<size_t>(left, 16 * 1024);
+        auto line = [](size_t n) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%zx\r\n", n);
+            return std::string(text);
+        };
+        while (data > 0 && line(data).size() + data + 2 > left) --data;
+        if (data == 0) break;
+        body += line(data) + std::string(data, 'b') + "\r\n";
+    }
+    return body + std::string(kEnd);
 }
 
 class ConnectionLimitsTest : public zarv::test::ZarvTest {
@@ -69,11 +93,14 @@ protected:
         ZarvTest::SetUp();
         fs::create_directories(tempDir() / "data/topic");
         std::ofstream(tempDir() / "data/topic/info.json") << R"({"status":200,"message":"","attachment":{"id":20001}})";
+        std::ofstream(tempDir() / "data/topic/edit.json") << R"({"status":200,"message":"","attachment":{"tid":20002}})";
     }
-    std::unique_ptr<DemoServer> start(std::chrono::milliseconds bodyDeadline) {
+    std::unique_ptr<DemoServer> start(std::chrono::milliseconds bodyDeadline, std::chrono::milliseconds headDeadline = 10min,
+                                      size_t maxConnections = 0) {
         DemoServer::Options options{tempDir() / "data"};
-        options.requestHeadDeadline = 10min;
+        options.requestHeadDeadline = headDeadline;
         options.requestBodyDeadline = bodyDeadline;
+        options.maxConnections = maxConnections;
         auto server = std::make_unique<DemoServer>(options);
         server->start();
         return server;
@@ -196,6 +223,152 @@ TEST_F(ConnectionLimitsTest, AHeadIsTakenUpTo64KiBExactly) {
             EXPECT_EQ(connection.received(), "");
         }
     }
+}
+
+// A head that leaves the body's length unknown, names a transfer coding the server does not read or
+// announces a body above its route's cap is answered by the server at once, without a thread
+// waiting for a body, and the connection is closed; no handler sees the request. A method that
+// carries no body has none without a length.
+TEST_F(ConnectionLimitsTest, HeadsWithoutABodyTheServerTakesAreAnsweredAtOnce) {
+    auto server = start(10min);
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    struct Case {
+        const char* name;
+        std::string head;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"a POST without a length", head("POST", form), "HTTP/1.1 411 "},
+        {"a PUT without a length", head("PUT", form), "HTTP/1.1 411 "},
+        {"chunked, then gzip", head("POST", form + "Transfer-Encoding: chunked, gzip\r\n"), "HTTP/1.1 501 "},
+        {"gzip, then chunked", head("POST", form + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n"), "HTTP/1.1 501 "},
+        {"a length that does not read", head("POST", form + "Content-Length: 12a\r\n"), "HTTP/1.1 400 "},
+        {"lengths that differ", head("POST", form + "Content-Length: 5, 6\r\n"), "HTTP/1.1 400 "},
+        {"a form above its cap", head("POST", form + lengthHeader(DemoServer::kFormBodyCap + 1)), "HTTP/1.1 413 "},
+        {"a GET's body above its cap", head("GET", lengthHeader(DemoServer::kFormBodyCap + 1)), "HTTP/1.1 413 "},
+        {"a post's text above its cap", head("POST", form + lengthHeader(DemoServer::kWrittenBodyCap + 1), "topic/edit.json"),
+         "HTTP/1.1 413 "},
+        {"1 GiB announced", head("POST", form + lengthHeader(size_t{1} << 30)), "HTTP/1.1 413 "},
+        {"a body sent compressed", head("POST", form + "Content-Encoding: gzip\r\n" + lengthHeader(10)), "HTTP/1.1 415 "},
+        {"1 GiB announced, the client waiting to send it",
+         head("POST", form + lengthHeader(size_t{1} << 30) + "Expect: 100-continue\r\n"), "HTTP/1.1 413 "},
+        {"a DELETE without a length", head("DELETE", ""), "HTTP/1.1 200 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearRequests();
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.send(c.head));
+        ASSERT_TRUE(connection.closedWithin(20s));
+        EXPECT_EQ(connection.received().rfind(c.answer, 0), 0u) << connection.received();
+        EXPECT_EQ(server->requestCount(), std::string_view(c.answer) == "HTTP/1.1 200 " ? 1u : 0u);
+    }
+}
+
+// A body may hold its route's cap exactly, by its length or chunked (its size lines included); a
+// byte more is answered 413, a chunked body's as soon as it has arrived, with no end in sight. A
+// chunked body that never ends is cut off there.
+TEST_F(ConnectionLimitsTest, ABodyIsHeldToItsRoutesCap) {
+    auto server = start(10min);
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    for (const char* path : {"topic/info.json", "topic/edit.json"}) {
+        const size_t cap = DemoServer::bodyCap(path);
+        for (const bool chunked : {false, true}) {
+            for (const size_t size : {cap, cap + 1}) {
+                SCOPED_TRACE(std::string(path) + (chunked ? " chunked " : " by its length ") + std::to_string(size));
+                server->clearRequests();
+                RawConnection connection(server->port());
+                if (chunked) {
+                    // Too large: its first `size` bytes, its last chunk not among them.
+                    const std::string body = chunkedBodyOf(size > cap ? size + 5 : size);
+                    ASSERT_EQ(body.size(), size > cap ? size + 5 : size);
+                    ASSERT_TRUE(connection.send(head("POST", form + "Transfer-Encoding: chunked\r\n", path) + body.substr(0, size)));
+                } else {
+                    ASSERT_TRUE(connection.send(head("POST", form + lengthHeader(size), path) + "n=" + std::string(size - 2, 'b')));
+                }
+                ASSERT_TRUE(connection.closedWithin(20s));
+                const char* answer = size > cap ? "HTTP/1.1 413 " : "HTTP/1.1 200 ";
+                EXPECT_EQ(connection.received().rfind(answer, 0), 0u) << connection.received().substr(0, 100);
+                EXPECT_EQ(server->requestCount(), size > cap ? 0u : 1u);
+                if (!chunked && size <= cap) {
+                    EXPECT_EQ(server->lastRequest(path)->param("n").size(), size - 2);
+                }
+            }
+        }
+    }
+
+    RawConnection endless(server->port());
+    ASSERT_TRUE(endless.send(head("POST", form + "Transfer-Encoding: chunked\r\n")));
+    const std::string chunk = "4000\r\n" + std::string(0x4000, 'e') + "\r\n";
+    size_t sent = 0;
+    constexpr size_t kMuch = 256 * 1024 * 1024;
+    while (sent < kMuch && endless.send(chunk)) sent += chunk.size();
+    EXPECT_LT(sent, kMuch) << "the endless body was read on";
+    ASSERT_TRUE(endless.closedWithin(20s));
+    EXPECT_EQ(endless.received().rfind("HTTP/1.1 413 ", 0), 0u) << endless.received();
+    EXPECT_EQ(server->requestCount(), 0u);
+}
+
+// A GET's body is read as any body is, and passed over: the next request on its connection (kept
+// open after a part) is read after it.
+TEST_F(ConnectionLimitsTest, AGetsBodyIsPassedOver) {
+    auto server = start(10min);
+    RawConnection connection(server->port());
+    ASSERT_TRUE(connection.send(head("GET", "Range: bytes=0-1\r\n" + lengthHeader(5)) + "n=abc" + head("GET", "")));
+    ASSERT_TRUE(connection.closedWithin(20s));
+    const std::string& received = connection.received();
+    EXPECT_EQ(received.rfind("HTTP/1.1 206 ", 0), 0u) << received;
+    EXPECT_NE(received.find("HTTP/1.1 200 "), std::string::npos) << received;
+    EXPECT_EQ(server->requestCount(), 2u);
+}
+
+// A body earns time by what has arrived, not by what its head announces: a head announcing a
+// post's largest body and sending none of it is closed by the body deadline alone, well before a
+// silent connection's head deadline closes that one.
+TEST_F(ConnectionLimitsTest, ABodysDeadlineFollowsWhatHasArrived) {
+    auto server = start(300ms, 3s);
+    RawConnection silent(server->port());
+    RawConnection announcing(server->port());
+    ASSERT_TRUE(announcing.send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\n" +
+                                                 lengthHeader(DemoServer::kWrittenBodyCap), "topic/edit.json")));
+    ASSERT_TRUE(announcing.closedWithin(20s));
+    EXPECT_EQ(announcing.received(), "");
+    EXPECT_FALSE(silent.closedWithin(0ms)) << "the silent connection's head deadline passed first";
+    EXPECT_EQ(server->requestCount(), 0u);
+}
+
+// At the cap of open connections, each connection accepted closes the one that has waited longest
+// for its request head (a part of a head counts as none), never one whose body is arriving: a
+// request is answered, and the others go on.
+TEST_F(ConnectionLimitsTest, AtTheConnectionCapTheLongestWaitingAreClosed) {
+    auto server = start(10min, 10min, 10);
+    RawConnection arriving(server->port());
+    ASSERT_TRUE(arriving.send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\n" + lengthHeader(8)) + "n=0"));
+    std::vector<std::unique_ptr<RawConnection>> waiting;
+    for (int i = 0; i < 12; ++i) {
+        waiting.push_back(std::make_unique<RawConnection>(server->port()));
+        ASSERT_TRUE(waiting.back()->connected());
+        if (i == 1) {
+            ASSERT_TRUE(waiting.back()->send("GET /topic/info.json HTTP/1.1\r\nHost: "));
+        }
+    }
+    // 1 + 12 + this one: the four that have waited longest make room. (Its request goes once they
+    // have: a request answered at once would leave room of its own.)
+    RawConnection asking(server->port());
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i < 4) {
+            EXPECT_TRUE(waiting[i]->closedWithin(20s));
+            EXPECT_EQ(waiting[i]->received(), "");
+        } else {
+            EXPECT_FALSE(waiting[i]->closedWithin(0ms));
+        }
+    }
+    ASSERT_TRUE(asking.send(head("GET", "")));
+    EXPECT_TRUE(answered(asking)) << "no answer at the connection cap: " << asking.received();
+    ASSERT_TRUE(arriving.send("00001"));
+    EXPECT_TRUE(answered(arriving)) << arriving.received();
+    EXPECT_EQ(server->lastRequest("topic/info.json")->param("n"), "000001");
 }
 
 // The listening socket takes as many connections ahead of their accept as the system allows.

@@ -2,23 +2,30 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "DemoServer.h"
+#include "RawConnection.h"
 #include "ZarvTest.h"
+#include "foundation/Digest.h"
 
 namespace {
 
-// The program run as a child process, its standard output read through a pipe.
+// The program run as a child process, its standard output read through a pipe; with `files`, under
+// that limit of open files.
 class Program {
 public:
-    explicit Program(std::vector<std::string> args) {
+    explicit Program(std::vector<std::string> args, rlim_t files = 0) {
         int fds[2];
         if (pipe(fds) != 0) return;
         // Made before fork(): the child makes only async-signal-safe calls before exec.
@@ -28,6 +35,12 @@ public:
         argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
+            if (files > 0) {
+                rlimit limit{};
+                getrlimit(RLIMIT_NOFILE, &limit);
+                limit.rlim_cur = files;
+                if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+            }
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
             close(fds[1]);
@@ -147,6 +160,98 @@ TEST_F(DemoServerProgramTest, TakesTheSignInLimitsItIsGiven) {
     EXPECT_EQ(ask("10900402222"), "验证码已发送");
     EXPECT_EQ(ask("10900403333"), "当前网络今日获取验证码次数已达上限，请明天再试");
     EXPECT_EQ(message("login/mobile.json", {{"mobile", "10900402222"}, {"code", "12345"}}), "验证码错误次数过多，请1分钟后再试");
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
+    EXPECT_EQ(program.exitStatus(), 0);
+}
+
+// Under a limit of 256 open files, 400 connections waiting for their request leave room for one
+// more: the server closes those that have waited longest and answers it at once, while a
+// connection whose body is arriving (which its deadline would have closed before any of the
+// waiting ones) goes on.
+TEST_F(DemoServerProgramTest, ConnectionsPastTheFileLimitCloseTheLongestWaiting) {
+    using namespace std::chrono_literals;
+    Program program({"--data", demo::DemoServer::defaultDataDir().string(), "--port", "0"}, 256);
+    const std::string line = program.readLine();
+    const std::string prefix = "Zarv demo server listening on http://127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const int port = std::stoi(line.substr(prefix.size()));
+
+    demo::test::RawConnection arriving(port);
+    ASSERT_TRUE(arriving.send("POST /versionupdateinfo.json HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 12\r\n\r\nversion"));
+    std::vector<std::unique_ptr<demo::test::RawConnection>> waiting;
+    for (int i = 0; i < 400; ++i) {
+        waiting.push_back(std::make_unique<demo::test::RawConnection>(port));
+        ASSERT_TRUE(waiting.back()->connected());
+    }
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0);
+    auto res = client.Get("/versionupdateinfo.json");
+    ASSERT_TRUE(res) << "no answer past the file limit";
+    EXPECT_EQ(res->status, 200);
+    EXPECT_FALSE(arriving.closedWithin(0ms)) << "answered only once the deadlines had closed connections";
+    EXPECT_TRUE(waiting.front()->closedWithin(20s));
+    EXPECT_FALSE(waiting.back()->closedWithin(0ms));
+    ASSERT_TRUE(arriving.send("=zarv"));
+    ASSERT_TRUE(arriving.closedWithin(20s));
+    EXPECT_EQ(arriving.received().rfind("HTTP/1.1 200", 0), 0u) << arriving.received();
+
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
+    EXPECT_EQ(program.exitStatus(), 0);
+}
+
+// Under a limit of 256 open files, 1,000 connections to the upload service that send nothing or a
+// part of a request head leave an upload and a request to the API answered at once: the upload
+// service closes those that have waited longest, keeping the files the API's listener counts on.
+TEST_F(DemoServerProgramTest, AThousandWaitingUploadConnectionsLeaveUploadsAnswered) {
+    using namespace std::chrono_literals;
+    // This process holds the thousand connections.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+    setrlimit(RLIMIT_NOFILE, &files);
+    Program program({"--data", demo::DemoServer::defaultDataDir().string(), "--port", "0", "--upload-store",
+                     (tempDir() / "uploads").string()},
+                    256);
+    const std::string line = program.readLine();
+    const std::string prefix = "Zarv demo server listening on http://127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const int port = std::stoi(line.substr(prefix.size()));
+
+    const std::string file(100000, 'u');
+    httplib::Client api("127.0.0.1", port);
+    api.set_read_timeout(60, 0);
+    auto check = api.Get("/apiv2/allinone.json?filename=nill&sha1=" + fnd::Digest::sha1Hex(file) +
+                         "&suffix=mov&upchannel=3&size=100000&f=0");
+    ASSERT_TRUE(check);
+    const auto upload = nlohmann::json::parse(check->body)["attachment"];
+    const std::string uploadip = upload.value("uploadip", "");
+    const int uploadPort = std::stoi(uploadip.substr(uploadip.find(':') + 1));
+
+    std::vector<std::unique_ptr<demo::test::RawConnection>> waiting;
+    for (int i = 0; i < 1000; ++i) {
+        waiting.push_back(std::make_unique<demo::test::RawConnection>(uploadPort));
+        ASSERT_TRUE(waiting.back()->connected()) << i;
+        if (i % 2) {
+            ASSERT_TRUE(waiting.back()->send("POST /quoxelupload/v2/upload.json?uid=42"));
+        }
+    }
+    auto res = api.Get("/versionupdateinfo.json");
+    ASSERT_TRUE(res) << "no answer from the API";
+    EXPECT_EQ(res->status, 200);
+
+    demo::test::RawConnection uploading(uploadPort);
+    ASSERT_TRUE(uploading.send("POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(upload.value("mid", 0)) +
+                               "&upid=" + std::to_string(upload.value("upid", 0)) +
+                               "&uploadpos=0&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + uploadip +
+                               "\r\nContent-Length:100000\r\n\r\n" + file));
+    ASSERT_TRUE(uploading.closedWithin(20s)) << "no answer to the upload";
+    EXPECT_EQ(uploading.received().rfind("HTTP/1.1 200 OK", 0), 0u) << uploading.received();
+    EXPECT_TRUE(waiting.front()->closedWithin(20s));
+    EXPECT_FALSE(waiting.back()->closedWithin(0ms));
+
     program.signal(SIGTERM);
     EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
     EXPECT_EQ(program.exitStatus(), 0);

@@ -1,46 +1,72 @@
-// A request to the demo server while 500 connections sit idle, 300 are kept open after a part of a
-// video (as a player leaves them between parts), 40 send a request head a byte at a time and 50
-// send a request body a byte at a time after a whole head (each a byte every 100 ms, never ending
-// it): the time from connecting to the whole answer of a small data file, in 20 rounds, against
-// the same request with no other connection open. Target: every round within 100 ms. The server
-// runs in this process; its head and body deadlines are a minute here, so that every connection
-// stays open while the rounds run, which the program checks afterwards.
-// The program prints the figures and exits non-zero when the target is missed.
+// Requests to the demo server while other connections wait, send slowly or send what the server
+// does not take: the time from connecting to the whole answer of a small data file, in 30 rounds a
+// tenth of a second apart, and the growth of the server's memory (its peak resident size against
+// its size once started), case by case, each against a server of its own:
+// - a crowd: 500 connections idle, 300 kept open after a part of a video (as a player leaves them
+//   between parts), 40 sending a request head and 50 a request body a byte at a time (a byte every
+//   100 ms, never ending it). The head and body deadlines are a minute here, so that every
+//   connection stays open while the rounds run, which the program checks afterwards. Target: every
+//   round within 100 ms.
+// - 20 POSTs without a length and 20 with "Transfer-Encoding: chunked, gzip", each sending a byte of
+//   its body every 2 s; one body announcing 1 GiB sent at full speed; a chunked body that never
+//   ends, sent at full speed; 1,100 heads announcing 1 GiB and sending nothing more, under a limit
+//   of 1,024 open files; 1,100 connections that send nothing, under the same limit. The server's
+//   own deadlines (10 s). Target: every round within 1 s, the median within 100 ms, and the
+//   server's memory within 150 MB of its start.
+// - On the upload service's port, under a limit of 1,024 open files and the service's own
+//   deadlines (10 s): 1,100 connections that send nothing; 1,100 that send an upload's head a
+//   byte every 100 ms; 1,100 uploads (each a file of its own, checked in by the all-in-one check)
+//   whose body comes a byte every 100 ms. Each round also uploads a file of 256 KiB of its own the
+//   app's way (the all-in-one check, then the raw POST on a new connection, to its "200 OK"). Target:
+//   every request and every upload within 1 s, the medians within 100 ms, and the server's memory
+//   within 150 MB of its start.
+// The server (the API and the upload service, as the program runs them) runs in a child process
+// (under the case's file limit); the rounds and the other connections are this process's. The
+// program prints the figures and exits non-zero when a target is missed.
 //   build/tools/bench/zarv-bench-waiting-connections
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "DemoServer.h"
+#include "UploadService.h"
+#include "foundation/Digest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
-constexpr int kIdle = 500;
-constexpr int kKeptOpen = 300;
-constexpr int kSlowHeads = 40;
-constexpr int kSlowBodies = 50;
-constexpr int kRounds = 20;
-constexpr double kTargetMs = 100;
+constexpr int kRounds = 30;
+constexpr auto kRoundGap = 100ms;
 constexpr size_t kPart = 64 * 1024;
+constexpr double kCrowdTargetMs = 100;
+constexpr double kWorstTargetMs = 1000;
+constexpr double kMedianTargetMs = 100;
+constexpr double kMemoryTargetMB = 150;
+constexpr size_t kGiB = size_t{1} << 30;
 
 int connectTo(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -83,48 +109,302 @@ int keptOpenConnection(int port) {
     return fd;
 }
 
-// Whether the server has closed none of the connections.
-int stillOpen(const std::vector<int>& fds) {
-    int open = 0;
-    for (int fd : fds) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) == 0) {
-            ++open;
+// What the server did with a connection of ours: the status line's code it answered (0: none)
+// and whether it has closed it.
+struct Fate {
+    int status = 0;
+    bool closed = false;
+};
+
+Fate fateOf(int fd) {
+    Fate fate;
+    std::string received;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            if (received.size() < 64) received.append(chunk, static_cast<size_t>(n));
             continue;
         }
-        char c;
-        if (::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) > 0) ++open;  // bytes, not a close
+        fate.closed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+        break;
     }
+    if (received.rfind("HTTP/1.1 ", 0) == 0) fate.status = std::atoi(received.c_str() + 9);
+    return fate;
+}
+
+// "411 and closed: 20" for the connections' fates, by kind.
+std::string fates(const std::vector<int>& fds) {
+    std::vector<std::pair<std::string, int>> counts;
+    for (int fd : fds) {
+        const Fate fate = fateOf(fd);
+        const std::string kind = (fate.status ? "answered " + std::to_string(fate.status) : std::string("no answer")) +
+                                 (fate.closed ? ", closed" : ", open");
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == kind; });
+        if (it == counts.end()) counts.emplace_back(kind, 1);
+        else ++it->second;
+    }
+    std::string text;
+    for (const auto& [kind, count] : counts) text += (text.empty() ? "" : "; ") + std::to_string(count) + " " + kind;
+    return text;
+}
+
+int stillOpen(const std::vector<int>& fds) {
+    int open = 0;
+    for (int fd : fds) open += fateOf(fd).closed ? 0 : 1;
     return open;
 }
 
-// The times of kRounds requests, each on a new connection, in milliseconds, sorted.
-std::vector<double> requestTimes(int port) {
+// The resident and peak resident sizes of a process, in MB.
+std::pair<double, double> memoryOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    double rss = 0, peak = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) rss = std::atof(line.c_str() + 6) / 1024;
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::atof(line.c_str() + 6) / 1024;
+    }
+    return {rss, peak};
+}
+
+// The demo server and its upload service in a child process under a limit of `files` open files,
+// until this process closes its end of the control pipe.
+class ServerChild {
+public:
+    ServerChild(const fs::path& dir, rlim_t files, std::chrono::milliseconds deadlines) {
+        int portPipe[2], control[2];
+        if (::pipe(portPipe) != 0 || ::pipe(control) != 0) {
+            std::perror("pipe");
+            std::exit(2);
+        }
+        // This process has no other thread now: the child may run the server.
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(portPipe[0]);
+            ::close(control[1]);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = std::min(files, limit.rlim_max);
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            demo::UploadService::Options uploadOptions{dir / ("store-" + std::to_string(::getpid()))};
+            uploadOptions.headDeadline = deadlines;
+            uploadOptions.bodyDeadline = deadlines;
+            demo::UploadService uploads(uploadOptions);
+            demo::DemoServer::Options options{dir};
+            options.requestHeadDeadline = deadlines;
+            options.requestBodyDeadline = deadlines;
+            demo::DemoServer server(options);
+            uploads.start();
+            uploads.attach(server);
+            server.start();
+            const int ports[2] = {server.port(), uploads.port()};
+            [[maybe_unused]] const ssize_t w = ::write(portPipe[1], ports, sizeof ports);
+            char c;
+            while (::read(control[0], &c, 1) > 0) {}
+            server.stop();
+            uploads.stop();
+            std::_Exit(0);
+        }
+        ::close(portPipe[1]);
+        ::close(control[0]);
+        control_ = control[1];
+        int ports[2] = {};
+        if (::read(portPipe[0], ports, sizeof ports) != static_cast<ssize_t>(sizeof ports)) {
+            std::fprintf(stderr, "the server did not start\n");
+            std::exit(2);
+        }
+        port_ = ports[0];
+        uploadPort_ = ports[1];
+        ::close(portPipe[0]);
+    }
+    ~ServerChild() {
+        ::close(control_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    int port() const { return port_; }
+    int uploadPort() const { return uploadPort_; }
+    std::pair<double, double> memory() const { return memoryOf(pid_); }
+
+private:
+    pid_t pid_ = -1;
+    int control_ = -1;
+    int port_ = 0;
+    int uploadPort_ = 0;
+};
+
+// A file of its own for each name.
+std::string fileNamed(const std::string& name, size_t size) {
+    std::string file = name;
+    file.resize(size, 'm');
+    return file;
+}
+
+// The all-in-one check of the file: the head of its upload request, or "" when the check did not
+// give an upload.
+std::string uploadHead(int apiPort, const std::string& file) {
+    httplib::Client api("127.0.0.1", apiPort);
+    api.set_read_timeout(30, 0);
+    auto check = api.Get("/apiv2/allinone.json?filename=nill&sha1=" + fnd::Digest::sha1Hex(file) +
+                         "&suffix=mov&upchannel=3&size=" + std::to_string(file.size()) + "&f=0");
+    if (!check) return {};
+    const auto reply = nlohmann::json::parse(check->body, nullptr, false);
+    if (!reply.is_object() || !reply["attachment"].is_object()) return {};
+    const auto& a = reply["attachment"];
+    if (a.value("status", -1) != 0) return {};
+    return "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(a.value("mid", 0)) +
+           "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
+           "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") +
+           "\r\nContent-Length:" + std::to_string(file.size()) + "\r\n\r\n";
+}
+
+// Uploads the file the app's way: the all-in-one check, then the raw POST on a new connection;
+// whether the service answered "200 OK" within 30 s.
+bool uploadWhole(int apiPort, int uploadPort, const std::string& file) {
+    const std::string head = uploadHead(apiPort, file);
+    if (head.empty()) return false;
+    const int fd = connectTo(uploadPort);
+    const bool sent = sendAll(fd, head + file);
+    std::string answer;
+    char chunk[256];
+    pollfd p{fd, POLLIN, 0};
+    while (sent && answer.size() < 30 && ::poll(&p, 1, 30000) > 0) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        answer.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return answer.find("200 OK") != std::string::npos;
+}
+
+// The times of kRounds requests, each on a new connection, in milliseconds, sorted; a request
+// not answered (200) within 30 s counts as infinite. With `uploadTimes`, each round uploads a file
+// of its own besides (uploadWhole), whose times go there.
+std::vector<double> requestTimes(int port, std::chrono::milliseconds gap, int uploadPort = 0,
+                                 std::vector<double>* uploadTimes = nullptr) {
+    static int files = 0;
     std::vector<double> times;
     for (int round = 0; round < kRounds; ++round) {
         const auto start = Clock::now();
         httplib::Client client("127.0.0.1", port);
-        client.set_read_timeout(60, 0);
+        client.set_connection_timeout(30, 0);
+        client.set_read_timeout(30, 0);
         auto res = client.Get("/topic/info.json");
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (!res || res->status != 200) {
-            std::fprintf(stderr, "round %d: no answer\n", round);
-            std::exit(2);
+        times.push_back(res && res->status == 200 ? ms : std::numeric_limits<double>::infinity());
+        if (uploadTimes) {
+            const std::string file = fileNamed("round " + std::to_string(::getpid()) + " " + std::to_string(++files), 256 * 1024);
+            const auto uploadStart = Clock::now();
+            const bool uploaded = uploadWhole(port, uploadPort, file);
+            const double uploadMs = std::chrono::duration<double, std::milli>(Clock::now() - uploadStart).count();
+            uploadTimes->push_back(uploaded ? uploadMs : std::numeric_limits<double>::infinity());
         }
-        times.push_back(ms);
+        std::this_thread::sleep_for(gap);
     }
     std::sort(times.begin(), times.end());
+    if (uploadTimes) std::sort(uploadTimes->begin(), uploadTimes->end());
     return times;
+}
+
+struct Figures {
+    std::vector<double> times;
+    std::vector<double> uploadTimes;  // with the upload cases
+    double startMB = 0;
+    double peakMB = 0;
+};
+
+// "median 3.1 ms, worst 7.0 ms of 30", and whether the times meet the case's target.
+std::pair<std::string, bool> timesOf(const std::vector<double>& times, bool crowd) {
+    const double median = times[times.size() / 2], worst = times.back();
+    const int unanswered = static_cast<int>(std::count(times.begin(), times.end(), std::numeric_limits<double>::infinity()));
+    char text[128];
+    std::snprintf(text, sizeof text, "median %.1f ms, worst %.1f ms of %d%s", median, worst, kRounds,
+                  unanswered ? (", " + std::to_string(unanswered) + " unanswered").c_str() : "");
+    return {text, crowd ? worst <= kCrowdTargetMs : worst <= kWorstTargetMs && median <= kMedianTargetMs};
+}
+
+bool reportCase(const std::string& name, const Figures& f, const std::string& others, bool crowd) {
+    const auto [requests, requestsMet] = timesOf(f.times, crowd);
+    bool timesMet = requestsMet;
+    std::string uploads;
+    if (!f.uploadTimes.empty()) {
+        const auto [text, met] = timesOf(f.uploadTimes, crowd);
+        uploads = "; uploads of 256 KiB: " + text;
+        timesMet = timesMet && met;
+    }
+    const bool memoryMet = f.peakMB - f.startMB <= kMemoryTargetMB;
+    std::printf("%s:\n  requests: %s%s (target %s); server memory %.1f MB at start, "
+                "peak %.1f MB (+%.1f MB, target within %.0f MB): %s\n  the other connections: %s\n",
+                name.c_str(), requests.c_str(), uploads.c_str(),
+                crowd ? "every one within 100 ms" : "every one within 1 s, the median within 100 ms", f.startMB, f.peakMB,
+                f.peakMB - f.startMB, kMemoryTargetMB, timesMet && memoryMet ? "met" : "NOT MET", others.c_str());
+    return timesMet && memoryMet;
+}
+
+// Runs one case against a server of its own: `begin` opens the case's connections (and may start
+// a thread that keeps them busy until `done`), the rounds run, and `end` describes what became of
+// them; the server's memory is read before `begin` and after the rounds.
+// With `uploads`, the case's connections go to the upload service's port (`begin` is given it) and
+// each round uploads a file besides.
+Figures runCase(ServerChild& server, const std::function<void(int port)>& begin, bool uploads = false) {
+    Figures f;
+    // The server's first answers and uploads, before it is measured.
+    std::vector<double> warmUploads;
+    requestTimes(server.port(), 0ms, server.uploadPort(), uploads ? &warmUploads : nullptr);
+    f.startMB = server.memory().first;
+    begin(uploads ? server.uploadPort() : server.port());
+    // What the case's connections send is on its way before the rounds start.
+    std::this_thread::sleep_for(500ms);
+    f.times = requestTimes(server.port(), kRoundGap, server.uploadPort(), uploads ? &f.uploadTimes : nullptr);
+    f.peakMB = server.memory().second;
+    return f;
+}
+
+void closeAll(std::vector<int>& fds) {
+    for (int fd : fds) ::close(fd);
+    fds.clear();
+}
+
+// A thread that sends `piece` on each connection every `every` until `done` or until the
+// connection fails; `sent` counts the bytes that went.
+std::thread dripping(const std::vector<int>& fds, std::string piece, std::chrono::milliseconds every, std::atomic<bool>& done,
+                     std::atomic<size_t>* sent = nullptr) {
+    return std::thread([&fds, piece = std::move(piece), every, &done, sent] {
+        std::vector<bool> failed(fds.size());
+        while (!done) {
+            bool any = false;
+            for (size_t i = 0; i < fds.size(); ++i) {
+                if (failed[i]) continue;
+                failed[i] = !sendAll(fds[i], piece);
+                if (!failed[i] && sent) *sent += piece.size();
+                any = any || !failed[i];
+            }
+            if (!any) return;
+            if (every.count() > 0) std::this_thread::sleep_for(every);
+        }
+    });
+}
+
+std::string milliseconds(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", ms);
+    return text;
+}
+
+std::string megabytes(size_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
+    return text;
 }
 
 }  // namespace
 
 int main() {
-    // Two ends of some 840 connections in one process.
+    // The connections of every case, the crowd's some 900 and the 1,100 heads, are this process's.
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
+    const rlim_t manyFiles = files.rlim_max;
 
     const fs::path dir = fs::temp_directory_path() / ("zarv-bench-waiting-" + std::to_string(::getpid()));
     fs::create_directories(dir / "topic");
@@ -132,57 +412,187 @@ int main() {
     std::ofstream(dir / "topic/info.json") << R"({"status":200,"message":"","attachment":{"id":20001,"title":"降噪耳机"}})";
     std::ofstream(dir / "video/r.mov", std::ios::binary) << std::string(1024 * 1024, 'v');
 
-    demo::DemoServer::Options options{dir};
-    options.requestHeadDeadline = std::chrono::minutes(1);
-    options.requestBodyDeadline = std::chrono::minutes(1);
-    demo::DemoServer server(options);
-    server.start();
-    const int port = server.port();
+    const std::string formHead = "POST /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+    bool met = true;
 
-    const std::vector<double> alone = requestTimes(port);
-
-    std::vector<int> idle, kept, slow, slowBodies;
-    for (int i = 0; i < kKeptOpen; ++i) kept.push_back(keptOpenConnection(port));
-    for (int i = 0; i < kIdle; ++i) idle.push_back(connectTo(port));
-    for (int i = 0; i < kSlowHeads; ++i) {
-        slow.push_back(connectTo(port));
-        sendAll(slow.back(), "GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+    {
+        // The crowd, its deadlines a minute.
+        ServerChild server(dir, manyFiles, 1min);
+        const std::vector<double> alone = requestTimes(server.port(), 0ms);
+        std::vector<int> idle, kept, slow, slowBodies;
+        std::atomic<bool> done{false};
+        std::thread heads, bodies;
+        const Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 300; ++i) kept.push_back(keptOpenConnection(port));
+            for (int i = 0; i < 500; ++i) idle.push_back(connectTo(port));
+            for (int i = 0; i < 40; ++i) {
+                slow.push_back(connectTo(port));
+                sendAll(slow.back(), "GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+            }
+            for (int i = 0; i < 50; ++i) {
+                slowBodies.push_back(connectTo(port));
+                sendAll(slowBodies.back(), formHead + "Content-Length: 8000\r\n\r\nc=");
+            }
+            heads = dripping(slow, "a", 100ms, done);
+            bodies = dripping(slowBodies, "a", 100ms, done);
+        });
+        done = true;
+        heads.join();
+        bodies.join();
+        const int open = stillOpen(idle) + stillOpen(kept) + stillOpen(slow) + stillOpen(slowBodies);
+        const int all = static_cast<int>(idle.size() + kept.size() + slow.size() + slowBodies.size());
+        met = reportCase("500 idle, 300 kept-open, 40 byte-a-time head and 50 byte-a-time body connections", f,
+                         std::to_string(open) + " of " + std::to_string(all) + " still open after the rounds; the same request alone: median " +
+                             milliseconds(alone[alone.size() / 2]),
+                         true) &&
+              open == all && met;
+        for (auto* fds : {&idle, &kept, &slow, &slowBodies}) closeAll(*fds);
     }
-    for (int i = 0; i < kSlowBodies; ++i) {
-        slowBodies.push_back(connectTo(port));
-        sendAll(slowBodies.back(), "POST /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                   "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000\r\n\r\nc=");
+
+    // 20 bodies that drip a byte every 2 s, with a head the server does not take.
+    for (const auto& [name, headers] : {std::pair<std::string, std::string>{"20 POSTs without a length", ""},
+                                        {"20 POSTs with \"Transfer-Encoding: chunked, gzip\"", "Transfer-Encoding: chunked, gzip\r\n"}}) {
+        ServerChild server(dir, manyFiles, 10s);
+        std::vector<int> dripped;
+        std::atomic<bool> done{false};
+        std::thread drip;
+        const Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 20; ++i) {
+                dripped.push_back(connectTo(port));
+                sendAll(dripped.back(), formHead + headers + "\r\n");
+            }
+            drip = dripping(dripped, "c", 2s, done);
+        });
+        done = true;
+        drip.join();
+        met = reportCase(name + ", a byte of body every 2 s", f, fates(dripped), false) && met;
+        closeAll(dripped);
     }
-    std::atomic<bool> done{false};
-    std::thread trickle([&] {
-        while (!done) {
-            for (int fd : slow) sendAll(fd, "a");
-            for (int fd : slowBodies) sendAll(fd, "a");
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
-    // The slow heads have sent a few bytes each before the rounds start.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    const std::vector<double> crowded = requestTimes(port);
-    done = true;
-    trickle.join();
-    const int open = stillOpen(idle) + stillOpen(kept) + stillOpen(slow) + stillOpen(slowBodies);
-    const int all = kIdle + kKeptOpen + kSlowHeads + kSlowBodies;
+    {
+        // One body announcing 1 GiB, sent at full speed.
+        ServerChild server(dir, manyFiles, 10s);
+        std::vector<int> big;
+        std::atomic<bool> done{false};
+        std::atomic<size_t> sent{0};
+        std::thread sender;
+        const Figures f = runCase(server, [&](int port) {
+            big.push_back(connectTo(port));
+            sendAll(big.back(), formHead + "Content-Length: " + std::to_string(kGiB) + "\r\n\r\n");
+            sender = std::thread([&] {
+                const std::string piece(64 * 1024, 'g');
+                for (size_t at = 0; at < kGiB && !done && sendAll(big.back(), piece); at += piece.size()) sent += piece.size();
+            });
+        });
+        done = true;
+        sender.join();
+        met = reportCase("one body announcing 1 GiB, sent at full speed", f, fates(big) + " after " + megabytes(sent) + " sent", false) && met;
+        closeAll(big);
+    }
 
-    server.stop();
-    for (const auto* fds : {&idle, &kept, &slow, &slowBodies})
-        for (int fd : *fds) ::close(fd);
+    {
+        // A chunked body that never ends, sent at full speed.
+        ServerChild server(dir, manyFiles, 10s);
+        std::vector<int> endless;
+        std::atomic<bool> done{false};
+        std::atomic<size_t> sent{0};
+        std::thread sender;
+        const Figures f = runCase(server, [&](int port) {
+            endless.push_back(connectTo(port));
+            sendAll(endless.back(), formHead + "Transfer-Encoding: chunked\r\n\r\n");
+            sender = dripping(endless, "4000\r\n" + std::string(0x4000, 'e') + "\r\n", 0ms, done, &sent);
+        });
+        done = true;
+        sender.join();
+        met = reportCase("a chunked body that never ends, sent at full speed", f, fates(endless) + " after " + megabytes(sent) + " sent",
+                         false) &&
+              met;
+        closeAll(endless);
+    }
+
+    // 1,100 connections under a limit of 1,024 open files: heads announcing 1 GiB, then silent ones.
+    for (const auto& [name, head] :
+         {std::pair<std::string, std::string>{"1,100 heads announcing 1 GiB, under a limit of 1,024 open files",
+                                              formHead + "Content-Length: " + std::to_string(kGiB) + "\r\n\r\n"},
+          {"1,100 connections sending nothing, under a limit of 1,024 open files", ""}}) {
+        ServerChild server(dir, 1024, 10s);
+        std::vector<int> many;
+        const Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 1100; ++i) {
+                many.push_back(connectTo(port));
+                if (!head.empty()) sendAll(many.back(), head);
+            }
+        });
+        met = reportCase(name, f, fates(many), false) && met;
+        closeAll(many);
+    }
+
+    // On the upload service's port, under a limit of 1,024 open files: connections sending
+    // nothing, heads sent a byte at a time, uploads whose body comes a byte at a time.
+    {
+        ServerChild server(dir, 1024, 10s);
+        std::vector<int> many;
+        const Figures f = runCase(
+            server,
+            [&](int uploadPort) {
+                for (int i = 0; i < 1100; ++i) many.push_back(connectTo(uploadPort));
+            },
+            true);
+        met = reportCase("1,100 connections sending nothing to the upload port, under a limit of 1,024 open files", f, fates(many),
+                         false) &&
+              met;
+        closeAll(many);
+    }
+    {
+        ServerChild server(dir, 1024, 10s);
+        std::vector<int> heads;
+        std::atomic<bool> done{false};
+        std::thread drip;
+        const Figures f = runCase(
+            server,
+            [&](int uploadPort) {
+                for (int i = 0; i < 1100; ++i) {
+                    heads.push_back(connectTo(uploadPort));
+                    sendAll(heads.back(), "POST /quoxelupload/v2/upload.json?uid=42&mid=");
+                }
+                drip = dripping(heads, "1", 100ms, done);
+            },
+            true);
+        done = true;
+        drip.join();
+        met = reportCase("1,100 upload heads sent a byte every 100 ms, under a limit of 1,024 open files", f, fates(heads), false) && met;
+        closeAll(heads);
+    }
+    {
+        ServerChild server(dir, 1024, 10s);
+        std::vector<int> bodies;
+        std::atomic<bool> done{false};
+        std::thread drip;
+        const Figures f = runCase(
+            server,
+            [&](int uploadPort) {
+                for (int i = 0; i < 1100; ++i) {
+                    const std::string head = uploadHead(server.port(), fileNamed("dripped " + std::to_string(i), 1024 * 1024));
+                    if (head.empty()) {
+                        std::fprintf(stderr, "the all-in-one check gave no upload\n");
+                        std::exit(2);
+                    }
+                    bodies.push_back(connectTo(uploadPort));
+                    sendAll(bodies.back(), head + "d");
+                }
+                drip = dripping(bodies, "m", 100ms, done);
+            },
+            true);
+        done = true;
+        drip.join();
+        met = reportCase("1,100 uploads whose body comes a byte every 100 ms, under a limit of 1,024 open files", f, fates(bodies),
+                         false) &&
+              met;
+        closeAll(bodies);
+    }
+
     std::error_code ec;
     fs::remove_all(dir, ec);
-
-    const double worst = crowded.back();
-    const bool met = worst <= kTargetMs && open == all;
-    std::printf("a request with %d idle, %d kept-open, %d byte-a-time head and %d byte-a-time body connections open: median %.1f ms, "
-                "worst %.1f ms of %d (target every one within %.0f ms): %s\n",
-                kIdle, kKeptOpen, kSlowHeads, kSlowBodies, crowded[crowded.size() / 2], worst, kRounds, kTargetMs,
-                met ? "met" : "NOT MET");
-    std::printf("the same request alone: median %.1f ms, worst %.1f ms; %d of the %d connections still open after the rounds\n",
-                alone[alone.size() / 2], alone.back(), open, all);
+    std::printf("%s\n", met ? "every target met" : "a target was NOT MET");
     return met ? 0 : 1;
 }

@@ -4,13 +4,16 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -21,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace demo {
@@ -29,6 +33,7 @@ namespace {
 
 thread_local bool closeRequested = false;
 thread_local std::string rangeHeader;
+thread_local std::string contentTypeHeader;
 
 // Waits until the socket is ready for `events`, at most `ms` milliseconds; false on a timeout or an
 // error.
@@ -72,6 +77,11 @@ public:
     // Whether the next write is an answer's head, to go out with what follows it.
     void holdNextWrite(bool hold = true) { holdNext_ = hold; }
     bool hasBuffered() const { return at_ < buffer_.size(); }
+    // Passes over what the answer left unread of the request, which ends `end` bytes into what the
+    // stream was given (a body the library does not read, as a GET's).
+    void passRequest(size_t end) {
+        if (!refilled_ && at_ < end) at_ = std::min(end, buffer_.size());
+    }
     // What was read and not yet taken (the start of the next request).
     std::string takeBuffered() {
         std::string rest = buffer_.substr(at_);
@@ -100,6 +110,7 @@ public:
             if (n <= 0) return n;
             buffer_.assign(chunk, static_cast<size_t>(n));
             at_ = 0;
+            refilled_ = true;
         }
         const size_t n = std::min(size, buffer_.size() - at_);
         std::memcpy(ptr, buffer_.data() + at_, n);
@@ -158,6 +169,7 @@ private:
     int writeTimeoutMs_;
     std::string buffer_;
     size_t at_ = 0;
+    bool refilled_ = false;  // buffer_ holds what was read from the socket, no longer what was given
     bool holdNext_ = false;
     std::string held_;
 };
@@ -168,6 +180,10 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && sameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -231,32 +247,71 @@ std::optional<size_t> contentLength(std::string_view text) {
     return length;
 }
 
-// Whether the last transfer coding of a Transfer-Encoding value is "chunked".
-bool endsChunked(std::string_view codings) {
-    const size_t comma = codings.rfind(',');
-    return sameIgnoringCase(trimmed(comma == std::string_view::npos ? codings : codings.substr(comma + 1)), "chunked");
+// The method and the path of the request line at the start of bytes: the target without its
+// leading '/' and its query ("topic/edit.json").
+std::pair<std::string, std::string> methodAndPath(const std::string& bytes) {
+    const std::string_view line(bytes.data(), bytes.find("\r\n"));
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos) return {std::string(line), {}};
+    std::string_view target = line.substr(space + 1);
+    target = target.substr(0, target.find(' '));
+    target = target.substr(0, target.find_first_of("?#"));
+    if (!target.empty() && target.front() == '/') target.remove_prefix(1);
+    return {std::string(line.substr(0, space)), std::string(target)};
+}
+
+// The answer the poll loop gives a request it refuses: the status with an envelope that says why.
+std::string refusal(int status) {
+    struct Text {
+        int status;
+        const char* reason;
+        const char* message;
+    };
+    static constexpr Text kTexts[] = {{400, "Bad Request", "请求格式有误"},
+                                      {411, "Length Required", "请求缺少长度"},
+                                      {413, "Payload Too Large", "请求内容过大"},
+                                      {415, "Unsupported Media Type", "不支持的内容编码"},
+                                      {501, "Not Implemented", "不支持的传输编码"}};
+    const Text* text = &kTexts[0];
+    for (const auto& t : kTexts)
+        if (t.status == status) text = &t;
+    const std::string body = "{\"status\":" + std::to_string(status) + ",\"message\":\"" + text->message + "\",\"attachment\":null}";
+    return "HTTP/1.1 " + std::to_string(status) + " " + text->reason +
+           "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 }  // namespace
 
 struct ConnectionServer::Connection {
     int fd = -1;
+    // The dispatcher's count of open connections, which counts this one until it is closed.
+    std::atomic<size_t>* openCount = nullptr;
     // Read from the connection and not yet answered: a head, whole or in part, and what follows it.
     std::string buffered;
-    // When the next request's head must be whole; once it is, when its body must be.
+    // When the next request's head must be whole; once it is, when its body must be; once the
+    // connection is refused, when it is closed.
     std::chrono::steady_clock::time_point deadline;
+    // Since when it waits for its next request: its accept, or the end of its previous answer.
+    std::chrono::steady_clock::time_point waitingSince;
     size_t answered = 0;
     // The request under way, once its head is whole: the head's length (0 before), when it was
-    // whole, and where its body ends (by its length), or, chunked, where its next chunk starts.
+    // whole, the most its body may hold, and where its body ends (by its length), or, chunked,
+    // where its next chunk starts.
     size_t headLength = 0;
     std::chrono::steady_clock::time_point headWhole;
+    size_t bodyCap = 0;
     size_t bodyEnd = 0;
     bool chunked = false;
     size_t nextChunk = 0;
+    // Answered by the poll loop: what the client still sends is dropped (`dropped` bytes so far).
+    bool refused = false;
+    size_t dropped = 0;
 
     // Ready for the next request's head.
     void startRequest() {
         headLength = 0;
+        bodyCap = 0;
         bodyEnd = 0;
         chunked = false;
         nextChunk = 0;
@@ -266,14 +321,17 @@ struct ConnectionServer::Connection {
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
         fd = -1;
+        if (openCount) openCount->fetch_sub(1);
     }
 };
 
 // The poll loop that watches the waiting connections, and the answering threads that take the
-// connections whose request head has arrived. Runs from its making to stop().
+// connections whose request has arrived. Runs from its making to stop().
 class ConnectionServer::Dispatcher {
 public:
-    Dispatcher(ConnectionServer& server, Limits limits) : server_(server), limits_(limits) {
+    Dispatcher(ConnectionServer& server, Limits limits)
+        : server_(server), limits_(std::move(limits)),
+          cap_(limits_.maxConnections > 0 ? limits_.maxConnections : connectionCap(fileLimit())) {
         wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         watcher_ = std::thread([this] { watchLoop(); });
         for (size_t i = 0; i < std::max<size_t>(1, limits_.answeringThreads); ++i)
@@ -284,16 +342,27 @@ public:
         if (wake_ >= 0) ::close(wake_);
     }
 
+    // A connection just accepted, to watch; returns once there is room for the next one (the
+    // poll loop closes a waiting connection when this one passes the cap).
+    void accept(Connection connection) {
+        connection.openCount = &open_;
+        open_.fetch_add(1);
+        watch(std::move(connection));
+        std::unique_lock lock(mutex_);
+        while (!stopping_ && open_.load() > cap_) roomChanged_.wait_for(lock, std::chrono::milliseconds(100));
+    }
+
     // A connection to watch until its next request (head and body) has arrived (at once when it
     // already has), its head by the head deadline from now.
     void watch(Connection connection) {
         const auto now = std::chrono::steady_clock::now();
         connection.deadline = now + limits_.headDeadline;
+        connection.waitingSince = now;
         connection.startRequest();
         const Progress progress = advance(connection, now);
         {
             std::lock_guard lock(mutex_);
-            if (stopping_ || progress == Progress::Refused) {
+            if (stopping_ || progress == Progress::Dropped) {
                 connection.close();
                 return;
             }
@@ -319,6 +388,7 @@ public:
             ready_.clear();
         }
         readyChanged_.notify_all();
+        roomChanged_.notify_all();
         wake();
         if (watcher_.joinable()) watcher_.join();
         for (auto& thread : answering_)
@@ -327,81 +397,157 @@ public:
     }
 
 private:
-    enum class Progress { Waiting, Whole, Refused };
+    // Whole: to be answered. Dropped: to be closed without an answer. Refused: answered here, and
+    // read until it closes.
+    enum class Progress { Waiting, Whole, Dropped, Refused };
+    enum class Chunks { Waiting, Whole, TooLarge, Unreadable };
 
     // How far the request the connection has sent so far has come: its head must be whole within
     // kMaxHeadBytes; then the body its head announces (by its Content-Length, or chunked) must
-    // arrive whole by the body deadline. A head the server cannot read a body length from goes on
-    // to the library as it is, which answers it. An "Expect: 100-continue" is answered here (and
-    // taken out of the head): the client sends its body once it hears it.
+    // arrive whole within its route's cap, by the body deadline. An "Expect: 100-continue" is
+    // answered here (and taken out of the head) once the body is one the server takes: the client
+    // sends it once it hears that.
     Progress advance(Connection& connection, std::chrono::steady_clock::time_point now) {
         std::string& bytes = connection.buffered;
         if (connection.headLength == 0) {
             const size_t end = bytes.find(kHeadEnd);
-            if (end == std::string::npos) return bytes.size() >= kMaxHeadBytes ? Progress::Refused : Progress::Waiting;
-            if (end + kHeadEnd.size() > kMaxHeadBytes) return Progress::Refused;
+            if (end == std::string::npos) return bytes.size() >= kMaxHeadBytes ? Progress::Dropped : Progress::Waiting;
+            if (end + kHeadEnd.size() > kMaxHeadBytes) return Progress::Dropped;
             const bool continueAsked = sameIgnoringCase(trimmed(headerValues(bytes, "expect")), "100-continue");
             if (continueAsked) takeHeaderLines(bytes, "expect");
             connection.headLength = bytes.find(kHeadEnd) + kHeadEnd.size();
             connection.headWhole = now;
-            const std::string codings = headerValues(bytes, "transfer-encoding");
-            const std::string length = headerValues(bytes, "content-length");
-            if (!codings.empty()) {
-                if (!endsChunked(codings)) return Progress::Whole;
-                connection.chunked = true;
-                connection.nextChunk = connection.headLength;
-            } else if (const auto announced = contentLength(length); !length.empty() && announced) {
-                if (*announced == 0) return Progress::Whole;
-                connection.bodyEnd = connection.headLength + *announced;
-            } else {
-                return Progress::Whole;  // no body, or a length the library refuses
-            }
+            if (const int status = readBodyLength(connection)) return refuse(connection, status, now);
+            if (!connection.chunked && connection.bodyEnd == connection.headLength) return Progress::Whole;
             if (continueAsked) {
                 static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
                 if (::send(connection.fd, kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
                     static_cast<ssize_t>(kContinue.size()))
-                    return Progress::Refused;
+                    return Progress::Dropped;
             }
         }
-        const size_t body = bytes.size() - connection.headLength;
-        const size_t announced = connection.chunked ? body : connection.bodyEnd - connection.headLength;
-        // A second more for each kMinBodyBytesPerSecond announced (or, chunked, arrived).
-        const double seconds = std::min(1e9, static_cast<double>(std::max(body, announced)) / kMinBodyBytesPerSecond);
+        // A second more for each kMinBodyBytesPerSecond that has arrived.
+        const size_t arrived = (connection.chunked ? bytes.size() : std::min(bytes.size(), connection.bodyEnd)) - connection.headLength;
         connection.deadline = connection.headWhole + limits_.bodyDeadline +
-                              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+                              std::chrono::milliseconds(arrived * 1000 / kMinBodyBytesPerSecond);
         if (!connection.chunked) return bytes.size() >= connection.bodyEnd ? Progress::Whole : Progress::Waiting;
-        return chunkedBodyWhole(connection) ? Progress::Whole : Progress::Waiting;
+        switch (readChunks(connection)) {
+        case Chunks::Waiting: return Progress::Waiting;
+        case Chunks::Whole: return Progress::Whole;
+        case Chunks::TooLarge: return refuse(connection, 413, now);
+        case Chunks::Unreadable: return refuse(connection, 400, now);
+        }
+        return Progress::Waiting;
     }
 
-    // Whether the chunked body after the head has arrived to its last chunk and its trailer's
-    // blank line (or reads wrong: the library answers that), reading on from the chunk where it
-    // stopped before.
-    static bool chunkedBodyWhole(Connection& connection) {
+    // Reads from the whole head how its body comes, and what its route lets it hold; 0, or the
+    // status that refuses the request.
+    int readBodyLength(Connection& connection) {
         const std::string& bytes = connection.buffered;
+        const auto [method, path] = methodAndPath(bytes);
+        connection.bodyCap = limits_.bodyCap ? limits_.bodyCap(path) : kDefaultBodyCap;
+        connection.bodyEnd = connection.headLength;
+        const std::string codings = headerValues(bytes, "transfer-encoding");
+        const std::string length = headerValues(bytes, "content-length");
+        // A body sent compressed would hold more than its cap once the library inflated it.
+        const std::string encoding = headerValues(bytes, "content-encoding");
+        const bool compressed = !encoding.empty() && !sameIgnoringCase(trimmed(encoding), "identity");
+        if (!codings.empty()) {
+            if (!sameIgnoringCase(trimmed(codings), "chunked")) return 501;
+            if (compressed) return 415;
+            connection.chunked = true;
+            connection.nextChunk = connection.headLength;
+            return 0;
+        }
+        if (!length.empty()) {
+            const auto announced = contentLength(length);
+            if (!announced) return 400;
+            if (*announced > connection.bodyCap) return 413;
+            if (compressed && *announced > 0) return 415;
+            connection.bodyEnd += *announced;
+            return 0;
+        }
+        // Any other method has no body without a length, as the library reads it.
+        return method == "POST" || method == "PUT" || method == "PATCH" ? 411 : 0;
+    }
+
+    // How far the chunked body after the head has come, reading on from the chunk where it stopped
+    // before: whole once its last chunk and its trailer's blank line have arrived; too large once
+    // what has arrived, or a chunk announced, takes it past its cap (its size lines and trailer
+    // count); unreadable when a size line is not one or is longer than kMaxChunkLine, or a chunk's
+    // bytes are not followed by a line break.
+    static Chunks readChunks(Connection& connection) {
+        const std::string& bytes = connection.buffered;
+        const size_t limit = connection.headLength + connection.bodyCap;  // where the body must end by
         for (;;) {
             const size_t at = connection.nextChunk;
             const size_t lineEnd = bytes.find("\r\n", at);
-            if (lineEnd == std::string::npos) return bytes.size() - at > kMaxChunkLine;
+            if (lineEnd == std::string::npos || lineEnd - at > kMaxChunkLine) {
+                if (bytes.size() - at > kMaxChunkLine) return Chunks::Unreadable;
+                return bytes.size() > limit ? Chunks::TooLarge : Chunks::Waiting;
+            }
             std::string_view sizeText(bytes.data() + at, lineEnd - at);
             sizeText = trimmed(sizeText.substr(0, sizeText.find(';')));
             if (sizeText.empty() || sizeText.size() > 15 || !std::all_of(sizeText.begin(), sizeText.end(), [](char c) {
                     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
                 }))
-                return true;
+                return Chunks::Unreadable;
             const size_t size = std::stoull(std::string(sizeText), nullptr, 16);
             if (size == 0) {
                 // The trailer's fields, each a line, end with a blank line.
                 for (size_t line = lineEnd + 2;;) {
                     const size_t end = bytes.find("\r\n", line);
-                    if (end == std::string::npos) return false;
-                    if (end == line) return true;
+                    if (end == std::string::npos) return bytes.size() > limit ? Chunks::TooLarge : Chunks::Waiting;
+                    if (end + 2 > limit) return Chunks::TooLarge;
+                    if (end == line) {
+                        connection.bodyEnd = end + 2;
+                        return Chunks::Whole;
+                    }
                     line = end + 2;
                 }
             }
             const size_t next = lineEnd + 2 + size + 2;
-            if (bytes.size() < next) return false;
-            if (bytes.compare(next - 2, 2, "\r\n") != 0) return true;
+            if (next > limit) return Chunks::TooLarge;
+            if (bytes.size() < next) return Chunks::Waiting;
+            if (bytes.compare(next - 2, 2, "\r\n") != 0) return Chunks::Unreadable;
             connection.nextChunk = next;
+        }
+    }
+
+    // Answers the request `status` from here; the connection is then read until its client closes
+    // it, kLinger has passed or kMaxLingerBytes have come, what comes dropped (so that the answer
+    // is not lost to a reset while the client still sends).
+    static Progress refuse(Connection& connection, int status, std::chrono::steady_clock::time_point now) {
+        const std::string answer = refusal(status);
+        [[maybe_unused]] const ssize_t sent = ::send(connection.fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(connection.fd, SHUT_WR);
+        std::string().swap(connection.buffered);
+        connection.refused = true;
+        connection.deadline = now + kLinger;
+        return Progress::Refused;
+    }
+
+    // Closes connections until no more than the cap are open: refused ones first (those refused
+    // earliest), then those that have waited longest for a request head.
+    void makeRoom(std::vector<Connection>& watched) {
+        bool closed = false;
+        while (open_.load() > cap_) {
+            Connection* oldest = nullptr;
+            for (auto& connection : watched) {
+                if (connection.fd < 0 || (!connection.refused && connection.headLength != 0)) continue;
+                const bool earlier = !oldest || (connection.refused != oldest->refused
+                                                     ? connection.refused
+                                                     : (connection.refused ? connection.deadline < oldest->deadline
+                                                                           : connection.waitingSince < oldest->waitingSince));
+                if (earlier) oldest = &connection;
+            }
+            if (!oldest) break;
+            oldest->close();
+            closed = true;
+        }
+        if (closed) {
+            std::lock_guard lock(mutex_);
+            roomChanged_.notify_all();
         }
     }
 
@@ -421,10 +567,12 @@ private:
                 for (auto& connection : incoming_) watched.push_back(std::move(connection));
                 incoming_.clear();
             }
-            // Past their deadline: closed. The poll waits until the next deadline at most.
+            // Past their deadline: closed. The poll waits until the next deadline at most (not at
+            // all while connections are to be closed for the new ones).
             const auto now = std::chrono::steady_clock::now();
             int timeoutMs = -1;
             for (auto& connection : watched) {
+                if (connection.fd < 0) continue;
                 if (connection.deadline <= now) {
                     connection.close();
                     continue;
@@ -433,6 +581,7 @@ private:
                 timeoutMs = timeoutMs < 0 ? static_cast<int>(left) : std::min(timeoutMs, static_cast<int>(left));
             }
             std::erase_if(watched, [](const Connection& c) { return c.fd < 0; });
+            if (open_.load() > cap_) timeoutMs = 0;
             polled.assign(1, pollfd{wake_, POLLIN, 0});
             for (const auto& connection : watched) polled.push_back(pollfd{connection.fd, POLLIN, 0});
             if (::poll(polled.data(), polled.size(), timeoutMs) < 0 && errno != EINTR) break;
@@ -449,6 +598,11 @@ private:
                     connection.close();  // the peer left, or the connection failed
                     continue;
                 }
+                if (connection.refused) {
+                    connection.dropped += static_cast<size_t>(n);
+                    if (connection.dropped > kMaxLingerBytes) connection.close();
+                    continue;
+                }
                 connection.buffered.append(chunk, static_cast<size_t>(n));
                 const Progress progress = advance(connection, std::chrono::steady_clock::now());
                 if (progress == Progress::Whole) {
@@ -456,10 +610,12 @@ private:
                     ready_.push_back(std::move(connection));
                     connection.fd = -1;
                     readyChanged_.notify_one();
-                } else if (progress == Progress::Refused) {
+                } else if (progress == Progress::Dropped) {
                     connection.close();
                 }
             }
+            // Once what has come is read: a connection whose request is arriving does not wait.
+            makeRoom(watched);
             std::erase_if(watched, [](const Connection& c) { return c.fd < 0; });
         }
         for (auto& connection : watched) connection.close();
@@ -482,12 +638,16 @@ private:
 
     ConnectionServer& server_;
     const Limits limits_;
+    // The most connections open at once, and how many are open (accepted and not yet closed).
+    const size_t cap_;
+    std::atomic<size_t> open_{0};
     int wake_ = -1;
     std::mutex mutex_;
     std::condition_variable readyChanged_;
+    std::condition_variable roomChanged_;
     bool stopping_ = false;
     std::vector<Connection> incoming_;  // to be watched (new, or answered and kept open)
-    std::deque<Connection> ready_;      // a whole head arrived: waiting for an answering thread
+    std::deque<Connection> ready_;      // a whole request arrived: waiting for an answering thread
     std::thread watcher_;
     std::vector<std::thread> answering_;
 };
@@ -514,7 +674,7 @@ private:
     Dispatcher dispatcher_;
 };
 
-ConnectionServer::ConnectionServer(Limits limits) : limits_(limits) {
+ConnectionServer::ConnectionServer(Limits limits) : limits_(std::move(limits)) {
     new_task_queue = [this] { return new ListenerQueue(*this); };
 }
 
@@ -529,14 +689,27 @@ bool ConnectionServer::useSystemBacklog() {
     return svr_sock_ != INVALID_SOCKET && ::listen(svr_sock_, backlog) == 0;
 }
 
+size_t ConnectionServer::fileLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    return static_cast<size_t>(files.rlim_cur);
+}
+
+size_t ConnectionServer::connectionCap(size_t files) {
+    const size_t kept = std::max<size_t>(64, files / 8);
+    return files > kept ? files - kept : std::max<size_t>(1, files / 2);
+}
+
 void ConnectionServer::closeAfterThisAnswer() { closeRequested = true; }
 
 const std::string& ConnectionServer::rangeAsSent() { return rangeHeader; }
 
+const std::string& ConnectionServer::contentTypeAsSent() { return contentTypeHeader; }
+
 bool ConnectionServer::process_and_close_socket(socket_t sock) {
     Connection connection;
     connection.fd = sock;
-    if (dispatcher_) dispatcher_->watch(std::move(connection));
+    if (dispatcher_) dispatcher_->accept(std::move(connection));
     else connection.close();
     return true;
 }
@@ -544,7 +717,13 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
 bool ConnectionServer::answer(Connection& connection) {
     const int readMs = static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000);
     const int writeMs = static_cast<int>(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000);
+    // The request ends where its body does; what the library is not shown of its head moves it.
+    const size_t given = connection.buffered.size();
     rangeHeader = takeHeaderLines(connection.buffered, "range");
+    const std::string contentType = headerValues(connection.buffered, "content-type");
+    if (!startsWithIgnoringCase(trimmed(contentType), "multipart/form-data"))
+        contentTypeHeader = takeHeaderLines(connection.buffered, "content-type");
+    const size_t requestEnd = connection.bodyEnd - (given - connection.buffered.size());
     ConnectionStream stream(connection.fd, readMs, writeMs, std::move(connection.buffered));
     const bool last = ++connection.answered >= keep_alive_max_count_;
     closeRequested = false;
@@ -552,9 +731,11 @@ bool ConnectionServer::answer(Connection& connection) {
     stream.holdNextWrite();
     bool ok = process_request(stream, last, closedByPeer, nullptr);
     ok = stream.flush() && ok;
+    stream.passRequest(requestEnd);
     const bool keep = ok && !closedByPeer && !closeRequested && !last && svr_sock_ != INVALID_SOCKET;
     closeRequested = false;
     rangeHeader.clear();
+    contentTypeHeader.clear();
     if (keep) connection.buffered = stream.takeBuffered();
     return keep;
 }

@@ -22,6 +22,7 @@
 #include "PaymentKeys.h"
 #include "RequestLog.h"
 #include "ScriptBook.h"
+#include "UploadService.h"
 #include "state/ServerState.h"
 #include "state/TimeShift.h"
 
@@ -120,8 +121,10 @@ Request makeRequest(const httplib::Request& in) {
             continue;
         r.headers.emplace(std::move(key), value);
     }
-    // The library is not shown the Range header (see ConnectionServer); it was sent all the same.
+    // The library is not shown the Range header, nor a Content-Type other than a multipart form's
+    // (see ConnectionServer); they were sent all the same.
     if (const std::string& range = ConnectionServer::rangeAsSent(); !range.empty()) r.headers.emplace("range", range);
+    if (const std::string& type = ConnectionServer::contentTypeAsSent(); !type.empty()) r.headers.emplace("content-type", type);
     r.contentType = r.header("content-type");
     r.body = in.body;
 
@@ -136,6 +139,12 @@ Request makeRequest(const httplib::Request& in) {
     }
     return r;
 }
+
+// The paths whose forms carry what a person wrote, at no length the app bounds.
+constexpr std::string_view kWrittenPaths[] = {
+    "topic/edit.json",    "topic/video.json",   "act/join.json",      "act/addReply.json", "reply/add.json",
+    "append/advise.json", "feedback/ceo.json",  "order/appraise.json", "exchange/apply.json", "user/edit.json",
+};
 
 // HTTP 404 with an envelope body, so that a reader of the body sees why.
 Reply notFound(const std::string& message) {
@@ -439,8 +448,10 @@ struct DemoServer::Impl {
         // connection that a scripted reply may drop. A connection waits for its next request (or its
         // first) without an answering thread, for the head deadline at most (see ConnectionServer for
         // how a connection is served).
-        auto http = std::make_unique<ConnectionServer>(
-            ConnectionServer::Limits{options.requestHeadDeadline, options.requestBodyDeadline, kAnsweringThreads});
+        ConnectionServer::Limits limits{options.requestHeadDeadline, options.requestBodyDeadline, kAnsweringThreads};
+        limits.bodyCap = &DemoServer::bodyCap;
+        limits.maxConnections = options.maxConnections > 0 ? options.maxConnections : connectionCap(ConnectionServer::fileLimit());
+        auto http = std::make_unique<ConnectionServer>(std::move(limits));
         http->set_keep_alive_max_count(100);
         // A body written after its headers goes out at once, not after the client's delayed ack.
         http->set_tcp_nodelay(true);
@@ -508,6 +519,17 @@ std::string DemoServer::alipayPrivateKeyBody() const { return impl_->paymentKeys
 std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; }
 std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR; }
 std::filesystem::path DemoServer::defaultVendorKeysFile() { return ZARV_DEMO_VENDOR_KEYS; }
+
+size_t DemoServer::bodyCap(std::string_view path) {
+    const bool written = std::find(std::begin(kWrittenPaths), std::end(kWrittenPaths), path) != std::end(kWrittenPaths);
+    return written ? kWrittenBodyCap : kFormBodyCap;
+}
+
+size_t DemoServer::connectionCap(size_t files) {
+    const size_t listeners = ConnectionServer::connectionCap(files);
+    const size_t uploads = 2 * UploadService::connectionCap(files);
+    return listeners > uploads ? listeners - uploads : 1;
+}
 
 std::vector<DemoServer::TextMessage> DemoServer::textMessages() const {
     std::lock_guard lock(impl_->textsMutex);

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,16 +18,17 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <deque>
 #include <fstream>
-#include <list>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
+#include "ConnectionServer.h"
 #include "DemoServer.h"
 #include "Reply.h"
 
@@ -34,10 +36,11 @@ namespace demo {
 
 namespace {
 
-constexpr size_t kMaxHead = 16 * 1024;
-constexpr size_t kMaxSmallBody = 64 * 1024;
+using Clock = std::chrono::steady_clock;
+
 constexpr size_t kReadChunk = 256 * 1024;
-constexpr int kDrainIdleMs = 2000;
+constexpr std::string_view kHeadEnd = "\r\n\r\n";
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 // A whole decimal number (an optional '-' and digits only); nothing otherwise.
 std::optional<int64_t> parseInteger(std::string_view text) {
@@ -96,22 +99,65 @@ std::string reasonFor(int status) {
     case 200: return "OK";
     case 400: return "Bad Request";
     case 404: return "Not Found";
+    case 411: return "Length Required";
+    case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
     case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
     default: return "Error";
     }
 }
 
-bool sendAll(int fd, std::string_view bytes) {
+// Sends what the socket takes at once: the service's answers are small, and nothing it sent
+// before them can fill the socket's buffer.
+bool sendNow(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// A Content-Length value: digits, or the same digits repeated in a list ("5, 5").
+std::optional<int64_t> contentLength(std::string_view text) {
+    std::optional<int64_t> length;
+    while (!text.empty()) {
+        const size_t comma = text.find(',');
+        const std::string_view item = trimmed(text.substr(0, comma));
+        if (item.empty() || item.size() > 18 ||
+            !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        const int64_t value = std::stoll(std::string(item));
+        if (length && *length != value) return std::nullopt;
+        length = value;
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return length;
+}
+
+// The listening socket's backlog: what the system allows at most (net.core.somaxconn).
+int systemBacklog() {
+    int backlog = SOMAXCONN;
+    std::ifstream in("/proc/sys/net/core/somaxconn");
+    if (int configured = 0; in >> configured && configured > 0) backlog = configured;
+    return backlog;
 }
 
 std::string httpResponse(int status, const std::string& body) {
@@ -141,7 +187,7 @@ UploadService::Fault UploadService::Fault::answer(int httpStatus, int64_t atByte
 }
 UploadService::Fault UploadService::Fault::stall(int64_t atByte) { return Fault{Kind::Stall, atByte, 0}; }
 
-struct UploadService::Impl : std::enable_shared_from_this<Impl> {
+struct UploadService::Impl {
     // One upload id: the bytes held so far live in parts/<upid>, hashed as they arrive.
     struct Upload {
         int64_t upid = 0;
@@ -154,23 +200,57 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
         std::unique_ptr<Sha1> hash = std::make_unique<Sha1>();  // over [0, held)
     };
 
+    // One connection of the listener, as its poll loop serves it.
     struct Connection {
-        std::thread thread;
+        enum class Phase {
+            Head,     // its request head arriving
+            Body,     // a small call's body arriving
+            Upload,   // an upload's body arriving, written into its part file
+            Drain,    // an upload's body arriving, read and dropped
+            Stalled,  // a test's fault: not read, until the client goes or the service stops
+            Refused,  // answered from its head: what comes is read and dropped, for a while
+        };
         int fd = -1;
-        bool done = false;
+        Phase phase = Phase::Head;
+        Clock::time_point accepted;
+        Clock::time_point headWhole;
+        // When its head must be whole; then its body; once refused, when it closes. A stalled
+        // connection has none.
+        Clock::time_point deadline;
+        std::string buffered;  // the head and what came with it; then a small call's body
+        UploadRequest request;
+        // Its request's record in the log, while the log is the one it went into (see logEpoch).
+        size_t record = 0;
+        uint64_t recordEpoch = 0;
+        int64_t bodyArrived = 0;  // bytes of the body that have arrived
+        int64_t bodyLeft = 0;     // Body, Drain: bytes of the body still to come
+        // Upload: the upload it resumes, the part file it writes, its generation, the fault it
+        // meets and the file offset where that strikes (past the end: never), the offset it
+        // writes next.
+        Upload* upload = nullptr;
+        int fileFd = -1;
+        uint64_t generation = 0;
+        std::optional<Fault> fault;
+        int64_t strikeAt = 0;
+        int64_t at = 0;
+        // Drain: the answer once the body has come (0: none).
+        int answerStatus = 0;
+        std::string answerBody;
+        size_t dropped = 0;  // Refused: bytes dropped
     };
 
     explicit Impl(Options o) : options(std::move(o)) {}
 
     Options options;
-    mutable std::mutex mutex;  // everything below
-    std::condition_variable changed;
-    bool stopping = false;
+    size_t cap = 0;   // the most connections open at once (set by start())
+    size_t open = 0;  // connections open (the poll loop's)
     int listenFd = -1;
+    int wakeFd = -1;
     std::atomic<int> port{0};
-    std::thread acceptThread;
-    std::list<Connection> connections;
+    std::thread loopThread;
 
+    mutable std::mutex mutex;  // everything below
+    bool stopping = false;
     std::map<int64_t, Upload> uploads;
     std::map<std::string, int64_t> midOfFile;  // whole files by SHA-1
     std::map<std::string, int64_t> upidOfSha1;
@@ -180,6 +260,7 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
     std::optional<Fault> standingFault;
     std::deque<int64_t> claims;
     std::vector<UploadRequest> log;
+    uint64_t logEpoch = 0;  // one more for each clearRequests()
 
     std::filesystem::path partPath(int64_t upid) const { return options.storeDir / "parts" / std::to_string(upid); }
     std::filesystem::path filePath(const std::string& sha1) const { return options.storeDir / "files" / sha1; }
@@ -221,6 +302,8 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
         const std::string sha1 = request.param("sha1");
         const auto size = parseInteger(request.param("size"));
         if (!isSha1Name(sha1) || !size || *size < 0) return Reply::envelope(400, "参数错误");
+        if (*size > kMaxFileBytes)
+            return Reply::envelope(413, "文件过大,不能超过" + std::to_string(kMaxFileBytes >> 20) + "MB");
         std::lock_guard lock(mutex);
         if (auto it = midOfFile.find(sha1); it != midOfFile.end())
             return Reply::envelope(200, "", {{"mid", it->second}, {"status", 1}});
@@ -248,161 +331,285 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
                                 {"uploadpos", upload->held}});
     }
 
-    // ---- the listener
+    // ---- the record of each request
 
-    void acceptLoop() {
-        for (;;) {
-            int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            std::unique_lock lock(mutex);
-            reapLocked();
-            if (stopping) {
-                if (fd >= 0) ::close(fd);
-                return;
-            }
-            if (fd < 0) {
-                if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) continue;
-                return;
-            }
-            int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            auto& conn = connections.emplace_back();
-            conn.fd = fd;
-            auto* entry = &conn;
-            conn.thread = std::thread([self = shared_from_this(), entry, fd] {
-                self->serve(fd);
-                std::lock_guard guard(self->mutex);
-                if (entry->fd >= 0) {
-                    ::shutdown(entry->fd, SHUT_RDWR);
-                    ::close(entry->fd);
-                    entry->fd = -1;
-                }
-                entry->done = true;
-            });
-        }
-    }
-
-    // Joins the threads of finished connections. Called with the mutex held.
-    void reapLocked() {
-        for (auto it = connections.begin(); it != connections.end();) {
-            if (it->done && it->thread.joinable()) {
-                it->thread.join();
-                it = connections.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    size_t addRecord(UploadRequest r) {
+    void addRecord(Connection& c) {
         std::lock_guard lock(mutex);
-        log.push_back(std::move(r));
-        return log.size() - 1;
+        log.push_back(c.request);
+        c.record = log.size() - 1;
+        c.recordEpoch = logEpoch;
     }
 
-    void noteBody(size_t index, const char* data, size_t n) {
+    // The connection's record, when the log still holds it. Called with the mutex held.
+    UploadRequest* recordLocked(const Connection& c) {
+        return c.recordEpoch == logEpoch && c.record < log.size() ? &log[c.record] : nullptr;
+    }
+
+    void noteBody(const Connection& c, const char* data, size_t n) {
         std::lock_guard lock(mutex);
-        auto& r = log[index];
-        r.bodyBytes += static_cast<int64_t>(n);
-        if (r.body.size() < UploadRequest::kMaxKeptBody)
-            r.body.append(data, std::min(n, UploadRequest::kMaxKeptBody - r.body.size()));
+        UploadRequest* r = recordLocked(c);
+        if (!r) return;
+        r->bodyBytes += static_cast<int64_t>(n);
+        if (r->body.size() < UploadRequest::kMaxKeptBody)
+            r->body.append(data, std::min(n, UploadRequest::kMaxKeptBody - r->body.size()));
     }
 
-    void noteAnswer(size_t index, int status) {
-        std::lock_guard lock(mutex);
-        log[index].answer = std::to_string(status) + " " + reasonFor(status);
-    }
-
-    bool answer(int fd, size_t index, int status, const std::string& body) {
-        noteAnswer(index, status);
-        return sendAll(fd, httpResponse(status, body));
-    }
-
-    // Reads once; 0 when the peer closed or the read failed.
-    static size_t readSome(int fd, char* buf, size_t n) {
-        for (;;) {
-            ssize_t got = ::recv(fd, buf, n, 0);
-            if (got < 0 && errno == EINTR) continue;
-            return got > 0 ? static_cast<size_t>(got) : 0;
+    void answer(Connection& c, int status, const std::string& body) {
+        {
+            std::lock_guard lock(mutex);
+            if (UploadRequest* r = recordLocked(c)) r->answer = std::to_string(status) + " " + reasonFor(status);
         }
+        sendNow(c.fd, httpResponse(status, body));
     }
 
-    // Reads and drops up to `length` bytes, giving up when the peer is idle for a while.
-    void drain(int fd, size_t index, int64_t length) {
-        std::vector<char> buf(kReadChunk);
-        while (length > 0) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, kDrainIdleMs) <= 0) return;
-            size_t n = readSome(fd, buf.data(), static_cast<size_t>(std::min<int64_t>(length, buf.size())));
-            if (n == 0) return;
-            noteBody(index, buf.data(), n);
-            length -= static_cast<int64_t>(n);
-        }
+    // ---- the listener: one poll loop (see UploadService.h)
+
+    void wake() const {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
     }
 
-    // Holds the connection without reading until the peer goes or the service stops.
-    void stall(int fd) {
+    void loop() {
+        std::vector<std::unique_ptr<Connection>> connections;
+        std::vector<pollfd> polled;
+        std::vector<char> chunk(kReadChunk);
+        // Accepting waits while the process has no file to spare and no connection can be closed.
+        Clock::time_point acceptAgain{};
         for (;;) {
             {
-                std::unique_lock lock(mutex);
-                if (changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return stopping; })) return;
+                std::lock_guard lock(mutex);
+                if (stopping) break;
             }
-            pollfd p{fd, POLLRDHUP, 0};
-            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) return;
+            // Past their deadline: closed. The poll waits until the next deadline at most.
+            const auto now = Clock::now();
+            int timeoutMs = -1;
+            auto waitUntil = [&](Clock::time_point when) {
+                const auto left = std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(when - now).count());
+                timeoutMs = timeoutMs < 0 ? static_cast<int>(left) : std::min(timeoutMs, static_cast<int>(left));
+            };
+            for (auto& c : connections) {
+                if (c->phase == Connection::Phase::Stalled) continue;
+                if (c->deadline <= now) close(*c);
+                else waitUntil(c->deadline);
+            }
+            std::erase_if(connections, [](const auto& c) { return c->fd < 0; });
+            const bool accepting = acceptAgain <= now;
+            if (!accepting) waitUntil(acceptAgain);
+            polled.assign({pollfd{wakeFd, POLLIN, 0}, pollfd{accepting ? listenFd : -1, POLLIN, 0}});
+            for (const auto& c : connections)
+                polled.push_back(pollfd{c->fd, static_cast<short>(c->phase == Connection::Phase::Stalled ? POLLRDHUP : POLLIN), 0});
+            if (::poll(polled.data(), polled.size(), timeoutMs) < 0 && errno != EINTR) break;
+            if (polled[0].revents) {
+                uint64_t count = 0;
+                [[maybe_unused]] const ssize_t n = ::read(wakeFd, &count, sizeof count);
+            }
+            for (size_t i = 2; i < polled.size(); ++i) {
+                if (!polled[i].revents) continue;
+                Connection& c = *connections[i - 2];
+                if (c.phase == Connection::Phase::Stalled) {
+                    close(c);  // its client went
+                    continue;
+                }
+                const ssize_t n = ::recv(c.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+                if (n <= 0) {
+                    close(c);  // the client went, or the connection failed
+                    continue;
+                }
+                received(c, chunk.data(), static_cast<size_t>(n), Clock::now());
+            }
+            if (polled[1].revents && !acceptAll(connections)) acceptAgain = Clock::now() + std::chrono::milliseconds(100);
+            std::erase_if(connections, [](const auto& c) { return c->fd < 0; });
+        }
+        for (auto& c : connections) close(*c);
+    }
+
+    // Accepts the connections waiting, each closing one at the cap; false when the process has no
+    // file left for the next and no connection can be closed for it.
+    bool acceptAll(std::vector<std::unique_ptr<Connection>>& connections) {
+        for (;;) {
+            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                if (errno == EMFILE || errno == ENFILE) {
+                    if (closeOne(connections, nullptr)) continue;
+                    return false;
+                }
+                return true;  // none waits
+            }
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            auto c = std::make_unique<Connection>();
+            c->fd = fd;
+            c->accepted = Clock::now();
+            c->deadline = c->accepted + options.headDeadline;
+            Connection* accepted = c.get();
+            connections.push_back(std::move(c));
+            if (++open > cap) closeOne(connections, accepted);
         }
     }
 
-    void serve(int fd) {
-        std::string buffer;
-        std::vector<char> chunk(kReadChunk);
-        size_t headEnd = std::string::npos;
-        while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-            if (buffer.size() > kMaxHead) return;
-            size_t n = readSome(fd, chunk.data(), chunk.size());
-            if (n == 0) return;
-            buffer.append(chunk.data(), n);
+    // Closes a connection to make room: one refused (the one refused earliest), else the one that
+    // has waited longest for its request head, else the body furthest behind the pace its deadline
+    // asks (kMinBodyBytesPerSecond since its head: less than the body deadline is left), `accepted`
+    // (just accepted) only when none of these is open. A body keeping that pace is never closed
+    // for another connection, nor one a test's fault stalls.
+    bool closeOne(std::vector<std::unique_ptr<Connection>>& connections, Connection* accepted) {
+        using Phase = Connection::Phase;
+        const auto behindAfter = Clock::now() + options.bodyDeadline;
+        auto rank = [&](const Connection& c) {
+            if (c.phase == Phase::Refused) return 0;
+            if (c.phase == Phase::Head) return 1;
+            const bool body = c.phase == Phase::Body || c.phase == Phase::Upload || c.phase == Phase::Drain;
+            return body && c.deadline < behindAfter ? 2 : 3;
+        };
+        Connection* chosen = nullptr;
+        for (auto& c : connections) {
+            if (c->fd < 0 || c.get() == accepted || rank(*c) == 3) continue;
+            const bool before = !chosen || rank(*c) < rank(*chosen) ||
+                                (rank(*c) == rank(*chosen) && (rank(*c) == 1 ? c->accepted < chosen->accepted : c->deadline < chosen->deadline));
+            if (before) chosen = c.get();
         }
-        UploadRequest r;
-        r.head = buffer.substr(0, headEnd + 4);
-        std::string rest = buffer.substr(headEnd + 4);
-        if (!parseHead(r)) {
-            size_t index = addRecord(r);
-            answer(fd, index, 400, Reply::envelope(400, "请求无效").body);
+        if (!chosen) chosen = accepted;
+        if (!chosen) return false;
+        close(*chosen);
+        return true;
+    }
+
+    void close(Connection& c) {
+        if (c.fileFd >= 0) ::close(c.fileFd);
+        c.fileFd = -1;
+        if (c.fd < 0) return;
+        ::shutdown(c.fd, SHUT_RDWR);
+        ::close(c.fd);
+        c.fd = -1;
+        --open;
+    }
+
+    // The body's deadline: the body deadline from the head's end, a second more for each
+    // kMinBodyBytesPerSecond that has arrived.
+    void renewBodyDeadline(Connection& c) const {
+        c.deadline = c.headWhole + options.bodyDeadline +
+                     std::chrono::milliseconds(c.bodyArrived * 1000 / static_cast<int64_t>(ConnectionServer::kMinBodyBytesPerSecond));
+    }
+
+    void received(Connection& c, const char* data, size_t n, Clock::time_point now) {
+        switch (c.phase) {
+        case Connection::Phase::Head:
+            c.buffered.append(data, n);
+            return readHead(c, now);
+        case Connection::Phase::Body: {
+            const size_t take = static_cast<size_t>(std::min<int64_t>(c.bodyLeft, static_cast<int64_t>(n)));
+            c.buffered.append(data, take);
+            c.bodyArrived += static_cast<int64_t>(take);
+            c.bodyLeft -= static_cast<int64_t>(take);
+            renewBodyDeadline(c);
+            if (c.bodyLeft == 0) answerSmallCall(c);
             return;
         }
-        if (auto length = parseInteger(r.header("content-length"))) r.contentLength = *length;
-        const std::string path = r.path;
-        const size_t index = addRecord(r);
+        case Connection::Phase::Upload:
+            return write(c, data, n);
+        case Connection::Phase::Drain:
+            return drop(c, data, n);
+        case Connection::Phase::Refused:
+            c.dropped += n;
+            if (c.dropped > ConnectionServer::kMaxLingerBytes) close(c);
+            return;
+        case Connection::Phase::Stalled:
+            return;
+        }
+    }
 
-        if (path == kUploadPath && r.method == "POST") return serveUpload(fd, index, r, std::move(rest));
+    // Answers `status` from the request's head; the connection is then read until its client
+    // closes it, kLinger has passed or kMaxLingerBytes have come, what comes dropped (so that the
+    // answer is not lost to a reset while the client still sends).
+    void refuse(Connection& c, int status, const std::string& message) {
+        answer(c, status, Reply::envelope(status, message).body);
+        ::shutdown(c.fd, SHUT_WR);
+        if (c.fileFd >= 0) ::close(c.fileFd);
+        c.fileFd = -1;
+        std::string().swap(c.buffered);
+        c.phase = Connection::Phase::Refused;
+        c.deadline = Clock::now() + ConnectionServer::kLinger;
+    }
 
-        // The small calls: a form body of modest size, if any.
-        if (r.contentLength > 0) {
-            if (r.contentLength > static_cast<int64_t>(kMaxSmallBody)) {
-                answer(fd, index, 400, Reply::envelope(400, "请求过大").body);
-                return;
-            }
-            if (lowerCase(r.header("expect")) == "100-continue") sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
-            while (static_cast<int64_t>(rest.size()) < r.contentLength) {
-                size_t n = readSome(fd, chunk.data(), chunk.size());
-                if (n == 0) return;
-                rest.append(chunk.data(), n);
-            }
-            rest.resize(static_cast<size_t>(r.contentLength));
-            noteBody(index, rest.data(), rest.size());
+    // Once the head has arrived whole (within kMaxHeadBytes), the request starts: its body's
+    // length is read, and the body is taken or the request refused.
+    void readHead(Connection& c, Clock::time_point now) {
+        const size_t end = std::string_view(c.buffered).substr(0, kMaxHeadBytes).find(kHeadEnd);
+        if (end == std::string_view::npos) {
+            if (c.buffered.size() >= kMaxHeadBytes) close(c);
+            return;
+        }
+        UploadRequest& r = c.request;
+        r.head = c.buffered.substr(0, end + kHeadEnd.size());
+        std::string rest = c.buffered.substr(end + kHeadEnd.size());
+        std::string().swap(c.buffered);
+        c.headWhole = now;
+        if (!parseHead(r)) {
+            addRecord(c);
+            return refuse(c, 400, "请求无效");
+        }
+        const int refusal = readBodyLength(r);
+        addRecord(c);
+        switch (refusal) {
+        case 0: break;
+        case 400: return refuse(c, 400, "请求格式有误");
+        case 411: return refuse(c, 411, "请求缺少长度");
+        case 501: return refuse(c, 501, "不支持的传输编码");
+        default: return refuse(c, refusal, "请求内容过大");
+        }
+        if (r.path == kUploadPath && r.method == "POST") return beginUpload(c, rest);
+
+        // A small call: its body, if any, within kSmallBodyCap.
+        if (r.contentLength <= 0) return answerSmallCall(c);
+        if (sameIgnoringCase(trimmed(r.header("expect")), "100-continue") && !sendNow(c.fd, kContinue)) return close(c);
+        c.phase = Connection::Phase::Body;
+        c.bodyLeft = r.contentLength;
+        renewBodyDeadline(c);
+        if (!rest.empty()) received(c, rest.data(), rest.size(), now);
+    }
+
+    // How the request's body comes, by its head: 0 when its length is known (contentLength, -1 for
+    // a request without a body), else the status that refuses it.
+    static int readBodyLength(UploadRequest& r) {
+        auto values = [&r](const std::string& name) {
+            std::string joined;
+            for (auto [it, end] = r.headers.equal_range(name); it != end; ++it) joined += (joined.empty() ? "" : ", ") + it->second;
+            return joined;
+        };
+        const std::string codings = values("transfer-encoding");
+        const std::string length = values("content-length");
+        // A chunked body has no length: the service reads a body by its Content-Length alone.
+        if (!codings.empty()) return sameIgnoringCase(trimmed(codings), "chunked") ? 411 : 501;
+        if (length.empty()) return r.method == "POST" || r.method == "PUT" || r.method == "PATCH" ? 411 : 0;
+        const auto announced = contentLength(length);
+        if (!announced) return 400;
+        r.contentLength = *announced;
+        const bool upload = r.path == kUploadPath && r.method == "POST";
+        return *announced > (upload ? kMaxFileBytes : static_cast<int64_t>(kSmallBodyCap)) ? 413 : 0;
+    }
+
+    // The small call's body has come: it is answered, and the connection closed.
+    void answerSmallCall(Connection& c) {
+        UploadRequest& r = c.request;
+        if (!c.buffered.empty()) {
+            noteBody(c, c.buffered.data(), c.buffered.size());
             if (lowerCase(r.header("content-type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
+                r.form = Request::parseUrlEncoded(c.buffered);
                 std::lock_guard lock(mutex);
-                log[index].form = Request::parseUrlEncoded(rest);
-                r.form = log[index].form;
+                if (UploadRequest* record = recordLocked(c)) record->form = r.form;
             }
         }
         Reply reply;
-        if (path == kGetUploadPath)
+        if (r.path == kGetUploadPath)
             reply = getUpload(r);
-        else if (path == kUploadOverPath)
+        else if (r.path == kUploadOverPath)
             reply = uploadOver(r);
         else
             reply = Reply::envelope(404, "接口不存在");
-        answer(fd, index, reply.httpStatus, reply.body);
+        answer(c, reply.httpStatus, reply.body);
+        close(c);
     }
 
     static bool parseHead(UploadRequest& r) {
@@ -480,43 +687,13 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
         }
     }
 
-    // An upload's body as one connection receives it.
-    struct Receiving {
-        Upload& upload;
-        int fileFd;           // the part file, which the connection closes
-        uint64_t generation;  // the connection's: a newer one for the upload stops this one
-        std::optional<Fault> fault;
-        int64_t strikeAt;     // the file offset where the fault strikes; past the end it never does
-        int64_t start;        // where the body resumes
-    };
-
-    void serveUpload(int fd, size_t index, const UploadRequest& r, std::string rest) {
-        auto receiving = beginReceiving(fd, index, r, static_cast<int64_t>(rest.size()));
-        if (!receiving) return;
-        struct FileCloser {
-            int fd;
-            ~FileCloser() { ::close(fd); }
-        } closer{receiving->fileFd};
-
-        if (lowerCase(r.header("expect")) == "100-continue" && receiving->strikeAt > receiving->start)
-            sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
-        const int64_t length = r.contentLength;
-        int64_t at = receiving->start;
-        std::string pending = std::move(rest);
-        if (!receiveBody(fd, index, *receiving, length, pending, at)) return;
-        if (at < length) {  // the body stops short only where the fault strikes
-            strike(fd, index, *receiving->fault, length - at - static_cast<int64_t>(pending.size()));
-            return;
-        }
-        finishUpload(fd, index, *receiving);
-    }
-
-    // The upload the request resumes, its part file open and cut to where the request starts,
-    // and the fault this connection is to meet; nothing, and the connection answered, for a
-    // request that names no upload or the wrong place, an upload that is whole already (the rest
-    // of the body read and dropped: `arrived` bytes of it came with the head) or a part file that
-    // cannot be kept.
-    std::optional<Receiving> beginReceiving(int fd, size_t index, const UploadRequest& r, int64_t arrived) {
+    // The upload the request resumes, its part file open and cut to where the request starts, and
+    // the fault this connection is to meet; then the body that came with the head (`rest`). A
+    // request that names no upload or the wrong place, or whose part file cannot be kept, is
+    // refused; the body of an upload that is whole already is read and dropped, and the upload's
+    // media id answered.
+    void beginUpload(Connection& c, const std::string& rest) {
+        const UploadRequest& r = c.request;
         const auto upid = parseInteger(r.param("upid"));
         const auto mid = parseInteger(r.param("mid"));
         const auto position = parseInteger(r.param("uploadpos"));
@@ -527,96 +704,119 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
         if (it == uploads.end() || !mid || it->second.mid != *mid || !position || length != it->second.size ||
             *position < 0 || *position > std::min(it->second.held, length)) {
             lock.unlock();
-            answer(fd, index, 400, Reply::envelope(400, "上传参数错误").body);
-            return std::nullopt;
+            return refuse(c, 400, "上传参数错误");
         }
         Upload& upload = it->second;
         if (upload.complete) {
             lock.unlock();
-            drain(fd, index, length - *position - arrived);
-            answer(fd, index, 200, Reply::envelope(200, "", {{"mid", upload.mid}}).body);
-            return std::nullopt;
+            c.phase = Connection::Phase::Drain;
+            c.bodyLeft = length - *position;
+            c.answerStatus = 200;
+            c.answerBody = Reply::envelope(200, "", {{"mid", upload.mid}}).body;
+            renewBodyDeadline(c);
+            return drop(c, rest.data(), rest.size());
         }
         const int fileFd = ::open(partPath(upload.upid).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fileFd < 0) {
             lock.unlock();
-            answer(fd, index, 500, Reply::envelope(500, "存储失败").body);
-            return std::nullopt;
+            return refuse(c, 500, "存储失败");
         }
-        const uint64_t generation = ++upload.generation;
+        c.fileFd = fileFd;
+        c.generation = ++upload.generation;
         truncateLocked(upload, fileFd, *position);
         if (upload.held != *position) {  // the part file could not be kept
             lock.unlock();
-            ::close(fileFd);
-            answer(fd, index, 500, Reply::envelope(500, "存储失败").body);
-            return std::nullopt;
+            return refuse(c, 500, "存储失败");
         }
-        std::optional<Fault> fault;
         if (!faults.empty()) {
-            fault = faults.front();
+            c.fault = faults.front();
             faults.pop_front();
         } else {
-            fault = standingFault;
+            c.fault = standingFault;
         }
-        const int64_t strikeAt = fault ? std::max(fault->atByte, upload.held) : length + 1;
-        return Receiving{upload, fileFd, generation, fault, strikeAt, upload.held};
+        c.upload = &upload;
+        c.at = upload.held;
+        c.strikeAt = c.fault ? std::max(c.fault->atByte, upload.held) : length + 1;
+        lock.unlock();
+
+        c.phase = Connection::Phase::Upload;
+        if (sameIgnoringCase(trimmed(r.header("expect")), "100-continue") && c.strikeAt > c.at && !sendNow(c.fd, kContinue))
+            return close(c);
+        renewBodyDeadline(c);
+        write(c, rest.data(), rest.size());
     }
 
-    // Writes the body into the part file from `at` on (pending holds what was read and not yet
-    // written) until its end or where the fault strikes; false when the connection is over: the
-    // client went (what arrived is kept), a newer connection took the upload over, or the part file
-    // could not be written.
-    bool receiveBody(int fd, size_t index, const Receiving& receiving, int64_t length, std::string& pending, int64_t& at) {
-        Upload& upload = receiving.upload;
-        std::vector<char> chunk(kReadChunk);
-        while (at < length && at < receiving.strikeAt) {
-            if (pending.empty()) {
-                size_t n = readSome(fd, chunk.data(), chunk.size());
-                if (n == 0) return false;
-                pending.assign(chunk.data(), n);
-            }
-            const size_t take =
-                static_cast<size_t>(std::min<int64_t>({static_cast<int64_t>(pending.size()), length - at, receiving.strikeAt - at}));
-            noteBody(index, pending.data(), take);
+    // Writes the body's bytes into the part file up to its end or where the fault strikes, and
+    // then finishes the upload or lets the fault strike. The connection closes when a newer one
+    // took the upload over or the part file cannot be written (what arrived before is kept).
+    void write(Connection& c, const char* data, size_t n) {
+        c.bodyArrived += static_cast<int64_t>(n);
+        renewBodyDeadline(c);
+        const int64_t length = c.request.contentLength;
+        Upload& upload = *c.upload;
+        for (size_t used = 0;;) {
+            if (c.at >= length) return finishUpload(c);
+            if (c.at >= c.strikeAt) return strike(c, length - c.at - static_cast<int64_t>(n - used));
+            if (used == n) return;
+            const size_t take = static_cast<size_t>(std::min<int64_t>({static_cast<int64_t>(n - used), length - c.at, c.strikeAt - c.at}));
+            noteBody(c, data + used, take);
             {
-                std::lock_guard guard(mutex);
-                if (upload.generation != receiving.generation || stopping) return false;
-                if (::pwrite(receiving.fileFd, pending.data(), take, at) != static_cast<ssize_t>(take)) {
-                    truncateLocked(upload, receiving.fileFd, at);
-                    return false;
+                std::lock_guard lock(mutex);
+                if (upload.generation != c.generation || stopping) return close(c);
+                if (::pwrite(c.fileFd, data + used, take, c.at) != static_cast<ssize_t>(take)) {
+                    truncateLocked(upload, c.fileFd, c.at);
+                    return close(c);
                 }
-                upload.hash->update(pending.data(), take);
-                upload.held = at + static_cast<int64_t>(take);
+                upload.hash->update(data + used, take);
+                upload.held = c.at + static_cast<int64_t>(take);
             }
-            at += static_cast<int64_t>(take);
-            pending.erase(0, take);
+            c.at += static_cast<int64_t>(take);
+            used += take;
         }
-        return true;
+    }
+
+    // Reads and drops the body's bytes; once all have come, the answer waiting goes out and the
+    // connection closes.
+    void drop(Connection& c, const char* data, size_t n) {
+        const size_t take = static_cast<size_t>(std::min<int64_t>(c.bodyLeft, static_cast<int64_t>(n)));
+        noteBody(c, data, take);
+        c.bodyArrived += static_cast<int64_t>(take);
+        c.bodyLeft -= static_cast<int64_t>(take);
+        renewBodyDeadline(c);
+        if (c.bodyLeft > 0) return;
+        if (c.answerStatus) answer(c, c.answerStatus, c.answerBody);
+        close(c);
     }
 
     // The fault strikes: `unread` bytes of the body are still to come.
-    void strike(int fd, size_t index, const Fault& fault, int64_t unread) {
-        switch (fault.kind) {
+    void strike(Connection& c, int64_t unread) {
+        ::close(c.fileFd);
+        c.fileFd = -1;
+        switch (c.fault->kind) {
         case Fault::Kind::Cut:
-            return;
+            return close(c);
         case Fault::Kind::Stall:
-            stall(fd);
+            c.phase = Connection::Phase::Stalled;
             return;
-        case Fault::Kind::Answer:
-            answer(fd, index, fault.httpStatus, Reply::envelope(fault.httpStatus, reasonFor(fault.httpStatus)).body);
-            ::shutdown(fd, SHUT_WR);
-            drain(fd, index, unread);
+        case Fault::Kind::Answer: {
+            const int status = c.fault->httpStatus;
+            answer(c, status, Reply::envelope(status, reasonFor(status)).body);
+            ::shutdown(c.fd, SHUT_WR);
+            c.phase = Connection::Phase::Drain;
+            c.bodyLeft = unread;
+            if (unread <= 0) close(c);
             return;
+        }
         }
     }
 
     // Every byte is here: the file is whole only with the SHA-1 it was announced with.
-    void finishUpload(int fd, size_t index, const Receiving& receiving) {
-        Upload& upload = receiving.upload;
+    void finishUpload(Connection& c) {
+        Upload& upload = *c.upload;
         bool whole = false;
         {
-            std::lock_guard guard(mutex);
-            if (upload.generation != receiving.generation) return;
+            std::lock_guard lock(mutex);
+            if (upload.generation != c.generation) return close(c);
             if (upload.hash->hex() == upload.sha1) {
                 std::error_code ec;
                 std::filesystem::rename(partPath(upload.upid), filePath(upload.sha1), ec);
@@ -627,12 +827,13 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
                     whole = true;
                 }
             }
-            if (!whole) truncateLocked(upload, receiving.fileFd, 0);
+            if (!whole) truncateLocked(upload, c.fileFd, 0);
         }
         if (whole)
-            answer(fd, index, 200, Reply::envelope(200, "", {{"mid", upload.mid}}).body);
+            answer(c, 200, Reply::envelope(200, "", {{"mid", upload.mid}}).body);
         else
-            answer(fd, index, 500, Reply::envelope(500, "文件校验失败").body);
+            answer(c, 500, Reply::envelope(500, "文件校验失败").body);
+        close(c);
     }
 };
 
@@ -643,7 +844,7 @@ UploadService::UploadService(Options options) : impl_(std::make_shared<Impl>(std
 UploadService::~UploadService() { stop(); }
 
 void UploadService::start() {
-    if (impl_->acceptThread.joinable()) return;
+    if (impl_->loopThread.joinable()) return;
     std::signal(SIGPIPE, SIG_IGN);
     impl_->loadStore();
 
@@ -655,12 +856,13 @@ void UploadService::start() {
     const auto service = std::to_string(impl_->options.port);
     if (::getaddrinfo(impl_->options.host.c_str(), service.c_str(), &hints, &found) != 0 || !found)
         throw std::runtime_error("upload service: bad address " + impl_->options.host);
-    int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     int one = 1;
     if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    const bool bound = fd >= 0 && ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 && ::listen(fd, 64) == 0;
+    const bool bound = fd >= 0 && ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 && ::listen(fd, systemBacklog()) == 0;
     ::freeaddrinfo(found);
-    if (!bound) {
+    const int wake = bound ? ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC) : -1;
+    if (!bound || wake < 0) {
         if (fd >= 0) ::close(fd);
         throw std::runtime_error("upload service: cannot listen on " + impl_->options.host + ":" + service);
     }
@@ -672,35 +874,31 @@ void UploadService::start() {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = false;
-        impl_->listenFd = fd;
     }
-    impl_->acceptThread = std::thread([impl = impl_] { impl->acceptLoop(); });
+    impl_->listenFd = fd;
+    impl_->wakeFd = wake;
+    impl_->cap = impl_->options.maxConnections > 0 ? impl_->options.maxConnections : connectionCap(ConnectionServer::fileLimit());
+    impl_->open = 0;
+    impl_->loopThread = std::thread([impl = impl_] { impl->loop(); });
 }
 
 void UploadService::stop() {
-    if (!impl_->acceptThread.joinable()) return;
+    if (!impl_->loopThread.joinable()) return;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
-        ::shutdown(impl_->listenFd, SHUT_RDWR);
-        for (auto& c : impl_->connections)
-            if (c.fd >= 0) ::shutdown(c.fd, SHUT_RDWR);
     }
-    impl_->changed.notify_all();
-    impl_->acceptThread.join();
-    std::list<Impl::Connection> connections;
-    {
-        std::lock_guard lock(impl_->mutex);
-        connections.splice(connections.end(), impl_->connections);
-    }
-    for (auto& c : connections)
-        if (c.thread.joinable()) c.thread.join();
-    std::lock_guard lock(impl_->mutex);
+    impl_->wake();
+    impl_->loopThread.join();
     ::close(impl_->listenFd);
+    ::close(impl_->wakeFd);
     impl_->listenFd = -1;
+    impl_->wakeFd = -1;
 }
 
-bool UploadService::isRunning() const { return impl_->acceptThread.joinable(); }
+size_t UploadService::connectionCap(size_t files) { return std::max<size_t>(1, ConnectionServer::connectionCap(files) / 8); }
+
+bool UploadService::isRunning() const { return impl_->loopThread.joinable(); }
 int UploadService::port() const { return impl_->port.load(); }
 std::string UploadService::hostPort() const { return impl_->hostPort(); }
 const std::filesystem::path& UploadService::storeDir() const { return impl_->options.storeDir; }
@@ -808,6 +1006,7 @@ size_t UploadService::requestCount(std::string_view path) const {
 void UploadService::clearRequests() {
     std::lock_guard lock(impl_->mutex);
     impl_->log.clear();
+    ++impl_->logEpoch;
 }
 
 }  // namespace demo

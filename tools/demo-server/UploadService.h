@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -40,28 +41,73 @@ struct UploadRequest {
 // The media upload service. The API server's "apiv2/allinone.json" (registered by attach()) tells
 // the app, by a file's SHA-1, whether the file is stored already (status 1 and its mid) or where to
 // send it: an upload id, the "host:port" of this service's own listener and the position to send
-// from. On that listener the app writes one raw HTTP POST to "/quoxelupload/v2/upload.json" whose
-// body is the file from the stated position (Content-Length states the whole file's length);
-// "getupload.json" answers how many bytes are held, "uploadover.json" takes the end notice.
+// from; a file above kMaxFileBytes is refused there (413). On that listener the app writes one raw
+// HTTP POST to "/quoxelupload/v2/upload.json" whose body is the file from the stated position
+// (Content-Length states the whole file's length); "getupload.json" answers how many bytes are held,
+// "uploadover.json" takes the end notice.
 //
 // Received bytes are kept on disk under the store folder (parts/<upid> while they arrive,
 // files/<sha1> once whole, each with its media id in mids.tsv so that it keeps it across runs); a
-// file counts as whole only when its SHA-1 is the one it was announced with. Tests add faults for the coming upload connections. Thread-safe; the listener answers on
-// its own threads.
+// file counts as whole only when its SHA-1 is the one it was announced with. Tests add faults for
+// the coming upload connections. Thread-safe.
+//
+// The listener serves its connections on one thread of its own, a poll loop that holds no thread
+// for any of them:
+// - A request head must be whole within Options::headDeadline of the connection's accept and at
+//   most kMaxHeadBytes long (its blank line included), else the connection is closed.
+// - Every body has a length the loop knows, its Content-Length: a POST, PUT or PATCH without one,
+//   or with a chunked body, is answered 411, any other transfer coding 501, a Content-Length that
+//   does not read 400. The small calls' bodies hold kSmallBodyCap at most, an upload's
+//   kMaxFileBytes (its length being the file's, which the all-in-one check bounds); a body
+//   announced above its cap is answered 413. These answers are given at once from the head; what
+//   the client still sends is read and dropped for ConnectionServer::kLinger at most.
+// - A body must arrive within Options::bodyDeadline of its head's end, a second longer for each
+//   ConnectionServer::kMinBodyBytesPerSecond that has arrived (what the head announces earns
+//   nothing); else the connection is closed without an answer (an upload keeps what arrived, and
+//   the app resumes from there). An upload stalled by a test's Fault::stall waits for its client.
+// - At most Options::maxConnections connections are open at once. A connection accepted at the
+//   cap closes one refused a moment ago, else the one that has waited longest for its request
+//   head, else the one whose body is furthest behind the pace its deadline asks (less than the
+//   body deadline left: what arrived is kept, and the app resumes), itself when none of these is
+//   open. A body keeping that pace is never closed for it, nor an upload a test's fault stalls.
+// - Every answer closes its connection. The listening socket's backlog is the system's
+//   (net.core.somaxconn).
 class UploadService {
 public:
     struct Options {
         std::filesystem::path storeDir;  // required
         std::string host = "127.0.0.1";
         int port = 0;  // 0: a free port
+        // How long a request's head may take to arrive whole from the connection's accept, and
+        // its body from the head's end (a second longer for every 32 KiB that has arrived).
+        std::chrono::milliseconds headDeadline{10000};
+        std::chrono::milliseconds bodyDeadline{10000};
+        // The most connections open at once; 0: connectionCap(the process's file limit), read when
+        // the service starts.
+        size_t maxConnections = 0;
     };
+
+    static constexpr size_t kMaxHeadBytes = 16 * 1024;
+    // The most bytes the body of a small call ("getupload.json", "uploadover.json") may hold.
+    static constexpr size_t kSmallBodyCap = 64 * 1024;
+    // The largest file the service takes, 120 s at 35 Mbit/s: well above the app's largest media,
+    // a video of 120 s at most exported square at its own height with H.264 at CRF 23 (720 × 720
+    // from the camera, up to 2160 × 2160 from a 4K video of the library).
+    static constexpr int64_t kMaxFileBytes = int64_t{512} << 20;
+
+    // The connections the service keeps open at most under a limit of `files` open files, the API
+    // server's listener running in the same process: of the files the process's listeners may
+    // keep (ConnectionServer::connectionCap), a quarter is the service's, two for each connection
+    // (its socket, and the part file an upload writes). The API server's listener takes the rest
+    // (DemoServer::connectionCap).
+    static size_t connectionCap(size_t files);
 
     // What the service does to an upload connection, once the file held reaches `atByte`
     // (a negative value, or one at or below the request's position: right after the request head).
     struct Fault {
         enum class Kind {
             Cut,     // close the connection without a byte of answer
-            Answer,  // answer the HTTP status at once, then read and drop the rest of the body
+            Answer,  // answer the HTTP status at once, then read and drop the rest of the body (by its deadline)
             Stall,   // stop reading and never answer, until the client goes or the service stops
         };
         Kind kind = Kind::Cut;
@@ -80,7 +126,7 @@ public:
 
     // Binds and starts the listener; throws std::runtime_error when it cannot.
     void start();
-    // Stops: closes the listener and every connection, joins the threads.
+    // Stops: closes the listener and every connection, joins the listener's thread.
     void stop();
     bool isRunning() const;
 

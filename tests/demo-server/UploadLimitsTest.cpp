@@ -1,0 +1,305 @@
+// The upload service's listener: what a connection must send, and by when, to be served, and how
+// many connections it keeps; its answers to requests it does not take.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DemoServer.h"
+#include "RawConnection.h"
+#include "UploadService.h"
+#include "ZarvTest.h"
+#include "foundation/Digest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using demo::UploadService;
+using demo::test::RawConnection;
+
+// Whether `condition` holds within 20 s (checked as often as the machine lets).
+bool within20s(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class UploadLimitsTest : public zarv::test::ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        fs::create_directories(tempDir() / "data");
+        api_ = std::make_unique<demo::DemoServer>(demo::DemoServer::Options{tempDir() / "data"});
+    }
+    void TearDown() override {
+        if (uploads_) uploads_->stop();
+        api_->stop();
+        ZarvTest::TearDown();
+    }
+
+    void start(std::chrono::milliseconds headDeadline, std::chrono::milliseconds bodyDeadline, size_t maxConnections = 0) {
+        UploadService::Options options{tempDir() / "store"};
+        options.headDeadline = headDeadline;
+        options.bodyDeadline = bodyDeadline;
+        options.maxConnections = maxConnections;
+        uploads_ = std::make_unique<UploadService>(options);
+        uploads_->start();
+        uploads_->attach(*api_);
+        api_->start();
+    }
+
+    // The all-in-one check's envelope for a file of that SHA-1 and size.
+    nlohmann::json allInOne(const std::string& sha1, int64_t size) {
+        httplib::Client client("127.0.0.1", api_->port());
+        auto reply = client.Get("/apiv2/allinone.json?filename=nill&sha1=" + sha1 + "&suffix=mov&upchannel=3&size=" +
+                                std::to_string(size) + "&f=0");
+        return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
+    }
+
+    // The head of the app's upload request for the file, from the position the all-in-one check
+    // gave, with the headers `extra` besides.
+    std::string uploadHead(const std::string& file, const std::string& extra = "") {
+        const auto check = allInOne(fnd::Digest::sha1Hex(file), static_cast<int64_t>(file.size()));
+        const auto& a = check["attachment"];
+        EXPECT_EQ(a.value("status", -1), 0) << check.dump();
+        return "POST /" + std::string(UploadService::kUploadPath) + "?uid=42&mid=" + std::to_string(a.value("mid", 0)) +
+               "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
+               "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") + "\r\nContent-Length:" +
+               std::to_string(file.size()) + "\r\n" + extra + "\r\n";
+    }
+
+    // What the service answered the connection's request (the connection then closes): its
+    // status line's code, or 0 for none.
+    static int answerTo(RawConnection& connection) {
+        if (!connection.closedWithin(20s)) return -1;
+        const std::string& received = connection.received();
+        return received.rfind("HTTP/1.1 ", 0) == 0 ? std::stoi(received.substr(9, 3)) : 0;
+    }
+
+    std::unique_ptr<demo::DemoServer> api_;
+    std::unique_ptr<UploadService> uploads_;
+};
+
+// A request head must be whole within the head deadline of the connection's accept, however
+// its bytes come, and 16 KiB long at most (its blank line included), even in one piece; else the
+// connection is closed without an answer.
+TEST_F(UploadLimitsTest, AHeadMustArriveWholeInTimeAndWithin16KiB) {
+    start(300ms, 10min);
+    RawConnection silent(uploads_->port());
+    RawConnection trickling(uploads_->port());
+    ASSERT_TRUE(trickling.send("GET /quoxelupload/v2/getupload.json?upid=1&mid=1 HTTP/1.1\r\nX-Slow: "));
+    int sent = 0;
+    // A byte every 50 ms: 400 of them take 20 s, far past the deadline.
+    while (!trickling.closedWithin(50ms) && sent < 400) {
+        trickling.send("a");
+        ++sent;
+    }
+    EXPECT_LT(sent, 400) << "the slow head's connection stayed open";
+    EXPECT_EQ(trickling.received(), "");
+    EXPECT_TRUE(silent.closedWithin(20s));
+    EXPECT_EQ(silent.received(), "");
+
+    for (const size_t size : {UploadService::kMaxHeadBytes, UploadService::kMaxHeadBytes + 1}) {
+        SCOPED_TRACE(size);
+        const std::string start = "GET /quoxelupload/v2/getupload.json?upid=1&mid=1 HTTP/1.1\r\nX-Pad: ";
+        RawConnection connection(uploads_->port());
+        ASSERT_TRUE(connection.send(start + std::string(size - start.size() - 4, 'p') + "\r\n\r\n"));
+        EXPECT_EQ(answerTo(connection), size <= UploadService::kMaxHeadBytes ? 200 : 0) << connection.received().substr(0, 100);
+    }
+    EXPECT_EQ(uploads_->requestCount(), 1u);
+}
+
+// Every body has a length the service knows and holds to its cap: a small call's 64 KiB, an
+// upload's the largest file the service takes. The answers come from the head, before any body.
+TEST_F(UploadLimitsTest, BodiesHaveALengthAndACap) {
+    start(10min, 10min);
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::string over = "POST /quoxelupload/v2/uploadover.json HTTP/1.1\r\nHost: 127.0.0.1\r\n" + form;
+    const std::string upload = "POST /quoxelupload/v2/upload.json?uid=42&mid=1&upid=1&uploadpos=0 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    auto length = [](int64_t n) { return "Content-Length: " + std::to_string(n) + "\r\n"; };
+    struct Case {
+        const char* name;
+        std::string request;
+        int answer;
+    };
+    const Case cases[] = {
+        {"the end notice without a length", over + "\r\n", 411},
+        {"the end notice chunked", over + "Transfer-Encoding: chunked\r\n\r\n5\r\nupid=\r\n0\r\n\r\n", 411},
+        {"the end notice chunked, then gzip", over + "Transfer-Encoding: chunked, gzip\r\n\r\n", 501},
+        {"a length that does not read", over + "Content-Length: 12a\r\n\r\n", 400},
+        {"lengths that differ", over + "Content-Length: 5, 6\r\n\r\n", 400},
+        {"the end notice a byte above its cap", over + length(UploadService::kSmallBodyCap + 1) + "\r\n", 413},
+        {"a body above the cap, the client waiting to send it", over + length(UploadService::kSmallBodyCap + 1) +
+                                                                   "Expect: 100-continue\r\n\r\n", 413},
+        {"the resume query with a body", "GET /quoxelupload/v2/getupload.json?upid=1&mid=1 HTTP/1.1\r\n" + length(5) + "\r\nx=abc", 200},
+        {"an upload without a length", upload + "\r\n", 411},
+        {"an upload above the largest file", upload + length(UploadService::kMaxFileBytes + 1) + "\r\n", 413},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uploads_->clearRequests();
+        RawConnection connection(uploads_->port());
+        ASSERT_TRUE(connection.send(c.request));
+        EXPECT_EQ(answerTo(connection), c.answer) << connection.received();
+        EXPECT_EQ(connection.received().find("100 Continue"), std::string::npos);
+        ASSERT_EQ(uploads_->requestCount(), 1u);
+        EXPECT_EQ(uploads_->requests()[0].answer.substr(0, 3), std::to_string(c.answer));
+    }
+    // The end notice at its cap is read whole.
+    uploads_->clearRequests();
+    RawConnection whole(uploads_->port());
+    ASSERT_TRUE(whole.send(over + length(UploadService::kSmallBodyCap) + "\r\nupid=1&mid=1&x=" +
+                           std::string(UploadService::kSmallBodyCap - 15, 'x')));
+    EXPECT_EQ(answerTo(whole), 200);
+    ASSERT_EQ(uploads_->requestCount(), 1u);
+    EXPECT_EQ(uploads_->requests()[0].bodyBytes, static_cast<int64_t>(UploadService::kSmallBodyCap));
+    EXPECT_EQ(uploads_->requests()[0].param("x").size(), UploadService::kSmallBodyCap - 15);
+}
+
+// The all-in-one check takes a file up to the largest the service takes, and refuses a larger one
+// with a message the app shows, giving it no upload.
+TEST_F(UploadLimitsTest, TheAllInOneCheckRefusesAFileAboveTheLargest) {
+    start(10min, 10min);
+    const std::string sha1 = fnd::Digest::sha1Hex("a long video");
+    auto largest = allInOne(sha1, UploadService::kMaxFileBytes);
+    EXPECT_EQ(largest["status"], 200) << largest.dump();
+    EXPECT_EQ(largest["attachment"]["status"], 0);
+    EXPECT_GT(largest["attachment"].value("upid", 0), 0);
+
+    const std::string other = fnd::Digest::sha1Hex("a longer video");
+    auto larger = allInOne(other, UploadService::kMaxFileBytes + 1);
+    EXPECT_EQ(larger["status"], 413) << larger.dump();
+    EXPECT_EQ(larger["message"], "文件过大,不能超过512MB");
+    EXPECT_TRUE(larger["attachment"].is_null());
+    EXPECT_EQ(uploads_->upidFor(other), 0);
+}
+
+// An upload's body earns time by what has arrived, not by the file's length: one that stops,
+// and one that drips a byte now and then, are cut off by their deadline (what arrived is kept for
+// the resume), while an upload at full speed, many times the base deadline's worth of bytes,
+// completes; an upload stalled by the service's own fault stays open.
+TEST_F(UploadLimitsTest, AStoppedOrDrippingUploadIsCutAtItsDeadline) {
+    start(10min, 300ms);
+    auto fileOf = [](char c, size_t size) { return std::string(size, c); };
+
+    const std::string held = fileOf('h', 20000);
+    uploads_->faultOnce(UploadService::Fault::stall(10));
+    RawConnection stalled(uploads_->port());
+    ASSERT_TRUE(stalled.send(uploadHead(held) + held));
+
+    const std::string stopping = fileOf('s', 8 << 20);
+    RawConnection stopped(uploads_->port());
+    ASSERT_TRUE(stopped.send(uploadHead(stopping) + stopping.substr(0, 1000)));
+    const std::string dripping = fileOf('d', 100000);
+    RawConnection dripped(uploads_->port());
+    ASSERT_TRUE(dripped.send(uploadHead(dripping) + dripping.substr(0, 1000)));
+    size_t sent = 1000;
+    while (!dripped.closedWithin(50ms) && sent < 1400) dripped.send(dripping.substr(sent++, 1));
+    EXPECT_LT(sent, 1400u) << "the dripping upload stayed open";
+    EXPECT_EQ(dripped.received(), "");
+    EXPECT_TRUE(stopped.closedWithin(20s));
+    EXPECT_EQ(stopped.received(), "");
+
+    const std::string full = fileOf('f', 4 << 20);
+    RawConnection fast(uploads_->port());
+    ASSERT_TRUE(fast.send(uploadHead(full) + full));
+    EXPECT_EQ(answerTo(fast), 200) << fast.received();
+    EXPECT_EQ(uploads_->storedFile(fnd::Digest::sha1Hex(full)), full);
+
+    EXPECT_EQ(uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(stopping))), 1000);
+    const int64_t drippedHeld = uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(dripping)));
+    EXPECT_GE(drippedHeld, 1000);
+    EXPECT_LE(drippedHeld, static_cast<int64_t>(sent));
+    EXPECT_FALSE(stalled.closedWithin(0ms)) << "the stalled upload was cut";
+}
+
+// At the cap of open connections, each connection accepted closes the one that has waited longest
+// for its request head (a part of a head counts as none) before any whose upload is arriving: an
+// upload is answered, and the others go on.
+TEST_F(UploadLimitsTest, AtTheConnectionCapTheLongestWaitingAreClosed) {
+    start(10min, 10min, 10);
+    const std::string arrivingFile(50000, 'a');
+    RawConnection arriving(uploads_->port());
+    ASSERT_TRUE(arriving.send(uploadHead(arrivingFile) + arrivingFile.substr(0, 100)));
+    ASSERT_TRUE(within20s([&] { return uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(arrivingFile))) == 100; }));
+
+    std::vector<std::unique_ptr<RawConnection>> waiting;
+    for (int i = 0; i < 12; ++i) {
+        waiting.push_back(std::make_unique<RawConnection>(uploads_->port()));
+        ASSERT_TRUE(waiting.back()->connected());
+        if (i == 1) {
+            ASSERT_TRUE(waiting.back()->send("GET /quoxelupload/v2/getupload.json HTTP/1.1\r\nHost: "));
+        }
+    }
+    // 1 + 12 + this one: the four that have waited longest make room.
+    const std::string file(20000, 'n');
+    RawConnection normal(uploads_->port());
+    ASSERT_TRUE(normal.send(uploadHead(file) + file));
+    EXPECT_EQ(answerTo(normal), 200) << "no answer at the connection cap";
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i < 4) {
+            EXPECT_TRUE(waiting[i]->closedWithin(20s));
+            EXPECT_EQ(waiting[i]->received(), "");
+        } else {
+            EXPECT_FALSE(waiting[i]->closedWithin(0ms));
+        }
+    }
+    ASSERT_TRUE(arriving.send(arrivingFile.substr(100)));
+    EXPECT_EQ(answerTo(arriving), 200) << arriving.received();
+    EXPECT_EQ(uploads_->storedFile(fnd::Digest::sha1Hex(arrivingFile)), arrivingFile);
+}
+
+// With no connection waiting for its head, a connection accepted at the cap closes the upload
+// furthest behind the pace its deadline asks, never one keeping it: with none behind, it is closed
+// itself.
+TEST_F(UploadLimitsTest, AtTheCapTheUploadFurthestBehindMakesRoom) {
+    start(10min, 10min, 2);
+    // Half of a file, a MiB ahead of the pace the deadline asks.
+    auto halfSent = [this](char c) {
+        auto file = std::make_shared<std::string>(2 << 20, c);
+        auto connection = std::make_unique<RawConnection>(uploads_->port());
+        EXPECT_TRUE(connection->send(uploadHead(*file) + file->substr(0, 1 << 20)));
+        EXPECT_TRUE(within20s([&] { return uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(*file))) == 1 << 20; }));
+        return std::make_pair(file, std::move(connection));
+    };
+    auto [pacedFile, paced] = halfSent('p');
+    // An upload of which nothing more than the head has come: behind from the start.
+    RawConnection behind(uploads_->port());
+    ASSERT_TRUE(behind.send(uploadHead(std::string(10000, 'b'))));
+    ASSERT_TRUE(within20s([&] { return uploads_->requestCount(UploadService::kUploadPath) == 2; }));
+
+    const std::string file(20000, 'n');
+    RawConnection normal(uploads_->port());
+    ASSERT_TRUE(normal.send(uploadHead(file) + file));
+    EXPECT_EQ(answerTo(normal), 200) << "no answer at the connection cap";
+    EXPECT_TRUE(behind.closedWithin(20s));
+    EXPECT_EQ(behind.received(), "");
+
+    auto [secondFile, second] = halfSent('s');
+    const std::string lateFile(20000, 'l');
+    RawConnection late(uploads_->port());
+    ASSERT_TRUE(late.send(uploadHead(lateFile) + lateFile));
+    EXPECT_EQ(answerTo(late), 0);
+    for (auto* c : {paced.get(), second.get()}) {
+        EXPECT_FALSE(c->closedWithin(0ms));
+    }
+    ASSERT_TRUE(paced->send(pacedFile->substr(1 << 20)));
+    ASSERT_TRUE(second->send(secondFile->substr(1 << 20)));
+    EXPECT_EQ(answerTo(*paced), 200) << paced->received();
+    EXPECT_EQ(answerTo(*second), 200) << second->received();
+}
+
+}  // namespace

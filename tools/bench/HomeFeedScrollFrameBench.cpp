@@ -6,10 +6,10 @@
 // and an unchanged screen draws nothing. The program prints the figures of both ways.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,6 +22,7 @@
 #include "Reply.h"
 #include "RunFolder.h"
 #include "SimApp.h"
+#include "state/ServerState.h"
 #include "foundation/Bundle.h"
 #include "foundation/Keychain.h"
 #include "foundation/RunLoop.h"
@@ -78,14 +79,22 @@ int main() {
 
     demo::DemoServer server{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
     server.start();
-    // The feed as the demo has it, less the missed-posts prompt that would cover it (a person
-    // closes it before scrolling).
-    std::ifstream feedFile(demo::DemoServer::defaultDataDir() / "home" / "home101.json");
-    auto feedBody = nlohmann::json::parse(feedFile, nullptr, false);
-    if (feedBody.is_object() && feedBody["attachment"].is_object()) {
-        feedBody["attachment"]["misstopic"] = 0;
-        server.reply("home/home101.json", demo::Reply::json(feedBody));
+    if (!server.state()) {
+        std::fprintf(stderr, "the demo server has no state to answer the feed\n");
+        return 2;
     }
+    // The feed as the demo server's state answers it, page after page, less the missed-posts
+    // prompt that would cover it (a person closes it before scrolling).
+    std::atomic<size_t> postsAnswered{0};
+    server.onRequest("home/home101.json", [&server, &postsAnswered](const demo::Request& request) {
+        auto answered = server.state()->answer(request);
+        if (!answered) return demo::Reply::envelope(500, "the state does not answer the feed");
+        auto body = nlohmann::json::parse(answered->body, nullptr, false);
+        if (!body.is_object() || !body["attachment"].is_object()) return *answered;
+        body["attachment"]["misstopic"] = 0;
+        if (body["attachment"]["datas"].is_array()) postsAnswered += body["attachment"]["datas"].size();
+        return demo::Reply::json(body);
+    });
     std::string error;
     if (!sim::SimApp::prepareBundle(fnd::Bundle::main().resourcePath(), temp / "bundle", server.baseUrl(), &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -112,8 +121,9 @@ int main() {
     settle();
     auto window = app.keyWindow();
     feed = window ? feedIn(window) : nullptr;
-    if (!feed || feed->contentSize().height < 3000) {
-        std::fprintf(stderr, "the home feed did not load\n");
+    if (postsAnswered == 0 || !feed || feed->contentSize().height < 3000) {
+        std::fprintf(stderr, "the home feed did not load (%zu rows answered, %.0f points of feed)\n", postsAnswered.load(),
+                     feed ? feed->contentSize().height : 0.0);
         return 2;
     }
 

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoServer.h"
+#include "FindView.h"
 #include "Reply.h"
 #include "RunFolder.h"
 #include "SimApp.h"
@@ -42,17 +43,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-// The tallest visible table view: the home feed.
-std::shared_ptr<ui::TableView> feedIn(const std::shared_ptr<ui::View>& view) {
-    if (!view || view->isHidden()) return nullptr;
-    std::shared_ptr<ui::TableView> best = std::dynamic_pointer_cast<ui::TableView>(view);
-    for (const auto& sub : view->subviews()) {
-        auto found = feedIn(sub);
-        if (found && (!best || found->bounds().height() > best->bounds().height())) best = found;
-    }
-    return best;
-}
 
 struct Figures {
     double median = 0, p99 = 0, over = 0;
@@ -120,7 +110,7 @@ int main() {
     };
     settle();
     auto window = app.keyWindow();
-    feed = window ? feedIn(window) : nullptr;
+    feed = window ? zarv::bench::tallestVisibleTable(window) : nullptr;
     if (postsAnswered == 0 || !feed || feed->contentSize().height < 3000) {
         std::fprintf(stderr, "the home feed did not load (%zu rows answered, %.0f points of feed)\n", postsAnswered.load(),
                      feed ? feed->contentSize().height : 0.0);

@@ -1,12 +1,16 @@
 // Answering a cached first page of about 200 KB (identity, read, parse, hand to the caller) against
-// reading and parsing the same file alone. The first should stay within 1.5 times the second.
+// reading and parsing the same file alone. The first should stay within 1.5 times the second: the
+// median ratio of rounds of the two in pairs.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "BestOf.h"
+#include "RunFolder.h"
 #include "Core/CacheManager.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/ServerAPIClient.h"
@@ -40,12 +44,13 @@ Value page() {
 }
 
 struct Fixture {
+    // The run's own: a cache file left by another run is never what is read.
+    zarv::bench::RunFolder home{"zarv-bench-cache"};
     std::string identity;
     std::filesystem::path file;
     Value params = Value::dict({{"tid", 5}, {"uid", 7}, {"pname", "zarv"}});
     Fixture() {
-        auto home = std::filesystem::temp_directory_path() / "zarv-bench-cache";
-        fnd::Sandbox::setHome(home);
+        fnd::Sandbox::setHome(home.path());
         identity = zarv::ServerAPIClient::cacheIdentity("topic/list.json_5", params);
         file = zarv::CacheManager::JsonFileCachesPathName(identity);
         fnd::Files::writeFileAtomically(file, page().toJSON(true));
@@ -57,33 +62,56 @@ Fixture& fixture() {
     return f;
 }
 
-void BM_AnswerCachedFirstPage(benchmark::State& state) {
+// The cached first page answered: its identity, the file read and parsed, handed to the caller.
+// Zero when nothing was cached under the identity.
+int64_t answerCachedFirstPage() {
     auto& f = fixture();
     int64_t answered = 0;
     zarv::NetworkResultBlock success = [&](int64_t code, const std::string&, const Value& data) {
         answered += code + static_cast<int64_t>(data.size());
     };
-    for (auto _ : state) {
-        auto identity = zarv::ServerAPIClient::cacheIdentity("topic/list.json_5", f.params);
-        auto cached = zarv::CacheManager::jsonCachesLoadFileForURLSting(identity);
-        if (!cached.isNil()) success(1000, "缓存读取成功", cached);
-        benchmark::DoNotOptimize(answered);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(f.file));
+    auto identity = zarv::ServerAPIClient::cacheIdentity("topic/list.json_5", f.params);
+    auto cached = zarv::CacheManager::jsonCachesLoadFileForURLSting(identity);
+    if (!cached.isNil()) success(1000, "缓存读取成功", cached);
+    return answered;
+}
+
+size_t readAndParseFileAlone() {
+    auto bytes = fnd::Files::readFile(fixture().file);
+    return Value::fromJSON(*bytes).size();
+}
+
+void BM_AnswerCachedFirstPage(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(answerCachedFirstPage());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(fixture().file));
 }
 BENCHMARK(BM_AnswerCachedFirstPage);
 
 void BM_ReadAndParseFileAlone(benchmark::State& state) {
-    auto& f = fixture();
-    for (auto _ : state) {
-        auto bytes = fnd::Files::readFile(f.file);
-        auto value = Value::fromJSON(*bytes);
-        benchmark::DoNotOptimize(value);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(f.file));
+    for (auto _ : state) benchmark::DoNotOptimize(readAndParseFileAlone());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(fixture().file));
 }
 BENCHMARK(BM_ReadAndParseFileAlone);
 
+// A round: the page answered or read twenty times, some tens of milliseconds in all.
+template <class F>
+auto twentyTimes(F f) {
+    return [f] {
+        int64_t sum = 0;
+        for (int i = 0; i < 20; ++i) sum += static_cast<int64_t>(f());
+        return sum;
+    };
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // A page that is not found in the cache would be answered in no time.
+    if (answerCachedFirstPage() == 0) {
+        std::fprintf(stderr, "the first page was not answered from the cache\n");
+        return 2;
+    }
+    zarv::bench::runBenchmarks(argc, argv);
+    const auto rounds = zarv::bench::pairedRounds(twentyTimes(answerCachedFirstPage), twentyTimes(readAndParseFileAlone), 41);
+    return zarv::bench::pairedMedianReport("answering the cached first page", "reading and parsing its file alone", 1.5, rounds);
+}

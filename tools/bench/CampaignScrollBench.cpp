@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -94,8 +95,19 @@ BENCHMARK(BM_CampaignScroll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
-    zarv::bench::runBenchmarks(argc, argv);
     const auto page = campaignPage();
+    // The page shows every entry of the answer: an empty list would scroll in no time.
+    {
+        auto probe = std::make_shared<AnsweredCampaign>(page);
+        const double scrolled = loadAndScroll(*probe);
+        const int64_t shown = probe->list().table()->numberOfRows(1);
+        if (shown != kEntries || scrolled <= 0) {
+            std::fprintf(stderr, "the campaign shows %lld entries of %lld\n", static_cast<long long>(shown),
+                         static_cast<long long>(kEntries));
+            return 2;
+        }
+    }
+    zarv::bench::runBenchmarks(argc, argv);
     const double W = ui::Screen::main().bounds().width();
     std::vector<double> heights;
     for (size_t i = 0; i < page.get("datas").size(); ++i)

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -97,6 +98,16 @@ BENCHMARK(BM_ScrollConstant)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
+    // The directory shows every post of the answer: an empty list would scroll in no time.
+    {
+        auto probe = loaded<AnsweredDirectory>();
+        const double scrolled = scrollThrough(*probe);
+        const int64_t shown = probe->list().table()->numberOfRows(0);
+        if (shown != kPosts || scrolled <= 0) {
+            std::fprintf(stderr, "the directory shows %lld posts of %lld\n", static_cast<long long>(shown), static_cast<long long>(kPosts));
+            return 2;
+        }
+    }
     zarv::bench::runBenchmarks(argc, argv);
     std::shared_ptr<zarv::ComMainViewController> answered, constant;
     const auto rounds = zarv::bench::pairedRounds([&] { return scrollThrough(*answered); }, [&] { return scrollThrough(*constant); }, 21,

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -60,11 +61,16 @@ Fixture& fixture() {
     return f;
 }
 
-double reopen() {
-    auto& f = fixture();
+// The composer reopened on the backup: the page loaded with its blocks and its table.
+std::shared_ptr<zarv::SendTopicViewController> reopenedPage() {
     auto page = std::make_shared<zarv::SendTopicViewController>();
-    page->setDraftTopicMessage(f.copy);
-    page->view();  // loads the page: the blocks and the table
+    page->setDraftTopicMessage(fixture().copy);
+    page->view();
+    return page;
+}
+
+double reopen() {
+    auto page = reopenedPage();
     double total = 0;
     const ui::Rect screen = ui::Screen::main().bounds();
     for (size_t i = 0; i < page->model().size(); ++i) total += page->model().height(i, screen.width(), screen.size);
@@ -92,6 +98,17 @@ BENCHMARK(BM_DecodeBackupPhotos)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The reopened body holds the backup's photos: a body without them would reopen in no time.
+    {
+        const auto page = reopenedPage();
+        int pictures = 0;
+        for (size_t i = 0; i < page->model().size(); ++i)
+            if (page->model().kind(i) == zarv::ComposerModel::Kind::Picture) ++pictures;
+        if (pictures != kPhotos) {
+            std::fprintf(stderr, "the reopened composer holds %d photos of %d\n", pictures, kPhotos);
+            return 2;
+        }
+    }
     zarv::bench::runBenchmarks(argc, argv);
     // The decoding takes seconds a round and the ratio is far below its goal: three pairs agree.
     const auto rounds = zarv::bench::pairedRounds(reopen, decodeAll, 3);

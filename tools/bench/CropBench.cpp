@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,11 @@ BENCHMARK(BM_DecodePhoto)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
+    // The confirm hands a cut picture: one that hands none would confirm in no time.
+    if (confirm() <= 0) {
+        std::fprintf(stderr, "the crop page's confirm handed no cut picture\n");
+        return 2;
+    }
     zarv::bench::runBenchmarks(argc, argv);
     const auto rounds = zarv::bench::pairedRounds(confirm, decode, 15);
     return zarv::bench::pairedMedianReport("crop confirm on 4000 x 3000", "decoding the photo", 1.5, rounds);

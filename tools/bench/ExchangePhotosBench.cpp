@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -184,18 +186,28 @@ void BM_UploadSixJpegs(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadSixJpegs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+// Stops the program when a round did not upload all six: a round that fails early would be judged fast.
+size_t allSix(size_t uploaded, const char* what) {
+    if (uploaded != kPhotos) {
+        std::fprintf(stderr, "%s: %zu of the %d photos uploaded\n", what, uploaded, kPhotos);
+        std::exit(2);
+    }
+    return uploaded;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
+    const auto submitted = [] { return allSix(submitPhotos(), "submitting the request's photos"); };
     // The three steps alone, one after another, against each submission.
     const auto alone = [] {
         decodeAlone();
         encodeAlone();
-        return uploadAlone();
+        return allSix(uploadAlone(), "uploading the JPEGs alone");
     };
     // A pair takes seconds: seven of them agree.
-    const auto rounds = zarv::bench::pairedRounds(submitPhotos, alone, 7);
+    const auto rounds = zarv::bench::pairedRounds(submitted, alone, 7);
     return zarv::bench::pairedMedianReport("submitting six 12-megapixel photos", "decoding, encoding and uploading them alone", 1.2,
                                           rounds);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/TableView.h"
 #include "ui/View.h"
 
 namespace zarv::bench {
@@ -16,6 +17,17 @@ std::shared_ptr<T> findById(const std::shared_ptr<ui::View>& root, const std::st
     for (const auto& sub : root->subviews())
         if (auto found = findById<T>(sub, identifier)) return found;
     return nullptr;
+}
+
+// The tallest visible table view under root (a tab's feed); nullptr when none.
+inline std::shared_ptr<ui::TableView> tallestVisibleTable(const std::shared_ptr<ui::View>& root) {
+    if (!root || root->isHidden()) return nullptr;
+    std::shared_ptr<ui::TableView> best = std::dynamic_pointer_cast<ui::TableView>(root);
+    for (const auto& sub : root->subviews()) {
+        auto found = tallestVisibleTable(sub);
+        if (found && (!best || found->bounds().height() > best->bounds().height())) best = found;
+    }
+    return best;
 }
 
 }  // namespace zarv::bench

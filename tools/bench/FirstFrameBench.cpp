@@ -17,6 +17,8 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -199,11 +201,22 @@ void BM_FirstFrameFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrameFromMemory)->Unit(benchmark::kMillisecond);
 
+// Stops the program when a judged round brought no first frame of the clip's width.
+size_t aFrame(size_t width, const char* who) {
+    if (width != kSide) {
+        std::fprintf(stderr, "%s brought no first frame\n", who);
+        std::exit(2);
+    }
+    return width;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const auto rounds = zarv::bench::pairedRounds(firstFrameThroughThePlayer, firstFrameFromMemory, 301, endTheRoundBefore);
+    const auto rounds = zarv::bench::pairedRounds([] { return aFrame(firstFrameThroughThePlayer(), "the player"); },
+                                                  [] { return aFrame(firstFrameFromMemory(), "FFmpeg from memory"); }, 301,
+                                                  endTheRoundBefore);
     return zarv::bench::pairedMedianReport("first frame of a remote 480 x 480 clip on loopback",
                                           "FFmpeg opening and decoding it from memory", 1.5, rounds);
 }

@@ -6,10 +6,10 @@
 // and an unchanged screen draws nothing. The program prints the figures of both ways.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,9 +19,11 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoServer.h"
+#include "FindView.h"
 #include "Reply.h"
 #include "RunFolder.h"
 #include "SimApp.h"
+#include "state/ServerState.h"
 #include "foundation/Bundle.h"
 #include "foundation/Keychain.h"
 #include "foundation/RunLoop.h"
@@ -41,17 +43,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-// The tallest visible table view: the home feed.
-std::shared_ptr<ui::TableView> feedIn(const std::shared_ptr<ui::View>& view) {
-    if (!view || view->isHidden()) return nullptr;
-    std::shared_ptr<ui::TableView> best = std::dynamic_pointer_cast<ui::TableView>(view);
-    for (const auto& sub : view->subviews()) {
-        auto found = feedIn(sub);
-        if (found && (!best || found->bounds().height() > best->bounds().height())) best = found;
-    }
-    return best;
-}
 
 struct Figures {
     double median = 0, p99 = 0, over = 0;
@@ -78,14 +69,22 @@ int main() {
 
     demo::DemoServer server{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
     server.start();
-    // The feed as the demo has it, less the missed-posts prompt that would cover it (a person
-    // closes it before scrolling).
-    std::ifstream feedFile(demo::DemoServer::defaultDataDir() / "home" / "home101.json");
-    auto feedBody = nlohmann::json::parse(feedFile, nullptr, false);
-    if (feedBody.is_object() && feedBody["attachment"].is_object()) {
-        feedBody["attachment"]["misstopic"] = 0;
-        server.reply("home/home101.json", demo::Reply::json(feedBody));
+    if (!server.state()) {
+        std::fprintf(stderr, "the demo server has no state to answer the feed\n");
+        return 2;
     }
+    // The feed as the demo server's state answers it, page after page, less the missed-posts
+    // prompt that would cover it (a person closes it before scrolling).
+    std::atomic<size_t> postsAnswered{0};
+    server.onRequest("home/home101.json", [&server, &postsAnswered](const demo::Request& request) {
+        auto answered = server.state()->answer(request);
+        if (!answered) return demo::Reply::envelope(500, "the state does not answer the feed");
+        auto body = nlohmann::json::parse(answered->body, nullptr, false);
+        if (!body.is_object() || !body["attachment"].is_object()) return *answered;
+        body["attachment"]["misstopic"] = 0;
+        if (body["attachment"]["datas"].is_array()) postsAnswered += body["attachment"]["datas"].size();
+        return demo::Reply::json(body);
+    });
     std::string error;
     if (!sim::SimApp::prepareBundle(fnd::Bundle::main().resourcePath(), temp / "bundle", server.baseUrl(), &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -111,9 +110,10 @@ int main() {
     };
     settle();
     auto window = app.keyWindow();
-    feed = window ? feedIn(window) : nullptr;
-    if (!feed || feed->contentSize().height < 3000) {
-        std::fprintf(stderr, "the home feed did not load\n");
+    feed = window ? zarv::bench::tallestVisibleTable(window) : nullptr;
+    if (postsAnswered == 0 || !feed || feed->contentSize().height < 3000) {
+        std::fprintf(stderr, "the home feed did not load (%zu rows answered, %.0f points of feed)\n", postsAnswered.load(),
+                     feed ? feed->contentSize().height : 0.0);
         return 2;
     }
 

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -102,6 +103,11 @@ BENCHMARK(BM_FillPlainCell)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     row();
+    // The row shows its ten tiles: a row filled with none would be filled in no time.
+    if (fillMallRow() != kTiles) {
+        std::fprintf(stderr, "the mall row shows %d tiles of %d\n", fillMallRow(), kTiles);
+        return 2;
+    }
     zarv::bench::runBenchmarks(argc, argv);
     auto many = [](int (*fill)()) {
         return [fill] {

@@ -5,8 +5,11 @@
 // feed that never ends, each post's pictures at addresses of their own) and back to the home tab.
 // It prints the resident memory at launch and after each stage with the peak so far (VmRSS and
 // VmHWM of /proc/self/status, the demo server's few MB included). Goals: the peak at most 300 MB,
-// and back on the home tab at most 150 MB above the launch. Exit status 1 when a goal is missed.
+// and back on the home tab at most 150 MB above the launch. Exit status 1 when a goal is missed, 2
+// when a stage did not do its work (a step failed, no post went out, the feed brought no pictures
+// or did not go down its 200 screens).
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,6 +20,7 @@
 
 #include "AppDelegateFactory.h"
 #include "DemoServer.h"
+#include "FindView.h"
 #include "Reply.h"
 #include "RunFolder.h"
 #include "SimApp.h"
@@ -32,6 +36,7 @@
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
 #include "ui/Image.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -151,6 +156,22 @@ demo::Reply feedPage(const nlohmann::json& firstPage, const std::string& base, i
     return demo::Reply::json(body);
 }
 
+// How many picture addresses of the server (base) node holds: those feedPage gives addresses of
+// their own.
+size_t serverPictures(const nlohmann::json& node, const std::string& base) {
+    if (node.is_object() || node.is_array()) {
+        size_t n = 0;
+        for (const auto& item : node) n += serverPictures(item, base);
+        return n;
+    }
+    if (!node.is_string()) return 0;
+    const std::string& text = node.get_ref<const std::string&>();
+    const auto ext = text.rfind('.');
+    return text.rfind(base, 0) == 0 && ext != std::string::npos && (text.compare(ext, 4, ".png") == 0 || text.compare(ext, 4, ".jpg") == 0)
+               ? 1
+               : 0;
+}
+
 std::vector<sim::SimCommand> commands(const std::string& text) {
     std::string error;
     auto parsed = sim::SimScript::parse(text, &error);
@@ -207,6 +228,10 @@ int main() {
         std::fprintf(stderr, "cannot read the demo feed\n");
         return 2;
     }
+    if (serverPictures(firstPage["attachment"]["datas"], server.baseUrl()) == 0) {
+        std::fprintf(stderr, "the demo feed's first page has no pictures of the server's for the screens to bring\n");
+        return 2;
+    }
 
     std::string error;
     if (!sim::SimApp::prepareBundle(fnd::Bundle::main().resourcePath(), temp / "bundle", server.baseUrl(), &error)) {
@@ -252,6 +277,10 @@ int main() {
     };
     run(kSignIn, "signed in");
     run(kPhotoPost, "photo post sent");
+    if (server.requestCount("topic/edit.json") == 0) {
+        std::fprintf(stderr, "the composer sent no post\n");
+        return 2;
+    }
     for (int i = 1; i <= kRecordings; ++i) {
         const std::string stage = "video " + std::to_string(i) + " recorded and previewed";
         run(kRecording, stage.c_str());
@@ -265,6 +294,14 @@ int main() {
     std::string scroll;
     for (int i = 0; i < kFeedScreens; ++i) scroll += "scroll 0 667\nwait 0.5\n";
     run(scroll, "home feed scrolled 200 screens");
+    // The screens were the feed's own: the feed went down through them, not to an end it met.
+    const auto feed = zarv::bench::tallestVisibleTable(app.keyWindow());
+    const double scrolled = feed ? std::max(0.0, feed->contentOffset().y) : 0;
+    const double asked = 667.0 * kFeedScreens;
+    if (scrolled < asked / 2) {
+        std::fprintf(stderr, "the home feed scrolled %.0f points of the %.0f asked\n", scrolled, asked);
+        return 2;
+    }
     const Figures home = run("scroll 0 -1000000\nwait 1\ntap 140 644\nwait 1\ntap 46 644\nwait 2\n", "back on the home tab");
 
     const double aboveLaunch = home.rss - launch.rss;

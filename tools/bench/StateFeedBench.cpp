@@ -11,6 +11,7 @@
 //   build/tools/bench/zarv-bench-statefeed
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -127,6 +128,14 @@ struct Setup {
         check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
         check(sqlite3_prepare_v2(raw, kFeedRows, -1, &rows, nullptr), raw);
         state = open();
+        // The pages measured are whole pages of the feed (checked outside the time).
+        for (const int64_t start : {int64_t{0}, kDepth - kPageSize, kDepth}) {
+            const size_t rowsOnPage = feedRowsOnPage(start);
+            if (rowsOnPage != kPageSize) {
+                std::fprintf(stderr, "the feed page at %lld holds %zu rows, not %d\n", static_cast<long long>(start), rowsOnPage, kPageSize);
+                std::exit(2);
+            }
+        }
     }
     ~Setup() {
         state.reset();
@@ -135,15 +144,25 @@ struct Setup {
         std::filesystem::remove_all(dir);
     }
 
-    // The whole answer of the state to a feed page.
-    size_t statePage(int64_t start) {
+    static demo::Request feedRequest(int64_t start) {
         demo::Request request;
         request.method = "GET";
         request.path = "home/home101.json";
         request.query = {{"start", std::to_string(start)}, {"size", std::to_string(kPageSize)}, {"type", "0"}, {"uid", "200852"}};
-        auto reply = state->answer(request);
+        return request;
+    }
+    // The whole answer of the state to a feed page.
+    size_t statePage(int64_t start) {
+        auto reply = state->answer(feedRequest(start));
         if (!reply || reply->body.find("\"status\":200") == std::string::npos) std::abort();
         return reply->body.size();
+    }
+    // The rows of the state's feed page at start.
+    size_t feedRowsOnPage(int64_t start) {
+        const auto reply = state->answer(feedRequest(start));
+        const auto body = nlohmann::json::parse(reply ? reply->body : "", nullptr, false);
+        if (!body.is_object() || !body["attachment"].is_object() || !body["attachment"]["datas"].is_array()) return 0;
+        return body["attachment"]["datas"].size();
     }
     // The same rows with SQLite alone, every column read.
     size_t rawPage(int64_t start) {

@@ -99,6 +99,18 @@ BENCHMARK(BM_AppendPage)->Arg(2)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
+    // The list holds every page it was answered and the append brings a page more: a list that
+    // shows nothing would append in no time.
+    {
+        auto probe = listHolding(99);
+        append(*probe);
+        const int64_t shown = probe->list().table()->numberOfRows(0);
+        if (shown != 100 * kPageSize) {
+            std::fprintf(stderr, "the list shows %lld posts after page 100, not %lld\n", static_cast<long long>(shown),
+                         static_cast<long long>(100 * kPageSize));
+            return 2;
+        }
+    }
     zarv::bench::runBenchmarks(argc, argv);
     // Paired rounds: each round fills a list of 1 page and one of 99 beforehand (made and freed
     // outside the timed part, so that the allocator's clean-up of one list is not timed), then

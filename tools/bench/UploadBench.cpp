@@ -1,6 +1,7 @@
 // Uploading a 100 MB file to the demo upload service on loopback: the app's resumable upload
 // (all-in-one check, raw POST over the run-loop socket) against `curl --data-binary` posting the
-// same bytes to the same service. The app's throughput should be at least 0.8 times curl's.
+// same bytes to the same service. The app's throughput should be at least 0.8 times curl's: the
+// median ratio of the times of rounds of the two in pairs at most 1.25.
 // A third case cuts the first connection half-way and reports how many body bytes the resume sent.
 //
 //   build/tools/bench/zarv-bench-upload [--benchmark_repetitions=3]
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include <random>
 #include <string>
 
+#include "BestOf.h"
 #include "Core/AppEnvironment.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVUpLoadFileModel.h"
@@ -130,31 +133,42 @@ void BM_AppUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_AppUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The address curl posts a new file's bytes to: the upload id that an all-in-one check gave for
+// it (the file written for curl to read). Empty when the check gave none.
+std::string curlUploadUrl(Setup& s, const std::string& sha1) {
+    fnd::Files::writeFileAtomically(s.filePath, s.file);
+    httplib::Client client(s.api.host(), s.api.port());
+    auto reply = client.Get("/apiv2/allinone.json?sha1=" + sha1 + "&size=" + std::to_string(kFileSize) + "&suffix=mov");
+    auto a = nlohmann::json::parse(reply ? reply->body : "{}", nullptr, false)["attachment"];
+    if (!a.is_object() || !a["uploadip"].is_string() || !a["mid"].is_number_integer() || !a["upid"].is_number_integer()) return "";
+    return "http://" + a["uploadip"].get<std::string>() + "/quoxelupload/v2/upload.json?uid=42&mid=" +
+           std::to_string(a["mid"].get<int64_t>()) + "&upid=" + std::to_string(a["upid"].get<int64_t>()) +
+           "&uploadpos=0&upchannel=3&suffix=mov&folderid=-1";
+}
+
+// curl posting the file to url; whether the service answered 200.
+bool curlUpload(Setup& s, const std::string& url) {
+    const std::string command = "curl -s -o /dev/null -w '%{http_code}' --data-binary @'" + s.filePath.string() + "' '" + url + "'";
+    FILE* p = ::popen(command.c_str(), "r");
+    char code[8] = {};
+    if (p) {
+        if (!std::fgets(code, sizeof code, p)) code[0] = 0;
+        ::pclose(p);
+    }
+    return std::string(code) == "200";
+}
+
 // curl posting the same bytes to the upload id that an all-in-one check gave.
 void BM_CurlUpload(benchmark::State& state) {
     Setup& s = setup();
     for (auto _ : state) {
         state.PauseTiming();
         const std::string sha1 = s.nextSha1();
-        fnd::Files::writeFileAtomically(s.filePath, s.file);
-        httplib::Client client(s.api.host(), s.api.port());
-        auto reply = client.Get("/apiv2/allinone.json?sha1=" + sha1 + "&size=" + std::to_string(kFileSize) + "&suffix=mov");
-        auto a = nlohmann::json::parse(reply ? reply->body : "{}")["attachment"];
-        const std::string url = "http://" + a["uploadip"].get<std::string>() +
-                                "/quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(a["mid"].get<int64_t>()) +
-                                "&upid=" + std::to_string(a["upid"].get<int64_t>()) +
-                                "&uploadpos=0&upchannel=3&suffix=mov&folderid=-1";
-        const std::string command =
-            "curl -s -o /dev/null -w '%{http_code}' --data-binary @'" + s.filePath.string() + "' '" + url + "'";
+        const std::string url = curlUploadUrl(s, sha1);
         state.ResumeTiming();
-        FILE* p = ::popen(command.c_str(), "r");
-        char code[8] = {};
-        if (p) {
-            if (!std::fgets(code, sizeof code, p)) code[0] = 0;
-            ::pclose(p);
-        }
+        const bool sent = !url.empty() && curlUpload(s, url);
         state.PauseTiming();
-        if (std::string(code) != "200" || !s.uploads->hasFile(sha1)) state.SkipWithError("curl upload failed");
+        if (!sent || !s.uploads->hasFile(sha1)) state.SkipWithError("curl upload failed");
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
@@ -187,6 +201,36 @@ void BM_AppUploadResumedAtHalf(benchmark::State& state) {
 }
 BENCHMARK(BM_AppUploadResumedAtHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// Stops the program when an upload of a judged round did not store the file: a failed upload
+// would be judged fast.
+void stored(bool sent, const std::string& sha1, const char* who) {
+    if (!sent || !setup().uploads->hasFile(sha1)) {
+        std::fprintf(stderr, "%s did not store the file\n", who);
+        std::exit(2);
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    zarv::bench::runBenchmarks(argc, argv);
+    // Throughput at least 0.8 times curl's: the app's upload of the same bytes at most 1 / 0.8
+    // times curl's time. Each side's new file, and curl's all-in-one check, come before its round.
+    Setup& s = setup();
+    std::string appSha1, curlSha1, curlUrl;
+    const auto rounds = zarv::bench::pairedRounds(
+        [&] {
+            stored(appUpload(s, appSha1), appSha1, "the app's upload");
+            return true;
+        },
+        [&] {
+            stored(!curlUrl.empty() && curlUpload(s, curlUrl), curlSha1, "curl");
+            return true;
+        },
+        5, [&] { appSha1 = s.nextSha1(); },
+        [&] {
+            curlSha1 = s.nextSha1();
+            curlUrl = curlUploadUrl(s, curlSha1);
+        });
+    return zarv::bench::pairedMedianReport("the app's upload of 100 MB", "curl posting the same bytes", 1 / 0.8, rounds);
+}

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -82,11 +84,25 @@ void BM_PlainReencode(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainReencode)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Stops the program when a round's export failed: a failed export would be judged fast.
+bool exported(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "%s failed\n", what);
+        std::exit(2);
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (fixture().mark.rgba.empty()) {
+        std::fprintf(stderr, "no watermark to mark the square export with\n");
+        return 2;
+    }
     zarv::bench::runBenchmarks(argc, argv);
     // Each round takes seconds and the ratio lies well below its goal: five pairs agree.
-    const auto rounds = zarv::bench::pairedRounds(squareExport, plainReencode, 5);
+    const auto rounds = zarv::bench::pairedRounds([] { return exported(squareExport(), "the square export"); },
+                                                  [] { return exported(plainReencode(), "the plain decode and encode"); }, 5);
     return zarv::bench::pairedMedianReport("square export of 10 s 1280 x 720", "a plain decode and encode", 1.3, rounds);
 }

@@ -15,6 +15,7 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -111,7 +112,7 @@ int playThroughThePlayer(const std::filesystem::path& path) {
     for (int i = 0; i < int(kSeconds * kFps); ++i) {
         loop.advance(tick);
         const double due = std::min(player->currentSeconds(), (kSeconds * kFps - 1) / kFps) - 1e-6;
-        loop.runUntil([&] { return player->copyCurrentFrame() && player->frameTime() >= due; });
+        if (!loop.runUntil([&] { return player->copyCurrentFrame() && player->frameTime() >= due; })) break;
         layer->paint(painter);
         painter.clear();
         ++drawn;
@@ -134,8 +135,14 @@ BENCHMARK(BM_PlayThroughThePlayer)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    zarv::bench::runBenchmarks(argc, argv);
     const auto& path = clip();
+    // Both sides show every frame of the clip: a player that shows none would play in no time.
+    const int frames = static_cast<int>(kSeconds * kFps), played = playThroughThePlayer(path), decoded = decodeDirectly(path);
+    if (played != frames || decoded != frames) {
+        std::fprintf(stderr, "of the clip's %d frames the player showed %d and libavcodec decoded %d\n", frames, played, decoded);
+        return 2;
+    }
+    zarv::bench::runBenchmarks(argc, argv);
     // A round of each takes some 60 ms; the medians of 61 pairs hold to a few hundredths from run
     // to run on a quiet machine.
     const auto rounds = zarv::bench::pairedRounds([&] { return playThroughThePlayer(path); }, [&] { return decodeDirectly(path); }, 61);

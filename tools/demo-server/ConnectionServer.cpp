@@ -17,7 +17,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -26,6 +25,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "HeadFields.h"
 
 namespace demo {
 
@@ -176,20 +177,8 @@ private:
 
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && sameIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 // Takes the header lines named `name` (with any continuation lines) out of the whole request head
@@ -227,24 +216,6 @@ std::string takeHeaderLines(std::string& bytes, std::string_view name) {
 std::string headerValues(const std::string& bytes, std::string_view name) {
     std::string head = bytes.substr(0, bytes.find(kHeadEnd) + kHeadEnd.size());
     return takeHeaderLines(head, name);
-}
-
-// A Content-Length value: digits, or the same digits repeated in a list ("5, 5").
-std::optional<size_t> contentLength(std::string_view text) {
-    std::optional<size_t> length;
-    while (!text.empty()) {
-        const size_t comma = text.find(',');
-        const std::string_view item = trimmed(text.substr(0, comma));
-        if (item.empty() || item.size() > 18 ||
-            !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return std::nullopt;
-        const size_t value = std::stoull(std::string(item));
-        if (length && *length != value) return std::nullopt;
-        length = value;
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
-    }
-    return length;
 }
 
 // The method and the path of the request line at the start of bytes: the target without its
@@ -683,10 +654,7 @@ ConnectionServer::~ConnectionServer() = default;
 bool ConnectionServer::useSystemBacklog() {
     // The library listens with a backlog of its own; listening again sets the backlog (Linux), to
     // what the system allows at most (a larger one is cut to it).
-    int backlog = SOMAXCONN;
-    std::ifstream in("/proc/sys/net/core/somaxconn");
-    if (int configured = 0; in >> configured && configured > 0) backlog = configured;
-    return svr_sock_ != INVALID_SOCKET && ::listen(svr_sock_, backlog) == 0;
+    return svr_sock_ != INVALID_SOCKET && ::listen(svr_sock_, systemBacklog()) == 0;
 }
 
 size_t ConnectionServer::fileLimit() {

@@ -30,6 +30,7 @@
 
 #include "ConnectionServer.h"
 #include "DemoServer.h"
+#include "HeadFields.h"
 #include "Reply.h"
 
 namespace demo {
@@ -120,44 +121,6 @@ bool sendNow(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-// A Content-Length value: digits, or the same digits repeated in a list ("5, 5").
-std::optional<int64_t> contentLength(std::string_view text) {
-    std::optional<int64_t> length;
-    while (!text.empty()) {
-        const size_t comma = text.find(',');
-        const std::string_view item = trimmed(text.substr(0, comma));
-        if (item.empty() || item.size() > 18 ||
-            !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return std::nullopt;
-        const int64_t value = std::stoll(std::string(item));
-        if (length && *length != value) return std::nullopt;
-        length = value;
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
-    }
-    return length;
-}
-
-// The listening socket's backlog: what the system allows at most (net.core.somaxconn).
-int systemBacklog() {
-    int backlog = SOMAXCONN;
-    std::ifstream in("/proc/sys/net/core/somaxconn");
-    if (int configured = 0; in >> configured && configured > 0) backlog = configured;
-    return backlog;
 }
 
 std::string httpResponse(int status, const std::string& body) {
@@ -585,9 +548,9 @@ struct UploadService::Impl {
         if (length.empty()) return r.method == "POST" || r.method == "PUT" || r.method == "PATCH" ? 411 : 0;
         const auto announced = contentLength(length);
         if (!announced) return 400;
-        r.contentLength = *announced;
+        r.contentLength = static_cast<int64_t>(*announced);
         const bool upload = r.path == kUploadPath && r.method == "POST";
-        return *announced > (upload ? kMaxFileBytes : static_cast<int64_t>(kSmallBodyCap)) ? 413 : 0;
+        return *announced > (upload ? static_cast<uint64_t>(kMaxFileBytes) : kSmallBodyCap) ? 413 : 0;
     }
 
     // The small call's body has come: it is answered, and the connection closed.

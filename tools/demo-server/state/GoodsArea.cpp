@@ -8,6 +8,7 @@
 #include "Call.h"
 #include "ListPages.h"
 #include "StateRouter.h"
+#include "TagsArea.h"
 
 namespace demo {
 
@@ -336,7 +337,7 @@ Reply GoodsArea::wordGoods(Call& call) {
     const int64_t item = call.integerOr("articleid", 0);
     if (word < 0 || item < 0 || (word == 0 && item == 0)) throw ApiError::badParameter();
     auto& db = call.db();
-    if (word > 0 && !db.integer("SELECT 1 FROM tags WHERE id = ?", {word})) throw ApiError::notFound("标签不存在");
+    if (word > 0) TagsArea::requireTag(db, word);
     if (item > 0 && !db.integer("SELECT 1 FROM items WHERE id = ?", {item})) throw ApiError::notFound("物品不存在");
     ListQuery list{"goods g", "", {}, {{"g.id", false}}, {"goods", "goods_tags", "tags", "items"}};
     if (word > 0) {

@@ -187,15 +187,20 @@ TEST_F(UnloadableRecordPagesTest, AReplyWithoutItsRecordIsShownAsItComes) {
          [] { return with<LogisticsController>([](auto& p) { p.setOrderidNum(9807); p.setTitleStr("退货"); }); },
          {"退货", "退货地址", "收货人", "联系电话", "请选择快递公司", "快递公司", "快递单号", "提交"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.page);
-        server.reply(c.path, c.reply);
-        newOverlayTexts();
+    // Opens the case's page and waits until its reply (or the failure) has been applied.
+    const auto open = [&](const Case& c) {
         auto page = c.make();
         nav = showInNavigation(page, true);
         runUntil([&] { return lastSent(c.path) && lastSent(c.path)->answered; });
         runUntilAnswered();
         finishAnimations();
+        return page;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        server.reply(c.path, c.reply);
+        newOverlayTexts();
+        auto page = open(c);
         EXPECT_FALSE(page->showsLoadFailure());
         EXPECT_EQ(shownTexts(page->view()), c.shows);
         EXPECT_EQ(newOverlayTexts(), std::vector<std::string>{});
@@ -205,11 +210,7 @@ TEST_F(UnloadableRecordPagesTest, AReplyWithoutItsRecordIsShownAsItComes) {
 
         waitForCacheWrites();
         server.replyOnce(c.path, Reply::closeConnection());
-        page = c.make();
-        nav = showInNavigation(page, true);
-        runUntil([&] { return lastSent(c.path) && lastSent(c.path)->answered; });
-        runUntilAnswered();
-        finishAnimations();
+        page = open(c);
         EXPECT_FALSE(page->showsLoadFailure());
         EXPECT_EQ(shownTexts(page->view()), c.shows);
         EXPECT_EQ(newOverlayTexts(), std::vector<std::string>{"网络连接失败"});

@@ -155,14 +155,8 @@ TEST_F(ConnectionLimitsTest, ABodyNotWholeWithinItsDeadlineClosesItsConnection) 
     auto server = start(300ms);
     RawConnection trickling(server->port());
     ASSERT_TRUE(trickling.send(head("POST", "Content-Length: 1000\r\n")));
-    int sent = 0;
-    // A byte every 50 ms (a wait the server's close ends); 400 of them take 20 s, far past the
-    // deadline.
-    while (!trickling.closedWithin(50ms) && sent < 400) {
-        trickling.send("a");
-        ++sent;
-    }
-    EXPECT_LT(sent, 400) << "the slow body's connection stayed open";
+    // 20 s of trickling, far past the deadline.
+    EXPECT_TRUE(trickling.closedWhileTrickling()) << "the slow body's connection stayed open";
     EXPECT_EQ(trickling.received(), "");
     EXPECT_EQ(server->requestCount(), 0u);
 }

@@ -813,14 +813,8 @@ TEST_F(DemoServerTest, AHeadNotWholeWithinTheDeadlineClosesItsConnection) {
 
     RawConnection trickling(quick.port());
     ASSERT_TRUE(trickling.send(kSlowHead));
-    int sent = 0;
-    // A byte every 50 ms (a wait the server's close ends), far more often than any per-byte
-    // timeout; 400 of them take 20 s, past which the server has not closed it.
-    while (!trickling.closedWithin(50ms) && sent < 400) {
-        trickling.send("a");
-        ++sent;
-    }
-    EXPECT_LT(sent, 400) << "the slow head's connection stayed open";
+    // A byte every 50 ms, far more often than any per-byte timeout, for 20 s.
+    EXPECT_TRUE(trickling.closedWhileTrickling()) << "the slow head's connection stayed open";
     EXPECT_EQ(trickling.received(), "");
 
     RawConnection kept(quick.port());

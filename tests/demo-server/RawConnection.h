@@ -43,6 +43,15 @@ public:
         }
         return false;
     }
+    // Sends a byte every 50 ms (a wait the server's close ends) until the server closes the
+    // connection, at most `bytes` of them (400 take 20 s); whether it closed.
+    bool closedWhileTrickling(int bytes = 400) {
+        for (int sent = 0; sent < bytes; ++sent) {
+            if (closedWithin(std::chrono::milliseconds(50))) return true;
+            send("a");
+        }
+        return false;
+    }
     const std::string& received() const { return received_; }
 
 private:

@@ -100,13 +100,8 @@ TEST_F(UploadLimitsTest, AHeadMustArriveWholeInTimeAndWithin16KiB) {
     RawConnection silent(uploads_->port());
     RawConnection trickling(uploads_->port());
     ASSERT_TRUE(trickling.send("GET /quoxelupload/v2/getupload.json?upid=1&mid=1 HTTP/1.1\r\nX-Slow: "));
-    int sent = 0;
-    // A byte every 50 ms: 400 of them take 20 s, far past the deadline.
-    while (!trickling.closedWithin(50ms) && sent < 400) {
-        trickling.send("a");
-        ++sent;
-    }
-    EXPECT_LT(sent, 400) << "the slow head's connection stayed open";
+    // 20 s of trickling, far past the deadline.
+    EXPECT_TRUE(trickling.closedWhileTrickling()) << "the slow head's connection stayed open";
     EXPECT_EQ(trickling.received(), "");
     EXPECT_TRUE(silent.closedWithin(20s));
     EXPECT_EQ(silent.received(), "");

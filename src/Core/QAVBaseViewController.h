@@ -57,12 +57,14 @@ public:
     void btnHead() override {}
 
     // Pushes a page (animated) on the navigation this page stands in, directly or through the
-    // tab bar or pager that holds it; nothing when there is no page or no navigation.
+    // tab bar or pager that holds it; nothing when there is no page or no navigation. A page that
+    // stands on that stack already is gone back to instead (pushOrReturn).
     void push(const std::shared_ptr<ui::ViewController>& page);
     // Pops the top page (animated) of the navigation this page stands in; nothing without one.
     void pop();
     // Pushes a page (animated) where the main tab bar's pages push: on the navigation around the
-    // tab bar, or on this page's own when there is no tab bar; nothing without a page.
+    // tab bar, or on this page's own when there is no tab bar; nothing without a page. A page
+    // that stands on that stack already is gone back to instead (pushOrReturn).
     void pushOnTabBar(const std::shared_ptr<ui::ViewController>& page);
     // That navigation; nothing when there is neither.
     std::shared_ptr<ui::NavigationController> tabBarNavigation() const;

@@ -181,8 +181,7 @@ void QAVBaseViewController::setWaitViewLoading(bool loading) {
     }
 }
 
-void QAVBaseViewController::showLoadFailure(int64_t code, const std::string& message, bool showsCopy) {
-    if (showsCopy && code < 0) return;
+void QAVBaseViewController::showLoadFailure(const std::string& message) {
     loadFailed_ = true;
     removeProgressView();
     setNoMessageViewTitle(message.empty() ? kLoadFailedText : message, "");

@@ -73,15 +73,12 @@ public:
     void setNoMessageViewTitle(const std::string& title, const std::string& content);
     void setWaitViewLoading(bool loading);
 
-    // The page opened on one record says why the record could not be loaded, when the call's
-    // failure completion runs (the request failed or the server refused it); a reply that reaches
-    // the success completion is the page's to apply, whatever it holds. The page's own views give
-    // way to the empty-content view, whose title is the reason, under the light bar with its back
-    // button alone. The reason is the server's message, else the app's own kLoadFailedText. A
-    // reply the page has applied (`showsCopy`: the cached copy) stays when the client failed on
-    // its own (no reply, or one that does not read): the client's overlay has said so.
+    // The failure view of a page opened on one record, which says why the record could not be
+    // loaded: the page's own views give way to the empty-content view, whose title is the reason,
+    // under the light bar with its back button alone. The reason is the server's message, else the
+    // app's own kLoadFailedText. When a failure shows it is the kit's rule (RecordLoad).
     static constexpr const char* kLoadFailedText = "加载失败";
-    void showLoadFailure(int64_t code, const std::string& message, bool showsCopy = false);
+    void showLoadFailure(const std::string& message);
     bool showsLoadFailure() const { return loadFailed_; }
 
     // Overlays.

@@ -299,6 +299,8 @@ void Wanderer::checkScreen(bool idle, bool confirm) {
     for (const auto& line : log_->lines())
         if (line.level == fnd::Log::Level::Error) found.push_back({"error logged", line.message});
     log_->clear();
+    for (const auto& page : ignoredPushes_.take())
+        found.push_back({"dead tap", "a push of " + page + ", which stands on the stack already, did nothing"});
     auto window = ui::Application::shared().keyWindow();
     if (!window) {
         found.push_back({"crash", "the app shows no window"});

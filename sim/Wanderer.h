@@ -13,6 +13,7 @@
 
 #include "SimScript.h"
 #include "WanderChecks.h"
+#include "ui/NavigationController.h"
 
 namespace fnd {
 class LogCapture;
@@ -28,8 +29,9 @@ class SimDriver;
 // The wanderer: from the app's launch it takes steps a person could take, chosen from a seed (a
 // tap on a visible control or row, a tab of the tab bar, a scroll, a pull, back, typing into the
 // field that has the keyboard, the camera's answer), lets the app settle after each and checks
-// the screen (WanderChecks.h, and that the app logged no error and did not stay busy) and the
-// server's answers to what the app asked meanwhile. Taps go
+// the screen (WanderChecks.h, and that the app logged no error, did not stay busy and pushed no
+// page that stood on its stack already: a tap that did nothing) and the server's answers to what
+// the app asked meanwhile. Taps go
 // rather to what the walk has not tapped yet, and a screen with nothing new is left sooner. One
 // seed walks the same way every time the screens are the same.
 //
@@ -104,6 +106,8 @@ private:
     Options options_;
     std::mt19937_64 random_;
     std::unique_ptr<fnd::LogCapture> log_;
+    // The pushes the navigation ignored since the last check: each a dead tap.
+    ui::NavigationController::IgnoredPushes ignoredPushes_;
     size_t logLinesSeen_ = 0;
     std::vector<std::string> script_;
     std::set<std::string> screens_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "foundation/Log.h"
 #include "ui/Screen.h"
@@ -165,11 +166,28 @@ void NavigationController::finishTransitionNow() {
     if (transition_) transition_->completeTransition(true);
 }
 
+namespace {
+
+// The collectors alive, newest last.
+std::vector<NavigationController::IgnoredPushes*>& ignoredPushCollectors() {
+    static std::vector<NavigationController::IgnoredPushes*> collectors;
+    return collectors;
+}
+
+}  // namespace
+
+NavigationController::IgnoredPushes::IgnoredPushes() { ignoredPushCollectors().push_back(this); }
+
+NavigationController::IgnoredPushes::~IgnoredPushes() { std::erase(ignoredPushCollectors(), this); }
+
+std::vector<std::string> NavigationController::IgnoredPushes::take() { return std::exchange(pages_, {}); }
+
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& vc, bool animated) {
     adopt();
     if (!vc) return;
     if (std::find(stack_.begin(), stack_.end(), vc) != stack_.end()) {
         fnd::Log::warn("NavigationController: " + vc->className() + " is already on the stack; push ignored");
+        for (auto* collector : ignoredPushCollectors()) collector->pages_.push_back(vc->className());
         return;
     }
     finishTransitionNow();

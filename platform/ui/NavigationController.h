@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/GestureRecognizer.h"
@@ -50,6 +51,8 @@ public:
     explicit NavigationController(const std::shared_ptr<ViewController>& root);
     ~NavigationController() override;
 
+    // A page stands once on a stack: a push of a page that stands on it already does nothing but
+    // log a warning and tell the IgnoredPushes alive (a tap that did nothing, for the simulator).
     void pushViewController(const std::shared_ptr<ViewController>& vc, bool animated);
     std::shared_ptr<ViewController> popViewController(bool animated);
     std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& vc, bool animated);
@@ -80,6 +83,23 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+
+    // Collects, while it lives, the pushes any navigation controller ignored: the class name of
+    // each page that was on its stack already, in order. Main thread only.
+    class IgnoredPushes {
+    public:
+        IgnoredPushes();
+        ~IgnoredPushes();
+        IgnoredPushes(const IgnoredPushes&) = delete;
+        IgnoredPushes& operator=(const IgnoredPushes&) = delete;
+
+        // The pages collected since the last take.
+        std::vector<std::string> take();
+
+    private:
+        friend class NavigationController;
+        std::vector<std::string> pages_;
+    };
 
 protected:
     std::vector<std::shared_ptr<ViewController>> childrenForAppearanceForwarding() override;

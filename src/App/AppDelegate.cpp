@@ -6,6 +6,7 @@
 #include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "App/MainTabBarViewController.h"
+#include "Core/PushOrReturn.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/RemoteLoading.h"
 #include "App/StartPageView.h"
@@ -169,15 +170,7 @@ void AppDelegate::notificationAction(const fnd::Value& payload, ui::Application&
             env(), f, safeObjectForKey(payload, "c"),
             fnd::bindWeak(this, [](AppDelegate& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
                 if (!page || !handled) return;
-                auto nav = self.navigationController();
-                if (!nav) return;
-                for (const auto& held : nav->viewControllers()) {
-                    if (held == page) {
-                        nav->popToViewController(page, true);
-                        return;
-                    }
-                }
-                nav->pushViewController(page, true);
+                if (auto nav = self.navigationController()) pushOrReturn(*nav, page, true);
             }));
     }
     application.cancelAllLocalNotifications();

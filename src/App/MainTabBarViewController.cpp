@@ -2,6 +2,7 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/MainTabBarPage.h"
+#include "Core/PushOrReturn.h"
 #include "Category/SafeAccess.h"
 #include "Core/VOZedorJump.h"
 #include "Circle/NewCommunityViewController.h"
@@ -142,7 +143,7 @@ void MainTabBarViewController::flashJumpNotification(const fnd::Notification& no
         fnd::bindWeak(this, [](MainTabBarViewController& self, const std::shared_ptr<ui::ViewController>& page,
                                bool handled) {
             if (!page || !handled) return;
-            if (auto nav = self.navigationController()) nav->pushViewController(page, true);
+            if (auto nav = self.navigationController()) pushOrReturn(*nav, page, true);
         }));
 }
 

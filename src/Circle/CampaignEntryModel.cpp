@@ -17,7 +17,6 @@ CampaignEntryModel CampaignEntryModel::fromReply(const ActReply& reply, const Ca
     model.praised = reply.praised();
     model.shareTitle = reply.shareTitle();
     model.shareURL = reply.share();
-    model.replied = true;
     return model;
 }
 

@@ -23,8 +23,6 @@ struct CampaignEntryModel {
     // What a share carries: the title and the address.
     std::string shareTitle;
     std::string shareURL;
-    // A reply made it (the cached copy or the server's), with the entry or without.
-    bool replied = false;
 
     static CampaignEntryModel fromSummary(const ActJoinSummary& entry);
     static CampaignEntryModel fromReply(const ActReply& reply, const CampaignEntryModel& shown);

@@ -1,6 +1,7 @@
 #include "Circle/ComTabBarController.h"
 
 #include "Core/MainTabBarPage.h"
+#include "Core/PushOrReturn.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -116,7 +117,7 @@ void ComTabBarController::mainTabBarSelectAgain() {
 }
 
 void ComTabBarController::push(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    if (auto nav = navigationController()) pushOrReturn(*nav, page, true);
 }
 
 }  // namespace zarv

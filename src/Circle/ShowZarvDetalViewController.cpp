@@ -110,9 +110,10 @@ void ShowZarvDetalViewController::setupParams() {
 
     setupReplies();
 
-    model_ = CampaignEntryModel::fromSummary(passTopicMessage_);
-    if (model_.entry.exists()) {
-        joinNumbel_ = model_.entry.id();
+    load_.attach(*this, {.failed = fnd::bindWeak(this, &ShowZarvDetalViewController::entryFailed)});
+    load_.showWhileLoading(CampaignEntryModel::fromSummary(passTopicMessage_));
+    if (load_.shown().entry.exists()) {
+        joinNumbel_ = load_.shown().entry.id();
         updateTableHeadView();
     }
     loadEntry();
@@ -120,13 +121,13 @@ void ShowZarvDetalViewController::setupParams() {
     if (isVideoShow_) {
         // Hidden, but its picture is the shares' thumbnail.
         mainImageView_->setHidden(true);
-        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(model_.entry.videoCover().img()), placeholder);
+        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(load_.shown().entry.videoCover().img()), placeholder);
         updatePlayerView();
         playGuard_ = CellularPlayGuard::create(fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { return self.playerView_; }),
                                                fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { return !self.videoURL_.empty(); }));
     } else {
         mainImageView_->setHidden(false);
-        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(model_.entry.pic()), placeholder);
+        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(load_.shown().entry.pic()), placeholder);
     }
 }
 
@@ -161,7 +162,7 @@ void ShowZarvDetalViewController::updatePlayerView() {
 void ShowZarvDetalViewController::updateTableHeadView() {
     const double W = tableMainHeadView_->bounds().width();
     double y = W * 64 / 75 + 15;
-    const ActJoinSummary& entry = model_.entry;
+    const ActJoinSummary& entry = load_.shown().entry;
     if (entry.hasContent()) {
         ui::AttributedText text(entry.content());
         text.addLineSpacing(text.wholeRange(), 7);
@@ -188,35 +189,29 @@ void ShowZarvDetalViewController::updateTableHeadView() {
 void ShowZarvDetalViewController::loadEntry() {
     env().network()->actJoininfoJoinid(
         joinNumbel_, 0, 10,
-        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.entryLoaded(data);
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
+            self.entryLoaded(code, data);
         }),
-        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.entryFailed(code, message);
-        }));
+        load_.failure());
 }
 
-void ShowZarvDetalViewController::entryFailed(int64_t code, const std::string& message) {
-    // The opener's summary is no copy of the entry; an answer (the cached one) is.
-    showLoadFailure(code, message, model_.replied);
-    if (!showsLoadFailure()) return;
-    // An entry that could not be loaded plays nothing.
+void ShowZarvDetalViewController::entryFailed() {
     if (playGuard_) playGuard_->stop();
     playGuard_.reset();
     if (playerView_) playerView_->invalidateTimer();
 }
 
-void ShowZarvDetalViewController::entryLoaded(const fnd::Value& data) {
+void ShowZarvDetalViewController::entryLoaded(int64_t code, const fnd::Value& data) {
     const ActReply reply(data);
-    model_ = CampaignEntryModel::fromReply(reply, model_);
-    if (model_.entry.exists()) joinNumbel_ = model_.entry.id();
+    load_.receive(code, CampaignEntryModel::fromReply(reply, load_.shown()));
+    if (load_.shown().entry.exists()) joinNumbel_ = load_.shown().entry.id();
     // An entry opened without its address plays the one of the answer.
     if (videoURL_.empty()) {
         videoURL_ = VOZedor::checkURLStrWhit(reply.info().videoURL());
         if (playerView_ && !videoURL_.empty()) playerView_->setVideoURL(videoURL_);
     }
     updateTableHeadView();
-    praise_.reset(model_.praised);
+    praise_.reset(load_.shown().praised);
     replies_->setReplies(reply.reply(), reply.replyTotal());
     myTableView_->reloadData();
 }
@@ -257,7 +252,7 @@ void ShowZarvDetalViewController::actionShare() {
 }
 
 void ShowZarvDetalViewController::shareTo(int64_t snsType) {
-    env().sns()->shareWebPage(snsType, model_.shareTitle, "", model_.shareURL, mainImageView_->image(),
+    env().sns()->shareWebPage(snsType, load_.shown().shareTitle, "", load_.shown().shareURL, mainImageView_->image(),
                                                "act_joinid_" + std::to_string(joinNumbel_));
 }
 
@@ -287,7 +282,7 @@ void ShowZarvDetalViewController::report(const std::string& reasons) {
 }
 
 void ShowZarvDetalViewController::goto_TadeViewController() {
-    push(env().profileRoutes().userPage(model_.author.uid()));
+    push(env().profileRoutes().userPage(load_.shown().author.uid()));
 }
 
 // The bottom bar and the like.
@@ -333,7 +328,7 @@ void ShowZarvDetalViewController::showPraise(bool liked, OptimisticToggle::Chang
             showPraiseCount(liked);
             return;
         case OptimisticToggle::Change::Revert:
-            model_.praiseTotal = std::max<int64_t>(0, model_.praiseTotal + (liked ? 1 : -1));
+            load_.shown().praiseTotal = std::max<int64_t>(0, load_.shown().praiseTotal + (liked ? 1 : -1));
             updateZanButton();
             showPraiseCount(false);
             return;
@@ -341,7 +336,7 @@ void ShowZarvDetalViewController::showPraise(bool liked, OptimisticToggle::Chang
 }
 
 void ShowZarvDetalViewController::showPraiseCount(bool grow) {
-    praiseLab_->setText(std::to_string(std::max<int64_t>(0, model_.praiseTotal)));
+    praiseLab_->setText(std::to_string(std::max<int64_t>(0, load_.shown().praiseTotal)));
     if (!grow) return;
     ui::Animation::animateWithDuration(
         0.2, fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { self.praiseLab_->setTransform(ui::AffineTransform::scale(2, 2)); }),
@@ -353,7 +348,7 @@ void ShowZarvDetalViewController::showPraiseCount(bool grow) {
 }
 
 void ShowZarvDetalViewController::zanAnimate(bool liked) {
-    model_.praiseTotal += liked ? 1 : -1;
+    load_.shown().praiseTotal += liked ? 1 : -1;
     updateZanButton();
     PostActions::floatLikeMark(*zanMainView_, liked);
 }

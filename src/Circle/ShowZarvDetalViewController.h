@@ -14,6 +14,7 @@
 #include "Widgets/QAVTableView.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/OptimisticToggle.h"
+#include "Widgets/RecordLoad.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
@@ -75,9 +76,9 @@ private:
     void updateTableHeadView();
     void updatePlayerView();
     void loadEntry();
-    void entryLoaded(const fnd::Value& data);
-    // The entry could not be loaded: the page says why and plays nothing.
-    void entryFailed(int64_t code, const std::string& message);
+    void entryLoaded(int64_t code, const fnd::Value& data);
+    // The entry could not be loaded: the page plays nothing.
+    void entryFailed();
     void updateZanButton();
     void showPraiseCount(bool grow);
     void showPraise(bool liked, OptimisticToggle::Change why);
@@ -87,8 +88,9 @@ private:
     int64_t joinNumbel_ = 0;
     bool isVideoShow_ = false;
     std::string videoURL_;
-    // The entry shown; the header reads it, the likes count on it.
-    CampaignEntryModel model_;
+    // The entry shown (while loading, the opener's summary); the header reads it, the likes
+    // count on it.
+    RecordLoad<CampaignEntryModel> load_;
     // Every tap is sent; a refused like is taken back only when it is the latest.
     OptimisticToggle praise_;
 

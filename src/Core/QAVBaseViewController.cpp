@@ -4,6 +4,7 @@
 #include "Category/LoadingFrames.h"
 #include "Core/HUDMark.h"
 #include "Core/ProgressOverlayIndicatorView.h"
+#include "Core/PushOrReturn.h"
 #include "Core/AppEnvironment.h"
 #include "Core/ShellRoutes.h"
 #include "foundation/Log.h"
@@ -88,8 +89,7 @@ void QAVBaseViewController::didReceiveMemoryWarning() {
 }
 
 void QAVBaseViewController::push(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    if (auto nav = navigationController()) pushOrReturn(*nav, page, true);
 }
 
 void QAVBaseViewController::pop() {
@@ -97,8 +97,7 @@ void QAVBaseViewController::pop() {
 }
 
 void QAVBaseViewController::pushOnTabBar(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    if (auto nav = tabBarNavigation()) nav->pushViewController(page, true);
+    if (auto nav = tabBarNavigation()) pushOrReturn(*nav, page, true);
 }
 
 std::shared_ptr<ui::NavigationController> QAVBaseViewController::tabBarNavigation() const {
@@ -182,8 +181,7 @@ void QAVBaseViewController::setWaitViewLoading(bool loading) {
     }
 }
 
-void QAVBaseViewController::showLoadFailure(int64_t code, const std::string& message, bool showsCopy) {
-    if (showsCopy && code < 0) return;
+void QAVBaseViewController::showLoadFailure(const std::string& message) {
     loadFailed_ = true;
     removeProgressView();
     setNoMessageViewTitle(message.empty() ? kLoadFailedText : message, "");

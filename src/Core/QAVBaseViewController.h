@@ -57,12 +57,14 @@ public:
     void btnHead() override {}
 
     // Pushes a page (animated) on the navigation this page stands in, directly or through the
-    // tab bar or pager that holds it; nothing when there is no page or no navigation.
+    // tab bar or pager that holds it; nothing when there is no page or no navigation. A page that
+    // stands on that stack already is gone back to instead (pushOrReturn).
     void push(const std::shared_ptr<ui::ViewController>& page);
     // Pops the top page (animated) of the navigation this page stands in; nothing without one.
     void pop();
     // Pushes a page (animated) where the main tab bar's pages push: on the navigation around the
-    // tab bar, or on this page's own when there is no tab bar; nothing without a page.
+    // tab bar, or on this page's own when there is no tab bar; nothing without a page. A page
+    // that stands on that stack already is gone back to instead (pushOrReturn).
     void pushOnTabBar(const std::shared_ptr<ui::ViewController>& page);
     // That navigation; nothing when there is neither.
     std::shared_ptr<ui::NavigationController> tabBarNavigation() const;
@@ -71,15 +73,12 @@ public:
     void setNoMessageViewTitle(const std::string& title, const std::string& content);
     void setWaitViewLoading(bool loading);
 
-    // The page opened on one record says why the record could not be loaded, when the call's
-    // failure completion runs (the request failed or the server refused it); a reply that reaches
-    // the success completion is the page's to apply, whatever it holds. The page's own views give
-    // way to the empty-content view, whose title is the reason, under the light bar with its back
-    // button alone. The reason is the server's message, else the app's own kLoadFailedText. A
-    // reply the page has applied (`showsCopy`: the cached copy) stays when the client failed on
-    // its own (no reply, or one that does not read): the client's overlay has said so.
+    // The failure view of a page opened on one record, which says why the record could not be
+    // loaded: the page's own views give way to the empty-content view, whose title is the reason,
+    // under the light bar with its back button alone. The reason is the server's message, else the
+    // app's own kLoadFailedText. When a failure shows it is the kit's rule (RecordLoad).
     static constexpr const char* kLoadFailedText = "加载失败";
-    void showLoadFailure(int64_t code, const std::string& message, bool showsCopy = false);
+    void showLoadFailure(const std::string& message);
     bool showsLoadFailure() const { return loadFailed_; }
 
     // Overlays.

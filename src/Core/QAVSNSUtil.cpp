@@ -6,6 +6,7 @@
 
 #include "Category/AppSettings.h"
 #include "Core/AppEnvironment.h"
+#include "Core/PushOrReturn.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -299,7 +300,7 @@ bool QAVSNSUtil::openURL(const std::string& url, const std::string&, const fnd::
         auto opened = [owner = std::weak_ptr(environment())](const std::shared_ptr<ui::ViewController>& page, bool handled) {
             if (!page || !handled) return;
             if (auto env = owner.lock())
-                if (auto nav = env->shellRoutes().tabBarNavigation()) nav->pushViewController(page, true);
+                if (auto nav = env->shellRoutes().tabBarNavigation()) pushOrReturn(*nav, page, true);
         };
         env().jumpRoutes().bannerJump(type, item, {}, opened);
     }

@@ -10,7 +10,6 @@ GoodsEditorialModel GoodsEditorialModel::fromReply(const GoodsPageReply& reply) 
     model.collected = model.goods.isCollected();
     model.shareURL = reply.share();
     model.shareTitle = model.goods.title();
-    model.replied = true;
     return model;
 }
 

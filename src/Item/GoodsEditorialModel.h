@@ -26,8 +26,6 @@ struct GoodsEditorialModel {
     // What a share carries: the address and the title.
     std::string shareURL;
     std::string shareTitle;
-    // A reply made it (the cached copy or the server's).
-    bool replied = false;
 
     static GoodsEditorialModel fromReply(const GoodsPageReply& reply);
 

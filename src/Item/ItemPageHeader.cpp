@@ -7,7 +7,6 @@ ItemPageHeader ItemPageHeader::fromPage(const ItemPageReply& page) {
     header.item = page.item();
     if (const ZoomSummary community = page.community(); community.exists()) header.community = community;
     header.flag = page.flag();
-    header.replied = true;
     return header;
 }
 

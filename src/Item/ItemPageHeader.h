@@ -17,8 +17,6 @@ struct ItemPageHeader {
     Item item;
     ZoomSummary community;
     int32_t flag = 0;
-    // A first page made it (the cached copy or the server's), whatever the page held.
-    bool replied = false;
 
     static ItemPageHeader fromPage(const ItemPageReply& page);
 

@@ -97,14 +97,10 @@ void ShangPinController::viewDidLoad() {
     tableView_ = pageTable(*this, {.id = "page.table", .frame = ui::Rect{0, 0, W, H - FenxiangCell::kHeight}, .sections = sections_});
     registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell>(*tableView_);
 
+    load_.attach(*this, {.show = fnd::bindWeak(this, &ShangPinController::showGoods)});
     env().network()->zarvProductid(
-        tidNum_,
-        fnd::bindWeak(this, [](ShangPinController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.infoArrived(data);
-        }),
-        fnd::bindWeak(this, [](ShangPinController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, self.model_.replied);
-        }));
+        tidNum_, load_.replies([](const fnd::Value& data) { return GoodsEditorialModel::fromReply(GoodsPageReply(data)); }),
+        load_.failure());
 
     headNavigationView()->setAlpha(0);
 
@@ -139,25 +135,24 @@ std::shared_ptr<TagImageView> ShangPinController::firstImageView() {
     if (!firstImageView_) {
         const double W = view()->bounds().width();
         firstImageView_ = TagImageView::create({0, 0, W, W * HeadViewCell::kPictureRatio});
-        if (model_.goods.exists()) firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(model_.goods.pic().value()));
+        if (load_.shown().goods.exists()) firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(load_.shown().goods.pic().value()));
     }
     return firstImageView_;
 }
 
-void ShangPinController::infoArrived(const fnd::Value& data) {
-    model_ = GoodsEditorialModel::fromReply(GoodsPageReply(data));
+void ShangPinController::showGoods(const GoodsEditorialModel&) {
     updateShouCangTitle();
     tableView_->reloadData();
 }
 
-void ShangPinController::updateShouCangTitle() { fenxiangCell_->shouCangBtn()->setTitle(model_.collected ? "已收藏" : "收藏"); }
+void ShangPinController::updateShouCangTitle() { fenxiangCell_->shouCangBtn()->setTitle(load_.shown().collected ? "已收藏" : "收藏"); }
 
 // --- table
 
 std::shared_ptr<SectionList> ShangPinController::makeSections() {
     using Self = ShangPinController;
-    const Goods& goods = model_.goods;
-    const RecordList<Goods>& recommended = model_.recommended;
+    const Goods& goods = load_.shown().goods;
+    const RecordList<Goods>& recommended = load_.shown().recommended;
     // The sections own what answers their cells' taps (the cells hold it weakly).
     auto usersTap = std::make_shared<VerifiedUsersTap>();
     usersTap->open = fnd::bindWeak(this, &Self::openVerifiedUsers);
@@ -166,7 +161,7 @@ std::shared_ptr<SectionList> ShangPinController::makeSections() {
     TableSection head{.height = [&goods](int64_t, double W) { return HeadViewCell::headViewHeight(goods, W); },
                       .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                           self.headRow_ = table.dequeue<HeadViewCell>(path);
-                          const Goods& shown = self.model_.goods;
+                          const Goods& shown = self.load_.shown().goods;
                           self.headRow_->setupHeadViewCell(shown);
                           if (self.firstImageView_ && shown.exists())
                               self.firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(shown.pic().value()));
@@ -179,8 +174,8 @@ std::shared_ptr<SectionList> ShangPinController::makeSections() {
                            .goodsTypes = {0, 1},
                            .own = {{BlockKind::Text, paragraphRow()}, {BlockKind::Picture, pictureRow()}}},
         bodyTaps());
-    TableSection description = PostBodyRows::section(body, model_.body);
-    TableSection users{.rows = fnd::bindWeak(this, [](Self& self) { return self.model_.usersRows(); }),
+    TableSection description = PostBodyRows::section(body, load_.shown().body);
+    TableSection users{.rows = fnd::bindWeak(this, [](Self& self) { return self.load_.shown().usersRows(); }),
                        .height = [&goods](int64_t, double W) { return goods.hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight(W) : 0; },
                        .cell = [&goods, tap = std::move(usersTap)](ui::TableView& table, ui::IndexPath path)
                            -> std::shared_ptr<ui::TableViewCell> {
@@ -190,7 +185,7 @@ std::shared_ptr<SectionList> ShangPinController::makeSections() {
                            return cell;
                        }};
     TableSection recommend{
-        .rows = fnd::bindWeak(this, [](Self& self) { return self.model_.recommendedRows(); }),
+        .rows = fnd::bindWeak(this, [](Self& self) { return self.load_.shown().recommendedRows(); }),
         .height = [](int64_t row, double W) { return row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight(W); },
         .cell = [&recommended, tap = std::move(tileTap)](ui::TableView& table, ui::IndexPath path)
             -> std::shared_ptr<ui::TableViewCell> {
@@ -247,7 +242,7 @@ void ShangPinController::shouCangBtnDidClick(FenxiangCell&, ui::Button& button) 
     if (collecting_) return;
     collecting_ = true;
     button.setEnabled(false);
-    const bool add = !model_.collected;
+    const bool add = !load_.shown().collected;
     env().network()->zarvShangpinShoucangWithProductid(
         tidNum_, add ? 1 : 2,
         fnd::bindWeak(this, [add](ShangPinController& self, int64_t, const std::string&, const fnd::Value&) {
@@ -262,7 +257,7 @@ void ShangPinController::shouCangBtnDidClick(FenxiangCell&, ui::Button& button) 
 void ShangPinController::collectAnswered(bool added) {
     collecting_ = false;
     fenxiangCell_->shouCangBtn()->setEnabled(true);
-    model_.collected = added;
+    load_.shown().collected = added;
     showProgressViewWithText(added ? "收藏成功" : "取消收藏成功", kProgressSuccess);
     updateShouCangTitle();
 }
@@ -273,14 +268,14 @@ void ShangPinController::fenXiangCell(FenxiangCell&, ui::View&) {
 
 void ShangPinController::shareTo(int64_t snsType) {
     const ui::ImagePtr image = headRow_ ? headRow_->headImage()->image() : nullptr;
-    env().sns()->shareWebPage(snsType, model_.shareTitle, "", model_.shareURL, image,
+    env().sns()->shareWebPage(snsType, load_.shown().shareTitle, "", load_.shown().shareURL, image,
                                                "product_" + std::to_string(tidNum_));
 }
 
 void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
     // The goods router takes the record whole.
     VOZedorProduct::productJumpTypeMessage(
-        env(), model_.goods.value(), shared_from_this(),
+        env(), load_.shown().goods.value(), shared_from_this(),
         fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
             self.env().itemRoutes().goodsPageFromPost(page, self.topicID_);
             self.QAVBaseViewController::push(page);
@@ -289,7 +284,7 @@ void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
 
 void ShangPinController::openVerifiedUsers() {
     auto page = std::make_shared<RenzhengController>();
-    page->setIdNum(model_.goods.articleId());
+    page->setIdNum(load_.shown().goods.articleId());
     QAVBaseViewController::push(page);
 }
 

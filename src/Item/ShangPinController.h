@@ -10,6 +10,7 @@
 #include "Item/FenxiangCell.h"
 #include "Item/GoodsEditorialModel.h"
 #include "Widgets/PostBodyRows.h"
+#include "Widgets/RecordLoad.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
 #include "foundation/Value.h"
 
@@ -65,7 +66,7 @@ public:
     const std::shared_ptr<ui::MoviePlayerViewController>& moviePlayer() const { return moviePlayer_; }
 
 private:
-    void infoArrived(const fnd::Value& data);
+    void showGoods(const GoodsEditorialModel& shown);
     // The head, the description's blocks, the verified users, the recommended goods two a row.
     std::shared_ptr<SectionList> makeSections();
     PostBodyRows::Taps bodyTaps();
@@ -84,7 +85,7 @@ private:
     bool normalPOP_ = false;
 
     // The goods shown; the sections read it.
-    GoodsEditorialModel model_;
+    RecordLoad<GoodsEditorialModel> load_;
     bool collecting_ = false;
 
     std::shared_ptr<SectionList> sections_;

@@ -175,6 +175,7 @@ void ZarvSelfViewController::viewDidLoad() {
     posts_ = makePager<Post>();
     goods_ = makePager<Goods>();
     setupAttention();
+    load_.attach(*this, {});
     loadFirstPage();
 }
 
@@ -207,7 +208,7 @@ void ZarvSelfViewController::buildHead() {
         {.show = fnd::bindWeak(this, &ZarvSelfViewController::showAttention),
          .send = fnd::bindWeak(this, [](ZarvSelfViewController& self, bool hook, NetworkResultBlock done, NetworkResultBlock failed) {
              self.env().network()->attentionArticleid(self.articleId_, hook ? 1 : 2,
-                                                                  self.header_.community.id(), std::move(done),
+                                                                  self.load_.shown().community.id(), std::move(done),
                                                                   std::move(failed));
          })});
 
@@ -251,21 +252,20 @@ void ZarvSelfViewController::buildCommunityRow() {
 void ZarvSelfViewController::loadFirstPage() {
     env().network()->articlePageid(
         articleId_, 0, 0,
-        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.firstPageArrived(data);
+        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
+            self.firstPageArrived(code, data);
         }),
-        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, self.header_.replied);
-        }));
+        load_.failure());
 }
 
-void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
+void ZarvSelfViewController::firstPageArrived(int64_t code, const fnd::Value& data) {
     // The cached copy and then the server's page each replace everything; a load-more in flight
     // no longer fits.
     const ItemPageReply page(data);
-    header_ = ItemPageHeader::fromPage(page);
-    attention_.reset(header_.hooked());
-    if (header_.item.exists()) headNavigationView()->setTitle(header_.item.name());
+    load_.receive(code, ItemPageHeader::fromPage(page));
+    const ItemPageHeader& header = load_.shown();
+    attention_.reset(header.hooked());
+    if (header.item.exists()) headNavigationView()->setTitle(header.item.name());
     posts_.seed(page.postRows(), page.postTotal());
     goods_.seed(page.goodsRows(), page.goodsTotal());
     tableView_->changeTotal(posts_.total(), posts_.rows().size());
@@ -340,7 +340,7 @@ void ZarvSelfViewController::applyFooterRule() {
 // The head.
 
 void ZarvSelfViewController::fillHead() {
-    if (const Item& item = header_.item; item.exists()) {
+    if (const Item& item = load_.shown().item; item.exists()) {
         headImageView_->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
         zarvCountLabel_->setText("中Zarv " + std::to_string(item.attention()));
         rzCountLabel_->setText("认证 " + std::to_string(item.verifiedCount()));
@@ -349,7 +349,7 @@ void ZarvSelfViewController::fillHead() {
 }
 
 void ZarvSelfViewController::fillCommunity() {
-    const ZoomSummary& community = header_.community;
+    const ZoomSummary& community = load_.shown().community;
     if (!community.exists()) return;
     communityImageView_->setImageWithURL(community.head(), ui::Image::named("默认图100.png"));
     communityImageView_->setCornerRadius(15);
@@ -359,8 +359,8 @@ void ZarvSelfViewController::fillCommunity() {
 }
 
 void ZarvSelfViewController::communityTapped() {
-    if (!header_.community.exists()) return;
-    push(env().circleRoutes().circlePage(header_.community));
+    if (!load_.shown().community.exists()) return;
+    push(env().circleRoutes().circlePage(load_.shown().community));
 }
 
 void ZarvSelfViewController::setupAttention() {
@@ -370,9 +370,9 @@ void ZarvSelfViewController::setupAttention() {
     btn.setCornerRadius(2);
     btn.setClipsToBounds(true);
     // Until the first reply tells the hook state there is nothing to toggle, nor to show.
-    btn.setEnabled(header_.canHook());
-    btn.setHidden(!header_.canHook());
-    if (header_.flag == 1) {
+    btn.setEnabled(load_.shown().canHook());
+    btn.setHidden(!load_.shown().canHook());
+    if (load_.shown().flag == 1) {
         btn.setTitle("中Zarv", ui::Normal);
         btn.setTitleColor(Palette::ink, ui::Normal);
         btn.setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()), ui::Normal);
@@ -390,7 +390,7 @@ void ZarvSelfViewController::setupAttention() {
 
 void ZarvSelfViewController::attentionAction(ui::Button&) {
     // The first reply has not told the state yet, or the last toggle has not been answered.
-    if (!header_.canHook() || attention_.busy()) return;
+    if (!load_.shown().canHook() || attention_.busy()) return;
     if (!QAVLoginUtil::getLoginState()) return;
     attention_.toggle();
 }
@@ -398,7 +398,7 @@ void ZarvSelfViewController::attentionAction(ui::Button&) {
 void ZarvSelfViewController::showAttention(bool hooked, OptimisticToggle::Change why) {
     // The first reply's flag stays as it came (0 until it tells the state); the head draws it.
     if (why == OptimisticToggle::Change::Reset) return;
-    header_.flag = hooked ? 2 : 1;
+    load_.shown().flag = hooked ? 2 : 1;
     if (why == OptimisticToggle::Change::Revert) {
         // The server kept the old state: so does the button.
         setupAttention();
@@ -433,7 +433,7 @@ void ZarvSelfViewController::updataShowMessage(bool posts) {
 
 void ZarvSelfViewController::updateHeadHeight() {
     // The circle row shows on the posts tab only.
-    const double height = showLeft_ && header_.community.exists() ? kHeadHeightWithCircle : kHeadHeight;
+    const double height = showLeft_ && load_.shown().community.exists() ? kHeadHeightWithCircle : kHeadHeight;
     if (headView_->frame().height() == height) return;
     ui::Rect f = headView_->frame();
     f.size.height = height;

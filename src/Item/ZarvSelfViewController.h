@@ -13,6 +13,7 @@
 #include "Widgets/OptimisticToggle.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/RecordLoad.h"
 #include "Widgets/TableSection.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -67,7 +68,7 @@ public:
     void updataShowMessage(bool posts);
 
     // State, for the owner's checks.
-    int32_t flag() const { return header_.flag; }
+    int32_t flag() const { return load_.shown().flag; }
     bool showLeft() const { return showLeft_; }
     // Group 0 or 1 of the posts (otherT…) or goods (otherP…) tab.
     const WordGroup<Post>& postGroup(size_t i) const { return otherT_.at(i); }
@@ -83,7 +84,7 @@ private:
     void loadFirstPage();
     // Applies a first page, whatever it holds: without its item the title and the head stay as
     // they were, and the hook button follows the page's flag.
-    void firstPageArrived(const fnd::Value& data);
+    void firstPageArrived(int64_t code, const fnd::Value& data);
     template <class Row>
     Pager<Row> makePager();
     void nextPageArrived(const fnd::Value& data);
@@ -117,7 +118,7 @@ private:
     int64_t articleId_ = 0;
     std::string articleName_;
     // The item shown above the lists, and its hooked state.
-    ItemPageHeader header_;
+    RecordLoad<ItemPageHeader> load_;
     bool showLeft_ = true;
     // The article's posts and goods; their first pages come with the article.
     Pager<Post> posts_;

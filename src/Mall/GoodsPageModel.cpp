@@ -17,7 +17,6 @@ GoodsPageModel GoodsPageModel::fromReply(const GoodsPageReply& reply) {
     model.itemId = goods.articleId();
     model.shareURL = reply.share();
     model.shareTitle = goods.title();
-    model.replied = true;
     return model;
 }
 

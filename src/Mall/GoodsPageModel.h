@@ -43,8 +43,6 @@ struct GoodsPageModel {
     // What a share carries: the address and the title.
     std::string shareURL;
     std::string shareTitle;
-    // A reply made it (the cached copy or the server's).
-    bool replied = false;
 
     static GoodsPageModel fromReply(const GoodsPageReply& reply);
 

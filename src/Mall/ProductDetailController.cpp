@@ -84,7 +84,7 @@ void ProductDetailController::viewDidLoad() {
     attention_.setHooks(
         {.show = fnd::bindWeak(this, &ProductDetailController::showAttention),
          .send = fnd::bindWeak(this, [](ProductDetailController& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-             self.env().network()->attentionArticleid(self.model_.itemId, on ? 1 : 2, 0, std::move(done), std::move(failed));
+             self.env().network()->attentionArticleid(self.load_.shown().itemId, on ? 1 : 2, 0, std::move(done), std::move(failed));
          }),
          .confirmed = fnd::bindWeak(this, [](ProductDetailController& self, bool on, const fnd::Value&) {
              self.showProgressViewWithText(on ? "已中Zarv" : "取消中Zarv", kProgressSuccess);
@@ -159,33 +159,28 @@ void ProductDetailController::setCells() {
 }
 
 void ProductDetailController::setupParams() {
+    load_.attach(*this, {.show = fnd::bindWeak(this, &ProductDetailController::showProduct)});
     env().network()->getNewProductId(
-        productId_,
-        fnd::bindWeak(this, [](ProductDetailController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.productLoaded(data);
-        }),
-        fnd::bindWeak(this, [](ProductDetailController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, self.model_.replied);
-        }));
+        productId_, load_.replies([](const fnd::Value& data) { return GoodsPageModel::fromReply(GoodsPageReply(data)); }),
+        load_.failure());
 }
 
-void ProductDetailController::productLoaded(const fnd::Value& data) {
-    model_ = GoodsPageModel::fromReply(GoodsPageReply(data));
-    shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(model_.goods.pic().img()), ui::Image::named("默认图500.png"));
+void ProductDetailController::showProduct(const GoodsPageModel& shown) {
+    shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(shown.goods.pic().img()), ui::Image::named("默认图500.png"));
     // Goods that no item is about offer nothing to get hooked on.
-    attanBtn_->setHidden(model_.itemId < 1);
+    attanBtn_->setHidden(shown.itemId < 1);
     setIsCanBuy();
     // A toggle the user pressed while this reply was on its way keeps the state the user chose.
     if (!attention_.busy()) {
-        attention_.reset(model_.isHooked());
-        setupClose(model_.hooked);
+        attention_.reset(shown.isHooked());
+        setupClose(shown.hooked);
     }
     myTableView_->reloadData();
     // The carousel asks for its pictures again.
     if (loopSlideView_) loopSlideView_->reloadDataWithCompleteBlock(nullptr);
 }
 
-void ProductDetailController::setIsCanBuy() { offshelfLab_->setHidden(model_.canBuy); }
+void ProductDetailController::setIsCanBuy() { offshelfLab_->setHidden(load_.shown().canBuy); }
 
 void ProductDetailController::showAttention(bool hooked, OptimisticToggle::Change why) {
     switch (why) {
@@ -207,7 +202,7 @@ void ProductDetailController::setupClose(int64_t v) {
 
 std::shared_ptr<SectionList> ProductDetailController::makeSections() {
     using Self = ProductDetailController;
-    const Goods& product = model_.goods;
+    const Goods& product = load_.shown().goods;
     auto noHeader = [](double) { return 0.0; };
     auto plainCell = [](ui::TableView& table, ui::IndexPath) {
         auto cell = table.dequeueReusableCell(kProductDetailPlainCell);
@@ -224,9 +219,9 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
                       },
                       .headerHeight = noHeader};
     TableSection reviews{
-        .rows = fnd::bindWeak(this, [](Self& self) { return self.model_.reviewRows(); }),
+        .rows = fnd::bindWeak(this, [](Self& self) { return self.load_.shown().reviewRows(); }),
         .height = fnd::bindWeak(this, [](Self& self, int64_t row, double W) {
-            const GoodsPageModel& shown = self.model_;
+            const GoodsPageModel& shown = self.load_.shown();
             if (shown.reviews.empty()) return NoEvaluationCell::setNoEvaluationCellHeight();
             if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(shown.reviews.at(0), W);
             return EvaluationCell::setEvaluationCellHeightWithDict(shown.reviews.at(1), shown.offersAllReviews(), W);
@@ -253,7 +248,7 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
 // campaign block is the home feed's picture row, 20 points taller); a goods block opens its goods.
 TableSection ProductDetailController::detailsTab() {
     using Self = ProductDetailController;
-    const RecordList<PostBlock>& blocks = model_.details;
+    const RecordList<PostBlock>& blocks = load_.shown().details;
     auto rows = std::make_shared<const PostBodyRows>(
         PostBodyRows::Look{.own = {{BlockKind::Campaign, campaignPictureRow()}}},
         PostBodyRows::Taps{.buyNow = fnd::bindWeak(this, &Self::buyNow),
@@ -264,7 +259,7 @@ TableSection ProductDetailController::detailsTab() {
                            .missing = fnd::bindWeak(this, [](Self& self) { self.showProgressViewWithText("信息错误", kProgressError); })});
     // Row r is block r − 1.
     auto block = [&blocks](int64_t row) { return blocks.at(static_cast<size_t>(row - 1)); };
-    return {.rows = fnd::bindWeak(this, [](Self& self) { return self.model_.detailRows(); }),
+    return {.rows = fnd::bindWeak(this, [](Self& self) { return self.load_.shown().detailRows(); }),
             .height = [rows, block](int64_t row, double W) -> double { return row == 0 ? 10 : rows->height(block(row), block(row + 1), W); },
             .cell = [rows, block](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 if (path.row > 0) return rows->cell(table, path, block(path.row));
@@ -281,12 +276,12 @@ TableSection ProductDetailController::detailsTab() {
 // The related posts tab: two posts a row.
 TableSection ProductDetailController::postsTab() {
     using Self = ProductDetailController;
-    return {.rows = fnd::bindWeak(this, [](Self& self) { return self.model_.postRows(); }),
+    return {.rows = fnd::bindWeak(this, [](Self& self) { return self.load_.shown().postRows(); }),
             .height = [](int64_t, double W) -> double { return TieZiOtherTopicCell::tieZiOtherTopicCellHeight(W); },
             .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 const auto row = static_cast<size_t>(path.row);
                 auto cell = table.dequeue<TieZiOtherTopicCell>(path);
-                cell->setupTieZiOtherTopicCellDic1(self.model_.posts.at(2 * row), self.model_.posts.at(2 * row + 1));
+                cell->setupTieZiOtherTopicCellDic1(self.load_.shown().posts.at(2 * row), self.load_.shown().posts.at(2 * row + 1));
                 cell->setActionOtherTopicBtn(fnd::bindWeak(&self, [](Self& page, const Post& topic) { page.openRelatedTopic(topic); }));
                 return cell;
             })};
@@ -297,12 +292,12 @@ TableSection ProductDetailController::hotGoodsTab() {
     using Self = ProductDetailController;
     auto goodsTaps = std::make_shared<ShopProductCellTaps>();
     goodsTaps->open = fnd::bindWeak(this, &Self::openGoods);
-    return {.rows = fnd::bindWeak(this, [](Self& self) { return self.model_.hotGoodsRows(); }),
+    return {.rows = fnd::bindWeak(this, [](Self& self) { return self.load_.shown().hotGoodsRows(); }),
             .height = [](int64_t, double W) -> double { return ShopProductCell::setShopProductCellHeight(W); },
             .cell = fnd::bindWeak(this, [goodsTaps](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 const auto row = static_cast<size_t>(path.row);
                 auto cell = table.dequeue<ShopProductCell>(path);
-                cell->setShopProductCellWithDict1(self.model_.hotGoods.at(2 * row), self.model_.hotGoods.at(2 * row + 1));
+                cell->setShopProductCellWithDict1(self.load_.shown().hotGoods.at(2 * row), self.load_.shown().hotGoods.at(2 * row + 1));
                 cell->setDelegate(goodsTaps);
                 return cell;
             })};
@@ -310,17 +305,17 @@ TableSection ProductDetailController::hotGoodsTab() {
 
 // The reviews: none yet, the first with the total, or the second with the way to all of them.
 std::shared_ptr<ui::TableViewCell> ProductDetailController::reviewsCell(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const RecordList<Review>& reviews = model_.reviews;
+    const RecordList<Review>& reviews = load_.shown().reviews;
     auto user = fnd::bindWeak(this, [](ProductDetailController& self, int64_t uid) { self.openUser(uid); });
     if (reviews.empty()) return tableView.dequeue<NoEvaluationCell>(indexPath);
     if (indexPath.row == 0) {
         auto cell = tableView.dequeue<FirstEvaluationCell>(indexPath);
-        cell->setFirstEvaluationCellWithDict(reviews.at(0), model_.reviewTotal);
+        cell->setFirstEvaluationCellWithDict(reviews.at(0), load_.shown().reviewTotal);
         cell->setUserHeaderClick(user);
         return cell;
     }
     auto cell = tableView.dequeue<EvaluationCell>(indexPath);
-    cell->setEvaluationCellWithDict(reviews.at(1), model_.offersAllReviews(), productId_);
+    cell->setEvaluationCellWithDict(reviews.at(1), load_.shown().offersAllReviews(), productId_);
     cell->setAllEvalutionBtnClickBlock(
         fnd::bindWeak(this, [](ProductDetailController& self, int64_t id) { self.openReviews(id); }));
     cell->setUserHeaderClick(user);
@@ -337,7 +332,7 @@ std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     loopSlideView_->setDatasource(fnd::weakSelfAs<LoopSlideViewDataource>(this));
     loopSlideView_->setAutoPlayTimeInterval(9);
     // One picture known when the header is built: no wrap-around.
-    loopSlideView_->setContinuous(model_.pictures.size() != 1);
+    loopSlideView_->setContinuous(load_.shown().pictures.size() != 1);
     carouselHeader_->addSubview(loopSlideView_);
     return carouselHeader_;
 }
@@ -366,11 +361,11 @@ void ProductDetailController::productPageTaBar(ProductPageTaBar&, int64_t typeNu
 
 std::vector<LoopSlideItem> ProductDetailController::numberOfLoopSlideView(LoopSlideView&) {
     std::vector<LoopSlideItem> out;
-    if (model_.carouselPlaceholder()) {
+    if (load_.shown().carouselPlaceholder()) {
         out.emplace_back(ui::Image::named("默认图500.png"));
         return out;
     }
-    for (const std::string& picture : model_.carouselPictures()) out.emplace_back(VOZedor::checkURLStrWhit(picture));
+    for (const std::string& picture : load_.shown().carouselPictures()) out.emplace_back(VOZedor::checkURLStrWhit(picture));
     return out;
 }
 
@@ -445,11 +440,11 @@ void ProductDetailController::rightBuyBtn() { routeGoods(2); }
 
 void ProductDetailController::routeGoods(int32_t businessGoodsType) {
     // The gate first: a visitor is asked to sign in even for goods that cannot be bought.
-    if (!QAVLoginUtil::getLoginState() || !model_.canBuy) return;
+    if (!QAVLoginUtil::getLoginState() || !load_.shown().canBuy) return;
     VOZedorProduct::productJumpTypeMessage(
         env(),
         // The goods record goes to the router as it came.
-        model_.goods.value(), shared_from_this(), businessGoodsType,
+        load_.shown().goods.value(), shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
             self.env().itemRoutes().goodsPageFromPost(page, self.productId_);
             self.push(page);
@@ -457,7 +452,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
 }
 
 void ProductDetailController::zhongZarvBtn() {
-    if (model_.itemId < 1 || !QAVLoginUtil::getLoginState()) return;
+    if (load_.shown().itemId < 1 || !QAVLoginUtil::getLoginState()) return;
     // One request at a time: a tap while one runs is ignored.
     attention_.toggle();
 }
@@ -473,7 +468,7 @@ void ProductDetailController::shareBtn() { actionShare(); }
 void ProductDetailController::actionShare() { QAVSheetView::showShareSheet(env(), fnd::bindWeak(this, &ProductDetailController::shareTo)); }
 
 void ProductDetailController::shareTo(int64_t snsType) {
-    env().sns()->shareWebPage(snsType, model_.shareTitle, "", model_.shareURL, shareImageView_->image(),
+    env().sns()->shareWebPage(snsType, load_.shown().shareTitle, "", load_.shown().shareURL, shareImageView_->image(),
                                                "product_" + std::to_string(productId_));
 }
 

@@ -16,6 +16,7 @@
 #include "Widgets/PostBodyRows.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/OptimisticToggle.h"
+#include "Widgets/RecordLoad.h"
 #include "Widgets/TableSection.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
@@ -76,7 +77,7 @@ public:
     std::optional<ui::ImagePtr> placeHolderImageOfBannerView(LoopSlideView& view, size_t slot) override;
 
     // State, for openers and tests.
-    const GoodsPageModel& model() const { return model_; }
+    const GoodsPageModel& model() const { return load_.shown(); }
     bool attentionInFlight() const { return attention_.busy(); }
     int64_t typeNum() const { return typeNum_; }
 
@@ -85,7 +86,7 @@ public:
 
 private:
     // Applies a reply of the goods (every success, cached or fresh).
-    void productLoaded(const fnd::Value& data);
+    void showProduct(const GoodsPageModel& shown);
 
     void shopCarBtnClick();
     void addShopCar();
@@ -121,7 +122,7 @@ private:
 
     int64_t productId_ = 0;
     // The goods shown; the sections read it.
-    GoodsPageModel model_;
+    RecordLoad<GoodsPageModel> load_;
     int64_t isAtten_ = 0;          // as shown
     int64_t attentionBefore_ = 0;  // put back when a toggle is refused
     OptimisticToggle attention_;

@@ -31,14 +31,9 @@ void LogisticsController::viewDidLoad() {
     buildReturnAddressRows();
     buildExpressRows();
 
-    auto apply = fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value& data) {
-        self.infoArrived(data);
-    });
     // Without the return address there is nowhere to send the goods: the page says why.
-    env().network()->tuihuanhuoWithOrderid(
-        orderidNum_, apply, fnd::bindWeak(this, [](LogisticsController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, self.infoShown_);
-        }));
+    load_.attach(*this, {.show = fnd::bindWeak(this, &LogisticsController::showReturnInfo)});
+    env().network()->tuihuanhuoWithOrderid(orderidNum_, load_.replies(&ReturnInfo::fromReply), load_.failure());
 }
 
 // The address the goods go back to, its consignee and phone, filled by the server's answer.
@@ -74,14 +69,15 @@ void LogisticsController::buildExpressRows() {
                                         .action = fnd::bindWeak(this, &LogisticsController::submitBtnClick), .id = "form.submit"}));
 }
 
-void LogisticsController::infoArrived(const fnd::Value& data) {
+LogisticsController::ReturnInfo LogisticsController::ReturnInfo::fromReply(const fnd::Value& data) {
     // The reply is the shop's return address, with the couriers to choose from.
-    const Address returnAddress(data);
-    addressText_->setText(returnAddress.address());
-    consigneeText_->setText(returnAddress.name());
-    phoneText_->setText(returnAddress.mobile());
-    nameArray_ = RecordList<Courier>(arrayForKey(data, "express"));
-    infoShown_ = true;
+    return {Address(data), RecordList<Courier>(arrayForKey(data, "express"))};
+}
+
+void LogisticsController::showReturnInfo(const ReturnInfo& info) {
+    addressText_->setText(info.address.address());
+    consigneeText_->setText(info.address.name());
+    phoneText_->setText(info.address.mobile());
 }
 
 void LogisticsController::tap() { expressnoTextField_->resignFirstResponder(); }
@@ -89,7 +85,7 @@ void LogisticsController::tap() { expressnoTextField_->resignFirstResponder(); }
 void LogisticsController::choseEx() {
     expressnoTextField_->resignFirstResponder();
     auto picker = QAVPickerView::initWithFrame(
-        view()->bounds(), "", nameArray_.value(), "name",
+        view()->bounds(), "", load_.shown().couriers.value(), "name",
         fnd::bindWeak(this, [](LogisticsController& self, const std::string&, const fnd::Value& row) {
             const Courier courier(row);
             self.expressBtn_->setTitle(courier.name(), ui::Normal);

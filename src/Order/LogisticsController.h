@@ -5,9 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "Core/Address.h"
 #include "Core/Courier.h"
+#include "Core/RecordView.h"
 #include "Core/QAVBaseViewController.h"
 #include "Order/AfterSalesForm.h"
+#include "Widgets/RecordLoad.h"
 #include "Widgets/QAVPickerView.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -53,17 +56,23 @@ private:
     void choseEx();
     void submitBtnClick();
 
+    // What the page loads: the address the goods go back to, its consignee and phone, and the
+    // couriers to choose from.
+    struct ReturnInfo {
+        Address address;
+        RecordList<Courier> couriers;
+        static ReturnInfo fromReply(const fnd::Value& data);
+    };
+
     void buildReturnAddressRows();
     void buildExpressRows();
-    void infoArrived(const fnd::Value& data);
+    void showReturnInfo(const ReturnInfo& info);
 
     std::string titleStr_;
     int64_t orderidNum_ = 0;
     int64_t productid_ = 0;
     int64_t skuid_ = 0;
-    RecordList<Courier> nameArray_;
-    // A reply of the return information was applied (the cached copy or the server's).
-    bool infoShown_ = false;
+    RecordLoad<ReturnInfo> load_;
     int64_t expressid_ = 0;
     std::function<void()> sentBlock_;
 

@@ -124,7 +124,7 @@ void TieZiDetailViewController::viewDidLoad() {
     parts_.make(*this, myTableView_, topicNumbel_, {kSectionReply, kSectionHooked, "回帖", {"topic_", true}});
     setupParams();
     setupFootBackView();
-    parts_.addFootBar(*this, fnd::bindWeak(this, &TieZiDetailViewController::showPingLun), model_.titleStr, model_.shareURL,
+    parts_.addFootBar(*this, fnd::bindWeak(this, &TieZiDetailViewController::showPingLun), load_.shown().titleStr, load_.shown().shareURL,
                       fnd::bindWeak(firstImageView_.get(), [](TagImageView& view) { return view.showImg(); }));
     seeStartTime_ = timeStamp();
 }
@@ -159,10 +159,12 @@ void TieZiDetailViewController::setupParams() {
     // The bar stays in front of the layer that slides under it.
     root->addSubview(headNavigationView());
 
-    model_ = PostPageModel::fromSummary(passTopicMessage_);
-    if (passTopicMessage_.exists()) topicNumbel_ = model_.topicNumbel;
-    if (model_.hasHeadPicture) updateFirstImageViewDic(model_.headPicture);
-    updateTableHeadViewHeight(model_);
+    load_.attach(*this, {});
+    load_.showWhileLoading(PostPageModel::fromSummary(passTopicMessage_));
+    const PostPageModel& summary = load_.shown();
+    if (passTopicMessage_.exists()) topicNumbel_ = summary.topicNumbel;
+    if (summary.hasHeadPicture) updateFirstImageViewDic(summary.headPicture);
+    updateTableHeadViewHeight(summary);
     zarvView_->setUserInteractionEnabled(false);
     loadTopic();
 }
@@ -214,14 +216,7 @@ void TieZiDetailViewController::loadTopic() {
         fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
             self.topicLoaded(code, data);
         }),
-        fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.topicFailed(code, message);
-        }));
-}
-
-void TieZiDetailViewController::topicFailed(int64_t code, const std::string& message) {
-    // A cached copy of the post shows unless the server says why not; an opener's summary is no copy.
-    showLoadFailure(code, message, !model_.isLoadIng);
+        load_.failure());
 }
 
 void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data) {
@@ -231,13 +226,14 @@ void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data
     // The header first, while the list still holds the rows it had: a new header lays the list
     // out again, and the reload below measures the new rows once.
     updateTableHeadViewHeight(loaded);
-    model_ = std::move(loaded);
+    load_.receive(code, std::move(loaded));
+    const PostPageModel& shown = load_.shown();
     zarvView_->setUserInteractionEnabled(true);
-    parts_.setPost(detail, model_.titleStr, model_.replyTotal);
+    parts_.setPost(detail, shown.titleStr, shown.replyTotal);
 
     if (code == 200) {
-        VOZedorSystem::addSearchableItem(model_.post.value());
-        firstImageView_->setTagModels(model_.post.imageTags());
+        VOZedorSystem::addSearchableItem(shown.post.value());
+        firstImageView_->setTagModels(shown.post.imageTags());
     }
     myTableView_->reloadData();
 }
@@ -282,7 +278,7 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
     const double y = scrollView.contentOffset().y;
     normalPOP_ = y > W * kHeadRatio;
     auto bar = headNavigationView();
-    if (needHidden_ && !model_.articleds.empty()) {
+    if (needHidden_ && !load_.shown().articleds.empty()) {
         auto layer = fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.moveZarvViewToBar(); });
         if (y > nowScrollY_ && y > 50) {
             if (top(*parts_.foot().view) == H - kTieZiDetailFootHeight) {
@@ -315,12 +311,12 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
 void TieZiDetailViewController::makeSections() {
     using Self = TieZiDetailViewController;
     sections_ = SectionList::make(
-        {PostSections::title(model_), PostSections::loading(model_), PostSections::author(model_, fnd::bindWeak(this, &Self::openUser), environment()),
-         PostSections::body(model_, std::make_shared<const PostBodyRows>(PostBodyRows::Look{}, bodyTaps())),
-         PostSections::likers(parts_.actions(), fnd::bindWeak(this, [](Self& self) { return self.model_.author.exists(); })),
+        {PostSections::title(load_.shown()), PostSections::loading(load_.shown()), PostSections::author(load_.shown(), fnd::bindWeak(this, &Self::openUser), environment()),
+         PostSections::body(load_.shown(), std::make_shared<const PostBodyRows>(PostBodyRows::Look{}, bodyTaps())),
+         PostSections::likers(parts_.actions(), fnd::bindWeak(this, [](Self& self) { return self.load_.shown().author.exists(); })),
          PostSections::replies(parts_.replies()),
-         PostSections::goods(model_, fnd::bindWeak(this, [](Self& self, const Goods& goods) { self.gotoProduct(goods.value()); })),
-         PostSections::related(model_, fnd::bindWeak(this, &Self::openRelatedTopic))},
+         PostSections::goods(load_.shown(), fnd::bindWeak(this, [](Self& self, const Goods& goods) { self.gotoProduct(goods.value()); })),
+         PostSections::related(load_.shown(), fnd::bindWeak(this, &Self::openRelatedTopic))},
         {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false});
 }
 
@@ -366,7 +362,7 @@ void TieZiDetailViewController::openRelatedTopic(const Post& topic) {
 void TieZiDetailViewController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) { parts_.replies()->tieZiReplyCell_2ActionMore(cell); }
 
 void TieZiDetailViewController::showPingLun() {
-    parts_.replies()->showPingLun((needHidden_ ? 0 : 45) + (model_.articleds.empty() ? -5 : 50));
+    parts_.replies()->showPingLun((needHidden_ ? 0 : 45) + (load_.shown().articleds.empty() ? -5 : 50));
 }
 
 // Actions.

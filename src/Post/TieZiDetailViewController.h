@@ -18,6 +18,7 @@
 #include "Post/PostPageModel.h"
 #include "Post/PostPageParts.h"
 #include "Widgets/PostBodyRows.h"
+#include "Widgets/RecordLoad.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -115,7 +116,6 @@ private:
     void saveImage(ui::GestureRecognizer& recognizer);
     void setupFootBackView();
     void loadTopic();
-    void topicFailed(int64_t code, const std::string& message);
     // The header for the post shown: the related-items layer's room and the head picture's.
     void updateTableHeadViewHeight(const PostPageModel& shown);
     void updateFirstImageViewDic(const Picture& pic);
@@ -137,8 +137,8 @@ private:
     bool normalPOP_ = false;
     int64_t seeStartTime_ = 0;
     float nowScrollY_ = 0;
-    // The post shown; the sections read its fields.
-    PostPageModel model_;
+    // The post shown (while loading, the opener's summary); the sections read its fields.
+    RecordLoad<PostPageModel> load_;
     PostPageParts parts_;
 
     std::shared_ptr<SectionList> sections_;

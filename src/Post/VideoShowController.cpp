@@ -85,7 +85,7 @@ double VideoShowController::shortScreenCut() {
     return screenHeight() <= 500 ? static_cast<double>(static_cast<float>(screenWidth() * 0.25)) : 0;
 }
 
-bool VideoShowController::hasRelatedItems() const { return !model_.articleds.empty(); }
+bool VideoShowController::hasRelatedItems() const { return !load_.shown().articleds.empty(); }
 
 void VideoShowController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -102,6 +102,7 @@ void VideoShowController::viewDidLoad() {
                       fnd::bindWeak(shareImage_.get(), [](ui::ImageView& view) { return view.image(); }));
     makeSections();
     myTableView_->showSections(sections_, fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
+    load_.attach(*this, {.failed = fnd::bindWeak(this, &VideoShowController::videoFailed)});
     loadVideo();
     PostSections::registerCells(*myTableView_);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -143,15 +144,14 @@ void VideoShowController::loadVideo() {
     if (topicNumbel_ <= 0) return;
     env().network()->videoShowTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,
-        fnd::bindWeak(this, [](VideoShowController& self, int64_t, const std::string&, const fnd::Value& data) { self.videoLoaded(data); }),
-        fnd::bindWeak(this, [](VideoShowController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.videoFailed(code, message);
-        }));
+        fnd::bindWeak(this, [](VideoShowController& self, int64_t code, const std::string&, const fnd::Value& data) {
+            self.videoLoaded(code, data);
+        }),
+        load_.failure());
 }
 
-void VideoShowController::videoFailed(int64_t code, const std::string& message) {
-    showLoadFailure(code, message, loaded_);
-    if (!showsLoadFailure() || !playerView_) return;
+void VideoShowController::videoFailed() {
+    if (!playerView_) return;
     // A post that could not be loaded plays nothing, not even the opener's address.
     if (playGuard_) playGuard_->stop();
     playerView_->invalidateTimer();
@@ -159,19 +159,19 @@ void VideoShowController::videoFailed(int64_t code, const std::string& message) 
     playerView_.reset();
 }
 
-void VideoShowController::videoLoaded(const fnd::Value& data) {
+void VideoShowController::videoLoaded(int64_t code, const fnd::Value& data) {
     const PostDetail detail(data);
-    model_ = PostPageModel::fromVideoReply(detail);
+    load_.receive(code, PostPageModel::fromVideoReply(detail));
+    const PostPageModel& shown = load_.shown();
 
-    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(model_.post.videoCover().img()));
-    parts_.setPost(detail, model_.titleStr, model_.replyTotal);
+    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(shown.post.videoCover().img()));
+    parts_.setPost(detail, shown.titleStr, shown.replyTotal);
 
     // The post's own address only when the opener gave none.
-    if (videoURL_.empty() && !model_.videoURL.empty()) {
-        videoURL_ = model_.videoURL;
+    if (videoURL_.empty() && !shown.videoURL.empty()) {
+        videoURL_ = shown.videoURL;
         updatePlayerURL();
     }
-    loaded_ = true;
     myTableView_->reloadData();
     layoutForPost();
 }
@@ -195,13 +195,13 @@ std::shared_ptr<TopicZarvView> VideoShowController::zarvView() {
         zarvView_ = TopicZarvView::initWithTop(environment(), static_cast<int32_t>(kVideoShowBarBottom), view()->bounds().width());
         view()->addSubview(zarvView_);
     }
-    zarvView_->setupCommunity(model_.community, model_.articleds, topicNumbel_,
+    zarvView_->setupCommunity(load_.shown().community, load_.shown().articleds, topicNumbel_,
                               fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& goods) { self.openGoods(goods); }));
     return zarvView_;
 }
 
 void VideoShowController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    if (&scrollView != myTableView_.get() || !playerView_ || !loaded_) return;
+    if (&scrollView != myTableView_.get() || !playerView_ || !load_.record()) return;
     const double W = view()->bounds().width();
     const double y = std::max(scrollView.contentOffset().y, 0.0);
     const double cut = hasRelatedItems() ? shortScreenCut() + y : y;
@@ -239,11 +239,11 @@ void VideoShowController::makeSections() {
     using Self = VideoShowController;
     auto openUser = fnd::bindWeak(this, [](Self& self, const User& user) { self.openUser(user.uid()); });
     sections_ = SectionList::make(
-        {PostSections::videoAuthor(model_, openUser, environment()), PostSections::description(model_, fnd::weakSelfAs<VideoDesCellDelegate>(this)),
-         PostSections::webLinks(model_, fnd::bindWeak(this, &Self::openWeb)),
-         PostSections::videoGoods(model_, fnd::bindWeak(this, [](Self& self, const Goods& goods) { self.openGoods(goods.value()); })),
+        {PostSections::videoAuthor(load_.shown(), openUser, environment()), PostSections::description(load_.shown(), fnd::weakSelfAs<VideoDesCellDelegate>(this)),
+         PostSections::webLinks(load_.shown(), fnd::bindWeak(this, &Self::openWeb)),
+         PostSections::videoGoods(load_.shown(), fnd::bindWeak(this, [](Self& self, const Goods& goods) { self.openGoods(goods.value()); })),
          PostSections::likers(parts_.actions(), [] { return true; }), PostSections::replies(parts_.replies()),
-         PostSections::related(model_, fnd::bindWeak(this, &Self::openRelatedPost))},
+         PostSections::related(load_.shown(), fnd::bindWeak(this, &Self::openRelatedPost))},
         {.estimatesHeights = true, .fullWidthSeparators = false});
 }
 

@@ -11,6 +11,7 @@
 #include "Core/User.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/CellularPlayGuard.h"
+#include "Widgets/RecordLoad.h"
 #include "Post/PostPageModel.h"
 #include "Post/PostPageParts.h"
 #include "Widgets/TieZiReplyCell_2.h"
@@ -112,9 +113,9 @@ private:
     std::shared_ptr<TopicZarvView> zarvView();
 
     // Applies a reply of "topic/vInfo.json" (what its success completion does).
-    void videoLoaded(const fnd::Value& data);
-    // The post could not be loaded: the page says why and its player goes.
-    void videoFailed(int64_t code, const std::string& message);
+    void videoLoaded(int64_t code, const fnd::Value& data);
+    // The post could not be loaded: its player goes.
+    void videoFailed();
 
     // a of the layout: a quarter of the width on screens at most 500 points high, else 0.
     static double shortScreenCut();
@@ -141,9 +142,8 @@ private:
     std::shared_ptr<CellularPlayGuard> playGuard_;
     std::shared_ptr<ui::ImageView> shareImage_;
     // The post shown; the sections read it.
-    PostPageModel model_;
+    RecordLoad<PostPageModel> load_;
     PostPageParts parts_;
-    bool loaded_ = false;
 };
 
 }  // namespace zarv

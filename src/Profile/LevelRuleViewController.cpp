@@ -40,14 +40,9 @@ void LevelRuleViewController::viewDidLoad() {
     const ui::Rect page = view()->bounds();
     contentView_ = std::make_shared<ui::View>(ui::Rect{0, 65, page.width(), page.height() - 65});
     view()->insertSubviewBelow(contentView_, headNavigationView());
-    env().network()->zarvMyLevelRuleWithToUid(
-        touid_,
-        fnd::bindWeak(this, [](LevelRuleViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.setupDengjiViewsWithMessage(LevelGuide(data));
-        }),
-        fnd::bindWeak(this, [](LevelRuleViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.showLoadFailure(code, message, !self.contentView_->subviews().empty());
-        }));
+    load_.attach(*this, {.show = fnd::bindWeak(this, &LevelRuleViewController::setupDengjiViewsWithMessage)});
+    env().network()->zarvMyLevelRuleWithToUid(touid_, load_.replies([](const fnd::Value& data) { return LevelGuide(data); }),
+                                              load_.failure());
 }
 
 std::shared_ptr<ui::ImageView> LevelRuleViewController::badge(const std::string& url, ui::Rect frame, ui::ContentMode mode,

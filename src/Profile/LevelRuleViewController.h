@@ -7,6 +7,7 @@
 
 #include "Core/LevelGuide.h"
 #include "Core/QAVBaseViewController.h"
+#include "Widgets/RecordLoad.h"
 #include "foundation/Value.h"
 #include "ui/ScrollView.h"
 
@@ -40,6 +41,8 @@ private:
     double addNotes(const std::vector<std::string>& notes, double y);
 
     int64_t touid_ = 0;
+    // The user's level and the rules: the page's record.
+    RecordLoad<LevelGuide> load_;
     std::shared_ptr<ui::View> contentView_;
     std::shared_ptr<ui::ScrollView> scrollView_;
 };

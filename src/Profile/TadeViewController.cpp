@@ -54,10 +54,11 @@ void TadeViewController::viewDidLoad() {
     registerCells<MyRenzhengCell, MyZhongZarvCell, TadeHeadCell, TieZiSplitLineCell, TieziShowCell, XuanzeView,
                   JiazaiMoreViewCell, TieZiReplyCell_2>(*myTableView_);
     fatieSelected_ = true;
-    if (auto bar = headNavigationView()) bar->setTitle(header_.user.nick());
+    if (auto bar = headNavigationView()) bar->setTitle(load_.shown().user.nick());
     makePager(posts_, true);
     makePager(replies_, false);
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this), {});
+    load_.attach(*this, {});
     headerRereshing();
 }
 
@@ -96,21 +97,19 @@ void TadeViewController::headerRereshing() {
         ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
             self.firstPage_.cancel();
             self.myTableView_->headerEndRefreshing();
-            // A refresh of the page the server gave keeps it; the client has told why.
-            if (!self.serverAnswered_) self.showLoadFailure(code, message, self.header_.replied);
+            self.load_.fail(code, message);
         })));
 }
 
 void TadeViewController::firstPageArrived(int64_t code, const fnd::Value& data) {
     const UserPage page(data);
-    if (code != ApiResultCode::FromCache) serverAnswered_ = true;
     hooked_->replace(page.articles());
     posts_.seed(page.posts(), page.postTotal());
     replies_.seed(page.replies(), page.replyTotal());
     // The total is a 64-bit count; this page keeps it in 32 bits, saturated.
     hooked_->setTotal(std::clamp<int64_t>(page.total(), INT32_MIN, INT32_MAX));
-    header_ = UserPageHeader::fromPage(page);
-    if (auto bar = headNavigationView()) bar->setTitle(header_.user.nick());
+    load_.receive(code, UserPageHeader::fromPage(page));
+    if (auto bar = headNavigationView()) bar->setTitle(load_.shown().user.nick());
     myTableView_->headerEndRefreshing();
     updateFooter();
     myTableView_->reloadData();
@@ -209,11 +208,11 @@ void TadeViewController::hookedItemTapped(const HookedItemEntry& entry) {
 // Header.
 
 void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::ImageView&) {
-    if (!header_.user.exists()) {
+    if (!load_.shown().user.exists()) {
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    push(PhotoOneShowViewController::onlyShowing(header_.user.head()));
+    push(PhotoOneShowViewController::onlyShowing(load_.shown().user.head()));
 }
 
 void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
@@ -223,7 +222,7 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
         return;
     }
     if (button.titleForState(ui::Normal) != "私聊") return;
-    push(env().messageRoutes().chatPage(uidNum_, header_.user));
+    push(env().messageRoutes().chatPage(uidNum_, load_.shown().user));
 }
 
 // The list.
@@ -292,15 +291,15 @@ std::shared_ptr<SectionList> TadeViewController::makeSections() {
 std::shared_ptr<ui::TableViewCell> TadeViewController::headerCell(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<TadeHeadCell>(indexPath);
     cell->setDelegate(fnd::weakSelfAs<TadeHeadCellDelegate>(this));
-    cell->setUpTadeHeadWithDict(header_.user, environment());
-    cell->setupFans(header_.fans, header_.follows);
+    cell->setUpTadeHeadWithDict(load_.shown().user, environment());
+    cell->setupFans(load_.shown().fans, load_.shown().follows);
     cell->setFansBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::fans(page.uidNum_)); }));
     cell->setCareBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::follows(page.uidNum_)); }));
     cell->setLevelRuleBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::levelRule(page.uidNum_)); }));
     // A follow the server took stays when the header is drawn again.
     cell->setFollowChanged(fnd::bindWeak(this, [](TadeViewController& page, int32_t isCare, int64_t fans) {
-        if (page.header_.user.exists()) page.header_.user.setCare(isCare != 0);
-        page.header_.fans = fans;
+        if (page.load_.shown().user.exists()) page.load_.shown().user.setCare(isCare != 0);
+        page.load_.shown().fans = fans;
     }));
     return cell;
 }

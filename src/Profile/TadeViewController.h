@@ -17,6 +17,7 @@
 #include "Widgets/EmptyState.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/RecordLoad.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 
@@ -62,9 +63,9 @@ public:
 
 
     // The user record of the last answer.
-    const User& infoDict() const { return header_.user; }
-    const User& userInfo() const { return header_.user; }
-    int64_t fans() const { return header_.fans; }
+    const User& infoDict() const { return load_.shown().user; }
+    const User& userInfo() const { return load_.shown().user; }
+    int64_t fans() const { return load_.shown().fans; }
     bool fatieSelected() const { return fatieSelected_; }
 
 private:
@@ -89,16 +90,14 @@ private:
     std::shared_ptr<ui::TableViewCell> hookedCell(ui::TableView& tableView, ui::IndexPath indexPath);
 
     int64_t uidNum_ = 0;
-    // The user shown above the lists.
-    UserPageHeader header_;
+    // The user shown above the lists: the record of the page, which a refresh loads again.
+    RecordLoad<UserPageHeader> load_;
     std::shared_ptr<HookedItemsRows> hooked_ = std::make_shared<HookedItemsRows>();
     // The user's own posts and replies (their first pages come with the user's page), and the
     // request of that first page.
     Pager<Post> posts_;
     Pager<Reply> replies_;
     fnd::RequestSlot firstPage_;
-    // The server (not the cache) has answered the first page.
-    bool serverAnswered_ = false;
     EmptyState emptyState_;
     bool fatieSelected_ = true;
     std::shared_ptr<SectionList> sections_;

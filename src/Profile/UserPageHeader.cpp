@@ -9,7 +9,6 @@ UserPageHeader UserPageHeader::fromPage(const UserPage& page) {
     header.follows = header.user.careCount();
     const fnd::Value verifications = page.verifications();
     header.verifications = RecordList<VerificationItem>(verifications.isArray() ? verifications.mutableCopy() : fnd::Value::array());
-    header.replied = true;
     return header;
 }
 

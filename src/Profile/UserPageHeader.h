@@ -18,8 +18,6 @@ struct UserPageHeader {
     int64_t fans = 0;
     int64_t follows = 0;
     RecordList<VerificationItem> verifications{fnd::Value::array()};
-    // A first page made it (the cached copy or the server's), with the user or without.
-    bool replied = false;
 
     static UserPageHeader fromPage(const UserPage& page);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RecordLoad.h"
 
 namespace zarv {
 
@@ -46,7 +47,11 @@ void ListControllerBase::load(QAVBaseViewController& page, std::vector<TableSect
     events.reloadFailed = [this](int64_t code, const std::string& message) {
         auto shown = page_.lock();
         if (shown && !options_.progressText.empty()) shown->removeProgressView();
-        if (shown && options_.failureOnPage && !serverPageShown_) shown->showLoadFailure(code, message, pager_.loaded());
+        if (shown && options_.failureOnPage) {
+            // The list is its record's page: the rule of a page that loads one record.
+            const LoadShows before = serverPageShown_ ? LoadShows::Record : pager_.loaded() ? LoadShows::Copy : LoadShows::Loading;
+            if (afterLoadFailure(before, code) == LoadShows::Failure) shown->showLoadFailure(message);
+        }
         if (hooks_.firstPageFailed) hooks_.firstPageFailed();
     };
     // The pager holds the page for each delivery, and with it this controller.

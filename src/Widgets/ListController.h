@@ -81,8 +81,8 @@ public:
         // empty: the page shows no progress view of its own.
         std::string progressText{};
         // The list is the page of the record its opener names (a store, a theme, a circle), or
-        // that record's own list: a first page that fails before the server has given one shows
-        // on the page why (QAVBaseViewController::showLoadFailure).
+        // that record's own list: a first page that fails shows on the page why, by the rule of a
+        // page that loads one record (afterLoadFailure; a first page is its record).
         bool failureOnPage = false;
     };
 

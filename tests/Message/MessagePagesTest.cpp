@@ -347,6 +347,17 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
     nav->popViewController(false);
     finishAnimations();
 
+    // A notice without a link (its kind 0 opens the message centre) leaves the person on the
+    // centre it leads to: no push of the centre over itself, which the navigation would ignore.
+    {
+        ui::NavigationController::IgnoredPushes ignored;
+        const auto stack = nav->viewControllers();
+        ASSERT_TRUE(tap(rowCell(*table, 1, 0)));
+        EXPECT_EQ(top(), centre);
+        EXPECT_EQ(nav->viewControllers(), stack);
+        EXPECT_TRUE(ignored.take().empty());
+    }
+
     // A notice of a kind this version does not know.
     pageMessages(centre);
     ASSERT_TRUE(tap(rowCell(*table, 1, 2)));

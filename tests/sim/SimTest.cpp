@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "App/AppRoutes.h"
 #include "App/InterestSelectViewController.h"
 #include "Core/MobileLoginViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Share/ShareTieZiViewController.h"
 #include "UIDriver.h"
@@ -31,6 +33,9 @@
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 #include "TextMessages.h"
+#include "Wanderer.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/Value.h"
@@ -80,6 +85,64 @@ protected:
     std::unique_ptr<sim::SimDriver> driver_;
     std::vector<std::string> notes_;
 };
+
+// A page over the sample's first page whose one button opens that first page again: pushed as
+// it is (which the navigation ignores: it stands on the stack already) or as the app's pages open
+// pages (QAVBaseViewController::push).
+class ReopenFirstPage : public QAVBaseViewController {
+public:
+    explicit ReopenFirstPage(bool raw) : raw_(raw) {}
+    void viewDidLoad() override {
+        QAVBaseViewController::viewDidLoad();
+        kitLabel(*view(), {.frame = {15, 100, 345, 30}, .size = 16, .text = "上面的页"});
+        kitButton(*view(), {.frame = {15, 200, 345, 44}, .title = "回到首页", .action = fnd::bindWeak(this, &ReopenFirstPage::reopen)});
+    }
+
+private:
+    void reopen() {
+        auto nav = navigationController();
+        if (!nav) return;
+        auto first = nav->viewControllers().front();
+        if (raw_) nav->pushViewController(first, true);
+        else push(first);
+    }
+    bool raw_;
+};
+
+// The wanderer counts a tap whose push the navigation ignored as a dead tap; the app's way of
+// opening a page that stands on the stack already goes back to it, which is no fault.
+TEST_F(SimDriverTest, AWanderersTapWhosePushTheNavigationIgnoresIsADeadTap) {
+    struct Case {
+        const char* what;
+        bool raw;
+        bool deadTap;
+    };
+    for (const Case& c : {Case{"pushed as it is", true, true}, Case{"opened as the app opens a page", false, false}}) {
+        SCOPED_TRACE(c.what);
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(ui::Application::shared().keyWindow()->rootViewController());
+        ASSERT_TRUE(nav);
+        const auto first = nav->viewControllers().front();
+        nav->pushViewController(std::make_shared<ReopenFirstPage>(c.raw), false);
+        driver_->settle();
+
+        std::ostringstream report;
+        sim::Wanderer::Options options;
+        options.outDir = out();
+        options.name = "reopen";
+        options.report = &report;
+        sim::Wanderer wanderer(*driver_, std::move(options));
+        std::string error;
+        const auto commands = sim::SimScript::parse("tap \"回到首页\"\n", &error);
+        ASSERT_TRUE(commands) << error;
+        ASSERT_TRUE(wanderer.replay(*commands, &error)) << error;
+        const std::string dead = "dead tap: a push of " + first->className() + ", which stands on the stack already, did nothing";
+        EXPECT_EQ(report.str().find(dead) != std::string::npos, c.deadTap) << report.str();
+        // Where the tap left the person: still over the first page, or back on it.
+        EXPECT_EQ(nav->topViewController() == first, !c.deadTap);
+        nav->popToRootViewController(false);
+        driver_->settle();
+    }
+}
 
 TEST_F(SimDriverTest, FollowsAScriptThroughThePagesAndWritesShotsAndDumps) {
     ASSERT_EQ(run(R"(

@@ -23,8 +23,8 @@ public:
     int64_t touid() const { return touid_; }
     void setTouid(int64_t uid) { touid_ = uid; }
 
-    const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
     // The scroll view of the last layout (null before any reply).
+    const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
 
 private:
     void setupDengjiViewsWithMessage(const LevelGuide& message);

@@ -132,7 +132,7 @@ Reply GoodsArea::editorialPage(Call& call) {
     pinfo["type"] = sold ? 3 : 0;
     pinfo["target"] = 1;
     pinfo["channel"] = pinfo["store"]["name"];
-    if (!pinfo.contains("url")) pinfo["url"] = "{{base}}web/spring.html";
+    if (!pinfo.contains("url")) pinfo["url"] = "{{base}}web/winter.html";
     pinfo["stock"] = pinfo["reserve"];
     pinfo["store"]["isrz"] = 1;
     pinfo["iscoll"] =
@@ -141,7 +141,7 @@ Reply GoodsArea::editorialPage(Call& call) {
     if (item) pinfo["articleid"] = *item;
     pinfo["ti"] = body.is_array() ? catalogue_.linkedGoods(records_.linkedPosts(std::move(body))) : describedBlocks(goodsId, *goods, item);
     verifiedOwners(call, pinfo);
-    return ok({{"pinfo", pinfo}, {"push", likeGoods(goodsId)}, {"share", "{{base}}web/spring.html"}});
+    return ok({{"pinfo", pinfo}, {"push", likeGoods(goodsId)}, {"share", "{{base}}web/winter.html"}});
 }
 
 // The body of goods without one of their own: their options and the price of each, their tags, the

@@ -43,7 +43,7 @@ TEST_F(DemoWorld, AGoodsPagesVerifiedUsersAreTheItemsVerifiedOwners) {
     std::map<int64_t, std::vector<int64_t>> owners;
     for (const auto& user : seed("users.json"))
         for (const auto& owned : user.value("verified", json::array())) owners[owned.get<int64_t>()].push_back(user["uid"].get<int64_t>());
-    for (const char* goods : {"5001", "3001", "3202"}) {
+    for (const char* goods : {"3001", "1", "3202"}) {
         SCOPED_TRACE(goods);
         const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", goods}}));
         const json& pinfo = page["pinfo"];
@@ -58,7 +58,7 @@ TEST_F(DemoWorld, AGoodsPagesVerifiedUsersAreTheItemsVerifiedOwners) {
             EXPECT_EQ(pinfo["tc"], std::to_string(expected.size()) + "位认证用户参与讨论");
         }
     }
-    EXPECT_EQ(demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "5001"}}))["pinfo"]["users"].size(), 2u);
+    EXPECT_EQ(demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "3001"}}))["pinfo"]["users"].size(), 2u);
 }
 
 // Every goods item's editorial page is its own: its record's title, price, picture and store, the
@@ -120,7 +120,7 @@ TEST_F(DemoWorld, EveryGoodsEditorialPageIsItsOwnRecords) {
         EXPECT_EQ(page["push"].size() % 2, 0u);
     }
     EXPECT_EQ(bodies.size(), seed("goods.json").size()) << "goods pages share a body";
-    const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "5001"}}));
+    const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "3001"}}));
     ASSERT_FALSE(page["push"].empty());
     for (const auto& tile : page["push"]) EXPECT_NE(tile["title"].get<std::string>().find("耳机"), std::string::npos) << tile.dump();
     EXPECT_EQ(demo::test::send(server(), demo::test::get("product/info.json", {{"productid", "999999"}}))["status"], 404);

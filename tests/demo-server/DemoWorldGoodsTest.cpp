@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "DemoWorld.h"
+#include "GoodsShown.h"
 
 namespace demo::world {
 namespace {
@@ -239,6 +240,9 @@ TEST_F(DemoWorld, AGoodsThemeListsItsSeededGoodsAtTheirPrices) {
                     if (chosen["id"] == id) {
                         EXPECT_EQ(row["reasons"], chosen["reasons"]) << id;
                     }
+                // The card is 4:3: the goods' own drawing at that shape, not its square picture cut to it.
+                EXPECT_EQ(demo::test::pictureName(row["pic"]), demo::test::pictureName(goods["pic"])) << id;
+                EXPECT_EQ(row["pic"]["w"].get<int64_t>() * 3, row["pic"]["h"].get<int64_t>() * 4) << id << " " << row["pic"].dump();
             }
             if (page["ps"].size() < 4) break;
         }

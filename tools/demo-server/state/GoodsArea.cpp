@@ -276,7 +276,7 @@ Reply GoodsArea::gradingGoods(Call& call) {
 
 // A goods theme: its head (title, words, picture) and a page of its goods in the editor's order,
 // each as the store sells it (its price, former price, picture, options and store) with the
-// editor's words on it; goods gone off sale are left out of the list and of its count. An unknown
+// editor's words and card picture on it; goods gone off sale are left out of the list and of its count. An unknown
 // theme is refused.
 Reply GoodsArea::themeGoods(Call& call) {
     const int64_t themeId = call.id("themeid");
@@ -293,6 +293,8 @@ Reply GoodsArea::themeGoods(Call& call) {
         row["productid"] = goodsId;
         row["reasons"] = chosen.value("reasons", std::string());
         if (chosen.contains("des")) row["des"] = chosen["des"];
+        // The card's own picture (4:3, the goods drawn whole at the card's size) where the theme has one.
+        if (chosen.contains("pic") && chosen["pic"].is_object()) row["pic"] = chosen["pic"];
         row["channel"] = row["store"]["name"];
         row["channeltype"] = 0;
         row["store"]["isrz"] = storePage.is_object() ? storePage.value("isrz", int64_t{0}) : 0;

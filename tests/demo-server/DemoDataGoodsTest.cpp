@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -384,6 +386,34 @@ TEST_F(DemoDataGoodsTest, EverySeedStoreUserAndItemShowsAPictureOfItsOwn) {
             EXPECT_TRUE(newContent) << owner << " shows the same picture as " << byContent->second;
         }
     }
+}
+
+// A web page's list of goods (a heading, the picture, a line, then "store · ¥price") names seed goods
+// with their own picture, store and price, as the app's pages show them.
+TEST_F(DemoDataGoodsTest, TheWebPagesListSeedGoodsAtTheirOwnPicturesStoresAndPrices) {
+    const Seed seed = loadSeed(data);
+    std::map<std::string, json> byTitle;
+    for (const auto& goods : seed.goods) byTitle[goods["title"].get<std::string>()] = goods;
+    const std::regex entry(R"re(<h2>\d+\. ([^<]+)</h2>\s*<img src="\.\./pic/goods/([^"]+)"[^>]*>\s*<p>[^<]*</p>\s*<p>([^<]+) · ¥([0-9.]+)</p>)re");
+    int listed = 0;
+    for (const auto& path : textFiles(data)) {
+        if (path.extension() != ".html") continue;
+        const std::string page = readFile(path);
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), entry); it != std::sregex_iterator(); ++it) {
+            const std::string title = (*it)[1], picture = (*it)[2], store = (*it)[3], price = (*it)[4];
+            SCOPED_TRACE(fs::relative(path, data).string() + ": " + title);
+            ++listed;
+            if (!byTitle.count(title)) {
+                ADD_FAILURE() << "not a goods of the seed";
+                continue;
+            }
+            const json& goods = byTitle.at(title);
+            EXPECT_EQ("pic/goods/" + picture, goods["pic"]["img"].get<std::string>().substr(std::string("{{base}}").size()));
+            EXPECT_EQ(store, seed.storeNames.at(goods["storeId"].get<int64_t>()));
+            EXPECT_EQ(std::llround(std::stod(price) * 100), goods["price"].get<int64_t>());
+        }
+    }
+    EXPECT_GT(listed, 0);
 }
 
 // A picture a record gives a size to has that picture's proportions: a row lays it out at the size

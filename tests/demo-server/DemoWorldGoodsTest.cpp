@@ -89,7 +89,9 @@ TEST_F(DemoWorld, EveryGoodsEditorialPageIsItsOwnRecords) {
         EXPECT_EQ(pinfo["price"], yuan(goods["price"].get<int64_t>()));
         EXPECT_EQ(pinfo["yprice"], yuan(goods["yprice"].get<int64_t>()));
         const auto at = [](const json& address) { return address.get<std::string>().replace(0, 8, server().baseUrl()); };
-        EXPECT_EQ(pinfo["pic"]["img"], at(goods["pic"]["img"]));
+        // Its own drawing, at the wide head's shape (750 x 640), not its square picture cut to it.
+        EXPECT_EQ(demo::test::pictureName(pinfo["pic"]), demo::test::pictureName(goods["pic"]));
+        EXPECT_EQ(pinfo["pic"]["w"].get<int64_t>() * 640, pinfo["pic"]["h"].get<int64_t>() * 750) << pinfo["pic"].dump();
         EXPECT_EQ(pinfo["store"]["name"], stores[goods["storeId"].get<int64_t>()]["name"]);
         EXPECT_EQ(pinfo["store"]["head"]["img"], at(stores[goods["storeId"].get<int64_t>()]["head"]));
         // Goods with options open the store's sheet with them, at their own prices.

@@ -127,6 +127,9 @@ Reply GoodsArea::editorialPage(Call& call) {
     json pinfo = *goods;
     json body = pinfo.contains("body") && pinfo["body"].is_array() ? pinfo["body"] : json();
     pinfo.erase("body");
+    // The head is wide: the goods drawn whole at its shape where the record has that picture.
+    if (pinfo.contains("headPic") && pinfo["headPic"].is_object()) pinfo["pic"] = pinfo["headPic"];
+    pinfo.erase("headPic");
     const bool sold = !pinfo["skus"].empty();
     // Goods with options open the store's sheet; the others, sold elsewhere, their page there.
     pinfo["type"] = sold ? 3 : 0;

@@ -992,7 +992,7 @@ KINDS = [
     (('帐篷', '露营', '户外', '骑行', '旅行', '海边'), tent), (('菜园', '番茄', '绿植', '盆栽'), plant), (('桌', '书桌'), table),
     (('键盘',), keyboard), (('投影仪', '投影'), projector), (('牙刷',), toothbrush), (('筋膜枪',), massager), (('空气炸锅',), fryer), (('护手霜', '底妆', '粉底', '控油', '护肤', '面霜'), tube), (('茶盘', '茶具'), teatray), (('搪瓷盘', '盘子'), plate), (('洞洞板', '翻新'), tools), (('扫地机器人',), robot), (('吸尘器',), vacuum), (('自行车', '单车'), bike), (('滑雪镜', '护目镜'), goggles), (('净化器',), purifier), (('手账', '笔记本'), notebook), (('睡袋',), sleepingbag), (('毛巾', '浴巾', '手巾'), towel), (('餐具', '筷'), cutlery), (('猫爬架',), cattree), (('风扇',), fan),
     (('客厅', '小户型', '沙发'), sofa), (('厨房', '空气炸锅', '锅'), tools), (('手环',), band), (('手表',), watch), (('电子阅读器', '阅读器', '电纸书'), ereader), (('瑜伽垫', '瑜伽'), mat),
-    (('工具钳', '多功能钳'), multitool), (('手工皂', '香皂'), soap), (('清单', '好物'), box),
+    (('工具钳', '多功能钳'), multitool), (('手工皂', '香皂'), soap), (('清单', '好物', '滤纸'), box),
 ]
 
 
@@ -1181,6 +1181,10 @@ OWN_COLOURS = {
     'goods/headphones-8': ('珊瑚红', (214, 84, 72, 255), (118, 46, 42, 255)),
     'goods/headphones-9': ('松石绿', (52, 132, 122, 255), (32, 74, 70, 255)),
     'goods/earbuds-1': ('白色', (244, 244, 246, 255), (150, 152, 158, 255)),
+    # The box of bleached filter papers: white card with a kraft lid.
+    'goods/box-3': ('漂白', (246, 244, 240, 255), (196, 160, 112, 255)),
+    # The Zarv真无线降噪耳机 Air: the Zarv Pro 二代's 岩石灰 (a graphite case and buds, grey tips).
+    'goods/earbuds-3': ('岩石灰', (40, 44, 52, 255), (210, 210, 214, 255)),
     # The 声屿 A9's own audio cable: black with orange plugs, as the headphones it comes with.
     'item/cable-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     # The moka pot: bare aluminium with a black handle and knob.

@@ -69,6 +69,8 @@ void AVPlayerItem::opened(const FramePump::Info* info, const std::string& error)
         return;
     }
     duration_ = CMTime::make(info->duration, kTimescale);
+    presentationWidth_ = info->width;
+    presentationHeight_ = info->height;
     status_ = StatusReadyToPlay;
     // What arrives matters from now on; what came before is counted below. Told before, the main
     // loop would wake for every piece of the bytes the worker is opening the file with, and take

@@ -49,6 +49,9 @@ public:
     Status status() const { return status_; }
     // The stream's duration once ready; timescale 0 before.
     CMTime duration() const { return duration_; }
+    // The pictures' size as shown (their turn applied), in pixels; 0 x 0 before the item is ready.
+    int presentationWidth() const { return presentationWidth_; }
+    int presentationHeight() const { return presentationHeight_; }
     // One range from 0 to duration × bytes here ÷ length (nothing while the length is not known);
     // empty before the item is ready.
     std::vector<TimeRange> loadedTimeRanges() const;
@@ -91,6 +94,7 @@ private:
     std::filesystem::path path_;
     Status status_ = StatusUnknown;
     CMTime duration_;
+    int presentationWidth_ = 0, presentationHeight_ = 0;
     uint64_t length_ = 0;  // of a file read in place
     std::optional<uint64_t> heldBytes_;
     bool bufferEmpty_ = false;

@@ -1,5 +1,7 @@
 #include "Widgets/XYPlayerMaskView.h"
 
+#include <algorithm>
+
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "ui/Image.h"
@@ -62,7 +64,17 @@ void XYPlayerMaskView::layoutSubviews() {
     const double sliderW = std::max(0.0, W - 2 * B - 100);
     progressView_->setFrame({sliderX, B / 2 - 1, sliderW, 2});
     videoSlider_->setFrame({sliderX, 0, sliderW, B});
-    lockBtn_->setFrame({10, (H - B) / 2, B, B});
+    // 10 points in from the picture's left edge: the edge of the view, or of the picture where it is
+    // narrower than the view.
+    double pictureLeft = 0;
+    if (pictureSize_.width > 0 && pictureSize_.height > 0)
+        pictureLeft = std::max(0.0, (W - std::min(W, H * pictureSize_.width / pictureSize_.height)) / 2);
+    lockBtn_->setFrame({pictureLeft + 10, (H - B) / 2, B, B});
+}
+
+void XYPlayerMaskView::setPictureSize(ui::Size size) {
+    pictureSize_ = size;
+    setNeedsLayout();
 }
 
 }  // namespace zarv

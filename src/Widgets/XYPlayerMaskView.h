@@ -13,13 +13,18 @@ namespace zarv {
 
 // The player's control overlay: a shaded top bar, and a bottom bar with the start button, the
 // played time, the slider over the buffered fraction, the total time and the full-screen button;
-// the lock button on the left edge. It lays its parts out from its own size on every layout.
+// the lock button on the left edge of the picture. It lays its parts out from its own size and the
+// picture's on every layout.
 class XYPlayerMaskView : public ui::View {
 public:
     static constexpr double kBarHeight = 40;
 
     static std::shared_ptr<XYPlayerMaskView> setupPlayerMaskView();
     void layoutSubviews() override;
+    // The size of the video's pictures (any unit; 0 x 0 while unknown). The player shows them
+    // aspect-fit, so in a frame of another shape black bands lie beside or above them; the lock
+    // button stays on the picture.
+    void setPictureSize(ui::Size size);
 
     const std::shared_ptr<ui::Button>& startBtn() const { return startBtn_; }
     const std::shared_ptr<ui::Label>& currentTimeLabel() const { return currentTimeLabel_; }
@@ -35,6 +40,7 @@ private:
     std::shared_ptr<ui::ProgressView> progressView_;
     std::shared_ptr<ui::Slider> videoSlider_;
     std::shared_ptr<ui::ImageView> bottomImageView_, topImageView_;
+    ui::Size pictureSize_;
 };
 
 }  // namespace zarv

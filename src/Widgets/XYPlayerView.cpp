@@ -183,6 +183,8 @@ void XYPlayerView::observeItem(media::AVPlayerItem::Key key) {
     case Key::Status:
         if (player_->status() == media::AVPlayer::StatusReadyToPlay) {
             setState(kPlaying);
+            if (const auto& item = player_->currentItem())
+                maskView_->setPictureSize({static_cast<double>(item->presentationWidth()), static_cast<double>(item->presentationHeight())});
             if (!pan_) {
                 pan_ = std::make_shared<ui::PanGestureRecognizer>(
                     fnd::bindWeak(this, [](XYPlayerView& self, ui::GestureRecognizer& g) { self.panDirection(g); }));

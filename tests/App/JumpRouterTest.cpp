@@ -221,10 +221,10 @@ TEST_F(JumpRouterTest, EachCodeOpensItsPageWithItsSetters) {
 
 TEST_F(JumpRouterTest, WebPagesFollowTheirTitleAndTakeOnlyAShareDictionaryWithEntries) {
     RemoteLoading::install();
-    server.reply("web/spring.html", Reply::raw("<html><head><title>春日会场</title></head><body><p>春日好物</p></body></html>",
+    server.reply("web/winter.html", Reply::raw("<html><head><title>冬日会场</title></head><body><p>冬日好物</p></body></html>",
                                                "text/html; charset=utf-8"));
-    const std::string url = server.urlFor("web/spring.html");
-    const auto share = fnd::Value::dict({{"c", "春日好物"}, {"url", url}});
+    const std::string url = server.urlFor("web/winter.html");
+    const auto share = fnd::Value::dict({{"c", "冬日好物"}, {"url", url}});
     struct Row {
         const char* name;
         Jump jump;
@@ -244,12 +244,12 @@ TEST_F(JumpRouterTest, WebPagesFollowTheirTitleAndTakeOnlyAShareDictionaryWithEn
         EXPECT_EQ(page->address(), url);
         // The bar shows "Zarv" until the page is in, then the page's own title; "分享" only with
         // a share dictionary.
-        server.hold("web/spring.html");
+        server.hold("web/winter.html");
         nav_ = showInNavigation(page, true);
         EXPECT_TRUE(isShown(page->view(), "Zarv"));
         EXPECT_EQ(static_cast<bool>(isShown(page->view(), "分享")), row.shares);
-        server.release("web/spring.html");
-        runUntil([&] { return static_cast<bool>(isShown(page->view(), "春日会场")); });
+        server.release("web/winter.html");
+        runUntil([&] { return static_cast<bool>(isShown(page->view(), "冬日会场")); });
         EXPECT_TRUE(isNotShown(page->view(), "Zarv"));
         nav_.reset();
     }
@@ -400,7 +400,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         EXPECT_EQ(nav->viewControllers().size(), 1u);
     }
     // The goods editorial page draws over its bar: the bar is clear and the page's own button leads back.
-    const Jump goods = banner(6, "5001");  // goods of the demo
+    const Jump goods = banner(6, "3001");  // goods of the demo
     ASSERT_EQ(goods.calls.size(), 1u);
     auto editorial = std::dynamic_pointer_cast<ShangPinController>(goods.calls[0].first);
     ASSERT_TRUE(editorial);
@@ -408,7 +408,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
     nav->pushViewController(editorial, true);
     finishAnimations();
     runUntil([&] { return sentCount("product/info.json") > asked; });
-    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "5001");
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "3001");
     runUntilAnswered();
     EXPECT_DOUBLE_EQ(findAll<HeadNavigationView>(editorial->view()).at(0)->alpha(), 0);
     ASSERT_TRUE(tap(findById<ui::Button>(editorial->view(), "top.back")));

@@ -69,7 +69,7 @@ TEST_F(RemoteLoadingTest, PicturesAtWebAddressesComeFromTheServerOnceAndFilesSti
 TEST_F(RemoteLoadingTest, WebPagesLoadOverHttpWithTheirTitleAndText) {
     server.reply("web/broken.html", Reply::httpError(500));
     auto view = std::make_shared<ui::WebView>(ui::Rect{0, 0, 375, 600});
-    view->loadRequest(server.urlFor("web/spring.html"));
+    view->loadRequest(server.urlFor("web/winter.html"));
     EXPECT_TRUE(view->isLoading());
     runUntil([&] { return !view->isLoading(); });
     EXPECT_EQ(view->pageTitle(), "冬日好物清单");
@@ -81,7 +81,7 @@ TEST_F(RemoteLoadingTest, WebPagesLoadOverHttpWithTheirTitleAndText) {
     // A failed page leaves the shown one.
     view->loadRequest(server.urlFor("web/broken.html"));
     runUntil([&] { return !view->isLoading(); });
-    EXPECT_EQ(view->currentURL(), server.urlFor("web/spring.html"));
+    EXPECT_EQ(view->currentURL(), server.urlFor("web/winter.html"));
     EXPECT_EQ(server.requestCount("web/broken.html"), 1u);
 }
 

@@ -63,7 +63,7 @@ protected:
     }
 
     // Opens the page for the goods, pushed as an opener pushes it, and waits for the server's answer.
-    void open(int64_t tid = 5001, int64_t topicID = 0) {
+    void open(int64_t tid = 3001, int64_t topicID = 0) {
         page = std::make_shared<ShangPinController>();
         page->setTidNum(tid);
         page->setTopicID(topicID);
@@ -78,14 +78,14 @@ protected:
     }
     // The demo goods with some keys replaced.
     void serve(const json& pinfoChanges, const json& push = json()) {
-        json goods = {{"id", 5001}, {"type", 1}, {"target", 0}, {"title", "声屿 A9 头戴降噪耳机 曜石黑"}, {"price", 249900},
+        json goods = {{"id", 3001}, {"type", 1}, {"target", 0}, {"title", "声屿 A9 头戴降噪耳机"}, {"price", 249900},
                       {"pic", goodsPic("g1")}, {"ti", json::array()}};
         for (auto& [k, v] : pinfoChanges.items()) {
             if (v.is_null()) goods.erase(k);
             else goods[k] = v;
         }
         server.reply(kInfo, Reply::envelope(200, "", {{"pinfo", goods}, {"push", push.is_null() ? json::array() : push},
-                                                      {"share", "http://127.0.0.1:9/share/5001"}}));
+                                                      {"share", "http://127.0.0.1:9/share/3001"}}));
     }
     ui::TableView& table() { return *shownTable(page->view()); }
     // The row, scrolled into view as a person would see it.
@@ -121,13 +121,13 @@ protected:
 TEST_F(GoodsEditorialTest, ShowsTheDemoGoodsFromTheCacheAndThenFromTheServer) {
     open();
     EXPECT_EQ(lastSent(kInfo)->method, "GET");
-    EXPECT_EQ(lastSent(kInfo)->param("productid"), "5001");
-    // Head, thirteen body blocks, the users row, the title row and two tile rows.
+    EXPECT_EQ(lastSent(kInfo)->param("productid"), "3001");
+    // Head, twelve body blocks, the users row, the title row and two tile rows.
     EXPECT_EQ(table().numberOfRows(0), 1);
-    EXPECT_EQ(table().numberOfRows(1), 13);
+    EXPECT_EQ(table().numberOfRows(1), 12);
     EXPECT_EQ(table().numberOfRows(2), 1);
     EXPECT_EQ(table().numberOfRows(3), 3);
-    EXPECT_TRUE(findViewByText(page->view(), "声屿 A9 头戴降噪耳机 曜石黑"));
+    EXPECT_TRUE(findViewByText(page->view(), "声屿 A9 头戴降噪耳机"));
     EXPECT_TRUE(findViewByText(page->view(), "2499元"));
     EXPECT_TRUE(findViewByText(page->view(), "声学实验室旗舰店"));
     EXPECT_TRUE(findViewByText(page->view(), "(包邮)"));
@@ -137,16 +137,16 @@ TEST_F(GoodsEditorialTest, ShowsTheDemoGoodsFromTheCacheAndThenFromTheServer) {
     bool written = false;
     CacheManager::afterPendingWrites([&] { written = true; });
     runUntil([&] { return written; });
-    serve({{"title", "声屿 A9 头戴降噪耳机 砂岩灰"}, {"iscoll", 1}});
+    serve({{"title", "声屿 A9 头戴降噪耳机 新品特惠"}, {"iscoll", 1}});
     server.hold(kInfo);
     auto again = std::make_shared<ShangPinController>();
-    again->setTidNum(5001);
+    again->setTidNum(3001);
     nav->pushViewController(again, false);
     finishAnimations();
-    runUntil([&] { return findViewByText(again->view(), "声屿 A9 头戴降噪耳机 曜石黑") != nullptr; });
+    runUntil([&] { return findViewByText(again->view(), "声屿 A9 头戴降噪耳机") != nullptr; });
     EXPECT_TRUE(isShown(again->view(), "收藏"));
     server.release(kInfo);
-    runUntil([&] { return findViewByText(again->view(), "声屿 A9 头戴降噪耳机 砂岩灰") != nullptr; });
+    runUntil([&] { return findViewByText(again->view(), "声屿 A9 头戴降噪耳机 新品特惠") != nullptr; });
     EXPECT_TRUE(isShown(again->view(), "已收藏"));
 }
 
@@ -419,7 +419,7 @@ TEST_F(GoodsEditorialTest, FavouriteTogglesOnSuccessAndTakesOneTapAtATime) {
     ASSERT_TRUE(tapText(page->view(), "收藏"));
     waitForAnswer(kCollect);
     EXPECT_EQ(lastSent(kCollect)->method, "POST");
-    EXPECT_EQ(lastSent(kCollect)->param("productid"), "5001");
+    EXPECT_EQ(lastSent(kCollect)->param("productid"), "3001");
     EXPECT_EQ(lastSent(kCollect)->param("type"), "1");
     EXPECT_EQ(hudTexts(), std::vector<std::string>{"收藏成功"});
     EXPECT_EQ(button->currentTitle(), "已收藏");
@@ -469,7 +469,7 @@ TEST_F(GoodsEditorialTest, ShareOffersTheInstalledServicesAndReportsTheChannel) 
         const char* entry;
         const char* channel;
     };
-    for (const Case& c : {Case{"微信", "wx_product_5001"}, Case{"朋友圈", "wx_product_5001"}, Case{"QQ", "qq_product_5001"}}) {
+    for (const Case& c : {Case{"微信", "wx_product_3001"}, Case{"朋友圈", "wx_product_3001"}, Case{"QQ", "qq_product_3001"}}) {
         SCOPED_TRACE(c.entry);
         const size_t wx = svc::WeChatApi::shared().messages().size();
         const size_t qq = svc::QQApiInterface::shared().sentNews().size();
@@ -489,8 +489,8 @@ TEST_F(GoodsEditorialTest, ShareOffersTheInstalledServicesAndReportsTheChannel) 
             ASSERT_EQ(svc::WeChatApi::shared().messages().size(), wx + 1);
             const auto& m = svc::WeChatApi::shared().messages().back();
             EXPECT_EQ(m.scene, std::string(c.entry) == "微信" ? 0 : 1);
-            EXPECT_EQ(m.title, "声屿 A9 头戴降噪耳机 曜石黑");
-            EXPECT_EQ(m.webpageUrl, server.baseUrl() + "web/spring.html");
+            EXPECT_EQ(m.title, "声屿 A9 头戴降噪耳机");
+            EXPECT_EQ(m.webpageUrl, server.baseUrl() + "web/winter.html");
         }
         runUntilIdle();
     }
@@ -509,12 +509,12 @@ TEST_F(GoodsEditorialTest, BuyGoesThroughTheTypeRouterAndHandsTheSignUpItsPost) 
     for (int64_t topicID : {31, 0}) {
         SCOPED_TRACE(topicID);
         serve({{"type", 2}, {"target", 0}});
-        open(5001, topicID);
+        open(3001, topicID);
         ASSERT_TRUE(tap(buyButton()));
         finishAnimations();
         auto signUp = std::dynamic_pointer_cast<TestPhoneController>(top());
         ASSERT_TRUE(signUp);
-        EXPECT_EQ(signUp->productId(), 5001);
+        EXPECT_EQ(signUp->productId(), 3001);
         EXPECT_EQ(signUp->topicId(), topicID);
     }
     // Type 1: the buy sheet over the page; target is not consulted.
@@ -541,7 +541,7 @@ TEST_F(GoodsEditorialTest, TheUsersRowOpensTheItemsRelatedPosts) {
 TEST_F(GoodsEditorialTest, BeforeTheAnswerOnlyTheHeadShowsAndThePopLaysTheHeadPicture) {
     server.hold(kInfo);
     page = std::make_shared<ShangPinController>();
-    page->setTidNum(5001);
+    page->setTidNum(3001);
     nav = showInNavigation(page, true);
     EXPECT_EQ(table().numberOfRows(0), 1);
     for (int64_t s : {1, 2, 3}) EXPECT_EQ(table().numberOfRows(s), 0) << s;

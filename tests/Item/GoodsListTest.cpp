@@ -100,8 +100,8 @@ TEST_F(TeJieViewControllerTest, EachModeSendsItsKeysAndReadsItsOwnReply) {
         size_t rows;
     };
     const std::vector<Case> cases = {
-        // The seed's seven goods tagged 降噪耳机, and the two goods favourites of the account on offer.
-        {"word", true, "product/getByArticleWord.json", std::nullopt, 7},
+        // The seed's five goods tagged 降噪耳机, and the two goods favourites of the account on offer.
+        {"word", true, "product/getByArticleWord.json", std::nullopt, 5},
         {"cheap", false, "product/mycheap.json", std::nullopt, 2},
         {"word, cheap keys", true, "product/getByArticleWord.json", json{{"ps", goodsList(1, 3)}, {"ptotal", 3}}, 0},
         {"cheap, word keys", false, "product/mycheap.json", json{{"phm", goodsList(1, 3)}, {"totalp", 3}}, 0},

@@ -9,6 +9,7 @@
 #include "ui/NavigationController.h"
 #include "App/AppDelegate.h"
 #include "foundation/Bundle.h"
+#include "services/WeChatApi.h"
 #include "ui/Application.h"
 
 namespace zarv::test {
@@ -31,7 +32,7 @@ protected:
 };
 
 TEST_F(WebFromOutsideTest, TheWidgetOpensTheWebPageWhoseShareLinkShowsTheSheet) {
-    app().simulateOpenURL("velmora://Widget_JumpAPP/7:::" + server.urlFor("web/spring.html"));
+    app().simulateOpenURL("velmora://Widget_JumpAPP/7:::" + server.urlFor("web/winter.html"));
     runUntilIdle();
     finishAnimations();
     auto web = std::dynamic_pointer_cast<SomeWebViewController>(nav()->topViewController());
@@ -40,16 +41,31 @@ TEST_F(WebFromOutsideTest, TheWidgetOpensTheWebPageWhoseShareLinkShowsTheSheet) 
     EXPECT_TRUE(isShown(findAll<HeadNavigationView>(web->view()).front(), "冬日好物清单"));
     EXPECT_TRUE(findViewByText(delegate->window(), "这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。"));
 
-    // The page's own link is the share bridge: a second later the sheet.
-    ASSERT_TRUE(tapText(delegate->window(), "分享"));
-    EXPECT_TRUE(findAll<QAVSheetView>(delegate->window()).empty());
-    advance(std::chrono::seconds(1));
-    runUntilIdle();
-    auto sheets = findAll<QAVSheetView>(delegate->window());
-    ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_TRUE(findViewByText(sheets[0], "分享到"));
-    ASSERT_TRUE(tapText(sheets[0], "取消"));
-    finishAnimations();
+    // The page's own link is the share bridge: a second later the sheet, and what it sends is the
+    // winter list under its own winter title and words (the page's), with the list's address.
+    for (const bool send : {false, true}) {
+        SCOPED_TRACE(send ? "sent to WeChat" : "cancelled");
+        const size_t sent = svc::WeChatApi::shared().messages().size();
+        ASSERT_TRUE(tapText(delegate->window(), "分享"));
+        EXPECT_TRUE(findAll<QAVSheetView>(delegate->window()).empty());
+        advance(std::chrono::seconds(1));
+        runUntilIdle();
+        auto sheets = findAll<QAVSheetView>(delegate->window());
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_TRUE(findViewByText(sheets[0], "分享到"));
+        ASSERT_TRUE(tapText(sheets[0], send ? "微信" : "取消"));
+        finishAnimations();
+        runUntilIdle();
+        if (!send) {
+            EXPECT_EQ(svc::WeChatApi::shared().messages().size(), sent);
+            continue;
+        }
+        ASSERT_EQ(svc::WeChatApi::shared().messages().size(), sent + 1);
+        const auto& message = svc::WeChatApi::shared().messages().back();
+        EXPECT_EQ(message.title, "冬日好物清单");
+        EXPECT_EQ(message.description, "这个冬天值得入手的12件好物");
+        EXPECT_THAT(message.webpageUrl, ::testing::EndsWith("/web/winter.html"));
+    }
     ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "nav.back")));
     finishAnimations();
     EXPECT_EQ(nav()->viewControllers().size(), 1u);

@@ -119,9 +119,9 @@ protected:
 TEST_F(WebPageTest, ShowsTheLoadingCardThenThePageWithItsTitleWhenAsked) {
     // The page's words without its goods' pictures: a picture still on its way from one case
     // would keep the next one's loading short.
-    server.reply("web/spring.html",
-                 Reply::raw("<html><head><title>春日好物清单</title></head><body><h1>春日好物清单</h1>"
-                            "<p>这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。</p></body></html>",
+    server.reply("web/winter.html",
+                 Reply::raw("<html><head><title>冬日好物清单</title></head><body><h1>冬日好物清单</h1>"
+                            "<p>这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。</p></body></html>",
                             "text/html; charset=utf-8"));
     struct Case {
         bool autoTitle;
@@ -129,31 +129,31 @@ TEST_F(WebPageTest, ShowsTheLoadingCardThenThePageWithItsTitleWhenAsked) {
         std::string loadingText;
         std::string header;
     };
-    for (const Case& c : {Case{true, "", "正在进入,请稍后...", "春日好物清单"}, Case{false, "春日会场", "正在进入春日会场,请稍后...", "活动"}}) {
+    for (const Case& c : {Case{true, "", "正在进入,请稍后...", "冬日好物清单"}, Case{false, "冬日会场", "正在进入冬日会场,请稍后...", "活动"}}) {
         SCOPED_TRACE(c.autoTitle);
-        auto web = page(server.urlFor("web/spring.html"), "活动");
+        auto web = page(server.urlFor("web/winter.html"), "活动");
         web->setAutoTitle(c.autoTitle);
         web->setDizhiStr(c.place);
         // The page's answer waits until the loading card was read.
-        server.hold("web/spring.html");
+        server.hold("web/winter.html");
         show(web);
         EXPECT_TRUE(isShown(loadingCard(web), c.loadingText));
         auto spinner = findById<ui::ImageView>(web->view(), "web.waiting");
         EXPECT_TRUE(spinner->isAnimating());
         EXPECT_EQ(title(web), "活动");
-        server.release("web/spring.html");
+        server.release("web/winter.html");
         runUntil([&] { return loadingCard(web)->isHidden(); });
         EXPECT_TRUE(isNotShown(web->view(), c.loadingText));
         EXPECT_EQ(title(web), c.header);
         EXPECT_FALSE(spinner->isAnimating());
         // The page's text is drawn.
-        EXPECT_TRUE(findViewByText(web->view(), "这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。"));
-        EXPECT_EQ(server.requestCount("web/spring.html"), c.autoTitle ? 1u : 2u);
+        EXPECT_TRUE(findViewByText(web->view(), "这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。"));
+        EXPECT_EQ(server.requestCount("web/winter.html"), c.autoTitle ? 1u : 2u);
     }
 }
 
 TEST_F(WebPageTest, CloseButtonComesWithASecondPageAndBackWalksTheHistoryFirst) {
-    auto web = page(server.urlFor("web/spring.html"));
+    auto web = page(server.urlFor("web/winter.html"));
     web->setAutoTitle(true);
     showLoaded(web);
     EXPECT_TRUE(isNotShown(bar(web), "关闭"));
@@ -198,11 +198,11 @@ TEST_F(WebPageTest, OnlyWebAddressesLoad) {
         EXPECT_EQ(webView(web)->currentURL().empty(), !c.loads);
     }
     // A page cannot send the view to another scheme either.
-    auto web = page(server.urlFor("web/spring.html"));
+    auto web = page(server.urlFor("web/winter.html"));
     showLoaded(web);
     webView(web)->simulateNavigation("file:///etc/passwd");
     runUntilIdle();
-    EXPECT_EQ(webView(web)->currentURL(), server.urlFor("web/spring.html"));
+    EXPECT_EQ(webView(web)->currentURL(), server.urlFor("web/winter.html"));
     EXPECT_FALSE(webView(web)->isLoading());
 }
 
@@ -217,9 +217,9 @@ TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
     EXPECT_TRUE(isNotShown(bar(plain), "分享"));
 
     auto web = page(server.urlFor("web/second.html"));
-    web->setShareDic(SharePayload(fnd::Value::dict({{"c", "春日好物清单"},
+    web->setShareDic(SharePayload(fnd::Value::dict({{"c", "冬日好物清单"},
                                                     {"sdes", "编辑部试过的12件好物"},
-                                                    {"url", "https://m.zarv.cn/spring"},
+                                                    {"url", "https://m.zarv.cn/winter"},
                                                     {"sfunction", "topic_12"}})));
     showLoaded(web);
     ASSERT_TRUE(tapText(bar(web), "分享"));
@@ -231,8 +231,8 @@ TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
     const auto& messages = svc::WeChatApi::shared().messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].scene, 1);
-    EXPECT_EQ(messages[0].title, "春日好物清单");
-    EXPECT_EQ(messages[0].webpageUrl, "https://m.zarv.cn/spring");
+    EXPECT_EQ(messages[0].title, "冬日好物清单");
+    EXPECT_EQ(messages[0].webpageUrl, "https://m.zarv.cn/winter");
     EXPECT_EQ(server.lastRequest("share/info.json")->param("c"), "wx_topic_12");
     finishAnimations();
 
@@ -249,11 +249,11 @@ TEST_F(WebPageTest, HookToggleShowsBothStatesAndIgnoresTapsWhileItAsks) {
     server.reply("article/getByProduct", Reply::envelope(200, "", {{"article", {{"id", 201}}}, {"isattention", 0}}));
     server.reply("article/attention.json", Reply::envelope(200, "", nullptr).delayed(std::chrono::milliseconds(200)));
     // No goods: no toggle.
-    auto plain = page(server.urlFor("web/spring.html"));
+    auto plain = page(server.urlFor("web/winter.html"));
     showLoaded(plain);
     EXPECT_FALSE(rightButtonShown(plain));
 
-    auto web = page(server.urlFor("web/spring.html"));
+    auto web = page(server.urlFor("web/winter.html"));
     web->setCommodityID(3001);
     showLoaded(web);
     const std::string hook = " 增加到中Zarv列表", hooked = "已中Zarv";
@@ -276,7 +276,7 @@ TEST_F(WebPageTest, HookToggleShowsBothStatesAndIgnoresTapsWhileItAsks) {
 
     // Goods that no item is about: nothing to get hooked on.
     server.reply("article/getByProduct", Reply::envelope(200, "", {{"article", nullptr}, {"isattention", 0}}));
-    auto itemless = page(server.urlFor("web/spring.html"));
+    auto itemless = page(server.urlFor("web/winter.html"));
     itemless->setCommodityID(3203);
     showLoaded(itemless);
     runUntil([&] { return server.requestCount("article/getByProduct") == 2 && lastSent("article/getByProduct")->answered; });
@@ -288,7 +288,7 @@ TEST_F(WebPageTest, HookToggleShowsBothStatesAndIgnoresTapsWhileItAsks) {
 class WebBridgeTest : public WebPageTest {
 protected:
     std::shared_ptr<SomeWebViewController> bridgePage() {
-        auto web = page(server.urlFor("web/spring.html"));
+        auto web = page(server.urlFor("web/winter.html"));
         showLoaded(web);
         return web;
     }
@@ -297,7 +297,7 @@ protected:
 TEST_F(WebBridgeTest, ShareBridgeShowsTheSheetAfterASecond) {
     allowHosts({"zarv.cn", "127.0.0.1"});
     auto web = bridgePage();
-    const auto share = fnd::Value::dict({{"c", "春日好物清单"}, {"url", "https://m.zarv.cn/spring"}, {"sfunction", "topic_12"}});
+    const auto share = fnd::Value::dict({{"c", "冬日好物清单"}, {"url", "https://m.zarv.cn/winter"}, {"sfunction", "topic_12"}});
     webView(web)->simulateNavigation(bridge("qavteamshare:", share));
     EXPECT_EQ(overlays(web->view()), std::vector<std::string>{"正在获取分享信息"});
     EXPECT_FALSE(shareSheet());
@@ -308,7 +308,7 @@ TEST_F(WebBridgeTest, ShareBridgeShowsTheSheetAfterASecond) {
     auto sheet = shareSheet();
     ASSERT_TRUE(sheet);
     // The bridge is no navigation.
-    EXPECT_EQ(webView(web)->currentURL(), server.urlFor("web/spring.html"));
+    EXPECT_EQ(webView(web)->currentURL(), server.urlFor("web/winter.html"));
     ASSERT_TRUE(tapText(sheet, "微信"));
     runUntil([&] { return server.requestCount("share/info.json") == 1; });
     ASSERT_EQ(svc::WeChatApi::shared().messages().size(), 1u);
@@ -390,7 +390,7 @@ TEST_F(WebBridgeTest, BridgesAreRefusedOutsideTheAppsHostsAndForRequestsNoPerson
         auto web = bridgePage();
         webView(web)->simulateNavigation(c.url);
         // Neither way is the bridge address loaded.
-        EXPECT_EQ(webView(web)->currentURL(), server.urlFor("web/spring.html"));
+        EXPECT_EQ(webView(web)->currentURL(), server.urlFor("web/winter.html"));
         EXPECT_FALSE(webView(web)->isLoading());
         EXPECT_EQ(!overlays(web->view()).empty(), c.honoured);
         finishAnimations();
@@ -401,7 +401,7 @@ TEST_F(WebBridgeTest, BridgesAreRefusedOutsideTheAppsHostsAndForRequestsNoPerson
 // this machine, one by its name and one by its number.
 TEST_F(WebBridgeTest, BridgesFollowTheHostThePageWasFinallyLoadedFrom) {
     const auto share = bridge("qavteamshare:", fnd::Value::dict({{"c", "标题"}, {"url", "https://m.zarv.cn/"}}));
-    const std::string byNumber = server.urlFor("web/spring.html");
+    const std::string byNumber = server.urlFor("web/winter.html");
     const std::string byName = "http://localhost:" + byNumber.substr(byNumber.find(':', 5) + 1);
     struct Case {
         std::string asked, landed;

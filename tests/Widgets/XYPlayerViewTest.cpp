@@ -370,6 +370,42 @@ TEST_F(XYPlayerViewTest, TheBrightnessPanelCountsSquaresAndFadesThreeSecondsAfte
     EXPECT_EQ(panel->visibleSquares(), 2);
 }
 
+// The picture is shown aspect-fit: in a player of another shape (the video post's player shrinks
+// as its page scrolls) black bands lie beside it, and the lock button stays on the picture, 10
+// points in from its left edge, never in a band.
+TEST_F(XYPlayerViewTest, TheLockButtonStaysOnThePictureWhateverThePlayersShape) {
+    struct Case {
+        const char* name;
+        int width, height;  // the clip's
+        double playerHeight;
+        double pictureLeft;  // in the player
+    };
+    for (const Case& c : {Case{"a square clip in a square player", 32, 32, kSide, 0},
+                          Case{"a square clip in a shrunk player", 32, 32, 215, (kSide - 215) / 2},
+                          Case{"a wide clip in a shrunk player", 64, 36, 215, 0},
+                          Case{"a tall clip in a square player", 36, 64, kSide, (kSide - kSide * 36 / 64) / 2}}) {
+        SCOPED_TRACE(c.name);
+        const auto file = tempDir() / (std::string("clip-") + std::to_string(c.width) + "x" + std::to_string(c.height) + ".mov");
+        media::ClipWriter::Options o;
+        o.width = c.width;
+        o.height = c.height;
+        o.seconds = 2;
+        o.tone = false;
+        ASSERT_TRUE(media::ClipWriter::write(file, o));
+        auto view = player("file://" + file.string());
+        ready(*view);
+        view->setFrame({0, 65, kSide, c.playerHeight});
+        view->layoutIfNeeded();
+        auto mask = controls(view);
+        mask->layoutIfNeeded();
+        const auto lock = mask->lockBtn()->frame();
+        EXPECT_NEAR(lock.origin.x, c.pictureLeft + 10, 0.5);
+        EXPECT_LE(lock.origin.x + lock.size.width, kSide - c.pictureLeft);
+        EXPECT_GE(lock.origin.y, 0);
+        EXPECT_LE(lock.origin.y + lock.size.height, c.playerHeight);
+    }
+}
+
 TEST_F(XYPlayerViewTest, FullScreenTurnsTheDeviceAndTheLockOnlyUnlocks) {
     auto view = player(clip(3));
     ready(*view);

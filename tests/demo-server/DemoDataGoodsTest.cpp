@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,36 +171,40 @@ TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
     for (const auto& [word, kind] : kinds) EXPECT_GT(checked[word], 0) << "no goods named with " << word << " (" << kind << ")";
 }
 
-// A goods picture of a kind stands for one product: every goods block that shows it names that
-// product (its shortest title, or that title followed by a colour or an edition) at one price, so
-// that one pair of headphones is never two makers' goods at two prices, nor one kettle, coffee set
-// or candle two goods side by side.
-TEST_F(DemoDataGoodsTest, GoodsSharingAPictureAreOneProductAtOnePrice) {
+// A goods picture of a kind stands for one product, and one product is one goods record: every
+// goods block that shows a picture names the same product at one price, so that one pair of
+// headphones is never two makers' goods at two prices, nor one kettle, coffee set or candle two goods
+// side by side. A colour or an edition is an option of the record, never a record of its own: no
+// seed goods is named as another one followed by more words ("… 标准版", "… 曜石黑").
+TEST_F(DemoDataGoodsTest, EachGoodsPictureIsOneProductAndEachProductOneRecord) {
     const Seed seed = loadSeed(data);
     const auto shown = goodsShown(seed);
-    struct Named {
-        std::string title;
-        Shown shown;
-    };
-    std::map<std::string, std::vector<Named>> byPicture;
+    std::map<std::string, std::map<std::string, std::vector<Shown>>> byPicture;  // picture -> title -> blocks
     for (const auto& [title, copies] : shown)
         for (const auto& copy : copies) {
             // Pictures drawn by hand for one record (item/i4.png) are named by number, not by kind.
-            if (copy.picture.find('-') != std::string::npos) byPicture[copy.picture].push_back({title, copy});
+            if (copy.picture.find('-') != std::string::npos) byPicture[copy.picture][title].push_back(copy);
         }
-    for (const auto& [picture, named] : byPicture) {
-        const Named& product = *std::min_element(named.begin(), named.end(), [](const Named& a, const Named& b) {
-            return a.title.size() < b.title.size();
-        });
-        for (const auto& one : named) {
-            SCOPED_TRACE(picture + ": " + one.title + " in " + one.shown.file + " (against " + product.title + " in " +
-                         product.shown.file + ")");
-            EXPECT_EQ(one.title.rfind(product.title, 0), 0u);
-            if (one.shown.price && product.shown.price) {
-                EXPECT_EQ(*one.shown.price, *product.shown.price);
+    for (const auto& [picture, titles] : byPicture) {
+        SCOPED_TRACE(picture);
+        std::string named;
+        for (const auto& [title, copies] : titles) named += " \"" + title + "\" (" + copies.front().file + ")";
+        EXPECT_EQ(titles.size(), 1u) << "one picture for" << named;
+        std::optional<int64_t> price;
+        for (const auto& [title, copies] : titles)
+            for (const auto& copy : copies) {
+                if (!copy.price) continue;
+                if (!price) price = copy.price;
+                EXPECT_EQ(*copy.price, *price) << title << " in " << copy.file;
             }
-        }
     }
+
+    std::vector<std::string> titles;
+    for (const auto& goods : seed.goods) titles.push_back(goods["title"].get<std::string>());
+    for (const auto& shorter : titles)
+        for (const auto& longer : titles)
+            EXPECT_FALSE(longer != shorter && longer.rfind(shorter + " ", 0) == 0)
+                << "\"" << longer << "\" is \"" << shorter << "\" again: its words belong among the options";
 }
 
 TEST_F(DemoDataGoodsTest, PriceNormalisationReadsEveryFormTheFilesUse) {
@@ -378,6 +386,75 @@ TEST_F(DemoDataGoodsTest, EverySeedStoreUserAndItemShowsAPictureOfItsOwn) {
             EXPECT_TRUE(newContent) << owner << " shows the same picture as " << byContent->second;
         }
     }
+}
+
+// A web page's list of goods (a heading, the picture, a line, then "store · ¥price") names seed goods
+// with their own picture, store and price, as the app's pages show them.
+TEST_F(DemoDataGoodsTest, TheWebPagesListSeedGoodsAtTheirOwnPicturesStoresAndPrices) {
+    const Seed seed = loadSeed(data);
+    std::map<std::string, json> byTitle;
+    for (const auto& goods : seed.goods) byTitle[goods["title"].get<std::string>()] = goods;
+    const std::regex entry(R"re(<h2>\d+\. ([^<]+)</h2>\s*<img src="\.\./pic/goods/([^"]+)"[^>]*>\s*<p>[^<]*</p>\s*<p>([^<]+) · ¥([0-9.]+)</p>)re");
+    int listed = 0;
+    for (const auto& path : textFiles(data)) {
+        if (path.extension() != ".html") continue;
+        const std::string page = readFile(path);
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), entry); it != std::sregex_iterator(); ++it) {
+            const std::string title = (*it)[1], picture = (*it)[2], store = (*it)[3], price = (*it)[4];
+            SCOPED_TRACE(fs::relative(path, data).string() + ": " + title);
+            ++listed;
+            if (!byTitle.count(title)) {
+                ADD_FAILURE() << "not a goods of the seed";
+                continue;
+            }
+            const json& goods = byTitle.at(title);
+            EXPECT_EQ("pic/goods/" + picture, goods["pic"]["img"].get<std::string>().substr(std::string("{{base}}").size()));
+            EXPECT_EQ(store, seed.storeNames.at(goods["storeId"].get<int64_t>()));
+            EXPECT_EQ(std::llround(std::stod(price) * 100), goods["price"].get<int64_t>());
+        }
+    }
+    EXPECT_GT(listed, 0);
+}
+
+// A picture a record gives a size to has that picture's proportions: a row lays it out at the size
+// the record says, so a 4:3 drawing declared square (or a square one declared 4:3) would be drawn
+// stretched. Pictures drawn at build time (the video covers) are not in the data folder.
+TEST_F(DemoDataGoodsTest, EveryPictureIsDeclaredInItsOwnProportions) {
+    const std::string base = "{{base}}";
+    int checked = 0;
+    std::function<void(const json&, const std::string&)> walk = [&](const json& node, const std::string& file) {
+        if (node.is_object()) {
+            if (node.contains("img") && node["img"].is_string() && node.contains("w") && node["w"].is_number_integer() &&
+                node.contains("h") && node["h"].is_number_integer()) {
+                const std::string address = node["img"].get<std::string>();
+                const fs::path picture = data / address.substr(base.size());
+                if (address.rfind(base, 0) == 0 && fs::is_regular_file(picture)) {
+                    const std::string head = readFile(picture).substr(0, 24);
+                    if (head.size() == 24 && head.compare(1, 3, "PNG") == 0) {
+                        const auto number = [&head](size_t at) {
+                            int64_t v = 0;
+                            for (size_t i = at; i < at + 4; ++i) v = v * 256 + static_cast<unsigned char>(head[i]);
+                            return v;
+                        };
+                        const int64_t w = node["w"].get<int64_t>(), h = node["h"].get<int64_t>();
+                        const int64_t fw = number(16), fh = number(20);
+                        EXPECT_LE(std::abs(w * fh - h * fw), (w * fh) / 50)
+                            << file << ": " << address << " is declared " << w << "x" << h << " but drawn " << fw << "x" << fh;
+                        ++checked;
+                    }
+                }
+            }
+            for (const auto& [key, value] : node.items()) walk(value, file);
+        } else if (node.is_array()) {
+            for (const auto& value : node) walk(value, file);
+        }
+    };
+    for (const auto& path : textFiles(data)) {
+        if (path.extension() == ".html" || path.extension() == ".txt") continue;
+        const json parsed = json::parse(readFile(path), nullptr, false);
+        if (!parsed.is_discarded()) walk(parsed, fs::relative(path, data).string());
+    }
+    EXPECT_GT(checked, 100);
 }
 
 // An item's tile is item art, as the lists that show items side by side expect: a picture of the

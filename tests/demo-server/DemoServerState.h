@@ -80,17 +80,20 @@ protected:
             if (row["f"] == 1) out.push_back(row["topic"]["id"]);
         return out;
     }
-    // Publishes a post with one uploaded picture as its cover, the picture's id from the
-    // all-in-one check as the app asks it; the post's id.
-    // extra: further parameters of the publishing request.
-    int64_t publish(DemoServer& server, const std::string& title, int64_t uid = kMe, const httplib::Params& extra = {}) {
-        const std::string picture = pngHead(640, 480) + title;
+    // Stores a picture on the upload service; its id from the all-in-one check as the app asks it.
+    int64_t upload(DemoServer& server, const std::string& picture) {
         uploads_->storeFile(picture);
         const json check = send(server, get(demo::UploadService::kAllInOnePath, {{"sha1", fnd::Digest::sha1Hex(picture)},
                                                                                   {"size", std::to_string(picture.size())},
                                                                                   {"suffix", "png"}}));
         EXPECT_EQ(check["attachment"]["status"], 1);
-        const int64_t mid = check["attachment"]["mid"];
+        return check["attachment"].value("mid", int64_t{0});
+    }
+    // Publishes a post with one uploaded picture as its cover, the picture's id from the
+    // all-in-one check as the app asks it; the post's id.
+    // extra: further parameters of the publishing request.
+    int64_t publish(DemoServer& server, const std::string& title, int64_t uid = kMe, const httplib::Params& extra = {}) {
+        const int64_t mid = upload(server, pngHead(640, 480) + title);
         httplib::Params params{{"title", title},
                                {"ti", "1_ZARVT_" + title + "的正文_ZARVTC_2_ZARVT_" + std::to_string(mid)},
                                {"type", "1"},

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "DemoWorld.h"
+#include "GoodsShown.h"
 
 namespace demo::world {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(DemoWorld, AGoodsPagesVerifiedUsersAreTheItemsVerifiedOwners) {
     std::map<int64_t, std::vector<int64_t>> owners;
     for (const auto& user : seed("users.json"))
         for (const auto& owned : user.value("verified", json::array())) owners[owned.get<int64_t>()].push_back(user["uid"].get<int64_t>());
-    for (const char* goods : {"5001", "3001", "3202"}) {
+    for (const char* goods : {"3001", "1", "3202"}) {
         SCOPED_TRACE(goods);
         const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", goods}}));
         const json& pinfo = page["pinfo"];
@@ -58,7 +59,7 @@ TEST_F(DemoWorld, AGoodsPagesVerifiedUsersAreTheItemsVerifiedOwners) {
             EXPECT_EQ(pinfo["tc"], std::to_string(expected.size()) + "位认证用户参与讨论");
         }
     }
-    EXPECT_EQ(demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "5001"}}))["pinfo"]["users"].size(), 2u);
+    EXPECT_EQ(demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "3001"}}))["pinfo"]["users"].size(), 2u);
 }
 
 // Every goods item's editorial page is its own: its record's title, price, picture and store, the
@@ -88,7 +89,9 @@ TEST_F(DemoWorld, EveryGoodsEditorialPageIsItsOwnRecords) {
         EXPECT_EQ(pinfo["price"], yuan(goods["price"].get<int64_t>()));
         EXPECT_EQ(pinfo["yprice"], yuan(goods["yprice"].get<int64_t>()));
         const auto at = [](const json& address) { return address.get<std::string>().replace(0, 8, server().baseUrl()); };
-        EXPECT_EQ(pinfo["pic"]["img"], at(goods["pic"]["img"]));
+        // Its own drawing, at the wide head's shape (750 x 640), not its square picture cut to it.
+        EXPECT_EQ(demo::test::pictureName(pinfo["pic"]), demo::test::pictureName(goods["pic"]));
+        EXPECT_EQ(pinfo["pic"]["w"].get<int64_t>() * 640, pinfo["pic"]["h"].get<int64_t>() * 750) << pinfo["pic"].dump();
         EXPECT_EQ(pinfo["store"]["name"], stores[goods["storeId"].get<int64_t>()]["name"]);
         EXPECT_EQ(pinfo["store"]["head"]["img"], at(stores[goods["storeId"].get<int64_t>()]["head"]));
         // Goods with options open the store's sheet with them, at their own prices.
@@ -120,7 +123,7 @@ TEST_F(DemoWorld, EveryGoodsEditorialPageIsItsOwnRecords) {
         EXPECT_EQ(page["push"].size() % 2, 0u);
     }
     EXPECT_EQ(bodies.size(), seed("goods.json").size()) << "goods pages share a body";
-    const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "5001"}}));
+    const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "3001"}}));
     ASSERT_FALSE(page["push"].empty());
     for (const auto& tile : page["push"]) EXPECT_NE(tile["title"].get<std::string>().find("耳机"), std::string::npos) << tile.dump();
     EXPECT_EQ(demo::test::send(server(), demo::test::get("product/info.json", {{"productid", "999999"}}))["status"], 404);
@@ -239,6 +242,9 @@ TEST_F(DemoWorld, AGoodsThemeListsItsSeededGoodsAtTheirPrices) {
                     if (chosen["id"] == id) {
                         EXPECT_EQ(row["reasons"], chosen["reasons"]) << id;
                     }
+                // The card is 4:3: the goods' own drawing at that shape, not its square picture cut to it.
+                EXPECT_EQ(demo::test::pictureName(row["pic"]), demo::test::pictureName(goods["pic"])) << id;
+                EXPECT_EQ(row["pic"]["w"].get<int64_t>() * 3, row["pic"]["h"].get<int64_t>() * 4) << id << " " << row["pic"].dump();
             }
             if (page["ps"].size() < 4) break;
         }

@@ -100,7 +100,8 @@ TEST_F(DemoWorld, APostsPictureCountIsThePicturesItsPageShows) {
     ASSERT_FALSE(shown.empty());
     const auto check = [&](const json& post, const std::string& where) {
         const auto page = shown.find(postId(post));
-        if (!post.contains("picnum") || page == shown.end() || !post.contains("body")) return;
+        // A post without a body of its own shows its cover alone, and counts it alone.
+        if (!post.contains("picnum") || page == shown.end()) return;
         EXPECT_EQ(post["picnum"].get<int64_t>(), page->second) << where << ": post " << page->first << "'s picture count";
     };
     for (const auto& post : seed("posts.json")) check(post, "seed/posts.json");

@@ -14,6 +14,7 @@
 
 #include "DemoClient.h"
 #include "DemoServer.h"
+#include "GoodsShown.h"
 
 // (Its own namespace: the test files share one unit of the build.)
 namespace feed_rows {
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 using demo::test::get;
 using demo::test::ok;
+using demo::test::pictureName;
 
 json seed(const char* table) {
     std::ifstream in(demo::DemoServer::defaultDataDir() / "seed" / table, std::ios::binary);
@@ -113,7 +115,8 @@ TEST(FeedRows, ShowTheGoodsThemesAndPostsTheyNameAsTheStateHasThem) {
             EXPECT_EQ(tile["id"], theme["ps"][k]["id"]) << "tile " << k;
             EXPECT_EQ(tile["title"], theme["ps"][k]["title"]) << "tile " << k;
             EXPECT_EQ(tile["price"], theme["ps"][k]["price"]) << "tile " << k;
-            EXPECT_EQ(tile["pic"]["img"], theme["ps"][k]["pic"]["img"]) << "tile " << k;
+            // The same drawing: the strip's square tile, the theme's 4:3 card.
+            EXPECT_EQ(pictureName(tile["pic"]), pictureName(theme["ps"][k]["pic"])) << "tile " << k;
         }
     }
 

@@ -108,16 +108,16 @@ TEST_F(DemoServerStateTest, CheckoutPlacesOrdersPaidByOnePayment) {
         R"({"storeId":22,"products":[{"skuId":501,"pnum":1}],"postscript":"周末送"})";
     const json checkout = ok(post("sorder/coInfo.json", {{"propertis", selection}}));
     ASSERT_EQ(checkout["datas"].size(), 2u);
-    EXPECT_EQ(checkout["datas"][0]["totalfee"], 129900 + 599900 + 2 * 1990);
+    EXPECT_EQ(checkout["datas"][0]["totalfee"], 69900 + 599900 + 2 * 1990);
     EXPECT_EQ(checkout["datas"][0]["freight"], "包邮");
     EXPECT_EQ(checkout["datas"][1]["products"][0]["title"], "三合一防水冲锋衣 可拆卸抓绒内胆");
-    EXPECT_EQ(checkout["totalfee"], 129900 + 599900 + 2 * 1990 + 45900);
+    EXPECT_EQ(checkout["totalfee"], 69900 + 599900 + 2 * 1990 + 45900);
     EXPECT_EQ(checkout["to"][0]["id"], 71);
 
     const json placed = ok(post("sorder/affirm.json", {{"propertis", selection}, {"takeoverid", "71"}}));
     const int64_t orderid = placed["orderid"];
     EXPECT_EQ(placed["totalfee"], checkout["totalfee"]);
-    EXPECT_EQ(placed["pdes"], "Zarv降噪耳机 Pro 二代 标准版等5件商品");
+    EXPECT_EQ(placed["pdes"], "Zarv真无线降噪耳机 Air等5件商品");
     // The ordered lines left the cart.
     EXPECT_EQ(ok(get("buycar/myBuyCar.json"))["total"], 0);
     auto unpaid = ids(ok(get("sorder/my.json", {{"type", "1"}}))["orders"], "orderid");

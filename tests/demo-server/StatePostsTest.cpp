@@ -166,6 +166,37 @@ TEST_F(DemoServerStateTest, PublishedPostsLeadTheFeedAndTheirAuthorsListsUntilDe
     EXPECT_EQ(send(get("topic/info.json", {{"tid", std::to_string(first)}}))["status"], 404);
 }
 
+// A published post counts its pictures as a seeded post does, its cover among them: the count its
+// card shows in the author's list is the pictures its page shows.
+TEST_F(DemoServerStateTest, APublishedPostsPictureCountIncludesItsCover) {
+    struct Case {
+        const char* title;
+        bool cover;
+        int photos;
+        int64_t picnum;
+    };
+    for (const Case& c : {Case{"一张封面两张照片", true, 2, 3}, Case{"一张封面三张照片", true, 3, 4},
+                          Case{"只有一张封面", true, 0, 1}, Case{"没有封面的两张照片", false, 2, 2}}) {
+        SCOPED_TRACE(c.title);
+        std::string body = std::string("1_ZARVT_") + c.title + "的正文";
+        for (int i = 0; i < c.photos; ++i)
+            body += "_ZARVTC_2_ZARVT_" + std::to_string(upload(*server_, pngHead(640, 480) + c.title + std::to_string(i)));
+        httplib::Params params{{"title", c.title}, {"ti", body}, {"type", "1"}, {"tabids", "21"}};
+        if (c.cover) params.insert({"firstpic", std::to_string(upload(*server_, pngHead(750, 640) + c.title))});
+        const int64_t tid = ok(post("topic/edit.json", params))["tid"];
+
+        const json mine = ok(get("topic/myTopic.json"))["myTopic"];
+        ASSERT_FALSE(mine.empty());
+        EXPECT_EQ(mine[0]["id"], tid);
+        EXPECT_EQ(mine[0]["picnum"], c.picnum);
+        const json page = ok(get("topic/info.json", {{"tid", std::to_string(tid)}}));
+        int64_t shown = 0;
+        for (const auto& block : page["topic"]["imageText"])
+            if (block["t"] == 2) ++shown;
+        EXPECT_EQ(shown, c.picnum);
+    }
+}
+
 // A video post of the data has no pictures: its cover stands for it wherever a list shows the
 // post's picture (its author's posts, and the replies to it in both reply lists).
 TEST_F(DemoServerStateTest, AVideoPostWithoutPicturesIsListedWithItsCover) {

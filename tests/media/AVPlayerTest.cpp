@@ -51,9 +51,12 @@ TEST_F(AVPlayerTest, TheTimeFollowsTheClockAndTheFrameShownIsTheFrameOfTheTime) 
     auto player = AVPlayer::playerWithPlayerItem(item);
     EXPECT_EQ(item->status(), AVPlayerItem::StatusUnknown);
     EXPECT_FALSE(player->copyCurrentFrame());
+    EXPECT_EQ(item->presentationWidth(), 0);
     ready(*item);
     ASSERT_EQ(item->status(), AVPlayerItem::StatusReadyToPlay);
     EXPECT_NEAR(item->duration().seconds(), 1.0, 0.11);
+    EXPECT_EQ(item->presentationWidth(), 32);
+    EXPECT_EQ(item->presentationHeight(), 32);
     EXPECT_TRUE(item->isPlaybackLikelyToKeepUp());
 
     int ends = 0;

@@ -107,7 +107,7 @@ TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
     EXPECT_EQ(signedIn, (std::vector<std::string>{kXiaomanMobile, kXiaolinMobile}));
     EXPECT_EQ(requests.lastParam("category/interested.json", "categoryids"), "1444969786832,1444969786829");
     // The web pages came from the server ({{base}}), the post from the notification.
-    EXPECT_EQ(requests.forPath("web/spring.html").size(), 1u);
+    EXPECT_EQ(requests.forPath("web/winter.html").size(), 1u);
     EXPECT_EQ(requests.forPath("web/campaign.html").size(), 1u);
     EXPECT_EQ(requests.forPath("pic/banner/b1.png").size(), 1u);
     // Each notification (the tour's two) opened the post it names.

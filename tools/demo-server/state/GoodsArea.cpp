@@ -127,12 +127,15 @@ Reply GoodsArea::editorialPage(Call& call) {
     json pinfo = *goods;
     json body = pinfo.contains("body") && pinfo["body"].is_array() ? pinfo["body"] : json();
     pinfo.erase("body");
+    // The head is wide: the goods drawn whole at its shape where the record has that picture.
+    if (pinfo.contains("headPic") && pinfo["headPic"].is_object()) pinfo["pic"] = pinfo["headPic"];
+    pinfo.erase("headPic");
     const bool sold = !pinfo["skus"].empty();
     // Goods with options open the store's sheet; the others, sold elsewhere, their page there.
     pinfo["type"] = sold ? 3 : 0;
     pinfo["target"] = 1;
     pinfo["channel"] = pinfo["store"]["name"];
-    if (!pinfo.contains("url")) pinfo["url"] = "{{base}}web/spring.html";
+    if (!pinfo.contains("url")) pinfo["url"] = "{{base}}web/winter.html";
     pinfo["stock"] = pinfo["reserve"];
     pinfo["store"]["isrz"] = 1;
     pinfo["iscoll"] =
@@ -141,7 +144,7 @@ Reply GoodsArea::editorialPage(Call& call) {
     if (item) pinfo["articleid"] = *item;
     pinfo["ti"] = body.is_array() ? catalogue_.linkedGoods(records_.linkedPosts(std::move(body))) : describedBlocks(goodsId, *goods, item);
     verifiedOwners(call, pinfo);
-    return ok({{"pinfo", pinfo}, {"push", likeGoods(goodsId)}, {"share", "{{base}}web/spring.html"}});
+    return ok({{"pinfo", pinfo}, {"push", likeGoods(goodsId)}, {"share", "{{base}}web/winter.html"}});
 }
 
 // The body of goods without one of their own: their options and the price of each, their tags, the
@@ -276,7 +279,7 @@ Reply GoodsArea::gradingGoods(Call& call) {
 
 // A goods theme: its head (title, words, picture) and a page of its goods in the editor's order,
 // each as the store sells it (its price, former price, picture, options and store) with the
-// editor's words on it; goods gone off sale are left out of the list and of its count. An unknown
+// editor's words and card picture on it; goods gone off sale are left out of the list and of its count. An unknown
 // theme is refused.
 Reply GoodsArea::themeGoods(Call& call) {
     const int64_t themeId = call.id("themeid");
@@ -293,6 +296,8 @@ Reply GoodsArea::themeGoods(Call& call) {
         row["productid"] = goodsId;
         row["reasons"] = chosen.value("reasons", std::string());
         if (chosen.contains("des")) row["des"] = chosen["des"];
+        // The card's own picture (4:3, the goods drawn whole at the card's size) where the theme has one.
+        if (chosen.contains("pic") && chosen["pic"].is_object()) row["pic"] = chosen["pic"];
         row["channel"] = row["store"]["name"];
         row["channeltype"] = 0;
         row["store"]["isrz"] = storePage.is_object() ? storePage.value("isrz", int64_t{0}) : 0;

@@ -375,7 +375,7 @@ json PostsArea::builtPage(int64_t tid, bool video) {
         writer["des"] = bio;
         topic["writer"] = writer;
     }
-    return {{"share", "{{base}}web/spring.html"}, {"topic", topic}};
+    return {{"share", "{{base}}web/winter.html"}, {"topic", topic}};
 }
 
 json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {
@@ -539,16 +539,14 @@ Reply PostsArea::publish(Call& call) {
 
     std::optional<json> cover;
     if (firstPic > 0) cover = records_.pictureOrSquare(firstPic);
-    int64_t pictures = 0;
     for (const auto& b : body)
-        if (b["t"] == 2) {
-            if (!cover) cover = b["pic"];
-            ++pictures;
-        }
+        if (!cover && b["t"] == 2) cover = b["pic"];
     json page = json::array();
-    if (cover) page.push_back({{"t", 2}, {"pic", *cover}});
+    if (cover && firstPic > 0) page.push_back({{"t", 2}, {"pic", *cover}});
     if (!title.empty()) page.push_back({{"t", 1}, {"c", title}, {"title", 1}});
     for (auto& b : body) page.push_back(b);
+    // The post's pictures, as its page shows them: the cover among them, as a seeded post counts it.
+    const int64_t pictures = std::count_if(page.begin(), page.end(), [](const json& b) { return b["t"] == 2; });
     const json circle = circleOf(category);
     // The tags the app put on the cover, which the post then carries as a seeded post does.
     const json photoTags = firstPic > 0 ? TagsArea::pictureTags(db, firstPic) : json::array();

@@ -1,5 +1,6 @@
 #include "xmpp/XmppReconnect.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "foundation/BindWeak.h"
@@ -31,7 +32,10 @@ void XmppReconnect::deactivate() {
 
 void XmppReconnect::xmppStreamWillConnect(XmppStream&) { shouldReconnect_ = true; }
 
-void XmppReconnect::xmppStreamDidAuthenticate(XmppStream&) { stop(); }
+void XmppReconnect::xmppStreamDidAuthenticate(XmppStream&) {
+    backoff_.sessionBegan(fnd::RunLoop::main().now());
+    stop();
+}
 
 void XmppReconnect::xmppStreamDidReceiveError(XmppStream&, const XmlElement&) {
     shouldReconnect_ = false;
@@ -44,9 +48,10 @@ void XmppReconnect::xmppStreamWasToldToDisconnect(XmppStream&) {
 }
 
 void XmppReconnect::xmppStreamDidDisconnect(XmppStream&, const std::string& error) {
+    backoff_.sessionEnded(fnd::RunLoop::main().now());
     if (error.empty() || !shouldReconnect_ || !autoReconnect_) return;
-    // A failed attempt while reconnecting waits for the next turn of the retry timer.
-    if (retryTimer_.isRunning()) return;
+    // An attempt that failed waits longer for the next.
+    if (reconnecting_) return scheduleAttempt();
     auto keep = shared_from_this();
     auto copy = delegates_;
     for (auto& weak : copy)
@@ -60,34 +65,38 @@ void XmppReconnect::manualStart() {
 }
 
 void XmppReconnect::start() {
+    reconnecting_ = true;
+    scheduleAttempt();
+}
+
+void XmppReconnect::scheduleAttempt() {
     auto& loop = fnd::RunLoop::main();
-    if (reconnectDelay_ > 0) {
-        firstTimer_ = loop.after(xmppReconnectSeconds(reconnectDelay_), fnd::bindWeak(this, &XmppReconnect::attempt));
-    } else {
+    const fnd::Duration wait =
+        backoff_.next(loop.now(), xmppReconnectSeconds(std::max(0.0, reconnectDelay_)), xmppReconnectSeconds(std::max(0.0, reconnectTimerInterval_)));
+    if (wait > fnd::Duration::zero())
+        attemptTimer_ = loop.after(wait, fnd::bindWeak(this, &XmppReconnect::attempt));
+    else
         loop.post(fnd::bindWeak(this, [](XmppReconnect& self) {
-            if (self.retryTimer_.isRunning()) self.attempt();
+            if (self.reconnecting_) self.attempt();
         }));
-    }
-    if (reconnectTimerInterval_ > 0) {
-        retryTimer_ = loop.scheduleTimer(xmppReconnectSeconds(reconnectTimerInterval_), true,
-                                         fnd::bindWeak(this, [](XmppReconnect& self, fnd::Timer&) { self.attempt(); }));
-    }
 }
 
 void XmppReconnect::stop() {
-    firstTimer_.stop();
-    retryTimer_.stop();
+    reconnecting_ = false;
+    attemptTimer_.stop();
 }
 
+// An attempt meets the stream connecting or connected (the app connected it meanwhile): that
+// connect's outcome decides, as an attempt's would.
 void XmppReconnect::attempt() {
     auto stream = stream_.lock();
-    if (!stream || !stream->isDisconnected()) return;
+    if (!stream || !reconnecting_ || !stream->isDisconnected()) return;
     auto keep = shared_from_this();
     bool go = true;
     auto copy = delegates_;
     for (auto& weak : copy)
         if (auto d = weak.lock(); d && !d->xmppReconnectShouldAttemptAutoReconnect(*this, 0)) go = false;
-    if (go) stream->connect(connectTimeout_);
+    if (!go || !stream->connect(connectTimeout_)) scheduleAttempt();
 }
 
 }  // namespace xmpp

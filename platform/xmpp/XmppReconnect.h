@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/TimerHandle.h"
+#include "xmpp/ReconnectBackoff.h"
 #include "xmpp/XmppStreamDelegate.h"
 
 namespace xmpp {
@@ -22,9 +23,11 @@ public:
 
 // Brings a stream back after an accidental disconnect: a lost or refused connection, a failed
 // negotiation or a connect time-out. A disconnect the app asked for, and the close that follows a
-// stream error, are not accidental. The first attempt follows reconnectDelay after the loss
-// (0: on the next turn), then one every reconnectTimerInterval while the stream is down, until it
-// authenticates or the app disconnects it. Main thread.
+// stream error, are not accidental. After a loss the first attempt follows reconnectDelay (0: on the
+// next turn), and each attempt that fails, or each session that ends before it lasted, waits longer
+// for the next: reconnectTimerInterval, then twice as long each time, with jitter, up to a cap
+// (ReconnectBackoff, whose count the app's other retries of the connection share). Signing in ends
+// the attempts but not the count: it starts over only once a session has lasted. Main thread.
 class XmppReconnect : public XmppStreamDelegate, public std::enable_shared_from_this<XmppReconnect> {
 public:
     static std::shared_ptr<XmppReconnect> create();
@@ -42,10 +45,15 @@ public:
     // The connect time-out used for the attempts.
     void setConnectTimeout(double seconds) { connectTimeout_ = seconds; }
 
+    // The waits of the connection's retries, kept across its sessions.
+    ReconnectBackoff& backoff() { return backoff_; }
+    // The random source of the waits' jitter (a number in [0, 1)); none: drawn at random.
+    void setRandom(ReconnectBackoff::Random random) { backoff_.setRandom(std::move(random)); }
+
     // Starts reconnecting now, as after an accidental disconnect; stop() ends it.
     void manualStart();
     void stop();
-    bool isReconnecting() const { return retryTimer_.isRunning(); }
+    bool isReconnecting() const { return reconnecting_; }
 
     void xmppStreamWillConnect(XmppStream&) override;
     void xmppStreamDidAuthenticate(XmppStream&) override;
@@ -56,6 +64,8 @@ public:
 private:
     XmppReconnect() = default;
     void start();
+    // Waits as the backoff says, then attempts.
+    void scheduleAttempt();
     void attempt();
 
     std::weak_ptr<XmppStream> stream_;
@@ -66,8 +76,10 @@ private:
     double connectTimeout_ = -1;
     // Set by a connect attempt, cleared by a requested disconnect or a stream error.
     bool shouldReconnect_ = false;
-    fnd::TimerHandle firstTimer_;
-    fnd::TimerHandle retryTimer_;
+    // Between an accidental disconnect and the sign-in (or the app's disconnect) that ends it.
+    bool reconnecting_ = false;
+    ReconnectBackoff backoff_;
+    fnd::TimerHandle attemptTimer_;
 };
 
 }  // namespace xmpp

@@ -98,6 +98,11 @@ void XMPPActionController::setupStream() {
     xmppReconnect_->activate(xmppStream_);
 }
 
+fnd::Duration XMPPActionController::retryWait(double firstSeconds) {
+    const fnd::Duration first = secondsDuration(firstSeconds);
+    return xmppReconnect_->backoff().next(fnd::RunLoop::main().now(), first, 2 * first);
+}
+
 void XMPPActionController::mannulReconnect() { xmppReconnect_->manualStart(); }
 
 void XMPPActionController::changeUser() {
@@ -134,7 +139,8 @@ void XMPPActionController::startConnect() {
         })),
         ticket(fnd::bindWeak(this, [](XMPPActionController& self, int64_t, const std::string&, const fnd::Value&) {
             self.launchInfo_.cancel();
-            self.launchInfoRetry_ = fnd::afterMain(secondsDuration(kLaunchInfoRetrySeconds), fnd::bindWeak(&self, &XMPPActionController::changeUser));
+            self.launchInfoRetry_ =
+                fnd::afterMain(self.retryWait(kLaunchInfoRetrySeconds), fnd::bindWeak(&self, &XMPPActionController::changeUser));
         })));
 }
 
@@ -361,7 +367,7 @@ void XMPPActionController::xmppStreamDidReceiveError(xmpp::XmppStream&, const xm
         showConflictNotice();
         return;
     }
-    streamErrorRetry_ = fnd::afterMain(secondsDuration(kStreamErrorRetrySeconds), fnd::bindWeak(this, &XMPPActionController::startConnect));
+    streamErrorRetry_ = fnd::afterMain(retryWait(kStreamErrorRetrySeconds), fnd::bindWeak(this, &XMPPActionController::startConnect));
 }
 
 void XMPPActionController::showConflictNotice() { ServerAPIClient::showOverlay(kConflictNotice, false, 1.5); }

@@ -26,6 +26,10 @@ namespace zarv {
 // receipt goes out once its message is in the chat store, on the connection the message came on
 // (never into a later one), and the icon badge counts the message then: a message delivered again
 // (its messageId stored already) is acknowledged again but counted once.
+// A lost connection is brought back by the reconnection module, and a failed launch request or a
+// stream error by a retry of the channel's: all of them wait longer at each failure, and the waits
+// start over only after a session that lasted (xmpp::ReconnectBackoff), so that a server that ends
+// every session at once is not met by a sign-in a turn.
 // changeUser restarts the channel for the user now stored: launch information (server address),
 // connect (TLS required, trusting the optional `XMPPCAFile` as well), authenticate with the
 // time-tagged password, presence, push binding.
@@ -94,6 +98,10 @@ private:
     static std::vector<std::string> pushSenders();
 
     void startConnect();
+    // The wait before a retry of the channel's own (a failed launch request, a stream error): first
+    // after a session that lasted, twice as long at each failure after, as the reconnection
+    // module's backoff counts them.
+    fnd::Duration retryWait(double firstSeconds);
 
     friend class AppEnvironment;  // makes and sets up the one stream (AppEnvironment::chat)
     void setupStream();

@@ -85,9 +85,20 @@ protected:
         chat.reset();
         AppTest::TearDown();
     }
+    // The channel, its retries' waits without jitter (each the wait its schedule names).
     std::shared_ptr<XMPPActionController>& channel() {
-        if (!channel_) channel_ = AppEnvironment::current().chat();
+        if (!channel_) {
+            channel_ = AppEnvironment::current().chat();
+            channel_->xmppReconnect()->setRandom([] { return 0.0; });
+        }
         return channel_;
+    }
+    // Connections the chat server took a sign-in on.
+    size_t chatSignIns() const {
+        size_t count = 0;
+        for (const auto& connection : chat->connections())
+            for (const auto& stanza : connection->stanzas) count += stanza.name() == "auth";
+        return count;
     }
     void replyLaunchInfo(int64_t serverId) {
         server.reply("user/info.json", demo::Reply::envelope(200, "", {{"tlsig", "sig-1"},
@@ -156,7 +167,7 @@ TEST_F(PushChannelTest, SignsInWithTheTimeTaggedPasswordThenPresenceThenBinding)
 
 // The password and the time tag never cross a connection without TLS: a server that offers no
 // STARTTLS sees the stream end before anything of the sign-in, again at each retry of the
-// channel's reconnection, until it offers TLS.
+// channel's reconnection (at once, 30 s later, 60 s after that), until it offers TLS.
 TEST_F(PushChannelTest, AServerOfferingNoTlsNeverReceivesTheCredentials) {
     chat->setOfferStartTls(false);
     fnd::LogCapture log;
@@ -173,7 +184,10 @@ TEST_F(PushChannelTest, AServerOfferingNoTlsNeverReceivesTheCredentials) {
     EXPECT_TRUE(log.contains("The server offers no STARTTLS; TLS is required before signing in"));
 
     chat->setOfferStartTls(true);
-    advance(30s);
+    advance(59s);
+    runUntilIdle();
+    EXPECT_EQ(chat->connectionCount(), 3u);
+    advance(1s);
     runUntil([&] { return !chat->stanzasNamed("presence").empty(); });
     EXPECT_TRUE(chat->last()->secured);
     EXPECT_NE(chat->last()->received.find("<auth"), std::string::npos);
@@ -619,6 +633,50 @@ TEST_F(PushChannelTest, AStreamErrorReconnectsAfterFiveSecondsAndAConflictSignsO
     runUntilIdle();
     EXPECT_EQ(chat->connectionCount(), 2u);
     EXPECT_EQ(sentCount("user/info.json"), infos + 2);
+}
+
+// A chat server that ends every session as soon as it is signed in meets longer and longer waits,
+// not a sign-in a turn. After a session that lasted a minute, a lost connection is signed in again
+// at once, then after 30 s, doubling up to five minutes; a stream error after 5 s, doubling from
+// 10 s. (Here without jitter.) Forty seconds of either see three or four sign-ins.
+TEST_F(PushChannelTest, AServerThatEndsEverySessionAtOnceMeetsLongerWaits) {
+    using After = ScriptedXmppServer::AfterSignIn;
+    struct Case {
+        const char* name;
+        After after;
+        std::vector<int> waits;  // seconds before each sign-in after the session that lasted
+    };
+    const Case cases[] = {
+        {"the connection is dropped", After::Drop, {0, 30, 60, 120, 240, 300, 300}},
+        {"the stream ends with an error", After::StreamError, {5, 10, 20, 40, 80, 160, 300, 300}},
+    };
+    storeUser(kPushUid, kPushToken);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chat->setAfterSignIn(After::Keep);
+        channel()->changeUser();
+        runUntil([&] { return channel()->xmppStream()->isAuthenticated() && !chat->stanzasNamed("presence").empty(); });
+        advance(60s);
+        chat->setAfterSignIn(c.after);
+        if (c.after == After::Drop)
+            chat->drop();
+        else
+            chat->send("<stream:error><system-shutdown xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error></stream:stream>");
+        for (size_t i = 0; i < c.waits.size(); ++i) {
+            const int wait = c.waits[i];
+            SCOPED_TRACE(wait);
+            // The session before has ended on the app's side too (unless its retry is under way).
+            runUntil([&] { return channel()->xmppStream()->isDisconnected() || wait == 0; });
+            const size_t before = chatSignIns();
+            if (wait > 0) {
+                advance(std::chrono::seconds(wait) - 1s);
+                runUntilIdle();
+                EXPECT_EQ(chatSignIns(), before) << "signed in before " << wait << " s";
+                advance(1s);
+            }
+            runUntil([&] { return chatSignIns() == before + 1 && !chat->last()->open; });
+        }
+    }
 }
 
 // After a close the app asked for, the channel stays closed; started by hand, the reconnection

@@ -141,10 +141,10 @@ TEST_F(DemoServerProgramTest, AStateFolderOutlivesTheRun) {
 }
 
 // The sign-in limits are the program's to set: here a code as often as asked, two a day to a
-// number, three from an address, and a number locked for a minute by its first wrong code.
+// number, three from an address, a code voided by its first wrong try, two tries from an address.
 TEST_F(DemoServerProgramTest, TakesTheSignInLimitsItIsGiven) {
     Program program({"--data", demo::DemoServer::defaultDataDir().string(), "--code-interval", "0", "--texts-per-number", "2",
-                     "--texts-per-address", "3", "--wrong-codes-per-hour", "1", "--code-lock", "1"});
+                     "--texts-per-address", "3", "--wrong-codes-per-code", "1", "--tries-per-address", "2"});
     const std::string line = program.readLine();
     const std::string prefix = "Zarv demo server listening on http://127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
@@ -159,7 +159,9 @@ TEST_F(DemoServerProgramTest, TakesTheSignInLimitsItIsGiven) {
     EXPECT_EQ(ask("10900401111"), "该手机号今日获取验证码次数已达上限，请明天再试");
     EXPECT_EQ(ask("10900402222"), "验证码已发送");
     EXPECT_EQ(ask("10900403333"), "当前网络今日获取验证码次数已达上限，请明天再试");
-    EXPECT_EQ(message("login/mobile.json", {{"mobile", "10900402222"}, {"code", "12345"}}), "验证码错误次数过多，请1分钟后再试");
+    EXPECT_EQ(message("login/mobile.json", {{"mobile", "10900402222"}, {"code", "12345"}}), "验证码错误次数过多，请重新获取验证码");
+    EXPECT_EQ(message("login/mobile.json", {{"mobile", "10900401111"}, {"code", "12345"}}), "验证码错误次数过多，请重新获取验证码");
+    EXPECT_TRUE(message("login/mobile.json", {{"mobile", "10900403333"}, {"code", "12345"}}).starts_with("当前网络验证码错误次数过多，请"));
     program.signal(SIGTERM);
     EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
     EXPECT_EQ(program.exitStatus(), 0);

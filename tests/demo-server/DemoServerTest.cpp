@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "DemoServer.h"
+#include "RequestLog.h"
 #include "RawConnection.h"
 #include "media/ImageDecoder.h"
 #include "media/VideoFile.h"
@@ -444,6 +445,42 @@ TEST_F(DemoServerTest, RecordsHeadersBodiesAndMultipartParts) {
     server().clearRequests();
     EXPECT_EQ(server().requestCount(), 0u);
     EXPECT_FALSE(server().lastRequest("apiv2/allinone.json"));
+}
+
+// However many requests come and whatever they carry, the log keeps what they carry within its
+// budget: every request is counted and keeps its path, the newest keep everything, and the oldest
+// give up their bodies, parameters and headers first.
+TEST(DemoServerRequestLog, KeepsEveryRequestButTheContentOfTheOldestWithinItsBudget) {
+    demo::RequestLog log;
+    const std::string big(64 * 1024, 'n');
+    const size_t requests = 3 * demo::RequestLog::kContentBudget / (2 * big.size());
+    for (size_t i = 0; i < requests; ++i) {
+        demo::Request request;
+        request.method = "POST";
+        request.path = "login/mobile.json";
+        request.target = "/login/mobile.json?i=" + std::to_string(i);
+        request.query = {{"i", std::to_string(i)}};
+        request.body = "mobile=" + big;
+        request.form = {{"mobile", big}};
+        request.headers = {{"token", "t"}};
+        log.add(std::move(request));
+    }
+    const auto all = log.all();
+    ASSERT_EQ(all.size(), requests);
+    EXPECT_EQ(log.count("login/mobile.json"), requests);
+    size_t keptBytes = 0, withContent = 0;
+    for (const auto& r : all) {
+        EXPECT_EQ(r.path, "login/mobile.json");
+        keptBytes += r.body.size() + (r.form.empty() ? 0 : big.size());
+        withContent += r.body.empty() ? 0 : 1;
+    }
+    EXPECT_LE(keptBytes, demo::RequestLog::kContentBudget);
+    EXPECT_GT(withContent, 0u);
+    EXPECT_LT(withContent, requests);
+    EXPECT_EQ(all.back().param("i"), std::to_string(requests - 1));
+    EXPECT_EQ(all.back().param("mobile"), big);
+    EXPECT_TRUE(all.front().body.empty() && all.front().form.empty() && all.front().headers.empty());
+    EXPECT_EQ(all.front().method, "POST");
 }
 
 TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {

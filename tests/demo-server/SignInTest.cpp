@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -35,7 +36,7 @@ using svc::VendorCredential;
 demo::SignInLimits asOftenAsAsked() {
     demo::SignInLimits limits;
     limits.codeInterval = std::chrono::seconds(0);
-    limits.textsPerNumber = limits.textsPerAddress = limits.wrongCodesPerHour = 1000;
+    limits.textsPerNumber = limits.textsPerAddress = limits.wrongCodesPerCode = limits.triesPerAddressPerHour = 1000;
     return limits;
 }
 
@@ -72,6 +73,16 @@ protected:
         query.uid = 0;
         query.token = token;
         return send(*server_, query);
+    }
+    // The answer to a signed-out POST from a client address of the test's choosing.
+    json from(const std::string& address, const std::string& path, const std::map<std::string, std::string>& form) {
+        demo::Request request;
+        request.method = "POST";
+        request.path = path;
+        for (const auto& [key, value] : form) request.form.emplace(key, value);
+        request.remoteAddress = address;
+        const auto answer = server_->state()->answer(request);
+        return answer ? json::parse(answer->body) : json();
     }
     json askForCode(const std::string& mobile) { return call(post("user/phoneCode.json", {{"mobile", mobile}, {"t", "0"}})); }
     // Asks for a code for the number, and reads it where the phone would: the text message the
@@ -171,108 +182,190 @@ TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
     EXPECT_EQ(call(post("user/phoneCode.json", {{"mobile", me.substr(1)}}))["status"], 400) << "not a mobile number";
 }
 
-// A number is texted a code at most once a minute and five times a day; an earlier ask is answered
-// with the server's message (which the app shows), sends nothing and leaves the code sent before
-// as it was.
-TEST_F(SignInTest, ANumberIsSentACodeAtMostOnceAMinuteAndAFewTimesADay) {
-    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
-    const auto refusedAsk = [&](const std::string& mobile) {
-        const size_t texts = server_->textMessages().size();
-        const json answer = askForCode(mobile);
-        EXPECT_EQ(answer["status"], 400);
-        EXPECT_EQ(server_->textMessages().size(), texts) << "a text went out";
-        return answer["message"].get<std::string>();
-    };
+// The sign-in limits, as requests from client addresses meet them: each case is a run of requests
+// (what, for which number, from which address, when) and the message each is answered with ("" for
+// a text sent or a sign-in). A number is texted a code at most once a minute and ten times a day, an
+// address asks for five texts a day; a wrong code counts only against a code that was sent, and the
+// fifth voids that code, never the number; an address tries 30 codes an hour; a text that is not a
+// number is refused before anything is counted.
+TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
     using std::chrono::hours;
+    using std::chrono::milliseconds;
     using std::chrono::minutes;
     using std::chrono::seconds;
-    // The clock at that long after the first ask.
-    const int64_t start = nowMs_;
-    const auto at = [&](std::chrono::milliseconds since) { nowMs_ = start + since.count(); };
-    const std::string code = askCode(me);
-    at(seconds(30));
-    EXPECT_EQ(refusedAsk(me), "验证码发送太频繁，请30秒后再试");
-    at(std::chrono::milliseconds(59001));
-    EXPECT_EQ(refusedAsk(me), "验证码发送太频繁，请1秒后再试");
-    // Another number is its own.
-    askCode(xiaolin);
-    EXPECT_EQ(phoneSignIn(me, code)["status"], 200) << "the refusals took the code that was sent";
-
-    // Two minutes after a text, the next; the fifth of a day is the last.
-    for (int sent = 2; sent <= 5; ++sent) {
-        at(minutes(2 * (sent - 1)));
-        askCode(me);
-    }
-    at(minutes(10));
-    EXPECT_EQ(refusedAsk(me), "该手机号今日获取验证码次数已达上限，请明天再试");
-    at(hours(12));
-    EXPECT_EQ(refusedAsk(me), "该手机号今日获取验证码次数已达上限，请明天再试");
-    // A day after the first text, one more; the second's day is not over yet.
-    at(hours(24) + seconds(1));
-    const std::string next = askCode(me);
-    at(hours(24) + minutes(1) + seconds(1));
-    EXPECT_EQ(refusedAsk(me), "该手机号今日获取验证码次数已达上限，请明天再试");
-    EXPECT_EQ(phoneSignIn(me, next)["status"], 200);
-}
-
-// A client address (the connection's) asks for ten texts a day, whichever numbers they go to;
-// another address asks for its own.
-TEST_F(SignInTest, AClientAddressAsksForAFewTextsADay) {
-    const auto number = [](int i) { return "1090040" + std::to_string(1000 + i); };
-    for (int i = 0; i < 10; ++i) askCode(number(i));
-    const json refused = askForCode(number(10));
-    EXPECT_EQ(refused["status"], 400);
-    EXPECT_EQ(refused["message"], "当前网络今日获取验证码次数已达上限，请明天再试");
-    EXPECT_EQ(server_->textMessages().size(), 10u);
-
-    // The same ask from another address is sent; from the connection's, it is not.
-    const auto askFrom = [&](const std::string& address) {
-        demo::Request ask;
-        ask.method = "POST";
-        ask.path = "user/phoneCode.json";
-        ask.form = {{"mobile", number(10)}, {"t", "0"}};
-        ask.remoteAddress = address;
-        const auto answer = server_->state()->answer(ask);
-        return answer ? json::parse(answer->body)["status"].get<int>() : 0;
+    enum class Act { Ask, Right, Wrong, CheckRight, CheckWrong };
+    struct Step {
+        milliseconds at;  // since the case began
+        const char* from;
+        Act act;
+        std::string mobile;
+        std::string answer;
     };
-    EXPECT_EQ(askFrom("127.0.0.1"), 400);
-    EXPECT_EQ(askFrom("192.0.2.7"), 200);
-    EXPECT_EQ(server_->textMessages().size(), 11u);
-    // A day after, this address asks again.
-    passTime(std::chrono::hours(24));
-    askCode(number(11));
+    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
+    const std::string sent = "", signedIn = "", checked = "手机号验证成功", wrong = "验证码错误";
+    const std::string tooSoon = "验证码发送太频繁，请", numberDay = "该手机号今日获取验证码次数已达上限，请明天再试";
+    const std::string addressDay = "当前网络今日获取验证码次数已达上限，请明天再试";
+    const std::string voided = "验证码错误次数过多，请重新获取验证码", notANumber = "手机号输入错误";
+    const std::string addressTries = "当前网络验证码错误次数过多，请";
+    const auto number = [](int i) { return "1090040" + std::to_string(1000 + i); };
+    const char *a = "198.51.100.1", *b = "198.51.100.2", *c = "198.51.100.3";
+    // n asks for codes, two minutes apart from `start`.
+    const auto asks = [](std::vector<Step>& steps, milliseconds start, int n, const char* from, const std::string& mobile,
+                         const std::string& answer) {
+        for (int i = 0; i < n; ++i) steps.push_back({start + minutes(2 * i), from, Act::Ask, mobile, answer});
+    };
+    const auto tries = [](std::vector<Step>& steps, milliseconds at, int n, const char* from, Act act,
+                          const std::function<std::string(int)>& mobile, const std::string& answer) {
+        for (int i = 0; i < n; ++i) steps.push_back({at, from, act, mobile(i), answer});
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a number is texted at most once a minute; a refusal leaves its code",
+                     {{seconds(0), a, Act::Ask, me, sent},
+                      {seconds(30), a, Act::Ask, me, tooSoon + "30秒后再试"},
+                      {milliseconds(59001), b, Act::Ask, me, tooSoon + "1秒后再试"},
+                      {milliseconds(59001), a, Act::Ask, xiaolin, sent},
+                      {seconds(60), a, Act::Right, me, signedIn}}});
+    {
+        Case k{"an address asks for five texts a day, whichever numbers; another asks for its own", {}};
+        for (int i = 0; i < 5; ++i) k.steps.push_back({seconds(i), a, Act::Ask, number(i), sent});
+        k.steps.push_back({seconds(5), a, Act::Ask, number(5), addressDay});
+        k.steps.push_back({seconds(5), b, Act::Ask, number(5), sent});
+        k.steps.push_back({hours(24) - seconds(1), a, Act::Ask, number(6), addressDay});
+        k.steps.push_back({hours(24), a, Act::Ask, number(6), sent});
+        cases.push_back(k);
+    }
+    {
+        Case k{"a number is texted ten times a day, one address asking for five of them at most", {}};
+        asks(k.steps, minutes(0), 5, a, me, sent);
+        k.steps.push_back({minutes(10), a, Act::Ask, me, addressDay});
+        k.steps.push_back({minutes(10), b, Act::Right, me, signedIn});
+        asks(k.steps, minutes(12), 5, b, me, sent);
+        k.steps.push_back({minutes(22), c, Act::Ask, me, numberDay});
+        k.steps.push_back({hours(24), c, Act::Ask, me, sent});
+        k.steps.push_back({hours(24), c, Act::Right, me, signedIn});
+        cases.push_back(k);
+    }
+    {
+        Case k{"a wrong code for a number sent none counts against nothing of the number's", {}};
+        tries(k.steps, seconds(0), 20, b, Act::Wrong, [&](int) { return me; }, wrong);
+        tries(k.steps, seconds(0), 5, b, Act::CheckWrong, [&](int) { return me; }, wrong);
+        k.steps.push_back({seconds(1), a, Act::Ask, me, sent});
+        k.steps.push_back({seconds(1), a, Act::Right, me, signedIn});
+        cases.push_back(k);
+    }
+    {
+        Case k{"the fifth wrong code voids the code, not the number: its owner asks for another", {}};
+        k.steps.push_back({seconds(0), a, Act::Ask, me, sent});
+        tries(k.steps, seconds(1), 2, b, Act::Wrong, [&](int) { return me; }, wrong);
+        tries(k.steps, seconds(1), 2, b, Act::CheckWrong, [&](int) { return me; }, wrong);
+        k.steps.push_back({seconds(2), c, Act::Wrong, me, voided});
+        k.steps.push_back({seconds(3), a, Act::Right, me, wrong});
+        k.steps.push_back({seconds(60), a, Act::Ask, me, sent});
+        tries(k.steps, seconds(61), 4, b, Act::Wrong, [&](int) { return me; }, wrong);
+        k.steps.push_back({seconds(62), a, Act::CheckRight, me, checked});
+        // Another number's code was never touched.
+        k.steps.push_back({seconds(70), b, Act::Ask, xiaolin, sent});
+        k.steps.push_back({seconds(70), b, Act::Wrong, me, wrong});
+        k.steps.push_back({seconds(71), b, Act::Right, xiaolin, signedIn});
+        cases.push_back(k);
+    }
+    {
+        Case k{"an address tries 30 codes an hour, the right one neither past them; others try on", {}};
+        k.steps.push_back({seconds(0), a, Act::Ask, me, sent});
+        tries(k.steps, seconds(0), 30, b, Act::Wrong, number, wrong);
+        k.steps.push_back({minutes(1), b, Act::Right, me, addressTries + "59分钟后再试"});
+        k.steps.push_back({minutes(1), b, Act::CheckWrong, number(0), addressTries + "59分钟后再试"});
+        k.steps.push_back({minutes(1), c, Act::Wrong, number(0), wrong});
+        k.steps.push_back({minutes(2), a, Act::Right, me, signedIn});
+        k.steps.push_back({minutes(60), b, Act::Wrong, number(0), wrong});
+        cases.push_back(k);
+    }
+    {
+        Case k{"a text that is no number is refused before anything is counted or kept", {}};
+        for (const std::string& junk : {me.substr(1), me + "0", std::string(7000, '1'), "2" + me.substr(1), me.substr(0, 10) + "x"}) {
+            k.steps.push_back({seconds(0), b, Act::Ask, junk, notANumber});
+            tries(k.steps, seconds(0), 10, b, Act::Wrong, [&](int) { return junk; }, notANumber);
+            k.steps.push_back({seconds(0), b, Act::CheckWrong, junk, notANumber});
+        }
+        // The address has all its texts and tries left.
+        for (int i = 0; i < 5; ++i) k.steps.push_back({minutes(1), b, Act::Ask, number(i), sent});
+        tries(k.steps, minutes(2), 30, b, Act::Wrong, number, wrong);
+        k.steps.push_back({minutes(3), b, Act::Wrong, me, addressTries + "59分钟后再试"});
+        cases.push_back(k);
+    }
+
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Each case begins when nothing before it counts any more.
+        passTime(std::chrono::hours(25));
+        const int64_t start = nowMs_;
+        std::map<std::string, std::string> codes;  // the last code texted to each number
+        for (size_t i = 0; i < k.steps.size(); ++i) {
+            const Step& step = k.steps[i];
+            SCOPED_TRACE("step " + std::to_string(i));
+            nowMs_ = start + step.at.count();
+            const size_t texts = server_->textMessages().size();
+            const std::string code = codes.count(step.mobile) ? codes[step.mobile] : std::string("1234");
+            json answer;
+            switch (step.act) {
+                case Act::Ask: answer = from(step.from, "user/phoneCode.json", {{"mobile", step.mobile}, {"t", "0"}}); break;
+                case Act::Right: answer = from(step.from, "login/mobile.json", {{"mobile", step.mobile}, {"code", code}}); break;
+                case Act::Wrong: answer = from(step.from, "login/mobile.json", {{"mobile", step.mobile}, {"code", otherThan(code)}}); break;
+                case Act::CheckRight: answer = from(step.from, "user/checkMobile.json", {{"mobile", step.mobile}, {"code", code}}); break;
+                case Act::CheckWrong:
+                    answer = from(step.from, "user/checkMobile.json", {{"mobile", step.mobile}, {"code", otherThan(code)}});
+                    break;
+            }
+            const auto all = server_->textMessages();
+            if (step.act == Act::Ask && all.size() == texts + 1) {
+                std::smatch found;
+                ASSERT_TRUE(std::regex_search(all.back().text, found, std::regex("验证码(\\d{4})")));
+                codes[step.mobile] = found[1].str();
+            } else {
+                EXPECT_EQ(all.size(), texts) << "a text went out";
+            }
+            const bool passed = step.answer.empty() || step.answer == checked;
+            EXPECT_EQ(answer["status"], passed ? 200 : 400) << answer.dump();
+            if (!step.answer.empty()) {
+                EXPECT_EQ(answer["message"], step.answer);
+            }
+            if (passed && step.act == Act::Ask) {
+                EXPECT_EQ(all.size(), texts + 1) << "no text went out";
+            }
+        }
+    }
 }
 
-// Wrong codes are counted for the number across the codes it was sent: the fifth within an hour
-// locks it for six hours, in which it is sent no code and takes none, the right one neither.
-TEST_F(SignInTest, WrongCodesAreCountedAcrossCodesAndLockTheNumberForHours) {
-    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
-    std::string code = askCode(me);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
-    passTime(std::chrono::minutes(1));
-    code = askCode(me);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
-    // An hour later the first two no longer count.
-    passTime(std::chrono::minutes(59) + std::chrono::seconds(1));
-    code = askCode(me);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
-    // The fifth within the hour.
-    const json locked = phoneSignIn(me, otherThan(code));
-    EXPECT_EQ(locked["status"], 400);
-    EXPECT_EQ(locked["message"], "验证码错误次数过多，请6小时后再试");
-    EXPECT_EQ(phoneSignIn(me, code)["message"], "验证码错误次数过多，请6小时后再试") << "the right code signed in";
-    // Another number is its own.
-    EXPECT_EQ(phoneSignIn(xiaolin, askCode(xiaolin))["status"], 200);
-
-    passTime(std::chrono::hours(5) + std::chrono::minutes(30));
-    const size_t texts = server_->textMessages().size();
-    const json ask = askForCode(me);
-    EXPECT_EQ(ask["status"], 400);
-    EXPECT_EQ(ask["message"], "验证码错误次数过多，请30分钟后再试");
-    EXPECT_EQ(server_->textMessages().size(), texts);
-    // Six hours after the lock, a new code signs in.
-    passTime(std::chrono::minutes(30));
-    EXPECT_EQ(phoneSignIn(me, askCode(me))["status"], 200);
+// Guessing a number's code does not pay, from however many addresses: one who asks for a code
+// whenever the server sends one (from an address of their own each time) and tries codes until
+// the code is voided has 50 tries at 10,000 codes in a day: ten codes, five tries each.
+TEST_F(SignInTest, GuessingANumbersCodeGetsFiftyTriesADay) {
+    const std::string me = kXiaomanMobile;
+    int tries = 0, texts = 0, guess = 0;
+    for (int minute = 0; minute < 24 * 60; ++minute, passTime(std::chrono::minutes(1))) {
+        const std::string address = "2001:db8::" + std::to_string(minute);
+        const size_t before = server_->textMessages().size();
+        if (from(address, "user/phoneCode.json", {{"mobile", me}, {"t", "0"}})["status"] != 200) continue;
+        ++texts;
+        // The guesser does not know the code sent; this one never tries it, so that every try is
+        // counted.
+        const auto all = server_->textMessages();
+        ASSERT_EQ(all.size(), before + 1);
+        for (int minuteTries = 0; minuteTries < 100; ++minuteTries) {
+            const std::string code = std::to_string(1000 + guess++ % 9000);
+            if (all.back().text.find("验证码" + code) != std::string::npos) continue;
+            const json answer = from(address, "login/mobile.json", {{"mobile", me}, {"code", code}});
+            ASSERT_EQ(answer["status"], 400);
+            ++tries;
+            if (answer["message"] != "验证码错误") break;
+        }
+    }
+    EXPECT_EQ(texts, 10);
+    EXPECT_EQ(tries, 50);
 }
 
 // The tour sign-up's phone check takes a code as a sign-in does: the one texted to that number,
@@ -346,26 +439,6 @@ TEST_F(SignInTest, ThePhoneCheckTakesOnlyTheCodeTextedToTheNumberOnce) {
     EXPECT_EQ(call(post("user/checkMobile.json", {{"mobile", me}}))["status"], 400) << "no code";
 }
 
-// Wrong codes at the phone check count for the number with those of its sign-ins: the fifth within
-// an hour, whichever way it came, locks the number, and the check then takes no code, the right
-// one neither.
-TEST_F(SignInTest, WrongPhoneChecksCountTowardTheNumbersLock) {
-    const std::string me = kXiaomanMobile, xiaolin = kXiaolinMobile;
-    const std::string code = askCode(me);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(phoneSignIn(me, otherThan(code))["message"], "验证码错误");
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(checkPhone(me, otherThan(code))["message"], "验证码错误");
-    const json locked = checkPhone(me, otherThan(code));
-    EXPECT_EQ(locked["status"], 400);
-    EXPECT_EQ(locked["message"], "验证码错误次数过多，请6小时后再试");
-    EXPECT_EQ(checkPhone(me, code)["message"], "验证码错误次数过多，请6小时后再试") << "the right code passed";
-    EXPECT_EQ(phoneSignIn(me, code)["message"], "验证码错误次数过多，请6小时后再试");
-    // Another number is its own.
-    EXPECT_EQ(checkPhone(xiaolin, askCode(xiaolin))["status"], 200);
-    // Once the lock is over, a new code passes.
-    passTime(std::chrono::hours(6));
-    EXPECT_EQ(checkPhone(me, askCode(me))["status"], 200);
-}
-
 // A tour sign-up carries the number, not its code: it is taken in the name of a number its user
 // checked within the last half hour, for goods the demo holds a sign-up of; anything else is
 // refused with the server's message, which the app shows on its last page.
@@ -413,36 +486,6 @@ TEST_F(SignInTest, ATourSignUpNamesANumberItsUserChecked) {
         EXPECT_EQ(answer["status"], c.status) << answer.dump();
         EXPECT_EQ(answer["message"], c.message);
     }
-}
-
-// At the limits, guessing a number's code does not pay: someone who asks for a code whenever the
-// server sends one and tries codes whenever it takes them has 20 tries at 10,000 codes in a day
-// (no way of asking gets more than 25: five codes a day, five tries an hour), and four texts reach
-// the phone.
-TEST_F(SignInTest, GuessingANumbersCodeGetsAFewTriesADay) {
-    const std::string me = kXiaomanMobile;
-    int tries = 0, texts = 0, guess = 0;
-    for (int minute = 0; minute < 24 * 60; ++minute, passTime(std::chrono::minutes(1))) {
-        const size_t before = server_->textMessages().size();
-        const json ask = askForCode(me);
-        if (ask["status"] == 200) ++texts;
-        // A locked number takes no code: a try would not be one.
-        if (ask["message"].get<std::string>().starts_with("验证码错误次数过多")) continue;
-        // The guesser does not know the code sent; this one never tries it, so that every try is
-        // counted.
-        const auto all = server_->textMessages();
-        const std::string sent = all.size() > before ? all.back().text : std::string();
-        for (int minuteTries = 0; minuteTries < 100; ++minuteTries) {
-            const std::string code = std::to_string(1000 + guess++ % 9000);
-            if (sent.find("验证码" + code) != std::string::npos) continue;
-            const json answer = phoneSignIn(me, code);
-            ASSERT_EQ(answer["status"], 400);
-            ++tries;
-            if (answer["message"] != "验证码错误") break;
-        }
-    }
-    EXPECT_EQ(texts, 4);
-    EXPECT_EQ(tries, 20);
 }
 
 // A number the demo does not know signs in as a user of its own, made by its first sign-in, never
@@ -567,7 +610,8 @@ TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
 // A vendor's credential is dated when the vendor issued it, and taken as the vendor has it: a
 // WeChat code within five minutes and once (signing out and back in with it, or a code used by
 // someone else, is refused), an access token as often as it is shown until it expires (QQ's after
-// 90 days, Weibo's after the five years the Weibo app tells the app); a date changed is a forgery.
+// 90 days, Weibo's after the five years the Weibo app tells the app), and none dated more than a
+// minute ahead of the server's clock; a date changed is a forgery.
 TEST_F(SignInTest, AVendorsCredentialIsTakenWithinItsLifetimeAWeChatCodeOnce) {
     const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
     const std::string wechatId = "oZv1d9Kx3mQe7tLb2WnY5sRa8cHf", qqId = "6D1F0C2B9A8E4D3C", weiboId = "5829103746";
@@ -613,6 +657,11 @@ TEST_F(SignInTest, AVendorsCredentialIsTakenWithinItsLifetimeAWeChatCodeOnce) {
         EXPECT_EQ(signsIn(c.login(now() - c.lifetime + seconds(1))), kXiaolin);
         EXPECT_EQ(signsIn(c.login(now() - c.lifetime)), 0);
         EXPECT_EQ(signsIn(c.login(now() - c.lifetime - days(1))), 0);
+        // Dated ahead of the server's clock: a minute is the vendor's clock running fast, more is a
+        // date the vendor did not give (it would outlive the lifetime by as much).
+        EXPECT_EQ(signsIn(c.login(now() + minutes(1))), kXiaolin);
+        EXPECT_EQ(signsIn(c.login(now() + minutes(1) + seconds(1))), 0);
+        EXPECT_EQ(signsIn(c.login(now() + days(3650))), 0);
     }
     // A code that waited past its five minutes, used or not, stays refused.
     const Query code = wechat(VendorCredential::issue(keys, Vendor::WeChat, wechatId, now()));

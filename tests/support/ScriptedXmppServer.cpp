@@ -33,6 +33,7 @@ struct ScriptedXmppServer::Impl : std::enable_shared_from_this<Impl> {
         xmpp::XmlStreamParser parser;
         bool authenticated = false;
         bool upgrading = false;  // <proceed/> is being written; the handshake follows it
+        bool closing = false;    // closes once what is being written is out
         std::deque<std::shared_ptr<std::string>> writes;
         bool writing = false;
         std::array<char, 16384> buffer{};
@@ -79,6 +80,7 @@ struct ScriptedXmppServer::Impl : std::enable_shared_from_this<Impl> {
         if (peer->writing) return;
         if (peer->writes.empty()) {
             if (peer->upgrading) secure(peer);
+            if (peer->closing) close(peer);
             return;
         }
         peer->writing = true;
@@ -173,6 +175,14 @@ struct ScriptedXmppServer::Impl : std::enable_shared_from_this<Impl> {
                     std::string jid = "user@" + owner->domain_ + "/" + (resource ? resource->text() : std::string("r"));
                     write(peer, "<iq type='result' id='" + stanza.attribute("id") + "'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'><jid>" +
                                     jid + "</jid></bind></iq>");
+                    if (owner->afterSignIn_ == AfterSignIn::StreamError)
+                        write(peer, "<stream:error><system-shutdown xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error>"
+                                    "</stream:stream>");
+                    if (owner->afterSignIn_ != AfterSignIn::Keep) {
+                        peer->closing = true;
+                        pump(peer);
+                        return;
+                    }
                 }
             } else if (event.kind == Kind::StreamClosed) {
                 write(peer, "</stream:stream>");

@@ -39,6 +39,10 @@ public:
     void setAcceptAuth(bool on) { acceptAuth_ = on; }
     // Accepts connections and records what arrives, but never answers.
     void setSilent(bool on) { silent_ = on; }
+    // What the server does once it has bound a session's resource (the session signed in): keeps
+    // it, closes the connection abruptly, or ends the stream with a stream error.
+    enum class AfterSignIn { Keep, Drop, StreamError };
+    void setAfterSignIn(AfterSignIn what) { afterSignIn_ = what; }
     // Stops accepting: later connects are refused.
     void stopListening();
 
@@ -61,6 +65,7 @@ private:
     bool breakTls_ = false;
     bool acceptAuth_ = true;
     bool silent_ = false;
+    AfterSignIn afterSignIn_ = AfterSignIn::Keep;
     std::vector<std::shared_ptr<Connection>> connections_;
     std::shared_ptr<Impl> impl_;
 };

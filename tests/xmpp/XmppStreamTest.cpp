@@ -112,7 +112,7 @@ TEST_F(XmppStreamTest, SignsInOverTls) {
 
 // No credential crosses a connection that TLS does not protect: a server that offers no STARTTLS,
 // or a handshake that fails, ends the connect with a line in the log, and reconnecting (which
-// treats it as a lost connection) meets the same refusal every 30 s.
+// treats it as a lost connection) meets the same refusal at once and again 30 s later.
 TEST_F(XmppStreamTest, WithoutTlsNothingOfTheSignInIsSent) {
     struct Case {
         const char* what;
@@ -135,6 +135,7 @@ TEST_F(XmppStreamTest, WithoutTlsNothingOfTheSignInIsSent) {
         reconnect->setAutoReconnect(true);
         reconnect->setReconnectDelay(0);
         reconnect->setReconnectTimerInterval(30);
+        reconnect->setRandom([] { return 0.0; });
         reconnect->activate(stream);
         const size_t before = server->connectionCount();
         fnd::LogCapture log;
@@ -221,30 +222,58 @@ TEST_F(XmppStreamTest, SendsASpaceAfterFortySecondsOfSilence) {
     EXPECT_EQ(lastReceived().back(), ' ');
 }
 
-TEST_F(XmppStreamTest, ReconnectsAtOnceAfterALossThenEveryThirtySeconds) {
+// A server that ends every session as soon as it is signed in meets a reconnection at once, then
+// waits that double from 30 s up to five minutes (the jitter is held at none here); a session that
+// lasted a minute starts the waits over, one that was down for good is tried on the same waits.
+TEST_F(XmppStreamTest, ReconnectsAtOnceAfterALossThenWaitsLongerEachTime) {
     reconnect = xmpp::XmppReconnect::create();
     reconnect->setAutoReconnect(true);
     reconnect->setReconnectDelay(0);
     reconnect->setReconnectTimerInterval(30);
+    reconnect->setRandom([] { return 0.0; });
     reconnect->activate(stream);
-    signIn();
-    server->drop();
-    runUntil([&] { return server->connectionCount() == 2 && stream->isConnected(); });
-    EXPECT_EQ(events->count("willConnect"), 2u);
+    events->authenticateOnConnect = true;
+    server->setAfterSignIn(ScriptedXmppServer::AfterSignIn::Drop);
+    // Waits for the sign-in that follows `wait` (none: at once) and the loss that ends it; before
+    // the wait is over, no connection is made.
+    const auto nextSignInAfter = [&](std::chrono::seconds wait) {
+        const size_t signIns = events->count("didAuthenticate");
+        if (wait > 0s) {
+            advance(wait - 1s);
+            runUntilIdle();
+            EXPECT_EQ(events->count("willConnect"), signIns) << "connected before " << wait.count() << " s";
+            advance(1s);
+        }
+        runUntil([&] { return events->count("didAuthenticate") == signIns + 1 && events->count("lost") == signIns + 1; });
+    };
+    ASSERT_TRUE(stream->connect(30));
+    nextSignInAfter(0s);
+    for (int wait : {0, 30, 60, 120, 240, 300, 300}) {
+        SCOPED_TRACE(wait);
+        nextSignInAfter(std::chrono::seconds(wait));
+    }
+    EXPECT_EQ(events->count("lost"), 8u);
 
-    // Down for good now: the at-once attempt is refused, then one attempt per 30 s.
-    ASSERT_TRUE(stream->authenticate(xmpp::PlainAuthentication("pw")));
+    // A session that lasts a minute: the next loss is met at once again, then after 30 s.
+    server->setAfterSignIn(ScriptedXmppServer::AfterSignIn::Keep);
+    advance(300s);
     runUntil([&] { return stream->isAuthenticated(); });
-    server->stopListening();
+    advance(60s);
+    server->setAfterSignIn(ScriptedXmppServer::AfterSignIn::Drop);
     server->drop();
-    runUntil([&] { return events->count("willConnect") == 3 && stream->isDisconnected(); });
-    advance(29s);
+    runUntil([&] { return events->count("lost") == 9; });
+    nextSignInAfter(0s);
+    nextSignInAfter(30s);
+
+    // Down for good: each refused attempt waits longer too.
+    server->stopListening();
+    advance(60s);
+    runUntil([&] { return events->count("willConnect") == 12 && stream->isDisconnected(); });
+    advance(119s);
     runUntilIdle();
-    EXPECT_EQ(events->count("willConnect"), 3u);
+    EXPECT_EQ(events->count("willConnect"), 12u);
     advance(1s);
-    runUntil([&] { return events->count("willConnect") == 4 && stream->isDisconnected(); });
-    advance(30s);
-    runUntil([&] { return events->count("willConnect") == 5 && stream->isDisconnected(); });
+    runUntil([&] { return events->count("willConnect") == 13 && stream->isDisconnected(); });
 }
 
 TEST_F(XmppStreamTest, NoReconnectionAfterARequestedDisconnectOrAStreamError) {

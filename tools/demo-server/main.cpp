@@ -5,8 +5,8 @@
 //                    [--upload-store DIR] [--upload-port N] [--publish-delay-ms N]
 //                    [--xmpp-port N] [--chat-component-port N] [--request-log FILE]
 //                    [--vendor-keys FILE] [--sessions-file FILE] [--code-interval S]
-//                    [--texts-per-number N] [--texts-per-address N] [--wrong-codes-per-hour N]
-//                    [--code-lock MINUTES]
+//                    [--texts-per-number N] [--texts-per-address N] [--wrong-codes-per-code N]
+//                    [--tries-per-address N]
 
 #include <chrono>
 #include <csignal>
@@ -39,7 +39,7 @@ void usage(std::ostream& out) {
            "                        [--publish-delay-ms N] [--chat-component-port N]\n"
            "                        [--request-log FILE] [--vendor-keys FILE] [--sessions-file FILE]\n"
            "                        [--code-interval S] [--texts-per-number N] [--texts-per-address N]\n"
-           "                        [--wrong-codes-per-hour N] [--code-lock MINUTES]\n"
+           "                        [--wrong-codes-per-code N] [--tries-per-address N]\n"
            "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
            "  --media DIR       folder that completes it with the media drawn by the build\n"
            "                    (DIR/video/v1.mov answers video/v1.mov when --data has no such file)\n"
@@ -62,9 +62,9 @@ void usage(std::ostream& out) {
            "  --sessions-file FILE  keep every session (\"UID TOKEN\" a line) in FILE for the chat server\n"
            "  --code-interval S  send a number a sign-in code at most once in S seconds (default 60)\n"
            "  --texts-per-number N, --texts-per-address N  send a number at most N codes a day, and\n"
-           "                    at most N asked for from one client address (defaults 5 and 10)\n"
-           "  --wrong-codes-per-hour N, --code-lock MINUTES  the Nth wrong code for a number within an\n"
-           "                    hour locks it for MINUTES (defaults 5 and 360)\n"
+           "                    at most N asked for from one client address (defaults 10 and 5)\n"
+           "  --wrong-codes-per-code N  the Nth wrong code for a code that was sent voids it (default 5)\n"
+           "  --tries-per-address N  codes one client address tries an hour (default 30)\n"
            "Every text message the server sends (a sign-in code) is a line of stderr:\n"
            "  SMS to NUMBER: TEXT\n";
 }
@@ -196,9 +196,8 @@ std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
             limits.codeInterval = std::chrono::seconds(count);
         } else if (arg == "--texts-per-number" && value(v) && parseCount(v, limits.textsPerNumber)) {
         } else if (arg == "--texts-per-address" && value(v) && parseCount(v, limits.textsPerAddress)) {
-        } else if (arg == "--wrong-codes-per-hour" && value(v) && parseCount(v, limits.wrongCodesPerHour)) {
-        } else if (arg == "--code-lock" && value(v) && parseCount(v, count)) {
-            limits.lockTime = std::chrono::minutes(count);
+        } else if (arg == "--wrong-codes-per-code" && value(v) && parseCount(v, limits.wrongCodesPerCode)) {
+        } else if (arg == "--tries-per-address" && value(v) && parseCount(v, limits.triesPerAddressPerHour)) {
         } else {
             std::cerr << "zarv-demo-server: bad argument: " << arg << "\n";
             usage(std::cerr);

@@ -19,6 +19,8 @@ using json = nlohmann::json;
 namespace {
 
 constexpr const char* kWrongCode = "验证码错误";
+constexpr const char* kCodeVoided = "验证码错误次数过多，请重新获取验证码";
+constexpr const char* kNotAMobileNumber = "手机号输入错误";
 
 // A mainland mobile number: 1 and ten more digits.
 bool isMobileNumber(const std::string& text) {
@@ -44,14 +46,10 @@ std::string waitText(int64_t ms) {
     return up(hour) + "小时";
 }
 
-std::string lockedMessage(int64_t leftMs) { return "验证码错误次数过多，请" + waitText(leftMs) + "后再试"; }
-
 int64_t msOf(std::chrono::milliseconds d) { return d.count(); }
 
-// When the number's lock ends, while it is locked.
-std::optional<int64_t> lockedUntil(StateDatabase& db, const std::string& mobile, int64_t now) {
-    return db.integer("SELECT until FROM phone_locks WHERE mobile = ? AND until > ?", {mobile, now});
-}
+constexpr int64_t kHourMs = 60 * 60 * 1000;
+constexpr int64_t kDayMs = 24 * kHourMs;
 
 const char* vendorName(svc::Vendor vendor) {
     switch (vendor) {
@@ -77,12 +75,15 @@ void SignInArea::install(StateRouter& router) {
 
 Reply SignInArea::sendCode(Call& call) {
     const std::string mobile = call.text("mobile");
-    if (!isMobileNumber(mobile)) throw ApiError(400, "手机号输入错误");
+    if (!isMobileNumber(mobile)) throw ApiError(400, kNotAMobileNumber);
     if (auto refusal = codeRefusal(call, mobile)) return Reply::envelope(400, *refusal);
     const std::string code = randomDigits(kCodeDigits);
     auto& db = call.db();
-    db.run("INSERT OR REPLACE INTO phone_codes VALUES(?, ?, ?)", {mobile, code, call.now() + kCodeLifetimeMs});
-    db.run("INSERT INTO phone_texts VALUES(?, ?, ?)", {mobile, call.address(), call.now()});
+    const int64_t now = call.now();
+    // Codes nobody took are kept no longer than they count.
+    db.run("DELETE FROM phone_codes WHERE expires <= ?", {now});
+    db.run("INSERT OR REPLACE INTO phone_codes(mobile, code, expires, wrong) VALUES(?, ?, ?, 0)", {mobile, code, now + kCodeLifetimeMs});
+    db.run("INSERT INTO phone_texts VALUES(?, ?, ?)", {mobile, call.address(), now});
     // The text goes out once the code is kept.
     call.afterCommit([this, mobile, code] {
         if (context_.sendText)
@@ -95,9 +96,8 @@ Reply SignInArea::sendCode(Call& call) {
 std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string& mobile) {
     auto& db = call.db();
     const SignInLimits& limits = context_.signInLimits;
-    const int64_t now = call.now(), dayAgo = now - 24 * 60 * 60 * 1000;
-    if (auto until = lockedUntil(db, mobile, now)) return lockedMessage(*until - now);
-    db.run("DELETE FROM phone_texts WHERE time <= ?", {dayAgo});
+    const int64_t now = call.now();
+    db.run("DELETE FROM phone_texts WHERE time <= ?", {now - kDayMs});
     const int64_t interval = msOf(limits.codeInterval);
     if (auto last = db.integer("SELECT MAX(time) FROM phone_texts WHERE mobile = ?", {mobile}); last && now - *last < interval)
         return "验证码发送太频繁，请" + waitText(*last + interval - now) + "后再试";
@@ -108,10 +108,18 @@ std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string
     return std::nullopt;
 }
 
-Reply SignInArea::phoneSignIn(Call& call) {
+// The number and the code a phone sign-in or check carries, when the number is one: nothing is
+// counted or kept for anything else.
+std::pair<std::string, std::string> SignInArea::numberAndCode(Call& call) {
     const std::string mobile = call.text("mobile");
     const std::string code = call.text("code");
     if (mobile.empty() || code.empty()) throw ApiError::badParameter();
+    if (!isMobileNumber(mobile)) throw ApiError(400, kNotAMobileNumber);
+    return {mobile, code};
+}
+
+Reply SignInArea::phoneSignIn(Call& call) {
+    const auto [mobile, code] = numberAndCode(call);
     if (auto refusal = takeCode(call, mobile, code)) return std::move(*refusal);
     if (auto uid = call.db().integer("SELECT uid FROM users WHERE mobile = ?", {mobile})) return signedIn(call, *uid, false);
     return signedIn(call, newUser(call, mobile), true);
@@ -120,29 +128,47 @@ Reply SignInArea::phoneSignIn(Call& call) {
 // Refusals are answered, not thrown: a wrong code counted must be kept.
 std::optional<Reply> SignInArea::takeCode(Call& call, const std::string& mobile, const std::string& code) {
     auto& db = call.db();
+    const SignInLimits& limits = context_.signInLimits;
     const int64_t now = call.now();
-    if (auto until = lockedUntil(db, mobile, now)) return Reply::envelope(400, lockedMessage(*until - now));
+    // An address past its tries is refused before any code is looked at: a right guess among them
+    // would be a guess the limits did not count.
+    db.run("DELETE FROM phone_tries WHERE time <= ?", {now - kHourMs});
+    const int64_t tries = db.integer("SELECT COUNT(*) FROM phone_tries WHERE address = ?", {call.address()}).value_or(0);
+    if (tries >= limits.triesPerAddressPerHour) {
+        const int64_t first = db.integer("SELECT MIN(time) FROM phone_tries WHERE address = ?", {call.address()}).value_or(now);
+        return Reply::envelope(400, "当前网络验证码错误次数过多，请" + waitText(first + kHourMs - now) + "后再试");
+    }
     std::optional<std::string> sent;
-    int64_t expires = 0;
-    db.each("SELECT code, expires FROM phone_codes WHERE mobile = ?", {mobile}, [&](const StateDatabase::Row& row) {
+    int64_t expires = 0, wrong = 0;
+    db.each("SELECT code, expires, wrong FROM phone_codes WHERE mobile = ?", {mobile}, [&](const StateDatabase::Row& row) {
         sent = row.text(0);
         expires = row.integer(1);
+        wrong = row.integer(2);
     });
     if (sent && expires <= now) {
         db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
         return Reply::envelope(400, "验证码已过期，请重新获取");
     }
-    if (!sent || code != *sent) return wrongCode(call, mobile);
+    if (sent && code == *sent) {
+        db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
+        return std::nullopt;
+    }
+    // A try that failed counts for its address; against the number only when it was sent a code,
+    // and then against that code alone.
+    db.run("INSERT INTO phone_tries VALUES(?, ?)", {call.address(), now});
+    if (!sent) return Reply::envelope(400, kWrongCode);
+    if (wrong + 1 < limits.wrongCodesPerCode) {
+        db.run("UPDATE phone_codes SET wrong = ? WHERE mobile = ?", {wrong + 1, mobile});
+        return Reply::envelope(400, kWrongCode);
+    }
     db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
-    return std::nullopt;
+    return Reply::envelope(400, kCodeVoided);
 }
 
 // The tour sign-up's phone check: the code is taken as a sign-in takes it (and used up), and the
 // number counts as the asker's for the sign-up that follows.
 Reply SignInArea::checkPhone(Call& call) {
-    const std::string mobile = call.text("mobile");
-    const std::string code = call.text("code");
-    if (mobile.empty() || code.empty()) throw ApiError::badParameter();
+    const auto [mobile, code] = numberAndCode(call);
     const int64_t uid = call.viewerOrNobody();
     if (auto refusal = takeCode(call, mobile, code)) return std::move(*refusal);
     auto& db = call.db();
@@ -154,23 +180,6 @@ Reply SignInArea::checkPhone(Call& call) {
 
 bool SignInArea::phoneChecked(StateDatabase& db, int64_t uid, const std::string& mobile, int64_t now) {
     return db.integer("SELECT 1 FROM phone_checks WHERE uid = ? AND mobile = ? AND until > ?", {uid, mobile, now}).has_value();
-}
-
-Reply SignInArea::wrongCode(Call& call, const std::string& mobile) {
-    auto& db = call.db();
-    const SignInLimits& limits = context_.signInLimits;
-    const int64_t now = call.now();
-    db.run("DELETE FROM phone_wrong_codes WHERE time <= ?", {now - 60 * 60 * 1000});
-    db.run("INSERT INTO phone_wrong_codes VALUES(?, ?)", {mobile, now});
-    if (db.integer("SELECT COUNT(*) FROM phone_wrong_codes WHERE mobile = ?", {mobile}).value_or(0) < limits.wrongCodesPerHour)
-        return Reply::envelope(400, kWrongCode);
-    // The number's code goes, and its count starts again once the lock is over.
-    const int64_t until = now + msOf(limits.lockTime);
-    db.run("DELETE FROM phone_locks WHERE until <= ?", {now});
-    db.run("INSERT OR REPLACE INTO phone_locks VALUES(?, ?)", {mobile, until});
-    db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
-    db.run("DELETE FROM phone_wrong_codes WHERE mobile = ?", {mobile});
-    return Reply::envelope(400, lockedMessage(until - now));
 }
 
 Reply SignInArea::vendorSignIn(Call& call, svc::Vendor vendor) {
@@ -196,7 +205,8 @@ Reply SignInArea::vendorSignIn(Call& call, svc::Vendor vendor) {
     const int64_t now = call.now();
     const int64_t issued = std::chrono::duration_cast<std::chrono::milliseconds>(claim->issued.time_since_epoch()).count();
     const int64_t expires = issued + msOf(VendorCredential::lifetime(vendor));
-    if (expires <= now) return refused();
+    // A credential dated ahead of the vendor's clock would outlive its lifetime by as much.
+    if (expires <= now || issued > now + kVendorClockSkewMs) return refused();
     auto& db = call.db();
     if (VendorCredential::singleUse(vendor)) {
         // A code past its lifetime is refused as such: it need not be remembered as taken.

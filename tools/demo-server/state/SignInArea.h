@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Records.h"
 #include "StateContext.h"
@@ -20,17 +21,19 @@ class StateRouter;
 // whose token the request carries. The tokens of the seed stand for the sessions of returning users.
 // - A phone: `user/phoneCode.json` makes a random code of kCodeDigits digits for the number and
 //   texts it there (StateContext::sendText); `login/mobile.json` takes that code, once, within
-//   kCodeLifetimeMs of the server's clock. The server's SignInLimits keep guessing from paying: a
-//   number is sent a code at most once in codeInterval and a few times a day, a client address
-//   asks for a few a day, and the wrong codes a number is tried with are counted across its codes:
-//   the last one an hour allows locks the number for a while (no code is sent to it or taken).
-//   A number the demo does not know becomes a user of its own, answered as a first sign-in.
+//   kCodeLifetimeMs of the server's clock. The server's SignInLimits keep guessing from paying
+//   without handing anyone a way to keep the owner out: a number is sent a code at most once in
+//   codeInterval and a few times a day, a client address asks for fewer than a number is sent; a
+//   wrong code counts against the code that was sent (none sent: nothing to count it against), and
+//   the last one a code takes voids it, not the number; a client address tries a few codes an hour.
+//   A number is checked for its form (the app's: 1 and ten more digits) before anything is counted
+//   or kept. A number the demo does not know becomes a user of its own, answered as a first sign-in.
 //   `user/checkMobile.json` (the tour sign-up's phone check) takes the code as a sign-in does,
-//   counted against the same limits and lock, and uses it up; the number then counts as checked by
+//   counted against the same limits, and uses it up; the number then counts as checked by
 //   the asker for kPhoneCheckLifetimeMs, the time a sign-up that names it may take (phoneChecked).
 // - A vendor (WeChat's code, QQ's access token, Weibo's user id and token): signed by the vendor
-//   with the key it shares with this server, dated when the vendor issued it and taken within its
-//   lifetime, a WeChat code once (svc::VendorCredential); each vendor identity is one user's (the
+//   with the key it shares with this server, dated when the vendor issued it (not later than
+//   kVendorClockSkewMs ahead of the server's clock) and taken within its lifetime, a WeChat code once (svc::VendorCredential); each vendor identity is one user's (the
 //   seed gives the social account's), and an identity the demo does not know becomes a user of its
 //   own.
 // - A device: the seed's visitor, whom every device shares, with the visitor's session.
@@ -41,6 +44,9 @@ public:
     static constexpr int kCodeDigits = 4;
     static constexpr int64_t kCodeLifetimeMs = 5 * 60 * 1000;
     static constexpr int64_t kPhoneCheckLifetimeMs = 30 * 60 * 1000;
+    // How far ahead of the server's clock a vendor's clock may run: a credential dated later was not
+    // issued by the vendor's clock.
+    static constexpr int64_t kVendorClockSkewMs = 60 * 1000;
 
     SignInArea(StateContext& context, Records& records) : context_(context), records_(records) {}
     void install(StateRouter& router);
@@ -51,13 +57,14 @@ private:
     Reply sendCode(Call& call);
     // Why the number is sent no code now, when it is not.
     std::optional<std::string> codeRefusal(Call& call, const std::string& mobile);
+    // The number and code a sign-in or a check carries; throws the refusal when the number is none.
+    static std::pair<std::string, std::string> numberAndCode(Call& call);
     Reply phoneSignIn(Call& call);
     // Takes the code texted to the number, used up once taken; the refusal when it is not that
-    // code within its lifetime, or the number is locked.
+    // code within its lifetime (counted against the code and the asker's address), or the address
+    // has tried its codes for the hour.
     std::optional<Reply> takeCode(Call& call, const std::string& mobile, const std::string& code);
     Reply checkPhone(Call& call);
-    // Counts a wrong code for the number; the refusal, which says when a lock it brings ends.
-    Reply wrongCode(Call& call, const std::string& mobile);
     Reply vendorSignIn(Call& call, svc::Vendor vendor);
     Reply visitorSignIn(Call& call);
     Reply signOut(Call& call);

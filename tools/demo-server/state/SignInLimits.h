@@ -4,21 +4,30 @@
 
 namespace demo {
 
-// How often a phone number is texted a sign-in code, and how many wrong codes it is tried with,
-// as a text-message sign-in keeps them: what makes guessing a four-digit code slower than a
-// person's patience (at the defaults a number takes at most 25 guesses a day) and keeps the
-// carrier's texts from being spent by the hundred. "A day" and "an hour" are the last 24 hours and
-// the last hour of the server's clock.
+// How often a phone number is texted a sign-in code, and how often codes are tried, as a
+// text-message sign-in keeps them: what makes guessing a four-digit code slower than anyone's
+// patience and keeps the carrier's texts from being spent by the hundred, without letting anyone
+// else keep a number's owner from signing in. "A day" and "an hour" are the last 24 hours and the
+// last hour of the server's clock (the one the server is given, which the tests set).
+//
+// What it comes to at the defaults: a code takes wrongCodesPerCode tries and a number is sent
+// textsPerNumber codes a day, whoever asks, so a guesser has at most 50 tries a day at 10,000 codes,
+// one chance in 200 a day: 200 days on average to sign in as someone else. A wrong code counts only
+// against a code that was sent, and voids that code, never the number: its owner asks for another.
+// One client address takes at most textsPerAddress of a number's texts a day (the owner keeps the
+// rest) and tries triesPerAddressPerHour codes an hour, whichever numbers.
 struct SignInLimits {
     // Between two codes sent to one number.
     std::chrono::seconds codeInterval{60};
-    // Texts a day to one number, and asked for from one client address.
-    int textsPerNumber = 5;
-    int textsPerAddress = 10;
-    // Wrong codes an hour for one number, whichever code it was sent; the last of them locks the
-    // number for lockTime: it is sent no code and takes none, not even the right one.
-    int wrongCodesPerHour = 5;
-    std::chrono::minutes lockTime{6 * 60};
+    // Texts a day to one number, and asked for from one client address; the address's cap is the
+    // lower, so that no one address spends a number's day.
+    int textsPerNumber = 10;
+    int textsPerAddress = 5;
+    // Wrong codes a code takes: the last of them voids it (the number asks for a new one).
+    int wrongCodesPerCode = 5;
+    // Codes tried an hour from one client address: wrong ones, and any for a number that was sent
+    // no code. Past them the address tries no code for the rest of the hour; no number is locked.
+    int triesPerAddressPerHour = 30;
 };
 
 }  // namespace demo

@@ -34,31 +34,43 @@ constexpr const char* kPrepays =
     "CREATE TABLE prepays(id TEXT PRIMARY KEY, orderid INTEGER NOT NULL, uid INTEGER NOT NULL, totalfee INTEGER NOT NULL,"
     " body TEXT NOT NULL)";
 
-// Signing in: the code last sent to a number and until when it holds; the user each vendor
-// identity signs in (by vendor: "wechat", "qq", "weibo").
-constexpr const char* kPhoneCodes =
-    "CREATE TABLE phone_codes(mobile TEXT PRIMARY KEY, code TEXT NOT NULL, expires INTEGER NOT NULL)";
+// Signing in: the code last sent to a number, until when it holds and the wrong codes it was tried
+// with; the user each vendor identity signs in (by vendor: "wechat", "qq", "weibo").
+constexpr std::string_view kPhoneCodes[] = {
+    "CREATE TABLE phone_codes(mobile TEXT PRIMARY KEY, code TEXT NOT NULL, expires INTEGER NOT NULL,"
+    " wrong INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX phone_codes_by_expiry ON phone_codes(expires)",
+};
 constexpr const char* kSocialAccounts =
     "CREATE TABLE social_accounts(vendor TEXT NOT NULL, identity TEXT NOT NULL, uid INTEGER NOT NULL,"
     " PRIMARY KEY(vendor, identity))";
 // The WeChat codes taken (a code signs in once), kept until their lifetime is over.
-constexpr const char* kVendorCodesTaken = "CREATE TABLE vendor_codes_taken(code TEXT PRIMARY KEY, expires INTEGER NOT NULL)";
+constexpr std::string_view kVendorCodesTaken[] = {
+    "CREATE TABLE vendor_codes_taken(code TEXT PRIMARY KEY, expires INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS vendor_codes_taken_by_expiry ON vendor_codes_taken(expires)",
+};
 // What limits the phone sign-ins (SignInLimits): the texts sent with a code (to which number, asked
-// from which client address, when), the wrong codes a number was tried with and the numbers locked
-// until a time, each kept until it counts no longer.
-constexpr std::string_view kSignInLimits[] = {
+// from which client address, when) and the codes tried from each client address, each kept until
+// it counts no longer. Every request deletes what has aged out and counts what is left by time:
+// each has an index that starts with the time or with what it is counted by.
+constexpr std::string_view kPhoneTexts[] = {
     "CREATE TABLE phone_texts(mobile TEXT NOT NULL, address TEXT NOT NULL, time INTEGER NOT NULL)",
     "CREATE INDEX phone_texts_by_mobile ON phone_texts(mobile, time)",
     "CREATE INDEX phone_texts_by_address ON phone_texts(address, time)",
-    "CREATE TABLE phone_wrong_codes(mobile TEXT NOT NULL, time INTEGER NOT NULL)",
-    "CREATE INDEX phone_wrong_codes_by_mobile ON phone_wrong_codes(mobile, time)",
-    "CREATE TABLE phone_locks(mobile TEXT PRIMARY KEY, until INTEGER NOT NULL)",
+};
+constexpr std::string_view kPhoneTries[] = {
+    "CREATE TABLE phone_tries(address TEXT NOT NULL, time INTEGER NOT NULL)",
+    "CREATE INDEX phone_tries_by_address ON phone_tries(address, time)",
+    "CREATE INDEX phone_tries_by_time ON phone_tries(time)",
+    "CREATE INDEX IF NOT EXISTS phone_texts_by_time ON phone_texts(time)",
 };
 // The numbers a user checked with their code for a tour sign-up, until the sign-up may no longer
 // name them.
-constexpr const char* kPhoneChecks =
+constexpr std::string_view kPhoneChecks[] = {
     "CREATE TABLE phone_checks(uid INTEGER NOT NULL, mobile TEXT NOT NULL, until INTEGER NOT NULL,"
-    " PRIMARY KEY(uid, mobile))";
+    " PRIMARY KEY(uid, mobile))",
+    "CREATE INDEX IF NOT EXISTS phone_checks_by_time ON phone_checks(until)",
+};
 
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
 // may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
@@ -246,12 +258,26 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     // A state folder written before the sign-ins were limited: the codes it waits on (kept in
     // another form) are asked for again.
     if (db_->tableExists("phone_codes") && !db_->tableExists("phone_texts")) run("DROP TABLE phone_codes");
-    if (!db_->tableExists("phone_codes")) run(kPhoneCodes);
+    if (!db_->tableExists("phone_codes"))
+        for (auto sql : kPhoneCodes) run(sql);
     if (!db_->tableExists("social_accounts")) run(kSocialAccounts);
     if (!db_->tableExists("phone_texts"))
-        for (auto sql : kSignInLimits) run(sql);
-    if (!db_->tableExists("vendor_codes_taken")) run(kVendorCodesTaken);
-    if (!db_->tableExists("phone_checks")) run(kPhoneChecks);
+        for (auto sql : kPhoneTexts) run(sql);
+    // A state folder written when wrong codes were counted by number and locked it: its codes wait
+    // with no wrong ones counted, and the locks are over.
+    if (!db_->tableExists("phone_tries")) {
+        if (!integer("SELECT 1 FROM pragma_table_info('phone_codes') WHERE name = 'wrong'")) {
+            run("ALTER TABLE phone_codes ADD COLUMN wrong INTEGER NOT NULL DEFAULT 0");
+            run(kPhoneCodes[1]);
+        }
+        run("DROP TABLE IF EXISTS phone_wrong_codes");
+        run("DROP TABLE IF EXISTS phone_locks");
+        for (auto sql : kPhoneTries) run(sql);
+    }
+    if (!db_->tableExists("vendor_codes_taken")) run(kVendorCodesTaken[0]);
+    run(kVendorCodesTaken[1]);
+    if (!db_->tableExists("phone_checks")) run(kPhoneChecks[0]);
+    run(kPhoneChecks[1]);
     // A state folder written before sessions ended: its sessions count as used when the server
     // starts (ServerState).
     if (!integer("SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'used'"))

@@ -1,0 +1,268 @@
+// Wrong sign-in codes by the thousand, against the demo server as `make run` starts it (the demo
+// data, its state kept in a folder), each case in a minute against a server of its own:
+// - 7,000 wrong codes, each for a 7,000-character "number", half of them to `login/mobile.json` and
+//   half to `user/checkMobile.json`, from four connections;
+// - 7,000 wrong codes for numbers of the right form that were sent no code, each from a client
+//   address of its own (127.0.x.y), so that every one is counted (for its address).
+// Meanwhile a normal request (a user's posts, an answer the state makes) every 100 ms on a new
+// connection, and the server's resident memory every 100 ms.
+// Targets: the normal requests' median within 100 ms and the worst within 1 s; the server's memory
+// within 150 MB of its start while the codes come, and again within 150 MB of it 2 s after they
+// stop. The program prints the figures (the wrong codes' own times too, the first 500 against the
+// last 500) and exits non-zero when a target is missed.
+//   build/tools/bench/zarv-bench-sign-in-flood
+
+#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DemoServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kWrongCodes = 7000;
+constexpr auto kFloodTime = 60s;
+constexpr int kFloodConnections = 4;
+constexpr size_t kNumberLength = 7000;
+constexpr auto kRoundGap = 100ms;
+constexpr double kMedianTargetMs = 100;
+constexpr double kWorstTargetMs = 1000;
+constexpr double kMemoryTargetMB = 150;
+
+// The resident size of a process, in MB.
+double residentMB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    return 0;
+}
+
+// The demo server on the demo data with its state in a folder, in a child process, until this
+// process closes its end of the control pipe.
+class ServerChild {
+public:
+    explicit ServerChild(const fs::path& stateDir) {
+        int portPipe[2], control[2];
+        if (::pipe(portPipe) != 0 || ::pipe(control) != 0) {
+            std::perror("pipe");
+            std::exit(2);
+        }
+        // This process has no other thread now: the child may run the server.
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(portPipe[0]);
+            ::close(control[1]);
+            demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
+            options.stateDir = stateDir;
+            demo::DemoServer server(options);
+            server.start();
+            const int port = server.port();
+            [[maybe_unused]] const ssize_t w = ::write(portPipe[1], &port, sizeof port);
+            char c;
+            while (::read(control[0], &c, 1) > 0) {}
+            server.stop();
+            std::_Exit(0);
+        }
+        ::close(portPipe[1]);
+        ::close(control[0]);
+        control_ = control[1];
+        if (::read(portPipe[0], &port_, sizeof port_) != static_cast<ssize_t>(sizeof port_)) {
+            std::fprintf(stderr, "the server did not start\n");
+            std::exit(2);
+        }
+        ::close(portPipe[0]);
+    }
+    ~ServerChild() {
+        ::close(control_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    int port() const { return port_; }
+    double memoryMB() const { return residentMB(pid_); }
+
+private:
+    pid_t pid_ = -1;
+    int control_ = -1;
+    int port_ = 0;
+};
+
+// A normal request on a new connection: its time in ms, infinite when it was not answered 200.
+double normalRequest(int port) {
+    const auto start = Clock::now();
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(30, 0);
+    client.set_read_timeout(30, 0);
+    auto res = client.Get("/topic/myTopic.json?uid=200852");
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return res && res->status == 200 ? ms : std::numeric_limits<double>::infinity();
+}
+
+// A "number" of kNumberLength digits of its own.
+std::string junkNumber(int i) {
+    std::string number = std::to_string(i);
+    number.resize(kNumberLength, static_cast<char>('0' + i % 10));
+    return number;
+}
+
+// A POST of an url-encoded form from the client address given (one of 127/8) on a connection of
+// its own: the answer, "" when none came.
+std::string postFrom(const std::string& from, int port, const std::string& path, const std::string& form) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{}, server{};
+    local.sin_family = server.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 &&
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) {
+        const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                    std::to_string(form.size()) + "\r\n\r\n" + form;
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char chunk[4096];
+            for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) answer.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    return answer;
+}
+
+double at(const std::vector<double>& sorted, double share) {
+    return sorted[std::min(sorted.size() - 1, static_cast<size_t>(share * static_cast<double>(sorted.size())))];
+}
+
+std::string timesText(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const auto unanswered = std::count(times.begin(), times.end(), std::numeric_limits<double>::infinity());
+    char text[160];
+    std::snprintf(text, sizeof text, "median %.1f ms, 99th %.1f ms, worst %.1f ms of %zu%s", at(times, 0.5), at(times, 0.99),
+                  times.back(), times.size(), unanswered ? (", " + std::to_string(unanswered) + " unanswered").c_str() : "");
+    return text;
+}
+
+// One wrong code of the case: whether the server refused it as it should.
+using WrongCode = std::function<bool(int port, int i)>;
+
+// Sends kWrongCodes wrong codes evenly over kFloodTime from kFloodConnections threads against a
+// server of its own, with the rounds of normal requests and the memory readings meanwhile; prints
+// the figures and says whether the targets were met.
+bool runCase(const fs::path& state, const std::string& name, const WrongCode& wrongCode) {
+    fs::create_directories(state);
+    ServerChild server(state);
+    // The server's first answers, before it is measured.
+    for (int i = 0; i < 10; ++i) normalRequest(server.port());
+    const double startMB = server.memoryMB();
+
+    std::atomic<bool> done{false};
+    std::mutex lock;
+    std::vector<double> wrongTimes, firstWrongTimes, lastWrongTimes;
+    std::atomic<int> otherAnswers{0};
+    const auto floodStart = Clock::now();
+    std::vector<std::thread> flood;
+    for (int t = 0; t < kFloodConnections; ++t) {
+        flood.emplace_back([&, t] {
+            for (int i = t; i < kWrongCodes; i += kFloodConnections) {
+                std::this_thread::sleep_until(floodStart + kFloodTime * i / kWrongCodes);
+                const auto start = Clock::now();
+                if (!wrongCode(server.port(), i)) ++otherAnswers;
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                std::lock_guard guard(lock);
+                wrongTimes.push_back(ms);
+                if (i < 500) firstWrongTimes.push_back(ms);
+                if (i >= kWrongCodes - 500) lastWrongTimes.push_back(ms);
+            }
+        });
+    }
+    std::vector<double> normalTimes;
+    std::thread rounds([&] {
+        while (!done) {
+            normalTimes.push_back(normalRequest(server.port()));
+            std::this_thread::sleep_for(kRoundGap);
+        }
+    });
+    double peakMB = startMB;
+    std::thread memory([&] {
+        while (!done) {
+            peakMB = std::max(peakMB, server.memoryMB());
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    for (auto& thread : flood) thread.join();
+    const double floodSeconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
+    done = true;
+    rounds.join();
+    memory.join();
+    std::this_thread::sleep_for(2s);
+    const double afterMB = server.memoryMB();
+
+    std::vector<double> normal = normalTimes;
+    std::sort(normal.begin(), normal.end());
+    const bool timesMet = at(normal, 0.5) <= kMedianTargetMs && normal.back() <= kWorstTargetMs;
+    const bool duringMet = peakMB - startMB <= kMemoryTargetMB;
+    const bool afterMet = afterMB - startMB <= kMemoryTargetMB;
+    std::printf("%s: %d in %.1f s, %d not refused as they should be\n", name.c_str(), kWrongCodes, floodSeconds, otherAnswers.load());
+    std::printf("  wrong codes: %s\n    the first 500: %s\n    the last 500: %s\n", timesText(wrongTimes).c_str(),
+                timesText(firstWrongTimes).c_str(), timesText(lastWrongTimes).c_str());
+    std::printf("  normal requests: %s (target median within %.0f ms, worst within %.0f ms): %s\n", timesText(normalTimes).c_str(),
+                kMedianTargetMs, kWorstTargetMs, timesMet ? "met" : "NOT MET");
+    std::printf("  server memory: %.1f MB at start, peak %.1f MB (+%.1f MB, target within %.0f MB): %s; "
+                "2 s after: %.1f MB (+%.1f MB, target within %.0f MB): %s\n",
+                startMB, peakMB, peakMB - startMB, kMemoryTargetMB, duringMet ? "met" : "NOT MET", afterMB, afterMB - startMB,
+                kMemoryTargetMB, afterMet ? "met" : "NOT MET");
+    return timesMet && duringMet && afterMet && otherAnswers == 0;
+}
+
+}  // namespace
+
+int main() {
+    const fs::path dir = fs::temp_directory_path() / ("zarv-bench-sign-in-" + std::to_string(::getpid()));
+    bool met = true;
+
+    // Four connections kept alive, one a thread.
+    met = runCase(dir / "junk", "7000 wrong codes with 7000-character numbers",
+                  [made = std::make_shared<std::vector<std::unique_ptr<httplib::Client>>>(kFloodConnections)](int port, int i) {
+                      auto& client = (*made)[static_cast<size_t>(i % kFloodConnections)];
+                      if (!client) {
+                          client = std::make_unique<httplib::Client>("127.0.0.1", port);
+                          client->set_keep_alive(true);
+                          client->set_read_timeout(30, 0);
+                      }
+                      const char* path = i % 2 ? "/user/checkMobile.json" : "/login/mobile.json";
+                      auto res = client->Post(path, httplib::Params{{"mobile", junkNumber(i)}, {"code", "1234"}});
+                      return res && res->body.find("手机号输入错误") != std::string::npos;
+                  }) && met;
+
+    met = runCase(dir / "numbers", "7000 wrong codes for numbers sent none, each from an address of its own",
+                  [](int port, int i) {
+                      const std::string from = "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250);
+                      const std::string answer =
+                          postFrom(from, port, "/login/mobile.json", "mobile=109" + std::to_string(10000000 + i) + "&code=1234");
+                      return answer.find("验证码错误") != std::string::npos;
+                  }) && met;
+
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return met ? 0 : 1;
+}

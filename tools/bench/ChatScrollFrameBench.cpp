@@ -26,11 +26,13 @@ namespace {
 constexpr int64_t kPeer = 1003;
 constexpr int kMessages = 100;
 
+// clang-format off
 const char* const kWords[] = {"在吗", "这款", "耳机", "什么时候", "补货", "？", "已经", "下单了", "，", "谢谢", "周末",
                               "发货", "好的", "Zarv", "颜色", "还有", "白色", "吗", "。", "降噪", "效果", "不错"};
+// clang-format on
 const char* const kCodes[] = {"[微笑]", "[哈哈]", "[点赞]", "[害羞]", "[鼓掌]", "[爱心]"};
-const char* const kPictures[] = {"pic/feed/g1.png", "pic/feed/g2.png", "pic/feed/g3.png", "pic/feed/g4.png", "pic/feed/p1.png",
-                                 "pic/card/c1.png", "pic/card/c2.png"};
+const char* const kPictures[] = {"pic/feed/g1.png", "pic/feed/g2.png", "pic/feed/g3.png", "pic/feed/g4.png",
+                                 "pic/feed/p1.png", "pic/card/c1.png", "pic/card/c2.png"};
 
 std::vector<std::shared_ptr<zarv::PrivateChatMessageModel>> conversation(int64_t self, const std::string& base) {
     std::mt19937 rng(111);
@@ -83,12 +85,13 @@ int main() {
     bool stored = false;
     std::optional<std::string> storeError;
     zarv::AppEnvironment::current().chatStore()->addPrivateChatMessageForArray(conversation(self, app.server().baseUrl()),
-                                                                                [&](const std::optional<std::string>& error) {
-                                                                                    storeError = error;
-                                                                                    stored = true;
-                                                                                });
+                                                                               [&](const std::optional<std::string>& error) {
+                                                                                   storeError = error;
+                                                                                   stored = true;
+                                                                               });
     loop.runUntil([&] { return stored; }, std::chrono::seconds(30));
-    if (!stored || storeError) zarv::bench::BenchApp::fail("the chat store did not take the conversation: " + storeError.value_or("no answer"));
+    if (!stored || storeError)
+        zarv::bench::BenchApp::fail("the chat store did not take the conversation: " + storeError.value_or("no answer"));
 
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(app.window().rootViewController());
     if (!nav) zarv::bench::BenchApp::fail("the app has no navigation stack");
@@ -106,19 +109,22 @@ int main() {
         app.settle();
     }
     const int64_t rows = table ? table->numberOfRows(0) : 0;
-    if (rows != kMessages) zarv::bench::BenchApp::fail("the conversation shows " + std::to_string(rows) + " messages, " + std::to_string(kMessages) + " expected");
+    if (rows != kMessages)
+        zarv::bench::BenchApp::fail("the conversation shows " + std::to_string(rows) + " messages, " + std::to_string(kMessages) +
+                                    " expected");
     table->setContentOffset(table->minimumContentOffset());
     app.settle();
     const double reach = table->maximumContentOffset().y - table->contentOffset().y;
-    if (reach < 3000) zarv::bench::BenchApp::fail("the conversation is " + std::to_string(static_cast<int>(reach)) + " points to scroll, 3000 expected");
+    if (reach < 3000)
+        zarv::bench::BenchApp::fail("the conversation is " + std::to_string(static_cast<int>(reach)) + " points to scroll, 3000 expected");
 
     zarv::bench::FrameTimer timer;
     zarv::bench::FrameTimes times;
     const double went = zarv::bench::scrollFrames(app.window(), *table, 1e9, timer, times);
     const double floor = zarv::bench::measureFloor(timer.width(), timer.height());
-    const bool met = zarv::bench::reportFrames("conversation of 100 messages scrolled " + std::to_string(static_cast<int>(went)) +
-                                                   " points down and back at scale 2",
-                                               times, floor);
+    const bool met = zarv::bench::reportFrames(
+        "conversation of 100 messages scrolled " + std::to_string(static_cast<int>(went)) + " points down and back at scale 2", times,
+        floor);
     nav->popToRootViewController(false);
     app.settle(2);
     return met ? 0 : 1;

@@ -166,7 +166,8 @@ inline std::shared_ptr<ui::ScrollView> longestScroll(const std::shared_ptr<ui::V
 class BenchApp {
 public:
     explicit BenchApp(const std::string& name)
-        : folder_(prepareLoop(name)), server_(demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}),
+        : folder_(prepareLoop(name)),
+          server_(demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}),
           driver_({folder_.path() / "out", 0.5, [](const std::string&) {}, [this] { return incomingTexts(); }}) {}
 
     ~BenchApp() { ui::Application::shared().setDelegate(nullptr); }

@@ -18,13 +18,15 @@ int main() {
     auto scroll = zarv::bench::longestScroll(app.root());
     const double reach = scroll ? scroll->maximumContentOffset().y - scroll->contentOffset().y : 0;
     if (!scroll || reach < 3000)
-        zarv::bench::BenchApp::fail("the post page did not load: " + std::to_string(static_cast<int>(reach)) + " points to scroll, 3000 expected");
+        zarv::bench::BenchApp::fail("the post page did not load: " + std::to_string(static_cast<int>(reach)) +
+                                    " points to scroll, 3000 expected");
 
     zarv::bench::FrameTimer timer;
     zarv::bench::FrameTimes times;
     const double went = zarv::bench::scrollFrames(app.window(), *scroll, 1e9, timer, times);
     const double floor = zarv::bench::measureFloor(timer.width(), timer.height());
     const bool met = zarv::bench::reportFrames(
-        "post page with pictures and replies scrolled " + std::to_string(static_cast<int>(went)) + " points down and back at scale 2", times, floor);
+        "post page with pictures and replies scrolled " + std::to_string(static_cast<int>(went)) + " points down and back at scale 2",
+        times, floor);
     return met ? 0 : 1;
 }

@@ -59,7 +59,8 @@ void transitionFrames(zarv::bench::BenchApp& app, zarv::bench::FrameTimer& timer
 
 // Prints both kinds of a transition's frames; true when both meet the goal.
 bool report(const std::string& what, const Transition& t, double floorMs) {
-    if (t.first.unchanged > 0) zarv::bench::BenchApp::fail(what + ": " + std::to_string(t.first.unchanged) + " taps changed nothing on the screen");
+    if (t.first.unchanged > 0)
+        zarv::bench::BenchApp::fail(what + ": " + std::to_string(t.first.unchanged) + " taps changed nothing on the screen");
     const bool first = zarv::bench::reportFrames(what + ", the frame that shows it", t.first, floorMs);
     const bool after = zarv::bench::reportFrames(what + ", the frames after it within 350 ms that changed", t.after, floorMs);
     auto slowest = t.labelled;

@@ -33,7 +33,7 @@ std::set<std::string> shotNames(const fs::path& dir) {
 
 struct Difference {
     bool sameSize = true;
-    int maxChannel = 0;      // the largest difference of one channel, 0…255
+    int maxChannel = 0;       // the largest difference of one channel, 0…255
     double sharePercent = 0;  // pixels with a channel beyond the tolerance, % of the shot
 };
 
@@ -77,8 +77,10 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             const double value = std::strtod(argv[++i], &end);
             if (!end || *end || value < 0) return usage();
-            if (arg == "--channel") channelTolerance = static_cast<int>(value);
-            else shareTolerance = value;
+            if (arg == "--channel")
+                channelTolerance = static_cast<int>(value);
+            else
+                shareTolerance = value;
         } else if (arg == "--quiet") {
             quiet = true;
         } else {

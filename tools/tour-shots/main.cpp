@@ -5,18 +5,26 @@
 // largest channel difference and the share of its pixels that differ), then the shots over the
 // tolerance and those found on one side only. Exit status 0 when every shot is within the
 // tolerance, 1 when one is not or is missing on one side, 2 for bad arguments or a shot that does
-// not read.
-//   zarv-shot-compare [--channel N] [--share PERCENT] [--quiet] DIR_A DIR_B
+// not read. With --diff OUT, each shot over the tolerance is also written to OUT as the second
+// side's picture, faded, with the pixels beyond the channel tolerance in red: where to look. With
+// --varying FILE (shot names, one a line, # for comments), the shots it names are those that
+// differ from run to run of the same build (the run's clock in texts, a live camera, a playing
+// video): over the tolerance they are listed apart, to be looked at in their --diff pictures, and
+// do not make the exit status 1.
+//   zarv-shot-compare [--channel N] [--share PERCENT] [--quiet] [--diff OUT] [--varying FILE] DIR_A DIR_B
 // Defaults: --channel 8 --share 0.5 (a channel may differ by up to 8 of 255, and up to 0.5 % of a
 // shot's pixels beyond that).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/Files.h"
 #include "ui/Image.h"
 
 namespace fs = std::filesystem;
@@ -59,8 +67,43 @@ Difference compare(const ui::Image& a, const ui::Image& b, int channelTolerance)
     return d;
 }
 
+// b faded to a quarter of its contrast over white, with the pixels beyond the tolerance in red.
+ui::ImagePtr differenceMap(const ui::Image& a, const ui::Image& b, int channelTolerance) {
+    std::vector<uint8_t> out(b.rgba());
+    const auto& pa = a.rgba();
+    for (size_t i = 0; i + 3 < out.size(); i += 4) {
+        int worst = 0;
+        for (size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int(pa[i + c]) - int(out[i + c])));
+        if (worst > channelTolerance) {
+            out[i] = 255, out[i + 1] = 0, out[i + 2] = 0, out[i + 3] = 255;
+        } else {
+            for (size_t c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>(191 + out[i + c] / 4);
+            out[i + 3] = 255;
+        }
+    }
+    return ui::Image::fromRGBA(b.pixelWidth(), b.pixelHeight(), std::move(out));
+}
+
+// The shot names of a --varying file: the first word of each line, # starting a comment.
+std::optional<std::set<std::string>> varyingShots(const std::string& file) {
+    const auto text = fnd::Files::readFile(file);
+    if (!text) return std::nullopt;
+    std::set<std::string> names;
+    std::istringstream lines(*text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string name;
+        if (words >> name) names.insert(name);
+    }
+    return names;
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: zarv-shot-compare [--channel N] [--share PERCENT] [--quiet] DIR_A DIR_B (folders of PNG shots)\n");
+    std::fprintf(stderr,
+                 "usage: zarv-shot-compare [--channel N] [--share PERCENT] [--quiet] [--diff OUT] [--varying FILE] DIR_A DIR_B (folders of PNG "
+                 "shots)\n");
     return 2;
 }
 
@@ -70,6 +113,8 @@ int main(int argc, char** argv) {
     int channelTolerance = 8;
     double shareTolerance = 0.5;
     bool quiet = false;
+    std::string diffDir;
+    std::set<std::string> varying;
     std::vector<std::string> dirs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -81,6 +126,15 @@ int main(int argc, char** argv) {
                 channelTolerance = static_cast<int>(value);
             else
                 shareTolerance = value;
+        } else if (arg == "--varying" && i + 1 < argc) {
+            auto names = varyingShots(argv[++i]);
+            if (!names) {
+                std::fprintf(stderr, "cannot read %s\n", argv[i]);
+                return 2;
+            }
+            varying = std::move(*names);
+        } else if (arg == "--diff" && i + 1 < argc) {
+            diffDir = argv[++i];
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
@@ -92,7 +146,7 @@ int main(int argc, char** argv) {
     const auto namesA = shotNames(dirs[0]), namesB = shotNames(dirs[1]);
     std::set<std::string> names = namesA;
     names.insert(namesB.begin(), namesB.end());
-    std::vector<std::string> over, missing;
+    std::vector<std::string> over, overVarying, missing;
     size_t compared = 0, identical = 0;
     for (const auto& name : names) {
         if (!namesA.count(name) || !namesB.count(name)) {
@@ -114,19 +168,31 @@ int main(int argc, char** argv) {
         ++compared;
         if (d.maxChannel == 0) ++identical;
         const bool within = d.sameSize && d.sharePercent <= shareTolerance;
-        if (!within) over.push_back(name);
+        if (!within) (varying.count(name) ? overVarying : over).push_back(name);
+        if (!within && d.sameSize && !diffDir.empty()) {
+            std::error_code ec;
+            fs::create_directories(diffDir, ec);
+            const auto map = differenceMap(*a, *b, channelTolerance);
+            if (!fnd::Files::writeFileAtomically(fs::path(diffDir) / name, map->pngData())) {
+                std::fprintf(stderr, "cannot write %s\n", (fs::path(diffDir) / name).c_str());
+                return 2;
+            }
+        }
         if (!quiet || !within) {
             if (d.sameSize)
                 std::printf("%-48s max %3d  beyond %d: %7.3f%%%s\n", name.c_str(), d.maxChannel, channelTolerance, d.sharePercent,
-                            within ? "" : "  OVER");
+                            within ? "" : varying.count(name) ? "  over (varies run to run)" : "  OVER");
             else
                 std::printf("%-48s sizes differ: %d x %d against %d x %d  OVER\n", name.c_str(), a->pixelWidth(), a->pixelHeight(),
                             b->pixelWidth(), b->pixelHeight());
         }
     }
-    std::printf("\n%zu shots compared, %zu identical, %zu over the tolerance (a channel beyond %d on more than %g%% of the pixels)\n",
+    std::printf("\n%zu shots compared, %zu identical, %zu over the tolerance (a channel beyond %d on more than %g%% of the pixels)",
                 compared, identical, over.size(), channelTolerance, shareTolerance);
+    if (!overVarying.empty()) std::printf(", and %zu of the shots that vary run to run", overVarying.size());
+    std::printf("\n");
     for (const auto& name : over) std::printf("  over: %s\n", name.c_str());
+    for (const auto& name : overVarying) std::printf("  over, but varies run to run (look at its difference): %s\n", name.c_str());
     for (const auto& name : missing) std::printf("  missing: %s\n", name.c_str());
     return over.empty() && missing.empty() ? 0 : 1;
 }

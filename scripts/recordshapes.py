@@ -1178,8 +1178,8 @@ OWN_COLOURS = {
     'post/lamp-2': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     # The headphones of the demo, one look each: the 声屿 A9 (black, orange rings; its photos, items
     # and clip agree), the Zarv Pro 二代 (grey cups on a black band: goods/headphones-0 as drawn by
-    # its palette, and its three-month review's photos with the Zarv case beside it) and the other
-    # makers' pairs in colours of their own.
+    # its palette, and its three-month review's photos with the Zarv case beside it, the case's item
+    # graphite as its goods) and the other makers' pairs in colours of their own.
     'goods/headphones-3': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/headphones-0': ('岩石灰', (40, 44, 52, 255), (210, 210, 214, 255)),
     'item/headphones-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
@@ -1188,6 +1188,7 @@ OWN_COLOURS = {
     'post/headphones-5': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/case-5': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/case-0': ('石墨灰', (40, 44, 52, 255), (210, 210, 214, 255)),
+    'item/case-0': ('石墨灰', (40, 44, 52, 255), (210, 210, 214, 255)),
     'post/headphones-2': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/headphones-3': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'item/headphones-0': ('岩石灰', (40, 44, 52, 255), (210, 210, 214, 255)),

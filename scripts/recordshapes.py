@@ -1122,11 +1122,22 @@ OWN_COLOURS = {
     'goods/kettle-2': ('雾白', (244, 242, 237, 255), (96, 98, 104, 255)),
     # The pour-over starter set beside it: a black grinder, dripper and scale with wooden parts.
     'goods/kettle-6': ('墨黑', (46, 48, 54, 255), (150, 104, 62, 255)),
+    # The rangefinder: silver with a black leather band, in every photo of its posts.
     'goods/camera-3': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
     'item/camera-1': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
     'post/camera-1': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
+    'post/camera-2': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
+    'post/camera-3': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
+    # The 拾光 M6 film camera: black with grey trim (goods/camera-0 as drawn by its palette), its
+    # item and its first-roll post alike.
+    'item/camera-2': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
+    'post/camera-0': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
     'goods/speaker-2': ('曜石黑', (34, 36, 42, 255), (92, 96, 106, 255)),
+    'item/speaker-3': ('曜石黑', (34, 36, 42, 255), (92, 96, 106, 255)),
+    # The folding camp chair: dark green on a black frame, its goods, its item and its post alike.
     'goods/chair-2': ('墨绿', (44, 86, 62, 255), (40, 42, 46, 255)),
+    'item/chair-0': ('墨绿', (44, 86, 62, 255), (40, 42, 46, 255)),
+    'post/chair-0': ('墨绿', (44, 86, 62, 255), (40, 42, 46, 255)),
     'goods/jacket-1': ('墨绿', (44, 86, 62, 255), (24, 40, 30, 255)),
     'goods/cable-1': ('黑色', (40, 40, 44, 255), (150, 152, 158, 255)),
     'goods/bottle-3': ('雾霾蓝', (124, 152, 176, 255), (236, 238, 240, 255)),
@@ -1155,23 +1166,29 @@ OWN_COLOURS = {
     # The 山岚 portable kettle: mist grey-blue with a dark lid and band, a drawing of its own beside
     # the 细流's black one.
     'item/kettle-2': ('雾蓝', (118, 140, 160, 255), (62, 70, 82, 255)),
+    # ... and the photos of the posts about it.
+    'post/kettle-2': ('雾蓝', (118, 140, 160, 255), (62, 70, 82, 255)),
     # The brass lamps (the reading lamp's goods, its post, the vintage one and its item): a brass
     # shade on a darker brass stem and foot, one look wherever they are shown.
     'goods/lamp-3': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     'item/lamp-1': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     'goods/lamp-2': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     'post/lamp-0': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
+    'post/lamp-1': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
+    'post/lamp-2': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     # The headphones of the demo, one look each: the 声屿 A9 (black, orange rings; its photos, items
     # and clip agree), the Zarv Pro 二代 (grey cups on a black band: goods/headphones-0 as drawn by
-    # its palette) and the other makers' pairs in colours of their own.
+    # its palette, and its three-month review's photos with the Zarv case beside it, the case's item
+    # graphite as its goods) and the other makers' pairs in colours of their own.
     'goods/headphones-3': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
-    'post/headphones-0': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'post/headphones-0': ('岩石灰', (40, 44, 52, 255), (210, 210, 214, 255)),
     'item/headphones-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'goods/case-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'item/case-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/headphones-5': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/case-5': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
-    'post/case-0': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'post/case-0': ('石墨灰', (40, 44, 52, 255), (210, 210, 214, 255)),
+    'item/case-0': ('石墨灰', (40, 44, 52, 255), (210, 210, 214, 255)),
     'post/headphones-2': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/headphones-3': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'item/headphones-0': ('岩石灰', (40, 44, 52, 255), (210, 210, 214, 255)),
@@ -1203,10 +1220,10 @@ OWN_COLOURS = {
     'item/diffuser-2': ('白色', (244, 242, 237, 255), (150, 104, 62, 255)),
 }
 OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'goods/kettle-6': 'starter_set', 'item/kettle-2': 'travel_kettle', 'goods/kettle-5': 'travel_kettle',
-             # The rangefinder's one-month post: its third picture is the film it was loaded with.
-             'post/camera-1-750x500': 'film', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
+             # The film cameras' posts: a wide picture is the film each was loaded with.
+             'post/camera-1-750x500': 'film', 'post/camera-0-750x500': 'film', 'post/kettle-2': 'travel_kettle', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
              'item/table-3': 'camp_table', 'goods/dripper-1': 'flat_dripper',
-             'goods/headphones-3': 'ringed_headphones', 'post/headphones-0': 'ringed_headphones',
+             'goods/headphones-3': 'ringed_headphones',
              'item/headphones-1': 'ringed_headphones', 'post/headphones-5': 'ringed_headphones',
              'post/headphones-2': 'ringed_headphones', 'post/headphones-3': 'ringed_headphones'}
 

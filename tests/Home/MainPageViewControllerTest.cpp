@@ -364,20 +364,20 @@ TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPass
     // The first card's picture arrives and its tags are laid on it, with tap toggling off.
     auto card = std::dynamic_pointer_cast<MainPageTopicCell_3>(list().cellForRow(ui::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(card);
-    runUntil([&] { return bool(isShown(card, "降噪耳机")); });
+    runUntil([&] { return bool(isShown(card, "耳机")); });
     EXPECT_FALSE(card->tagImageView()->touchEnabled());
     svc::Analytics::shared().clear();
-    ASSERT_TRUE(tapText(card, "降噪耳机"));
+    ASSERT_TRUE(tapText(card, "耳机"));
     finishAnimations();
     auto events = svc::Analytics::shared().eventsNamed("tapAction");
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].attributes, fnd::Value::dict({{"title", "降噪耳机"}}));
+    EXPECT_EQ(events[0].attributes, fnd::Value::dict({{"title", "耳机"}}));
     auto tagged = std::dynamic_pointer_cast<TopicListViewController>(top());
     ASSERT_TRUE(tagged);
     // The list asks for the posts it was opened for.
-    runUntil([&] { return lastSent("topic/listbytagid.json") && lastSent("topic/listbytagid.json")->param("tagid") == "302"; });
+    runUntil([&] { return lastSent("topic/listbytagid.json") && lastSent("topic/listbytagid.json")->param("tagid") == "314"; });
     ASSERT_TRUE(lastSent("topic/listbytagid.json"));
-    EXPECT_EQ(lastSent("topic/listbytagid.json")->param("tagid"), "302");  // the seed's 降噪耳机
+    EXPECT_EQ(lastSent("topic/listbytagid.json")->param("tagid"), "314");  // the seed's 耳机
     tabBar()->navigationController()->popViewController(false);
     runUntilIdle();
 

@@ -515,9 +515,9 @@ TEST_F(ItemPageTest, RowTapsOpenThePostTheAuthorOrGoThroughTheGoodsRouter) {
     auto goods = std::dynamic_pointer_cast<ShangPinController>(nav->topViewController());
     ASSERT_TRUE(goods);
     // The goods page loads the goods it was opened for.
-    runUntil([&] { return lastSent("product/info.json") && lastSent("product/info.json")->param("productid") == "30101"; });
+    runUntil([&] { return lastSent("product/info.json") && lastSent("product/info.json")->param("productid") == "3401"; });
     ASSERT_TRUE(lastSent("product/info.json"));
-    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "30101");
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "3401");
 }
 
 }  // namespace

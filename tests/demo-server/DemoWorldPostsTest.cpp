@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <regex>
 
 #include "DemoWorld.h"
 
@@ -194,6 +197,73 @@ TEST_F(DemoWorld, APostsPageOffersItsOwnItemsGoodsAndRelatedPosts) {
     EXPECT_GT(itemLists.size(), posts.size() / 2);
     EXPECT_GT(goodsLists.size(), 7u);
     EXPECT_GT(postLists.size(), posts.size() / 2);
+}
+
+// A photo is drawn of one product, and every record that shows it is about that product: a goods
+// record shows photos of itself (its picture, its head picture, its page's pictures), a post photos
+// of the goods its author linked and people got hooked on through it, so that one maker's headphones
+// or kettle never stand in another's review or on another's page. A photo is its folder and name
+// less its size (post/kettle-2-750x500.png is post/kettle-2, one drawing at two sizes); a post that
+// links nothing claims nothing, and an item without goods stands for itself.
+TEST_F(DemoWorld, EveryPhotoShowsOneProductWhereverItIsShown) {
+    std::map<int64_t, int64_t> productOfItem;  // goods ids, or an item's own id made negative
+    for (const auto& item : seed("items.json")) {
+        const int64_t id = item["id"].get<int64_t>();
+        productOfItem[id] = item.contains("goods") ? item["goods"].get<int64_t>() : -id;
+    }
+    const std::regex drawn(R"re(pic/((?:goods|post)/[a-z_]+-\d+)(?:-\d+x\d+)?\.png$)re");
+    const auto photos = [&](const json& record, std::initializer_list<const char*> keys) {
+        std::vector<json> pics;
+        for (const char* key : keys) {
+            const json& value = record.contains(key) ? record[key] : json();
+            if (value.is_array()) pics.insert(pics.end(), value.begin(), value.end());
+            else if (value.is_object()) pics.push_back(value);
+        }
+        for (const auto& block : record.value("body", json::array()))
+            if (block.value("t", 0) == 2 && block.contains("pic")) pics.push_back(block["pic"]);
+        std::set<std::string> names;
+        std::smatch m;
+        for (const auto& pic : pics) {
+            const std::string address = pic.is_object() ? pic.value("img", "") : std::string();
+            if (std::regex_search(address, m, drawn)) names.insert(m[1]);
+        }
+        return names;
+    };
+    struct Claim {
+        std::string who;
+        std::set<int64_t> products;
+    };
+    std::map<std::string, std::vector<Claim>> shownBy;
+    for (const auto& goods : seed("goods.json")) {
+        const int64_t id = goods["id"].get<int64_t>();
+        for (const auto& name : photos(goods, {"pic", "headPic"})) shownBy[name].push_back({"goods " + std::to_string(id), {id}});
+    }
+    const json hooks = seed("hooks.json");
+    for (const auto& post : seed("posts.json")) {
+        const int64_t id = post["id"].get<int64_t>();
+        std::set<int64_t> products;
+        for (const auto& item : post.value("items", json::array())) products.insert(productOfItem.at(item.get<int64_t>()));
+        for (const auto& hook : hooks)
+            if (hook["tid"].get<int64_t>() == id) products.insert(productOfItem.at(hook["itemid"].get<int64_t>()));
+        if (products.empty()) continue;
+        for (const auto& name : photos(post, {"pics"})) shownBy[name].push_back({"post " + std::to_string(id), products});
+    }
+    int shared = 0;
+    for (const auto& [name, claims] : shownBy) {
+        if (claims.size() < 2) continue;
+        ++shared;
+        std::set<int64_t> common = claims.front().products;
+        std::string who;
+        for (const auto& claim : claims) {
+            std::set<int64_t> both;
+            std::set_intersection(common.begin(), common.end(), claim.products.begin(), claim.products.end(),
+                                  std::inserter(both, both.begin()));
+            common = both;
+            who += " " + claim.who;
+        }
+        EXPECT_FALSE(common.empty()) << name << " shows no one product of" << who;
+    }
+    EXPECT_GT(shared, 0) << "no photo is shown by two records: the check holds nothing";
 }
 
 TEST_F(DemoWorld, APostIsCalledByItsTitleEverywhereAndItsPageIsItsOwn) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DemoServer.h"
+#include "ServerClock.h"
 #include "RawConnection.h"
 #include "ZarvTest.h"
 
@@ -95,12 +96,14 @@ protected:
         std::ofstream(tempDir() / "data/topic/info.json") << R"({"status":200,"message":"","attachment":{"id":20001}})";
         std::ofstream(tempDir() / "data/topic/edit.json") << R"({"status":200,"message":"","attachment":{"tid":20002}})";
     }
+    // A server whose deadlines are read by the test's clock.
     std::unique_ptr<DemoServer> start(std::chrono::milliseconds bodyDeadline, std::chrono::milliseconds headDeadline = 10min,
                                       size_t maxConnections = 0) {
         DemoServer::Options options{tempDir() / "data"};
-        options.requestHeadDeadline = headDeadline;
-        options.requestBodyDeadline = bodyDeadline;
-        options.maxConnections = maxConnections;
+        options.limits.headDeadline = headDeadline;
+        options.limits.bodyDeadline = bodyDeadline;
+        options.limits.api.connections = maxConnections;
+        options.loopClock = clock_;
         auto server = std::make_unique<DemoServer>(options);
         server->start();
         return server;
@@ -109,6 +112,7 @@ protected:
     static bool answered(RawConnection& connection) {
         return connection.closedWithin(20s) && connection.received().rfind("HTTP/1.1 200", 0) == 0;
     }
+    std::shared_ptr<demo::TestClock> clock_ = std::make_shared<demo::TestClock>();
 };
 
 // A body goes on to be answered once it has arrived whole, whichever way it comes: by its length
@@ -148,16 +152,28 @@ TEST_F(ConnectionLimitsTest, BodiesAreAnsweredOnceWholeHoweverTheyCome) {
     EXPECT_EQ(mobiles, (std::vector<std::string>{"1380", "1390", "1370"}));
 }
 
-// A body that does not arrive whole within its deadline from the head's end (a second longer for
-// each 32 KiB it announces) closes its connection without an answer, however steadily its bytes
-// trickle in.
+// A body that does not arrive whole within its deadline from the head's end closes its connection
+// without an answer, however steadily its bytes trickle in; each 32 KiB that has arrived earns it a
+// second more.
 TEST_F(ConnectionLimitsTest, ABodyNotWholeWithinItsDeadlineClosesItsConnection) {
-    auto server = start(300ms);
+    auto server = start(10s);
     RawConnection trickling(server->port());
-    ASSERT_TRUE(trickling.send(head("POST", "Content-Length: 1000\r\n")));
-    // 20 s of trickling, far past the deadline.
-    EXPECT_TRUE(trickling.closedWhileTrickling()) << "the slow body's connection stayed open";
+    ASSERT_TRUE(trickling.send(head("POST", "Content-Length: 200000\r\n", "topic/edit.json")));
+    for (int second = 0; second < 9; ++second) {
+        ASSERT_TRUE(trickling.send("a"));
+        clock_->advance(1s);
+        ASSERT_FALSE(trickling.closedWithin(0ms)) << second;
+    }
+    clock_->advance(1001ms);
+    EXPECT_TRUE(trickling.closedWithin(20s)) << "the slow body's connection stayed open";
     EXPECT_EQ(trickling.received(), "");
+
+    RawConnection paced(server->port());
+    ASSERT_TRUE(paced.send(head("POST", "Content-Length: 200000\r\n", "topic/edit.json") + std::string(64 * 1024, 'p')));
+    clock_->advance(11s);
+    EXPECT_FALSE(paced.closedWithin(0ms)) << "64 KiB earned no time";
+    clock_->advance(1001ms);
+    EXPECT_TRUE(paced.closedWithin(20s));
     EXPECT_EQ(server->requestCount(), 0u);
 }
 
@@ -325,9 +341,14 @@ TEST_F(ConnectionLimitsTest, ABodysDeadlineFollowsWhatHasArrived) {
     RawConnection announcing(server->port());
     ASSERT_TRUE(announcing.send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\n" +
                                                  lengthHeader(DemoServer::kWrittenBodyCap), "topic/edit.json")));
+    clock_->advance(299ms);
+    EXPECT_FALSE(announcing.closedWithin(0ms));
+    clock_->advance(2ms);
     ASSERT_TRUE(announcing.closedWithin(20s));
     EXPECT_EQ(announcing.received(), "");
     EXPECT_FALSE(silent.closedWithin(0ms)) << "the silent connection's head deadline passed first";
+    clock_->advance(3s);
+    EXPECT_TRUE(silent.closedWithin(20s));
     EXPECT_EQ(server->requestCount(), 0u);
 }
 

@@ -191,8 +191,8 @@ public:
             uploadOptions.bodyDeadline = deadlines;
             demo::UploadService uploads(uploadOptions);
             demo::DemoServer::Options options{dir};
-            options.requestHeadDeadline = deadlines;
-            options.requestBodyDeadline = deadlines;
+            options.limits.headDeadline = deadlines;
+            options.limits.bodyDeadline = deadlines;
             demo::DemoServer server(options);
             uploads.start();
             uploads.attach(server);

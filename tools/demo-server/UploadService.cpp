@@ -28,7 +28,7 @@
 #include <string_view>
 #include <thread>
 
-#include "ConnectionServer.h"
+#include "ServerLimits.h"
 #include "DemoServer.h"
 #include "HeadFields.h"
 #include "Reply.h"
@@ -453,7 +453,7 @@ struct UploadService::Impl {
     // kMinBodyBytesPerSecond that has arrived.
     void renewBodyDeadline(Connection& c) const {
         c.deadline = c.headWhole + options.bodyDeadline +
-                     std::chrono::milliseconds(c.bodyArrived * 1000 / static_cast<int64_t>(ConnectionServer::kMinBodyBytesPerSecond));
+                     std::chrono::milliseconds(c.bodyArrived * 1000 / static_cast<int64_t>(ServerLimits{}.minBodyBytesPerSecond));
     }
 
     void received(Connection& c, const char* data, size_t n, Clock::time_point now) {
@@ -476,7 +476,7 @@ struct UploadService::Impl {
             return drop(c, data, n);
         case Connection::Phase::Refused:
             c.dropped += n;
-            if (c.dropped > ConnectionServer::kMaxLingerBytes) close(c);
+            if (c.dropped > ServerLimits{}.lingerBytes) close(c);
             return;
         case Connection::Phase::Stalled:
             return;
@@ -493,7 +493,7 @@ struct UploadService::Impl {
         c.fileFd = -1;
         std::string().swap(c.buffered);
         c.phase = Connection::Phase::Refused;
-        c.deadline = Clock::now() + ConnectionServer::kLinger;
+        c.deadline = Clock::now() + ServerLimits{}.linger;
     }
 
     // Once the head has arrived whole (within kMaxHeadBytes), the request starts: its body's
@@ -840,7 +840,7 @@ void UploadService::start() {
     }
     impl_->listenFd = fd;
     impl_->wakeFd = wake;
-    impl_->cap = impl_->options.maxConnections > 0 ? impl_->options.maxConnections : connectionCap(ConnectionServer::fileLimit());
+    impl_->cap = impl_->options.maxConnections > 0 ? impl_->options.maxConnections : connectionCap(ServerLimits::fileLimit());
     impl_->open = 0;
     impl_->loopThread = std::thread([impl = impl_] { impl->loop(); });
 }
@@ -859,7 +859,7 @@ void UploadService::stop() {
     impl_->wakeFd = -1;
 }
 
-size_t UploadService::connectionCap(size_t files) { return std::max<size_t>(1, ConnectionServer::connectionCap(files) / 8); }
+size_t UploadService::connectionCap(size_t files) { return ServerLimits{}.resolved(files).uploads.connections; }
 
 bool UploadService::isRunning() const { return impl_->loopThread.joinable(); }
 int UploadService::port() const { return impl_->port.load(); }

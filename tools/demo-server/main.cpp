@@ -28,6 +28,7 @@
 
 #include "ChatRelay.h"
 #include "DemoServer.h"
+#include "ServerLimits.h"
 #include "UploadService.h"
 
 namespace {
@@ -66,7 +67,11 @@ void usage(std::ostream& out) {
            "  --wrong-codes-per-hour N, --code-lock MINUTES  the Nth wrong code for a number within an\n"
            "                    hour locks it for MINUTES (defaults 5 and 360)\n"
            "Every text message the server sends (a sign-in code) is a line of stderr:\n"
-           "  SMS to NUMBER: TEXT\n";
+           "  SMS to NUMBER: TEXT\n"
+           "Connections are served under these limits (a port's connections, unless given, by the\n"
+           "process's limit of open files):\n";
+    std::istringstream limits(demo::ServerLimits{}.describe());
+    for (std::string line; std::getline(limits, line);) out << "  " << line << "\n";
 }
 
 bool parsePort(const std::string& text, int& port) {

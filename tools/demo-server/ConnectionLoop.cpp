@@ -379,16 +379,15 @@ struct ConnectionLoop::Impl {
     Connection* victimFor(size_t port, const std::string& client, Connection* fresh, TimePoint now) {
         Listener& listener = *listeners[port];
         const size_t share = limits.clientShare(listener.spec.limits.connections);
-        // The client (not the one asking) holding most past its share.
+        // The client holding most past its share (the asking one, on a tie).
         const std::string* greedy = nullptr;
         size_t most = share;
         for (const auto& [address, count] : listener.byClient)
-            if (address != client && count > most) {
+            if (count > most || (count == most && count > share && address == client)) {
                 greedy = &address;
                 most = count;
             }
-        const auto asker = listener.byClient.find(client);
-        const bool askerOver = asker != listener.byClient.end() && asker->second > share;
+        const bool askerOver = greedy && *greedy == client;
         const TimePoint behindAfter = now + limits.bodyDeadline;
         // 0: answered from its head; 1: waiting for a head (the longest waiting first); 2: a body
         // behind its pace; 3: a body keeping it (only a greedy client's give way); none: the rest.
@@ -419,7 +418,7 @@ struct ConnectionLoop::Impl {
             return chosen;
         };
         if (Connection* done = pick([](const Connection& c) { return c.phase == Phase::Draining; }, false)) return done;
-        if (greedy)
+        if (greedy && !askerOver)
             if (Connection* c = pick([&](const Connection& c) { return c.client == *greedy; }, true)) return c;
         if (askerOver) {
             if (Connection* c = pick([&](const Connection& c) { return c.client == client; }, false)) return c;

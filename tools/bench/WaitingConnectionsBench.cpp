@@ -20,6 +20,13 @@
 //   app's way (the all-in-one check, then the raw POST on a new connection, to its "200 OK"). Target:
 //   every request and every upload within 1 s, the medians within 100 ms, and the server's memory
 //   within 150 MB of its start.
+// - Another client (connecting from 127.0.0.2: the server tells clients apart by their address):
+//   1,000 bodies keeping the pace (33 KB a second each), each announcing a post's largest body,
+//   under a limit of 1,024 open files; 6,000 bodies each just under its route's cap, sent whole at
+//   full speed (the server's memory is read once more after they closed: target within 150 MB of
+//   its start too); 130 uploads to the upload port kept at 40 KiB a second beside the rounds'
+//   uploads, under a limit of 1,024 open files. Target: every request and upload within 1 s, the
+//   medians within 100 ms, the memory within 150 MB.
 // The server (the API and the upload service, as the program runs them) runs in a child process
 // (under the case's file limit); the rounds and the other connections are this process's. The
 // program prints the figures and exits non-zero when a target is missed.
@@ -68,8 +75,19 @@ constexpr double kMedianTargetMs = 100;
 constexpr double kMemoryTargetMB = 150;
 constexpr size_t kGiB = size_t{1} << 30;
 
-int connectTo(int port) {
+// A connection to the port, from the address `from` of the loopback when given (another client:
+// the server tells its clients apart by their address).
+int connectTo(int port, const char* from = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0 && from) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &source.sin_addr);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+            std::perror("bind");
+            std::exit(2);
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -310,6 +328,7 @@ struct Figures {
     std::vector<double> uploadTimes;  // with the upload cases
     double startMB = 0;
     double peakMB = 0;
+    double afterMB = -1;  // once the case's connections are closed, when measured
 };
 
 // "median 3.1 ms, worst 7.0 ms of 30", and whether the times meet the case's target.
@@ -331,12 +350,14 @@ bool reportCase(const std::string& name, const Figures& f, const std::string& ot
         uploads = "; uploads of 256 KiB: " + text;
         timesMet = timesMet && met;
     }
-    const bool memoryMet = f.peakMB - f.startMB <= kMemoryTargetMB;
+    const bool memoryMet = f.peakMB - f.startMB <= kMemoryTargetMB && f.afterMB - f.startMB <= kMemoryTargetMB;
+    char after[96] = "";
+    if (f.afterMB >= 0) std::snprintf(after, sizeof after, ", %.1f MB once they closed", f.afterMB);
     std::printf("%s:\n  requests: %s%s (target %s); server memory %.1f MB at start, "
-                "peak %.1f MB (+%.1f MB, target within %.0f MB): %s\n  the other connections: %s\n",
+                "peak %.1f MB (+%.1f MB, target within %.0f MB)%s: %s\n  the other connections: %s\n",
                 name.c_str(), requests.c_str(), uploads.c_str(),
                 crowd ? "every one within 100 ms" : "every one within 1 s, the median within 100 ms", f.startMB, f.peakMB,
-                f.peakMB - f.startMB, kMemoryTargetMB, timesMet && memoryMet ? "met" : "NOT MET", others.c_str());
+                f.peakMB - f.startMB, kMemoryTargetMB, after, timesMet && memoryMet ? "met" : "NOT MET", others.c_str());
     return timesMet && memoryMet;
 }
 
@@ -589,6 +610,85 @@ int main() {
                          false) &&
               met;
         closeAll(bodies);
+    }
+
+    // Another client's bodies that keep the pace (33 KB a second each, above the 32 KiB a second
+    // that earns a body its time), each announcing a post's largest body, under a limit of 1,024
+    // open files.
+    {
+        ServerChild server(dir, 1024, 10s);
+        std::vector<int> slow;
+        std::atomic<bool> done{false};
+        std::thread drip;
+        const Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 1000; ++i) {
+                slow.push_back(connectTo(port, "127.0.0.2"));
+                sendAll(slow.back(), "POST /topic/edit.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                     "application/x-www-form-urlencoded\r\nContent-Length: 262144\r\n\r\nc=");
+            }
+            drip = dripping(slow, std::string(3300, 'c'), 100ms, done);
+        });
+        done = true;
+        drip.join();
+        met = reportCase("1,000 bodies of another client keeping the pace, under a limit of 1,024 open files", f, fates(slow), false) && met;
+        closeAll(slow);
+    }
+    // Another client's 6,000 bodies, each just under its route's cap, sent whole at full speed.
+    {
+        ServerChild server(dir, manyFiles, 10s);
+        std::vector<int> bodies;
+        std::atomic<bool> done{false};
+        std::atomic<size_t> sent{0};
+        std::thread sender;
+        Figures f = runCase(server, [&](int port) {
+            sender = std::thread([&, port] {
+                const std::string body = "c=" + std::string(256 * 1024 - 3, 'c');
+                const std::string request = "POST /topic/edit.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                            "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                            std::to_string(body.size()) + "\r\n\r\n" + body;
+                for (int i = 0; i < 6000 && !done; ++i) {
+                    const int fd = connectTo(port, "127.0.0.2");
+                    if (sendAll(fd, request)) sent += request.size();
+                    bodies.push_back(fd);
+                }
+            });
+        });
+        sender.join();
+        f.peakMB = server.memory().second;
+        const std::string what = fates(bodies) + " after " + megabytes(sent) + " sent";
+        closeAll(bodies);
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("6,000 bodies of another client, each under its route's cap", f, what, false) && met;
+    }
+    // On the upload port: another client's 130 uploads kept at 40 KiB a second, beside the rounds'
+    // uploads, under a limit of 1,024 open files.
+    {
+        ServerChild server(dir, 1024, 10s);
+        std::vector<int> uploads;
+        std::atomic<bool> done{false};
+        std::thread drip;
+        const Figures f = runCase(
+            server,
+            [&](int uploadPort) {
+                for (int i = 0; i < 130; ++i) {
+                    const std::string head = uploadHead(server.port(), fileNamed("kept " + std::to_string(i), 8 << 20));
+                    if (head.empty()) {
+                        std::fprintf(stderr, "the all-in-one check gave no upload\n");
+                        std::exit(2);
+                    }
+                    uploads.push_back(connectTo(uploadPort, "127.0.0.2"));
+                    sendAll(uploads.back(), head + "kept");
+                }
+                drip = dripping(uploads, std::string(4096, 'm'), 100ms, done);
+            },
+            true);
+        done = true;
+        drip.join();
+        met = reportCase("130 uploads of another client kept at 40 KiB a second, under a limit of 1,024 open files", f, fates(uploads),
+                         false) &&
+              met;
+        closeAll(uploads);
     }
 
     std::error_code ec;

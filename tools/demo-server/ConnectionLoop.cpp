@@ -93,7 +93,7 @@ std::string ConnectionLoop::refusal(int status) {
 }
 
 struct ConnectionLoop::Impl {
-    enum class Phase { Head, Body, Answering, Writing, Draining };
+    enum class Phase { Head, Body, Answering, Writing, Draining, Held, Stalled };
 
     struct Listener {
         PortSpec spec;
@@ -117,6 +117,8 @@ struct ConnectionLoop::Impl {
         size_t answered = 0;
         size_t dropped = 0;   // Draining: bytes read and dropped
         bool headOnly = false;  // a HEAD: the answer's body does not go out
+        bool streamed = false;  // a stream port's body, handed over as it arrives
+        bool drainAfter = false;  // its answer came before its body: drained after it
         // Writing:
         Answer answer;
         std::string out;  // the answer's head, from outAt
@@ -162,6 +164,7 @@ struct ConnectionLoop::Impl {
     bool stopping = false;
     std::deque<Job> jobs;
     std::deque<std::pair<uint64_t, Answer>> answers;
+    std::deque<std::pair<uint64_t, std::function<void(Link*)>>> posts;
     uint64_t sweepsAsked = 0;
     uint64_t sweepsDone = 0;
 
@@ -237,6 +240,7 @@ struct ConnectionLoop::Impl {
                 }
             }
             takeAnswers(now);
+            takePosts(clock->now());
             fireTimers(clock->now());
             resumeParked(clock->now());
             if (std::chrono::steady_clock::now() >= acceptAgain) resumeAccepting();
@@ -263,7 +267,7 @@ struct ConnectionLoop::Impl {
 
     int waitMs() {
         std::lock_guard lock(mutex);
-        if (!answers.empty() || sweepsAsked != sweepsDone) return 0;
+        if (!answers.empty() || !posts.empty() || sweepsAsked != sweepsDone) return 0;
         int ms = -1;
         if (acceptAgain != std::chrono::steady_clock::time_point{}) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(acceptAgain - std::chrono::steady_clock::now()).count();
@@ -294,12 +298,14 @@ struct ConnectionLoop::Impl {
             switch (c.phase) {
             case Phase::Head:
             case Phase::Body:
+            case Phase::Held:
                 if (c.reader.at(now) == RequestReader::Verdict::Drop) close(c);
                 else setTimer(c, c.reader.deadline());
                 break;
             case Phase::Draining: close(c); break;
             case Phase::Writing: pump(c, now); break;
-            case Phase::Answering: break;
+            case Phase::Answering:
+            case Phase::Stalled: break;
             }
         }
     }
@@ -394,7 +400,7 @@ struct ConnectionLoop::Impl {
         auto rank = [&](const Connection& c) -> int {
             if (c.phase == Phase::Draining) return 0;
             if (c.phase == Phase::Head) return 1;
-            if (c.phase == Phase::Body) return c.reader.deadline() < behindAfter ? 2 : 3;
+            if (c.phase == Phase::Body || c.phase == Phase::Held) return c.reader.deadline() < behindAfter ? 2 : 3;
             return 9;
         };
         auto pick = [&](auto&& eligible, bool keepingPace) {
@@ -437,7 +443,11 @@ struct ConnectionLoop::Impl {
             pump(c, now);
             return;
         }
-        if (c.phase == Phase::Answering || c.phase == Phase::Writing) {
+        if (c.phase == Phase::Stalled) {
+            if (events & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) close(c);  // its client went
+            return;
+        }
+        if (c.phase == Phase::Answering || c.phase == Phase::Writing || c.phase == Phase::Held) {
             if (events & (EPOLLERR | EPOLLHUP)) close(c);
             return;
         }
@@ -460,6 +470,37 @@ struct ConnectionLoop::Impl {
     bool received(Connection& c, std::string_view bytes, TimePoint now) {
         using Verdict = RequestReader::Verdict;
         Verdict verdict = c.reader.read(bytes, now);
+        StreamPort* port = listeners[c.port]->spec.streams;
+        const uint64_t id = c.id;
+        if (verdict == Verdict::HeadWhole && port) {
+            c.phase = Phase::Body;
+            Link link(&c);
+            port->headWhole(link, c.reader.head());
+            if (link.order_ == Link::Order::Stream) {
+                c.streamed = true;
+                if (c.reader.continueAsked() && !link.sendContinue()) {
+                    close(c);
+                    return false;
+                }
+                verdict = c.reader.read({}, now);
+            } else if (link.order_ != Link::Order::Whole) {
+                return apply(c, link, now);
+            }
+        }
+        if (c.streamed && (verdict == Verdict::Waiting || verdict == Verdict::Whole)) {
+            std::string body = c.reader.takeBody();
+            Link link(&c);
+            if (!body.empty() || verdict == Verdict::Whole) port->bodyBytes(link, body, verdict == Verdict::Whole);
+            if (!connections.count(id)) return false;
+            if (link.order_ != Link::Order::None) return apply(c, link, now);
+            if (verdict == Verdict::Whole) {
+                // The port answers once its work is done.
+                c.phase = Phase::Answering;
+                setTimer(c, {});
+                setEvents(c, 0);
+                return false;
+            }
+        }
         if (verdict == Verdict::HeadWhole) {
             c.phase = Phase::Body;
             c.headOnly = c.reader.head().method == "HEAD";
@@ -495,6 +536,7 @@ struct ConnectionLoop::Impl {
         case Verdict::Whole:
             return dispatch(c);
         case Verdict::Refuse:
+            if (port) port->refused(c.reader.head(), c.reader.status());
             refuse(c, c.reader.status(), now);
             return false;
         case Verdict::Drop:
@@ -528,6 +570,15 @@ struct ConnectionLoop::Impl {
     }
 
     bool dispatch(Connection& c) {
+        if (StreamPort* port = listeners[c.port]->spec.streams) {
+            c.phase = Phase::Answering;
+            setTimer(c, {});
+            setEvents(c, 0);
+            Link link(&c);
+            port->bodyWhole(link, c.reader.takeBody());
+            apply(c, link, clock->now());
+            return false;
+        }
         c.phase = Phase::Answering;
         setTimer(c, {});
         setEvents(c, 0);
@@ -698,6 +749,16 @@ struct ConnectionLoop::Impl {
             std::lock_guard lock(mutex);
             stopped = stopping;
         }
+        if (c.drainAfter && !stopped) {
+            // What its client still sends is read and dropped for the linger.
+            c.drainAfter = false;
+            ::shutdown(c.fd, SHUT_WR);
+            c.reader.release();
+            c.phase = Phase::Draining;
+            setTimer(c, now + limits.linger);
+            setEvents(c, EPOLLIN | EPOLLRDHUP);
+            return;
+        }
         // The answer said so (a part of a body): the connection waits for its next request.
         if (keep && !stopped) {
             c.phase = Phase::Head;
@@ -719,6 +780,7 @@ struct ConnectionLoop::Impl {
 
     void close(Connection& c) {
         const uint64_t id = c.id;
+        if (StreamPort* port = listeners[c.port]->spec.streams) port->closed(id);
         setTimer(c, {});
         unreserve(c);
         closeSocket(c);
@@ -726,6 +788,66 @@ struct ConnectionLoop::Impl {
         --listener.open;
         if (auto it = listener.byClient.find(c.client); it != listener.byClient.end() && --it->second == 0) listener.byClient.erase(it);
         connections.erase(id);
+    }
+
+    // Does what a stream port asked of the connection in its call; true while it is read on.
+    bool apply(Connection& c, Link& link, TimePoint now) {
+        switch (link.order_) {
+        case Link::Order::None:
+        case Link::Order::Stream:
+            return true;
+        case Link::Order::Whole: {
+            const size_t need = static_cast<size_t>(c.reader.announcedLength());
+            if (bodyMemory + need > limits.bodyMemory) {
+                c.reader.refuse(503);
+                refuse(c, 503, now);
+                return false;
+            }
+            reserve(c, need);
+            return received(c, {}, now);
+        }
+        case Link::Order::Hold:
+            c.phase = Phase::Held;
+            setEvents(c, 0);
+            setTimer(c, c.reader.deadline());
+            return false;
+        case Link::Order::GoOn:
+            c.phase = c.reader.headWhole() ? Phase::Body : Phase::Head;
+            c.streamed = c.reader.headWhole();
+            setEvents(c, EPOLLIN | EPOLLRDHUP);
+            return received(c, {}, now);
+        case Link::Order::Stall:
+            c.phase = Phase::Stalled;
+            setTimer(c, {});
+            setEvents(c, EPOLLRDHUP);
+            return false;
+        case Link::Order::Answer:
+            c.drainAfter = c.reader.at(now) != RequestReader::Verdict::Whole;
+            startWriting(c, std::move(link.answer_), now);
+            return false;
+        case Link::Order::Close:
+            close(c);
+            return false;
+        }
+        return false;
+    }
+
+    void takePosts(TimePoint now) {
+        std::deque<std::pair<uint64_t, std::function<void(Link*)>>> ready;
+        {
+            std::lock_guard lock(mutex);
+            ready.swap(posts);
+        }
+        for (auto& [id, work] : ready) {
+            auto it = connections.find(id);
+            if (it == connections.end()) {
+                work(nullptr);
+                continue;
+            }
+            Link link(it->second.get());
+            work(&link);
+            if (connections.count(id)) apply(*it->second, link, now);
+        }
     }
 
     void wakeLoop() const {
@@ -803,6 +925,40 @@ void ConnectionLoop::stop() {
     ::close(impl_->epoll);
     ::close(impl_->wakeFd);
     impl_->epoll = impl_->wakeFd = -1;
+}
+
+uint64_t ConnectionLoop::Link::id() const { return static_cast<Impl::Connection*>(connection_)->id; }
+const std::string& ConnectionLoop::Link::client() const { return static_cast<Impl::Connection*>(connection_)->client; }
+int ConnectionLoop::Link::peerPort() const { return static_cast<Impl::Connection*>(connection_)->peerPort; }
+void ConnectionLoop::Link::stream() { order_ = Order::Stream; }
+void ConnectionLoop::Link::readWhole() { order_ = Order::Whole; }
+void ConnectionLoop::Link::hold() { order_ = Order::Hold; }
+void ConnectionLoop::Link::goOn() { order_ = Order::GoOn; }
+void ConnectionLoop::Link::stall() { order_ = Order::Stall; }
+void ConnectionLoop::Link::close() { order_ = Order::Close; }
+
+bool ConnectionLoop::Link::sendContinue() {
+    const int fd = static_cast<Impl::Connection*>(connection_)->fd;
+    return ::send(fd, kContinueLine.data(), kContinueLine.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+           static_cast<ssize_t>(kContinueLine.size());
+}
+
+void ConnectionLoop::Link::answer(int status, std::string body, std::string contentType) {
+    order_ = Order::Answer;
+    answer_ = Answer{};
+    answer_.status = status;
+    answer_.fields.emplace_back("Content-Type", std::move(contentType));
+    answer_.count = body.size();
+    answer_.body = std::make_shared<const std::string>(std::move(body));
+}
+
+void ConnectionLoop::post(uint64_t id, std::function<void(Link*)> work) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->stopping) return;
+        impl_->posts.emplace_back(id, std::move(work));
+    }
+    impl_->wakeLoop();
 }
 
 bool ConnectionLoop::running() const { return impl_->loopThread.joinable(); }

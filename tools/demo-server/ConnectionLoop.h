@@ -57,11 +57,61 @@ public:
     };
     using Handler = std::function<Answer(Incoming&)>;
 
+    // A connection of a port that serves its requests itself (StreamPort), as the port's calls see
+    // it. What the port asks of it is done once the call returns.
+    class Link {
+    public:
+        uint64_t id() const;
+        const std::string& client() const;
+        int peerPort() const;
+        // From a head: its body goes to the port as it arrives (StreamPort::bodyBytes), or is read
+        // whole into memory, within the bodies' budget, for StreamPort::bodyWhole.
+        void stream();
+        void readWhole();
+        // The connection is not read meanwhile (its deadline runs on); goOn() reads on.
+        void hold();
+        void goOn();
+        // It is not read, with no deadline, until its client goes.
+        void stall();
+        // "100 Continue" goes out now; false when it could not.
+        bool sendContinue();
+        // The answer goes out and the connection closes (after the linger, when its body had not
+        // all come).
+        void answer(int status, std::string body, std::string contentType = "application/json; charset=utf-8");
+        void close();
+
+    private:
+        friend class ConnectionLoop;
+        enum class Order { None, Stream, Whole, Hold, GoOn, Stall, Answer, Close };
+        Link(void* connection) : connection_(connection) {}
+        void* connection_;
+        Order order_ = Order::None;
+        Answer answer_;
+    };
+
+    // A port whose requests are read by the loop and served by the port itself, on the loop's
+    // thread (its calls must not wait: file work goes elsewhere, and comes back with post()).
+    class StreamPort {
+    public:
+        virtual ~StreamPort() = default;
+        // A request's head has come, its body one the port takes: the port says where the body
+        // goes (Link::stream, readWhole), or answers, holds or closes the connection.
+        virtual void headWhole(Link& link, const RequestHead& head) = 0;
+        // Bytes of a streamed body; `last` once all have come.
+        virtual void bodyBytes(Link& link, std::string_view bytes, bool last) = 0;
+        virtual void bodyWhole(Link& link, std::string body) = 0;
+        // A request refused from its head by the loop (the port may record it).
+        virtual void refused(const RequestHead& head, int status) = 0;
+        // The connection has closed.
+        virtual void closed(uint64_t id) = 0;
+    };
+
     struct PortSpec {
         std::string host = "127.0.0.1";
         int port = 0;  // 0: a free port
         PortLimits limits;
-        Handler handler;
+        Handler handler;         // or:
+        StreamPort* streams = nullptr;
         // Of each accepted socket, when given (the system doubles it for its own bookkeeping).
         int sendBufferBytes = 0;
     };
@@ -82,6 +132,8 @@ public:
     bool running() const;
     // The loop looks again at the answers paused for the server (Answer::released).
     void wake();
+    // Runs `work` on the loop's thread with the connection's link (null when it has closed).
+    void post(uint64_t id, std::function<void(Link*)> work);
 
     // The answer the loop writes for a refusal from the head.
     static std::string refusal(int status);

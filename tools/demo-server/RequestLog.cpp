@@ -4,10 +4,35 @@
 
 namespace demo {
 
+namespace {
+
+size_t contentOf(const Request& r) {
+    size_t bytes = r.body.size();
+    for (const auto& [key, value] : r.form) bytes += key.size() + value.size();
+    for (const auto& part : r.parts) bytes += part.content.size();
+    return bytes;
+}
+
+// Lets go of what the request carried, all but its short form values.
+void shed(Request& r) {
+    std::string().swap(r.body);
+    std::vector<FormPart>().swap(r.parts);
+    for (auto& [key, value] : r.form)
+        if (value.size() > RequestLog::kShortValue) std::string().swap(value);
+}
+
+}  // namespace
+
 void RequestLog::add(Request request) {
     {
         std::lock_guard lock(mutex_);
+        held_ += contentOf(request);
         requests_.push_back(std::move(request));
+        while (held_ > kContentBytes && kept_ + 1 < requests_.size()) {
+            Request& oldest = requests_[kept_++];
+            held_ -= contentOf(oldest);
+            shed(oldest);
+        }
     }
     changed_.notify_all();
 }
@@ -50,7 +75,8 @@ size_t RequestLog::count(std::string_view path) const {
 
 void RequestLog::clear() {
     std::lock_guard lock(mutex_);
-    requests_.clear();
+    std::vector<Request>().swap(requests_);
+    held_ = kept_ = 0;
 }
 
 bool RequestLog::waitForCount(size_t n, std::chrono::milliseconds timeout) const {

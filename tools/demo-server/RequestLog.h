@@ -12,10 +12,16 @@
 
 namespace demo {
 
-// Every request the server received, in arrival order. Thread-safe: the server's threads add
-// while a test reads.
+// Every request the server received, in arrival order. What the requests carried (bodies, form
+// values, parts) is kept for the latest of them, kContentBytes together: past that, the oldest
+// requests' bodies and parts are let go, and their form values longer than kShortValue (their
+// method, path, query and short fields stay). So a client that sends the largest bodies it may
+// without end does not grow the server. Thread-safe: the server's threads add while a test reads.
 class RequestLog {
 public:
+    static constexpr size_t kContentBytes = 16 << 20;
+    static constexpr size_t kShortValue = 1024;
+
     void add(Request request);
 
     std::vector<Request> all() const;
@@ -33,6 +39,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<Request> requests_;
+    size_t held_ = 0;     // content bytes of the requests from kept_ on
+    size_t kept_ = 0;     // the first request whose content is kept
 };
 
 }  // namespace demo

@@ -661,32 +661,49 @@ int main() {
         f.afterMB = server.memory().first;
         met = reportCase("6,000 bodies of another client, each under its route's cap", f, what, false) && met;
     }
-    // On the upload port: another client's 130 uploads kept at 40 KiB a second, beside the rounds'
-    // uploads, under a limit of 1,024 open files.
+    // On the upload port: another client's 130 uploads kept at 40 KiB a second, each one the
+    // server closes replaced at once by a new one (so that the client holds every connection it
+    // can), beside the rounds' uploads, under a limit of 1,024 open files.
     {
         ServerChild server(dir, 1024, 10s);
         std::vector<int> uploads;
         std::atomic<bool> done{false};
-        std::thread drip;
+        std::atomic<int> replaced{0};
+        std::thread keeper;
         const Figures f = runCase(
             server,
             [&](int uploadPort) {
-                for (int i = 0; i < 130; ++i) {
-                    const std::string head = uploadHead(server.port(), fileNamed("kept " + std::to_string(i), 8 << 20));
+                int files = 0;
+                auto kept = [&, uploadPort] {
+                    const std::string head = uploadHead(server.port(), fileNamed("kept " + std::to_string(files++), 8 << 20));
                     if (head.empty()) {
                         std::fprintf(stderr, "the all-in-one check gave no upload\n");
                         std::exit(2);
                     }
-                    uploads.push_back(connectTo(uploadPort, "127.0.0.2"));
-                    sendAll(uploads.back(), head + "kept");
-                }
-                drip = dripping(uploads, std::string(4096, 'm'), 100ms, done);
+                    const int fd = connectTo(uploadPort, "127.0.0.2");
+                    sendAll(fd, head + "kept");
+                    return fd;
+                };
+                for (int i = 0; i < 130; ++i) uploads.push_back(kept());
+                keeper = std::thread([&, kept] {
+                    const std::string piece(4096, 'm');
+                    while (!done) {
+                        for (int& fd : uploads) {
+                            if (sendAll(fd, piece) && !fateOf(fd).closed) continue;
+                            ::close(fd);
+                            fd = kept();
+                            ++replaced;
+                        }
+                        std::this_thread::sleep_for(100ms);
+                    }
+                });
             },
             true);
         done = true;
-        drip.join();
-        met = reportCase("130 uploads of another client kept at 40 KiB a second, under a limit of 1,024 open files", f, fates(uploads),
-                         false) &&
+        keeper.join();
+        met = reportCase("130 uploads of another client kept at 40 KiB a second, each closed one replaced, under a limit of 1,024 "
+                         "open files",
+                         f, fates(uploads) + " (" + std::to_string(replaced.load()) + " replaced)", false) &&
               met;
         closeAll(uploads);
     }

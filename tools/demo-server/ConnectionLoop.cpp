@@ -920,6 +920,9 @@ void ConnectionLoop::stop() {
     for (auto& thread : impl_->answering) thread.join();
     impl_->answering.clear();
     impl_->answers.clear();
+    // What was posted for connections now closed.
+    for (auto& [id, work] : impl_->posts) work(nullptr);
+    impl_->posts.clear();
     for (auto& listener : impl_->listeners)
         if (listener->fd >= 0) ::close(listener->fd), listener->fd = -1;
     ::close(impl_->epoll);
@@ -955,10 +958,13 @@ void ConnectionLoop::Link::answer(int status, std::string body, std::string cont
 void ConnectionLoop::post(uint64_t id, std::function<void(Link*)> work) {
     {
         std::lock_guard lock(impl_->mutex);
-        if (impl_->stopping) return;
-        impl_->posts.emplace_back(id, std::move(work));
+        if (!impl_->stopping) {
+            impl_->posts.emplace_back(id, std::move(work));
+            impl_->wakeLoop();
+            return;
+        }
     }
-    impl_->wakeLoop();
+    work(nullptr);  // the connection has closed with the loop
 }
 
 bool ConnectionLoop::running() const { return impl_->loopThread.joinable(); }

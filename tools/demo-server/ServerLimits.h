@@ -50,7 +50,7 @@ struct ServerLimits {
     size_t minBodyBytesPerSecond = 32 * 1024;
     // The longest size line (with its extensions) of a chunk.
     size_t chunkLineCap = 4096;
-    size_t bodyMemory = size_t{64} << 20;
+    size_t bodyMemory = size_t{32} << 20;
     size_t clientShareDivisor = 8;
     size_t clientShareFloor = 4;
     std::chrono::milliseconds linger{1000};

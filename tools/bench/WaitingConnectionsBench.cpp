@@ -686,15 +686,17 @@ int main() {
                 };
                 for (int i = 0; i < 130; ++i) uploads.push_back(kept());
                 keeper = std::thread([&, kept] {
+                    // 4 KiB every tenth of a second, by the clock (the pace holds however long a
+                    // round of sends takes).
                     const std::string piece(4096, 'm');
-                    while (!done) {
+                    for (auto tick = Clock::now(); !done; tick += 100ms) {
                         for (int& fd : uploads) {
                             if (sendAll(fd, piece) && !fateOf(fd).closed) continue;
                             ::close(fd);
                             fd = kept();
                             ++replaced;
                         }
-                        std::this_thread::sleep_for(100ms);
+                        std::this_thread::sleep_until(tick + 100ms);
                     }
                 });
             },

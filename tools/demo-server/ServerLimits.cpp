@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "DemoServer.h"
+#include "UploadService.h"
+
 namespace demo {
 
 namespace {
@@ -41,21 +44,20 @@ PortLimits ServerLimits::apiDefaults() {
     api.headCap = 64 * 1024;
     // The app's forms of ids and short fields hold a few hundred bytes; the paths whose forms carry
     // what a person wrote, at no length the app bounds, more. Media go to the upload port.
-    api.defaultBodyCap = 8 * 1024;
+    api.defaultBodyCap = DemoServer::kFormBodyCap;
     for (const char* written : {"topic/edit.json", "topic/video.json", "act/join.json", "act/addReply.json", "reply/add.json",
                                 "append/advise.json", "feedback/ceo.json", "order/appraise.json", "exchange/apply.json",
                                 "user/edit.json"})
-        api.bodyCaps.emplace_back(written, 256 * 1024);
+        api.bodyCaps.emplace_back(written, DemoServer::kWrittenBodyCap);
     return api;
 }
 
 PortLimits ServerLimits::uploadDefaults() {
     PortLimits uploads;
-    uploads.headCap = 16 * 1024;
-    uploads.defaultBodyCap = 64 * 1024;
-    // The largest file: 120 s at 35 Mbit/s, well above the app's largest video. It goes to a
-    // part file, never to memory.
-    uploads.bodyCaps.emplace_back("quoxelupload/v2/upload.json", size_t{512} << 20);
+    uploads.headCap = UploadService::kMaxHeadBytes;
+    uploads.defaultBodyCap = UploadService::kSmallBodyCap;
+    // The largest file goes to a part file, never to memory.
+    uploads.bodyCaps.emplace_back(UploadService::kUploadPath, static_cast<size_t>(UploadService::kMaxFileBytes));
     uploads.takesChunked = false;
     return uploads;
 }

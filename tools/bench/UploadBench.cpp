@@ -23,6 +23,7 @@
 
 #include "BestOf.h"
 #include "Core/AppEnvironment.h"
+#include "Core/QAVLoginUtil.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVUpLoadFileModel.h"
 #include "DemoServer.h"
@@ -68,6 +69,9 @@ struct Setup {
                                                   {"PName", "zarv"}}));
         fnd::Bundle::setResourcePath(dir / "resources");
         fnd::UserDefaults::standard()->setInteger(42, "selfuid");
+        // Signed in: the upload service serves the owner of a live session alone.
+        zarv::QAVLoginUtil::setSelfToken("tok-42");
+        api.addSession("tok-42", 42);
 
         std::mt19937_64 rng(20260305);
         file.resize(kFileSize);
@@ -138,7 +142,8 @@ BENCHMARK(BM_AppUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 std::string curlUploadUrl(Setup& s, const std::string& sha1) {
     fnd::Files::writeFileAtomically(s.filePath, s.file);
     httplib::Client client(s.api.host(), s.api.port());
-    auto reply = client.Get("/apiv2/allinone.json?sha1=" + sha1 + "&size=" + std::to_string(kFileSize) + "&suffix=mov");
+    auto reply = client.Get("/apiv2/allinone.json?sha1=" + sha1 + "&size=" + std::to_string(kFileSize) + "&suffix=mov",
+                            {{"token", "tok-42"}});
     auto a = nlohmann::json::parse(reply ? reply->body : "{}", nullptr, false)["attachment"];
     if (!a.is_object() || !a["uploadip"].is_string() || !a["mid"].is_number_integer() || !a["upid"].is_number_integer()) return "";
     return "http://" + a["uploadip"].get<std::string>() + "/quoxelupload/v2/upload.json?uid=42&mid=" +
@@ -148,7 +153,8 @@ std::string curlUploadUrl(Setup& s, const std::string& sha1) {
 
 // curl posting the file to url; whether the service answered 200.
 bool curlUpload(Setup& s, const std::string& url) {
-    const std::string command = "curl -s -o /dev/null -w '%{http_code}' --data-binary @'" + s.filePath.string() + "' '" + url + "'";
+    const std::string command = "curl -s -o /dev/null -w '%{http_code}' -H 'token: tok-42' --data-binary @'" +
+                                s.filePath.string() + "' '" + url + "'";
     FILE* p = ::popen(command.c_str(), "r");
     char code[8] = {};
     if (p) {

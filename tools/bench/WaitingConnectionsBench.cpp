@@ -194,6 +194,7 @@ public:
             options.requestHeadDeadline = deadlines;
             options.requestBodyDeadline = deadlines;
             demo::DemoServer server(options);
+            server.addSession("tok-42", 42);  // the uploads' user, signed in
             uploads.start();
             uploads.attach(server);
             server.start();
@@ -245,7 +246,8 @@ std::string uploadHead(int apiPort, const std::string& file) {
     httplib::Client api("127.0.0.1", apiPort);
     api.set_read_timeout(30, 0);
     auto check = api.Get("/apiv2/allinone.json?filename=nill&sha1=" + fnd::Digest::sha1Hex(file) +
-                         "&suffix=mov&upchannel=3&size=" + std::to_string(file.size()) + "&f=0");
+                         "&suffix=mov&upchannel=3&size=" + std::to_string(file.size()) + "&f=0",
+                         {{"token", "tok-42"}});
     if (!check) return {};
     const auto reply = nlohmann::json::parse(check->body, nullptr, false);
     if (!reply.is_object() || !reply["attachment"].is_object()) return {};
@@ -254,7 +256,7 @@ std::string uploadHead(int apiPort, const std::string& file) {
     return "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(a.value("mid", 0)) +
            "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
            "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") +
-           "\r\nContent-Length:" + std::to_string(file.size()) + "\r\n\r\n";
+           "\r\nContent-Length:" + std::to_string(file.size()) + "\r\ntoken:tok-42\r\n\r\n";
 }
 
 // Uploads the file the app's way: the all-in-one check, then the raw POST on a new connection;

@@ -77,7 +77,8 @@ struct UploadRequest {
 // - A body must arrive within Options::bodyDeadline of its head's end, a second longer for each
 //   ConnectionServer::kMinBodyBytesPerSecond that has arrived (what the head announces earns
 //   nothing); else the connection is closed without an answer (an upload keeps what arrived, and
-//   the app resumes from there). An upload stalled by a test's Fault::stall waits for its client.
+//   the app resumes from there). An upload stalled by a test's Fault::stall waits for its client,
+//   and one whose part the file thread readies or finishes is not read until it has.
 // - At most Options::maxConnections connections are open at once. A connection accepted at the
 //   cap closes one refused a moment ago, else the one that has waited longest for its request
 //   head, else the one whose body is furthest behind the pace its deadline asks (less than the

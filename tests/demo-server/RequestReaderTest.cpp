@@ -32,13 +32,13 @@ struct Piece {
     std::chrono::milliseconds after{0};
 };
 
-struct Outcome {
+struct ReadOutcome {
     Verdict verdict;
     int status = 0;
 };
 
 // Feeds the pieces as the loop does (going on after a whole head) and answers the last verdict.
-Outcome readAll(const demo::ServerLimits& limits, const demo::PortLimits& port, const std::vector<Piece>& pieces,
+ReadOutcome readAll(const demo::ServerLimits& limits, const demo::PortLimits& port, const std::vector<Piece>& pieces,
                 std::string* body = nullptr) {
     const auto start = std::chrono::steady_clock::time_point{} + 1h;
     RequestReader reader(limits, port, start);
@@ -122,7 +122,7 @@ TEST(RequestReaderTest, AnswersFromTheBytesAndTheTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string body;
-        const Outcome outcome = readAll(l, c.port, c.pieces, &body);
+        const ReadOutcome outcome = readAll(l, c.port, c.pieces, &body);
         EXPECT_STREQ(nameOf(outcome.verdict), nameOf(c.verdict));
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(body, c.body);

@@ -1,5 +1,5 @@
 // The upload service's listener: what a connection must send, and by when, to be served, and how
-// many connections it keeps; its answers to requests it does not take.
+// many connections it keeps; its answers to requests it does not take; whose uploads it takes.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -42,6 +42,8 @@ protected:
         ZarvTest::SetUp();
         fs::create_directories(tempDir() / "data");
         api_ = std::make_unique<demo::DemoServer>(demo::DemoServer::Options{tempDir() / "data"});
+        api_->addSession("tok-42", 42);
+        api_->addSession("tok-43", 43);
     }
     void TearDown() override {
         if (uploads_) uploads_->stop();
@@ -49,8 +51,10 @@ protected:
         ZarvTest::TearDown();
     }
 
-    void start(std::chrono::milliseconds headDeadline, std::chrono::milliseconds bodyDeadline, size_t maxConnections = 0) {
+    void start(std::chrono::milliseconds headDeadline, std::chrono::milliseconds bodyDeadline, size_t maxConnections = 0,
+               int64_t bytesPerUser = UploadService::kMaxBytesPerUser) {
         UploadService::Options options{tempDir() / "store"};
+        options.bytesPerUser = bytesPerUser;
         options.headDeadline = headDeadline;
         options.bodyDeadline = bodyDeadline;
         options.maxConnections = maxConnections;
@@ -60,24 +64,43 @@ protected:
         api_->start();
     }
 
-    // The all-in-one check's envelope for a file of that SHA-1 and size.
-    nlohmann::json allInOne(const std::string& sha1, int64_t size) {
+    // The all-in-one check's envelope for a file of that SHA-1 and size, asked with a session token
+    // (and naming a uid, when one is given).
+    nlohmann::json allInOne(const std::string& sha1, int64_t size, const std::string& token = "tok-42", int64_t uid = 0) {
         httplib::Client client("127.0.0.1", api_->port());
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("token", token);
         auto reply = client.Get("/apiv2/allinone.json?filename=nill&sha1=" + sha1 + "&suffix=mov&upchannel=3&size=" +
-                                std::to_string(size) + "&f=0");
+                                std::to_string(size) + "&f=0" + (uid > 0 ? "&uid=" + std::to_string(uid) : ""), headers);
         return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
     }
 
     // The head of the app's upload request for the file, from the position the all-in-one check
-    // gave, with the headers `extra` besides.
-    std::string uploadHead(const std::string& file, const std::string& extra = "") {
+    // gave, with the headers `extra` besides (user 42's token among them).
+    std::string uploadHead(const std::string& file, const std::string& extra = "token:tok-42\r\n") {
         const auto check = allInOne(fnd::Digest::sha1Hex(file), static_cast<int64_t>(file.size()));
         const auto& a = check["attachment"];
         EXPECT_EQ(a.value("status", -1), 0) << check.dump();
-        return "POST /" + std::string(UploadService::kUploadPath) + "?uid=42&mid=" + std::to_string(a.value("mid", 0)) +
-               "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
-               "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") + "\r\nContent-Length:" +
-               std::to_string(file.size()) + "\r\n" + extra + "\r\n";
+        return headFor(a.value("upid", int64_t{0}), a.value("mid", int64_t{0}), a.value("uploadpos", int64_t{0}),
+                       static_cast<int64_t>(file.size()), extra);
+    }
+    std::string headFor(int64_t upid, int64_t mid, int64_t position, int64_t length, const std::string& extra,
+                        int64_t uid = 42) {
+        return "POST /" + std::string(UploadService::kUploadPath) + "?uid=" + std::to_string(uid) + "&mid=" + std::to_string(mid) +
+               "&upid=" + std::to_string(upid) + "&uploadpos=" + std::to_string(position) +
+               "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + uploads_->hostPort() + "\r\nContent-Length:" +
+               std::to_string(length) + "\r\n" + extra + "\r\n";
+    }
+    // The upload host's answer to a small call (its status line's code, and the envelope's).
+    std::pair<int, nlohmann::json> smallCall(const std::string& method, const std::string& path, const std::string& params,
+                                             const std::string& token) {
+        httplib::Client client("127.0.0.1", uploads_->port());
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("token", token);
+        auto reply = method == "GET" ? client.Get("/" + path + "?" + params, headers)
+                                     : client.Post("/" + path, headers, params, "application/x-www-form-urlencoded");
+        if (!reply) return {0, nullptr};
+        return {reply->status, nlohmann::json::parse(reply->body, nullptr, false)};
     }
 
     // What the service answered the connection's request (the connection then closes): its
@@ -295,6 +318,108 @@ TEST_F(UploadLimitsTest, AtTheCapTheUploadFurthestBehindMakesRoom) {
     ASSERT_TRUE(second->send(secondFile->substr(1 << 20)));
     EXPECT_EQ(answerTo(*paced), 200) << paced->received();
     EXPECT_EQ(answerTo(*second), 200) << second->received();
+}
+
+// Every call answers a live session only: no token, a token of no session, or a `uid` naming
+// someone else than the token's user are refused at the all-in-one check, the upload, the resume
+// query and the end notice, and nothing is held for them.
+TEST_F(UploadLimitsTest, OnlyALiveSessionIsServed) {
+    start(10min, 10min);
+    const std::string file(5000, 'f');
+    const std::string sha1 = fnd::Digest::sha1Hex(file);
+    const auto offer = allInOne(sha1, 5000)["attachment"];
+    const int64_t upid = offer.value("upid", int64_t{0}), mid = offer.value("mid", int64_t{0});
+    const std::string ids = "upid=" + std::to_string(upid) + "&mid=" + std::to_string(mid);
+    struct Case {
+        const char* name;
+        std::string token;
+        int64_t uid;
+    };
+    for (const Case& c : {Case{"no token", "", 42}, Case{"a token of no session", "tok-gone", 42},
+                          Case{"another user's uid", "tok-43", 42}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(allInOne(fnd::Digest::sha1Hex("other"), 10, c.token, c.uid)["status"], 401);
+        const std::string tokenLine = c.token.empty() ? "" : "token:" + c.token + "\r\n";
+        RawConnection upload(uploads_->port());
+        ASSERT_TRUE(upload.send(headFor(upid, mid, 0, 5000, tokenLine, c.uid) + file));
+        EXPECT_EQ(answerTo(upload), 401) << upload.received();
+        const std::string asUid = "uid=" + std::to_string(c.uid) + "&";
+        EXPECT_EQ(smallCall("GET", UploadService::kGetUploadPath, asUid + ids, c.token).second["status"], 401);
+        EXPECT_EQ(smallCall("POST", UploadService::kUploadOverPath, asUid + ids + "&sha1=" + sha1, c.token).second["status"], 401);
+    }
+    EXPECT_EQ(uploads_->bytesHeld(upid), 0);
+    EXPECT_EQ(uploads_->upidFor(fnd::Digest::sha1Hex("other")), 0);
+
+    RawConnection upload(uploads_->port());
+    ASSERT_TRUE(upload.send(headFor(upid, mid, 0, 5000, "token:tok-42\r\n") + file));
+    EXPECT_EQ(answerTo(upload), 200) << upload.received();
+    EXPECT_EQ(smallCall("POST", UploadService::kUploadOverPath, ids + "&sha1=" + sha1, "tok-42").second["status"], 200);
+}
+
+// An upload id is its user's: another user can neither send to it, ask how much it holds nor end
+// it (answered as an unknown id), and the same file asked by another user is an upload of theirs.
+TEST_F(UploadLimitsTest, AnUploadIdIsItsUsersAlone) {
+    start(10min, 10min);
+    const std::string file(5000, 'o');
+    const std::string sha1 = fnd::Digest::sha1Hex(file);
+    const auto offer = allInOne(sha1, 5000)["attachment"];
+    const int64_t upid = offer.value("upid", int64_t{0}), mid = offer.value("mid", int64_t{0});
+    const std::string ids = "upid=" + std::to_string(upid) + "&mid=" + std::to_string(mid);
+    {
+        RawConnection part(uploads_->port());
+        ASSERT_TRUE(part.send(headFor(upid, mid, 0, 5000, "token:tok-42\r\n") + file.substr(0, 2000)));
+        ASSERT_TRUE(within20s([&] { return uploads_->bytesHeld(upid) == 2000; }));
+    }
+
+    RawConnection theirs(uploads_->port());
+    ASSERT_TRUE(theirs.send(headFor(upid, mid, 2000, 5000, "token:tok-43\r\n", 43) + file.substr(2000)));
+    EXPECT_EQ(answerTo(theirs), 404) << theirs.received();
+    EXPECT_EQ(smallCall("GET", UploadService::kGetUploadPath, ids, "tok-43").second["status"], 404);
+    EXPECT_EQ(smallCall("POST", UploadService::kUploadOverPath, ids + "&sha1=" + sha1, "tok-43").second["status"], 404);
+    const auto theirOffer = allInOne(sha1, 5000, "tok-43")["attachment"];
+    EXPECT_NE(theirOffer.value("upid", int64_t{0}), upid);
+    EXPECT_EQ(theirOffer.value("uploadpos", int64_t{-1}), 0);
+
+    const auto held = smallCall("GET", UploadService::kGetUploadPath, ids, "tok-42").second;
+    EXPECT_EQ(held["attachment"].value("byte", int64_t{-1}), 2000) << held.dump();
+    EXPECT_EQ(uploads_->bytesHeldBy(42), 2000);
+    EXPECT_EQ(uploads_->bytesHeldBy(43), 0);
+}
+
+// The parts of one user's uploads hold their share at most: a file that would pass it beside what
+// the user's other parts hold is refused at the all-in-one check with a message the app shows,
+// and of two uploads growing side by side the one that passes it is emptied and refused (its
+// resume query then says why), while the other completes; another user keeps a share of their own.
+TEST_F(UploadLimitsTest, EachUsersPartsHoldTheirShareAtMost) {
+    start(10min, 10min, 0, 100000);
+    const std::string first(60000, '1'), second(60000, '2'), third(60000, '3');
+    const std::string firstHead = uploadHead(first);
+    const int64_t firstUpid = uploads_->upidFor(fnd::Digest::sha1Hex(first));
+    RawConnection growing(uploads_->port());
+    ASSERT_TRUE(growing.send(firstHead));
+    const auto secondOffer = allInOne(fnd::Digest::sha1Hex(second), 60000)["attachment"];
+    const int64_t secondUpid = secondOffer.value("upid", int64_t{0}), secondMid = secondOffer.value("mid", int64_t{0});
+    RawConnection beside(uploads_->port());
+    ASSERT_TRUE(beside.send(headFor(secondUpid, secondMid, 0, 60000, "token:tok-42\r\n")));
+    ASSERT_TRUE(within20s([&] { return uploads_->requestCount(UploadService::kUploadPath) == 2; }));
+    ASSERT_TRUE(growing.send(first.substr(0, 50000)));
+    ASSERT_TRUE(within20s([&] { return uploads_->bytesHeld(firstUpid) == 50000; }));
+
+    ASSERT_TRUE(beside.send(second));
+    EXPECT_EQ(answerTo(beside), 413) << beside.received();
+    EXPECT_EQ(uploads_->bytesHeld(secondUpid), 0);
+    EXPECT_EQ(uploads_->bytesHeldBy(42), 50000);
+    const auto why = smallCall("GET", UploadService::kGetUploadPath,
+                               "upid=" + std::to_string(secondUpid) + "&mid=" + std::to_string(secondMid), "tok-42").second;
+    EXPECT_EQ(why["status"], 413) << why.dump();
+    const auto refused = allInOne(fnd::Digest::sha1Hex(third), 60000);
+    EXPECT_EQ(refused["status"], 413) << refused.dump();
+    EXPECT_EQ(refused["message"], "上传中的文件过多,请稍后再试");
+    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 60000, "tok-43")["attachment"]["status"], 0);
+
+    ASSERT_TRUE(growing.send(first.substr(50000)));
+    EXPECT_EQ(answerTo(growing), 200) << growing.received();
+    EXPECT_EQ(uploads_->bytesHeldBy(42), 0);
 }
 
 }  // namespace

@@ -212,6 +212,9 @@ public:
             options.limits.headDeadline = deadlines;
             options.limits.bodyDeadline = deadlines;
             demo::DemoServer server(options);
+            // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
+            server.addSession("tok-42", 42);
+            for (int64_t uid = 1000; uid < 2200; ++uid) server.addSession("tok-" + std::to_string(uid), uid);
             uploads.start();
             uploads.attach(server);
             server.start();
@@ -257,22 +260,24 @@ std::string fileNamed(const std::string& name, size_t size) {
     return file;
 }
 
-// The all-in-one check of the file: the head of its upload request, or "" when the check did not
-// give an upload.
-std::string uploadHead(int apiPort, const std::string& file) {
+// The all-in-one check of the file by a signed-in user: the head of its upload request, or "" when
+// the check did not give an upload.
+std::string uploadHead(int apiPort, const std::string& file, int64_t uid = 42) {
+    const std::string token = "tok-" + std::to_string(uid);
     httplib::Client api("127.0.0.1", apiPort);
     api.set_read_timeout(30, 0);
     auto check = api.Get("/apiv2/allinone.json?filename=nill&sha1=" + fnd::Digest::sha1Hex(file) +
-                         "&suffix=mov&upchannel=3&size=" + std::to_string(file.size()) + "&f=0");
+                         "&suffix=mov&upchannel=3&size=" + std::to_string(file.size()) + "&f=0",
+                         {{"token", token}});
     if (!check) return {};
     const auto reply = nlohmann::json::parse(check->body, nullptr, false);
     if (!reply.is_object() || !reply["attachment"].is_object()) return {};
     const auto& a = reply["attachment"];
     if (a.value("status", -1) != 0) return {};
-    return "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(a.value("mid", 0)) +
+    return "POST /quoxelupload/v2/upload.json?uid=" + std::to_string(uid) + "&mid=" + std::to_string(a.value("mid", 0)) +
            "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
            "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") +
-           "\r\nContent-Length:" + std::to_string(file.size()) + "\r\n\r\n";
+           "\r\nContent-Length:" + std::to_string(file.size()) + "\r\ntoken:" + token + "\r\n\r\n";
 }
 
 // Uploads the file the app's way: the all-in-one check, then the raw POST on a new connection;
@@ -593,7 +598,9 @@ int main() {
             server,
             [&](int uploadPort) {
                 for (int i = 0; i < 1100; ++i) {
-                    const std::string head = uploadHead(server.port(), fileNamed("dripped " + std::to_string(i), 1024 * 1024));
+                    // Each its own client's: one user's uploads in progress hold a share of the service.
+                    const std::string head =
+                        uploadHead(server.port(), fileNamed("dripped " + std::to_string(i), 1024 * 1024), 1000 + i);
                     if (head.empty()) {
                         std::fprintf(stderr, "the all-in-one check gave no upload\n");
                         std::exit(2);

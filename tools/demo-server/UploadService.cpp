@@ -12,12 +12,11 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -32,6 +31,7 @@
 #include "DemoServer.h"
 #include "HeadFields.h"
 #include "Reply.h"
+#include "UploadStore.h"
 
 namespace demo {
 
@@ -51,54 +51,11 @@ std::optional<int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
-bool isSha1Name(std::string_view s) {
-    return s.size() == 40 &&
-           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-std::string toHex(const unsigned char* bytes, size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < n; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
-// Incremental SHA-1.
-class Sha1 {
-public:
-    Sha1() : ctx_(EVP_MD_CTX_new()) { reset(); }
-    ~Sha1() { EVP_MD_CTX_free(ctx_); }
-    Sha1(const Sha1&) = delete;
-    Sha1& operator=(const Sha1&) = delete;
-    void reset() { EVP_DigestInit_ex(ctx_, EVP_sha1(), nullptr); }
-    void update(const void* data, size_t n) { EVP_DigestUpdate(ctx_, data, n); }
-    // The digest of what was fed so far; the state goes on unchanged.
-    std::string hex() const {
-        EVP_MD_CTX* copy = EVP_MD_CTX_new();
-        EVP_MD_CTX_copy_ex(copy, ctx_);
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int len = 0;
-        EVP_DigestFinal_ex(copy, md, &len);
-        EVP_MD_CTX_free(copy);
-        return toHex(md, len);
-    }
-    static std::string of(std::string_view bytes) {
-        Sha1 s;
-        s.update(bytes.data(), bytes.size());
-        return s.hex();
-    }
-
-private:
-    EVP_MD_CTX* ctx_;
-};
-
 std::string reasonFor(int status) {
     switch (status) {
     case 200: return "OK";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
@@ -151,18 +108,6 @@ UploadService::Fault UploadService::Fault::answer(int httpStatus, int64_t atByte
 UploadService::Fault UploadService::Fault::stall(int64_t atByte) { return Fault{Kind::Stall, atByte, 0}; }
 
 struct UploadService::Impl {
-    // One upload id: the bytes held so far live in parts/<upid>, hashed as they arrive.
-    struct Upload {
-        int64_t upid = 0;
-        int64_t mid = 0;
-        std::string sha1;
-        int64_t size = 0;
-        int64_t held = 0;
-        bool complete = false;
-        uint64_t generation = 0;  // bumped by each upload connection; an older one stops writing
-        std::unique_ptr<Sha1> hash = std::make_unique<Sha1>();  // over [0, held)
-    };
-
     // One connection of the listener, as its poll loop serves it.
     struct Connection {
         enum class Phase {
@@ -171,9 +116,11 @@ struct UploadService::Impl {
             Upload,   // an upload's body arriving, written into its part file
             Drain,    // an upload's body arriving, read and dropped
             Stalled,  // a test's fault: not read, until the client goes or the service stops
+            Working,  // its upload's part being resumed or finished on the file thread: not read
             Refused,  // answered from its head: what comes is read and dropped, for a while
         };
         int fd = -1;
+        uint64_t id = 0;  // the loop's serial number of it, by which the file thread's answers find it
         Phase phase = Phase::Head;
         Clock::time_point accepted;
         Clock::time_point headWhole;
@@ -187,111 +134,98 @@ struct UploadService::Impl {
         uint64_t recordEpoch = 0;
         int64_t bodyArrived = 0;  // bytes of the body that have arrived
         int64_t bodyLeft = 0;     // Body, Drain: bytes of the body still to come
-        // Upload: the upload it resumes, the part file it writes, its generation, the fault it
-        // meets and the file offset where that strikes (past the end: never), the offset it
-        // writes next.
-        Upload* upload = nullptr;
-        int fileFd = -1;
-        uint64_t generation = 0;
+        // Upload: its hold on the upload's part (where it writes next), the fault it meets and
+        // the file offset where that strikes (past the end: never); Working: the body bytes that
+        // came with the head.
+        UploadStore::Writer writer;
         std::optional<Fault> fault;
         int64_t strikeAt = 0;
-        int64_t at = 0;
+        std::string early;
         // Drain: the answer once the body has come (0: none).
         int answerStatus = 0;
         std::string answerBody;
         size_t dropped = 0;  // Refused: bytes dropped
     };
 
-    explicit Impl(Options o) : options(std::move(o)) {}
+    explicit Impl(Options o)
+        : options(std::move(o)),
+          store(options.storeDir,
+                UploadStore::Limits{kMaxFileBytes, options.bytesPerUser, kMaxPartsPerUser,
+                                    std::chrono::duration_cast<std::chrono::milliseconds>(kPartIdleTime), kHashCheckpointBytes},
+                options.clock) {}
 
     Options options;
+    UploadStore store;
     size_t cap = 0;   // the most connections open at once (set by start())
     size_t open = 0;  // connections open (the poll loop's)
     int listenFd = -1;
     int wakeFd = -1;
     std::atomic<int> port{0};
     std::thread loopThread;
+    uint64_t nextConnectionId = 1;  // the loop's
+
+    // The file thread: resumes and finishes parts, one at a time, and hands each answer to the loop.
+    std::thread fileThread;
+    std::mutex workMutex;  // the two below
+    std::condition_variable workCame;
+    std::deque<std::function<void()>> work;
+    bool workEnds = false;
+    // Answers for the loop, each for the connection of that id (null when it is gone).
+    std::mutex readyMutex;
+    std::vector<std::pair<uint64_t, std::function<void(Connection*)>>> ready;
 
     mutable std::mutex mutex;  // everything below
     bool stopping = false;
-    std::map<int64_t, Upload> uploads;
-    std::map<std::string, int64_t> midOfFile;  // whole files by SHA-1
-    std::map<std::string, int64_t> upidOfSha1;
-    int64_t nextMid = 7001;
-    int64_t nextUpid = 9001;
+    // Who a session token is (the API server's sessions, attach()).
+    std::function<std::optional<int64_t>(const std::string& token)> sessionOwner;
     std::deque<Fault> faults;
     std::optional<Fault> standingFault;
     std::deque<int64_t> claims;
     std::vector<UploadRequest> log;
     uint64_t logEpoch = 0;  // one more for each clearRequests()
 
-    std::filesystem::path partPath(int64_t upid) const { return options.storeDir / "parts" / std::to_string(upid); }
-    std::filesystem::path filePath(const std::string& sha1) const { return options.storeDir / "files" / sha1; }
-
     std::string hostPort() const { return options.host + ":" + std::to_string(port.load()); }
-
-    std::filesystem::path midIndexPath() const { return options.storeDir / "mids.tsv"; }
-
-    // A whole file keeps its media id across runs: "sha1 TAB mid" lines, one per file.
-    void noteMidLocked(const std::string& sha1, int64_t mid) {
-        std::ofstream(midIndexPath(), std::ios::app) << sha1 << '\t' << mid << '\n';
-    }
-
-    // Whole files left by an earlier run are known again, by the media ids they had.
-    void loadStore() {
-        std::error_code ec;
-        std::filesystem::create_directories(options.storeDir / "files", ec);
-        std::filesystem::create_directories(options.storeDir / "parts", ec);
-        std::ifstream index(midIndexPath());
-        std::string sha1;
-        int64_t mid = 0;
-        while (index >> sha1 >> mid) {
-            if (!isSha1Name(sha1) || mid <= 0 || !std::filesystem::is_regular_file(filePath(sha1), ec)) continue;
-            midOfFile[sha1] = mid;
-            nextMid = std::max(nextMid, mid + 1);
-        }
-        for (const auto& entry : std::filesystem::directory_iterator(options.storeDir / "files", ec)) {
-            auto name = entry.path().filename().string();
-            if (entry.is_regular_file() && isSha1Name(name) && !midOfFile.count(name)) {
-                midOfFile[name] = nextMid++;
-                noteMidLocked(name, midOfFile[name]);
-            }
-        }
-    }
 
     // ---- the API server's all-in-one check (runs on the API server's thread)
 
+    // The user of the live session the token names, when the `uid` the request names (if any) is
+    // that user; else nothing.
+    std::optional<int64_t> ownerOf(const std::string& token, const std::string& uidParam) {
+        std::function<std::optional<int64_t>(const std::string&)> owners;
+        {
+            std::lock_guard lock(mutex);
+            owners = sessionOwner;
+        }
+        if (!owners || token.empty()) return std::nullopt;
+        const auto owner = owners(token);
+        const auto uid = parseInteger(uidParam);
+        if (!owner || (uid && *uid > 0 && *uid != *owner)) return std::nullopt;
+        return owner;
+    }
+
+    static Reply notSignedIn() { return Reply::envelope(401, "验证失败,请重新登录"); }
+    static Reply full() { return Reply::envelope(413, "上传中的文件过多,请稍后再试"); }
+
     Reply allInOne(const Request& request) {
+        const auto uid = ownerOf(request.header("token"), request.param("uid"));
+        if (!uid) return notSignedIn();
         const std::string sha1 = request.param("sha1");
         const auto size = parseInteger(request.param("size"));
-        if (!isSha1Name(sha1) || !size || *size < 0) return Reply::envelope(400, "参数错误");
-        if (*size > kMaxFileBytes)
+        if (!UploadStore::isSha1Name(sha1) || !size || *size < 0) return Reply::envelope(400, "参数错误");
+        const auto offer = store.begin(*uid, sha1, *size);
+        switch (offer.outcome) {
+        case UploadStore::Outcome::Whole: return Reply::envelope(200, "", {{"mid", offer.mid}, {"status", 1}});
+        case UploadStore::Outcome::TooLarge:
             return Reply::envelope(413, "文件过大,不能超过" + std::to_string(kMaxFileBytes >> 20) + "MB");
-        std::lock_guard lock(mutex);
-        if (auto it = midOfFile.find(sha1); it != midOfFile.end())
-            return Reply::envelope(200, "", {{"mid", it->second}, {"status", 1}});
-        Upload* upload = nullptr;
-        if (auto it = upidOfSha1.find(sha1); it != upidOfSha1.end()) {
-            auto& known = uploads.at(it->second);
-            if (known.size == *size && !known.complete) upload = &known;
-        }
-        if (!upload) {
-            Upload fresh;
-            fresh.upid = nextUpid++;
-            fresh.mid = nextMid++;
-            fresh.sha1 = sha1;
-            fresh.size = *size;
-            std::error_code ec;
-            std::filesystem::remove(partPath(fresh.upid), ec);
-            upload = &(uploads[fresh.upid] = std::move(fresh));
-            upidOfSha1[sha1] = upload->upid;
+        case UploadStore::Outcome::Full: return full();
+        default: break;
         }
         return Reply::envelope(200, "",
-                               {{"mid", upload->mid},
+                               {{"mid", offer.mid},
                                 {"status", 0},
-                                {"upid", upload->upid},
+                                {"upid", offer.upid},
                                 {"uploadip", hostPort()},
-                                {"uploadpos", upload->held}});
+                                {"uploadpos", offer.held}});
     }
 
     // ---- the record of each request
@@ -351,7 +285,7 @@ struct UploadService::Impl {
                 timeoutMs = timeoutMs < 0 ? static_cast<int>(left) : std::min(timeoutMs, static_cast<int>(left));
             };
             for (auto& c : connections) {
-                if (c->phase == Connection::Phase::Stalled) continue;
+                if (c->phase == Connection::Phase::Stalled || c->phase == Connection::Phase::Working) continue;
                 if (c->deadline <= now) close(*c);
                 else waitUntil(c->deadline);
             }
@@ -360,16 +294,17 @@ struct UploadService::Impl {
             if (!accepting) waitUntil(acceptAgain);
             polled.assign({pollfd{wakeFd, POLLIN, 0}, pollfd{accepting ? listenFd : -1, POLLIN, 0}});
             for (const auto& c : connections)
-                polled.push_back(pollfd{c->fd, static_cast<short>(c->phase == Connection::Phase::Stalled ? POLLRDHUP : POLLIN), 0});
+                polled.push_back(pollfd{c->fd, static_cast<short>(c->phase == Connection::Phase::Stalled || c->phase == Connection::Phase::Working ? POLLRDHUP : POLLIN), 0});
             if (::poll(polled.data(), polled.size(), timeoutMs) < 0 && errno != EINTR) break;
             if (polled[0].revents) {
                 uint64_t count = 0;
                 [[maybe_unused]] const ssize_t n = ::read(wakeFd, &count, sizeof count);
             }
+            runReady(connections);
             for (size_t i = 2; i < polled.size(); ++i) {
                 if (!polled[i].revents) continue;
                 Connection& c = *connections[i - 2];
-                if (c.phase == Connection::Phase::Stalled) {
+                if (c.phase == Connection::Phase::Stalled || c.phase == Connection::Phase::Working) {
                     close(c);  // its client went
                     continue;
                 }
@@ -404,6 +339,7 @@ struct UploadService::Impl {
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             auto c = std::make_unique<Connection>();
             c->fd = fd;
+            c->id = nextConnectionId++;
             c->accepted = Clock::now();
             c->deadline = c->accepted + options.headDeadline;
             Connection* accepted = c.get();
@@ -423,7 +359,7 @@ struct UploadService::Impl {
         auto rank = [&](const Connection& c) {
             if (c.phase == Phase::Refused) return 0;
             if (c.phase == Phase::Head) return 1;
-            const bool body = c.phase == Phase::Body || c.phase == Phase::Upload || c.phase == Phase::Drain;
+            const bool body = c.phase == Phase::Body || c.phase == Phase::Upload || c.phase == Phase::Drain || c.phase == Phase::Working;
             return body && c.deadline < behindAfter ? 2 : 3;
         };
         Connection* chosen = nullptr;
@@ -440,8 +376,7 @@ struct UploadService::Impl {
     }
 
     void close(Connection& c) {
-        if (c.fileFd >= 0) ::close(c.fileFd);
-        c.fileFd = -1;
+        UploadStore::release(c.writer);
         if (c.fd < 0) return;
         ::shutdown(c.fd, SHUT_RDWR);
         ::close(c.fd);
@@ -479,6 +414,7 @@ struct UploadService::Impl {
             if (c.dropped > ServerLimits{}.lingerBytes) close(c);
             return;
         case Connection::Phase::Stalled:
+        case Connection::Phase::Working:
             return;
         }
     }
@@ -489,8 +425,7 @@ struct UploadService::Impl {
     void refuse(Connection& c, int status, const std::string& message) {
         answer(c, status, Reply::envelope(status, message).body);
         ::shutdown(c.fd, SHUT_WR);
-        if (c.fileFd >= 0) ::close(c.fileFd);
-        c.fileFd = -1;
+        UploadStore::release(c.writer);
         std::string().swap(c.buffered);
         c.phase = Connection::Phase::Refused;
         c.deadline = Clock::now() + ServerLimits{}.linger;
@@ -604,106 +539,158 @@ struct UploadService::Impl {
         return true;
     }
 
+    // The user of the upload port's request: its token's (a header, as on the API server).
+    std::optional<int64_t> ownerOf(const UploadRequest& r) { return ownerOf(r.header("token"), r.param("uid")); }
+
     Reply getUpload(const UploadRequest& r) {
+        const auto uid = ownerOf(r);
+        if (!uid) return notSignedIn();
         const auto upid = parseInteger(r.param("upid"));
         const auto mid = parseInteger(r.param("mid"));
-        std::lock_guard lock(mutex);
-        auto it = upid ? uploads.find(*upid) : uploads.end();
-        if (it == uploads.end() || !mid || it->second.mid != *mid) return Reply::envelope(404, "上传不存在");
-        int64_t byte = it->second.complete ? it->second.size : it->second.held;
-        if (!claims.empty()) {
-            byte = claims.front();
-            claims.pop_front();
+        int64_t byte = 0;
+        const auto outcome = upid && mid ? store.held(*uid, *upid, *mid, byte) : UploadStore::Outcome::Unknown;
+        if (outcome == UploadStore::Outcome::Unknown) return Reply::envelope(404, "上传不存在");
+        if (outcome == UploadStore::Outcome::Full) return full();
+        {
+            std::lock_guard lock(mutex);
+            if (!claims.empty()) {
+                byte = claims.front();
+                claims.pop_front();
+            }
         }
-        return Reply::envelope(200, "", {{"byte", byte}, {"upid", it->second.upid}, {"mid", it->second.mid}});
+        return Reply::envelope(200, "", {{"byte", byte}, {"upid", *upid}, {"mid", *mid}});
     }
 
     Reply uploadOver(const UploadRequest& r) {
+        const auto uid = ownerOf(r);
+        if (!uid) return notSignedIn();
         const auto upid = parseInteger(r.param("upid"));
         const auto mid = parseInteger(r.param("mid"));
-        std::lock_guard lock(mutex);
-        auto it = upid ? uploads.find(*upid) : uploads.end();
-        if (it == uploads.end() || !mid || it->second.mid != *mid) return Reply::envelope(404, "上传不存在");
-        if (!it->second.complete || r.param("sha1") != it->second.sha1) return Reply::envelope(500, "文件不完整");
-        return Reply::envelope(200, "", {{"mid", it->second.mid}});
+        const auto outcome = upid && mid ? store.over(*uid, *upid, *mid, r.param("sha1")) : UploadStore::Outcome::Unknown;
+        if (outcome == UploadStore::Outcome::Unknown) return Reply::envelope(404, "上传不存在");
+        if (outcome != UploadStore::Outcome::Ok) return Reply::envelope(500, "文件不完整");
+        return Reply::envelope(200, "", {{"mid", *mid}});
     }
 
-    // Makes the upload hold exactly [0, position): drops what lies beyond and hashes anew.
-    // Called with the mutex held.
-    void truncateLocked(Upload& upload, int fileFd, int64_t position) {
-        if (upload.held == position) return;
-        if (::ftruncate(fileFd, position) != 0) position = 0;
-        upload.held = position;
-        upload.hash->reset();
-        std::vector<char> buf(kReadChunk);
-        int64_t done = 0;
-        while (done < position) {
-            ssize_t n = ::pread(fileFd, buf.data(), static_cast<size_t>(std::min<int64_t>(buf.size(), position - done)), done);
-            if (n <= 0) break;
-            upload.hash->update(buf.data(), static_cast<size_t>(n));
-            done += n;
-        }
-        if (done != position) {  // the part file fell short: start over
-            (void)::ftruncate(fileFd, 0);
-            upload.held = 0;
-            upload.hash->reset();
+    // ---- the file thread
+
+    void fileThreadRuns() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(workMutex);
+                workCame.wait(lock, [this] { return workEnds || !work.empty(); });
+                if (work.empty()) return;
+                job = std::move(work.front());
+                work.pop_front();
+            }
+            job();
         }
     }
 
-    // The upload the request resumes, its part file open and cut to where the request starts, and
-    // the fault this connection is to meet; then the body that came with the head (`rest`). A
-    // request that names no upload or the wrong place, or whose part file cannot be kept, is
-    // refused; the body of an upload that is whole already is read and dropped, and the upload's
-    // media id answered.
+    // Runs `job` on the file thread; what it gives back goes to `then` on the loop, with the
+    // connection of that id (null when it has gone).
+    template <class Result>
+    void onFileThread(uint64_t connection, std::function<Result()> job, std::function<void(Connection*, Result&)> then) {
+        std::lock_guard lock(workMutex);
+        work.push_back([this, connection, job = std::move(job), then = std::move(then)]() mutable {
+            auto result = std::make_shared<Result>(job());
+            {
+                std::lock_guard ready_(readyMutex);
+                ready.emplace_back(connection, [result, then = std::move(then)](Connection* c) { then(c, *result); });
+            }
+            wake();
+        });
+        workCame.notify_one();
+    }
+
+    // The file thread's answers, each to its connection when it is still open.
+    void runReady(std::vector<std::unique_ptr<Connection>>& connections) {
+        std::vector<std::pair<uint64_t, std::function<void(Connection*)>>> answers;
+        {
+            std::lock_guard lock(readyMutex);
+            answers.swap(ready);
+        }
+        for (auto& [id, answer] : answers) {
+            auto it = std::find_if(connections.begin(), connections.end(), [id](const auto& c) { return c->id == id && c->fd >= 0; });
+            answer(it == connections.end() ? nullptr : it->get());
+        }
+    }
+
+    // ---- uploads
+
+    // An upload request's head has come: the request must be its user's, name the upload, and
+    // start where the part can go on from; then the part is resumed on the file thread (the
+    // connection not read meanwhile) and the body that came with the head (`rest`) written. A
+    // request refused is answered from its head; the body of an upload that is whole already is
+    // read and dropped, and the upload's media id answered.
     void beginUpload(Connection& c, const std::string& rest) {
         const UploadRequest& r = c.request;
+        const auto uid = ownerOf(r);
+        if (!uid) return refuse(c, 401, "验证失败,请重新登录");
         const auto upid = parseInteger(r.param("upid"));
         const auto mid = parseInteger(r.param("mid"));
         const auto position = parseInteger(r.param("uploadpos"));
-        const int64_t length = r.contentLength;
+        if (!upid || !mid || !position) return refuse(c, 400, "上传参数错误");
+        switch (store.open(*uid, *upid, *mid, *position, r.contentLength, c.writer)) {
+        case UploadStore::Outcome::Ok: break;
+        case UploadStore::Outcome::Whole: return drainThenAnswer(c, *mid, rest);
+        case UploadStore::Outcome::Full: return refuse(c, 413, "上传中的文件过多,请稍后再试");
+        case UploadStore::Outcome::Unknown: return refuse(c, 404, "上传不存在");
+        default: return refuse(c, 400, "上传参数错误");
+        }
+        c.phase = Connection::Phase::Working;
+        c.early = rest;
+        renewBodyDeadline(c);
+        onFileThread<std::pair<UploadStore::Outcome, UploadStore::Writer>>(
+            c.id,
+            [this, writer = c.writer]() mutable {
+                const auto outcome = store.resume(writer);
+                return std::make_pair(outcome, writer);
+            },
+            [this](Connection* c, std::pair<UploadStore::Outcome, UploadStore::Writer>& resumed) {
+                if (!c) return UploadStore::release(resumed.second);
+                c->writer = resumed.second;
+                resumed.second.fd = -1;
+                resumedUpload(*c, resumed.first);
+            });
+    }
 
-        std::unique_lock lock(mutex);
-        auto it = upid ? uploads.find(*upid) : uploads.end();
-        if (it == uploads.end() || !mid || it->second.mid != *mid || !position || length != it->second.size ||
-            *position < 0 || *position > std::min(it->second.held, length)) {
-            lock.unlock();
-            return refuse(c, 400, "上传参数错误");
-        }
-        Upload& upload = it->second;
-        if (upload.complete) {
-            lock.unlock();
-            c.phase = Connection::Phase::Drain;
-            c.bodyLeft = length - *position;
-            c.answerStatus = 200;
-            c.answerBody = Reply::envelope(200, "", {{"mid", upload.mid}}).body;
-            renewBodyDeadline(c);
-            return drop(c, rest.data(), rest.size());
-        }
-        const int fileFd = ::open(partPath(upload.upid).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fileFd < 0) {
-            lock.unlock();
-            return refuse(c, 500, "存储失败");
-        }
-        c.fileFd = fileFd;
-        c.generation = ++upload.generation;
-        truncateLocked(upload, fileFd, *position);
-        if (upload.held != *position) {  // the part file could not be kept
-            lock.unlock();
-            return refuse(c, 500, "存储失败");
-        }
-        if (!faults.empty()) {
-            c.fault = faults.front();
-            faults.pop_front();
-        } else {
-            c.fault = standingFault;
-        }
-        c.upload = &upload;
-        c.at = upload.held;
-        c.strikeAt = c.fault ? std::max(c.fault->atByte, upload.held) : length + 1;
-        lock.unlock();
+    void drainThenAnswer(Connection& c, int64_t mid, const std::string& rest) {
+        c.phase = Connection::Phase::Drain;
+        c.bodyLeft = c.request.contentLength - c.writer.at;
+        c.answerStatus = 200;
+        c.answerBody = Reply::envelope(200, "", {{"mid", mid}}).body;
+        renewBodyDeadline(c);
+        drop(c, rest.data(), rest.size());
+    }
 
+    // The part is ready from the request's position on: the fault this connection is to meet is
+    // taken, and the body goes into the part.
+    void resumedUpload(Connection& c, UploadStore::Outcome outcome) {
+        std::string rest;
+        rest.swap(c.early);
+        switch (outcome) {
+        case UploadStore::Outcome::Ok: break;
+        case UploadStore::Outcome::Whole: return drainThenAnswer(c, c.writer.mid, rest);
+        case UploadStore::Outcome::Superseded: return close(c);
+        case UploadStore::Outcome::Invalid: return refuse(c, 400, "上传参数错误");
+        default: return refuse(c, 500, "存储失败");
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (!faults.empty()) {
+                c.fault = faults.front();
+                faults.pop_front();
+            } else {
+                c.fault = standingFault;
+            }
+        }
+        const int64_t length = c.request.contentLength;
+        c.strikeAt = c.fault ? std::max(c.fault->atByte, c.writer.at) : length + 1;
         c.phase = Connection::Phase::Upload;
-        if (sameIgnoringCase(trimmed(r.header("expect")), "100-continue") && c.strikeAt > c.at && !sendNow(c.fd, kContinue))
+        if (sameIgnoringCase(trimmed(c.request.header("expect")), "100-continue") && c.strikeAt > c.writer.at &&
+            !sendNow(c.fd, kContinue))
             return close(c);
         renewBodyDeadline(c);
         write(c, rest.data(), rest.size());
@@ -711,29 +698,28 @@ struct UploadService::Impl {
 
     // Writes the body's bytes into the part file up to its end or where the fault strikes, and
     // then finishes the upload or lets the fault strike. The connection closes when a newer one
-    // took the upload over or the part file cannot be written (what arrived before is kept).
+    // took the upload over or the part file cannot be written (what arrived before is kept); it
+    // is answered 413 when the user's parts would hold too much (this part is emptied).
     void write(Connection& c, const char* data, size_t n) {
         c.bodyArrived += static_cast<int64_t>(n);
         renewBodyDeadline(c);
         const int64_t length = c.request.contentLength;
-        Upload& upload = *c.upload;
         for (size_t used = 0;;) {
-            if (c.at >= length) return finishUpload(c);
-            if (c.at >= c.strikeAt) return strike(c, length - c.at - static_cast<int64_t>(n - used));
+            const int64_t at = c.writer.at;
+            if (at >= length) return finishUpload(c);
+            if (at >= c.strikeAt) return strike(c, length - at - static_cast<int64_t>(n - used));
             if (used == n) return;
-            const size_t take = static_cast<size_t>(std::min<int64_t>({static_cast<int64_t>(n - used), length - c.at, c.strikeAt - c.at}));
+            const size_t take = static_cast<size_t>(std::min<int64_t>({static_cast<int64_t>(n - used), length - at, c.strikeAt - at}));
             noteBody(c, data + used, take);
             {
                 std::lock_guard lock(mutex);
-                if (upload.generation != c.generation || stopping) return close(c);
-                if (::pwrite(c.fileFd, data + used, take, c.at) != static_cast<ssize_t>(take)) {
-                    truncateLocked(upload, c.fileFd, c.at);
-                    return close(c);
-                }
-                upload.hash->update(data + used, take);
-                upload.held = c.at + static_cast<int64_t>(take);
+                if (stopping) return close(c);
             }
-            c.at += static_cast<int64_t>(take);
+            switch (store.append(c.writer, data + used, take)) {
+            case UploadStore::Outcome::Ok: break;
+            case UploadStore::Outcome::Full: return refuse(c, 413, "上传中的文件过多,请稍后再试");
+            default: return close(c);
+            }
             used += take;
         }
     }
@@ -753,8 +739,7 @@ struct UploadService::Impl {
 
     // The fault strikes: `unread` bytes of the body are still to come.
     void strike(Connection& c, int64_t unread) {
-        ::close(c.fileFd);
-        c.fileFd = -1;
+        UploadStore::release(c.writer);
         switch (c.fault->kind) {
         case Fault::Kind::Cut:
             return close(c);
@@ -773,30 +758,29 @@ struct UploadService::Impl {
         }
     }
 
-    // Every byte is here: the file is whole only with the SHA-1 it was announced with.
+    // Every byte is here: on the file thread, the file is whole only with the SHA-1 it was
+    // announced with; then the answer goes out.
     void finishUpload(Connection& c) {
-        Upload& upload = *c.upload;
-        bool whole = false;
-        {
-            std::lock_guard lock(mutex);
-            if (upload.generation != c.generation) return close(c);
-            if (upload.hash->hex() == upload.sha1) {
-                std::error_code ec;
-                std::filesystem::rename(partPath(upload.upid), filePath(upload.sha1), ec);
-                if (!ec) {
-                    upload.complete = true;
-                    midOfFile[upload.sha1] = upload.mid;
-                    noteMidLocked(upload.sha1, upload.mid);
-                    whole = true;
-                }
-            }
-            if (!whole) truncateLocked(upload, c.fileFd, 0);
-        }
-        if (whole)
-            answer(c, 200, Reply::envelope(200, "", {{"mid", upload.mid}}).body);
-        else
-            answer(c, 500, Reply::envelope(500, "文件校验失败").body);
-        close(c);
+        c.phase = Connection::Phase::Working;
+        UploadStore::Writer writer = c.writer;
+        c.writer.fd = -1;
+        onFileThread<UploadStore::Outcome>(
+            c.id,
+            [this, writer]() mutable {
+                const auto outcome = store.finish(writer);
+                UploadStore::release(writer);
+                return outcome;
+            },
+            [this, mid = writer.mid](Connection* c, UploadStore::Outcome& outcome) {
+                if (!c) return;
+                if (outcome == UploadStore::Outcome::Ok)
+                    answer(*c, 200, Reply::envelope(200, "", {{"mid", mid}}).body);
+                else if (outcome == UploadStore::Outcome::Mismatch)
+                    answer(*c, 500, Reply::envelope(500, "文件校验失败").body);
+                else if (outcome == UploadStore::Outcome::Failed)
+                    answer(*c, 500, Reply::envelope(500, "存储失败").body);
+                close(*c);
+            });
     }
 };
 
@@ -809,7 +793,7 @@ UploadService::~UploadService() { stop(); }
 void UploadService::start() {
     if (impl_->loopThread.joinable()) return;
     std::signal(SIGPIPE, SIG_IGN);
-    impl_->loadStore();
+    impl_->store.load();
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -842,6 +826,11 @@ void UploadService::start() {
     impl_->wakeFd = wake;
     impl_->cap = impl_->options.maxConnections > 0 ? impl_->options.maxConnections : connectionCap(ServerLimits::fileLimit());
     impl_->open = 0;
+    {
+        std::lock_guard lock(impl_->workMutex);
+        impl_->workEnds = false;
+    }
+    impl_->fileThread = std::thread([impl = impl_] { impl->fileThreadRuns(); });
     impl_->loopThread = std::thread([impl = impl_] { impl->loop(); });
 }
 
@@ -853,6 +842,14 @@ void UploadService::stop() {
     }
     impl_->wake();
     impl_->loopThread.join();
+    {
+        std::lock_guard lock(impl_->workMutex);
+        impl_->workEnds = true;
+    }
+    impl_->workCame.notify_one();
+    impl_->fileThread.join();
+    std::vector<std::unique_ptr<Impl::Connection>> none;
+    impl_->runReady(none);  // what the file thread finished for connections now closed
     ::close(impl_->listenFd);
     ::close(impl_->wakeFd);
     impl_->listenFd = -1;
@@ -872,55 +869,18 @@ void UploadService::attach(DemoServer& api) {
         auto impl = weak.lock();
         return impl ? impl->allInOne(request) : Reply::envelope(503, "上传服务未启动");
     });
-}
-
-int64_t UploadService::storeFile(std::string_view bytes) {
-    const auto sha1 = Sha1::of(bytes);
     std::lock_guard lock(impl_->mutex);
-    if (auto it = impl_->midOfFile.find(sha1); it != impl_->midOfFile.end()) return it->second;
-    std::error_code ec;
-    std::filesystem::create_directories(impl_->options.storeDir / "files", ec);
-    std::ofstream(impl_->filePath(sha1), std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-    const int64_t mid = impl_->midOfFile[sha1] = impl_->nextMid++;
-    impl_->noteMidLocked(sha1, mid);
-    return mid;
+    impl_->sessionOwner = [&api](const std::string& token) { return api.sessionOwner(token); };
 }
 
-std::optional<std::string> UploadService::fileForMid(int64_t mid) const {
-    std::string sha1;
-    {
-        std::lock_guard lock(impl_->mutex);
-        for (const auto& [file, id] : impl_->midOfFile)
-            if (id == mid) sha1 = file;
-    }
-    if (sha1.empty()) return std::nullopt;
-    return storedFile(sha1);
-}
-
-std::optional<std::string> UploadService::storedFile(std::string_view sha1) const {
-    if (!isSha1Name(sha1) || !hasFile(sha1)) return std::nullopt;
-    std::ifstream in(impl_->filePath(std::string(sha1)), std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool UploadService::hasFile(std::string_view sha1) const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->midOfFile.count(std::string(sha1)) > 0;
-}
-
-int64_t UploadService::bytesHeld(int64_t upid) const {
-    std::lock_guard lock(impl_->mutex);
-    auto it = impl_->uploads.find(upid);
-    if (it == impl_->uploads.end()) return -1;
-    return it->second.complete ? it->second.size : it->second.held;
-}
-
-int64_t UploadService::upidFor(std::string_view sha1) const {
-    std::lock_guard lock(impl_->mutex);
-    auto it = impl_->upidOfSha1.find(std::string(sha1));
-    return it == impl_->upidOfSha1.end() ? 0 : it->second;
-}
+int64_t UploadService::storeFile(std::string_view bytes) { return impl_->store.storeFile(bytes); }
+std::optional<std::string> UploadService::fileForMid(int64_t mid) const { return impl_->store.fileForMid(mid); }
+std::optional<std::string> UploadService::storedFile(std::string_view sha1) const { return impl_->store.storedFile(sha1); }
+bool UploadService::hasFile(std::string_view sha1) const { return impl_->store.hasFile(sha1); }
+int64_t UploadService::bytesHeld(int64_t upid) const { return impl_->store.bytesHeld(upid); }
+int64_t UploadService::upidFor(std::string_view sha1) const { return impl_->store.upidFor(sha1); }
+int64_t UploadService::bytesHeldBy(int64_t uid) const { return impl_->store.bytesHeldBy(uid); }
+int64_t UploadService::rehashedBytes() const { return impl_->store.rehashedBytes(); }
 
 void UploadService::faultOnce(Fault fault) {
     std::lock_guard lock(impl_->mutex);

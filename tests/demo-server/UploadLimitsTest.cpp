@@ -15,6 +15,7 @@
 
 #include "DemoServer.h"
 #include "RawConnection.h"
+#include "ServerClock.h"
 #include "UploadService.h"
 #include "ZarvTest.h"
 #include "foundation/Digest.h"
@@ -55,9 +56,10 @@ protected:
                int64_t bytesPerUser = UploadService::kMaxBytesPerUser) {
         UploadService::Options options{tempDir() / "store"};
         options.bytesPerUser = bytesPerUser;
-        options.headDeadline = headDeadline;
-        options.bodyDeadline = bodyDeadline;
-        options.maxConnections = maxConnections;
+        options.limits.headDeadline = headDeadline;
+        options.limits.bodyDeadline = bodyDeadline;
+        options.limits.uploads.connections = maxConnections;
+        options.loopClock = clock_;
         uploads_ = std::make_unique<UploadService>(options);
         uploads_->start();
         uploads_->attach(*api_);
@@ -113,6 +115,8 @@ protected:
 
     std::unique_ptr<demo::DemoServer> api_;
     std::unique_ptr<UploadService> uploads_;
+    // The clock the upload port's deadlines are read by.
+    std::shared_ptr<demo::TestClock> clock_ = std::make_shared<demo::TestClock>();
 };
 
 // A request head must be whole within the head deadline of the connection's accept, however
@@ -123,8 +127,15 @@ TEST_F(UploadLimitsTest, AHeadMustArriveWholeInTimeAndWithin16KiB) {
     RawConnection silent(uploads_->port());
     RawConnection trickling(uploads_->port());
     ASSERT_TRUE(trickling.send("GET /quoxelupload/v2/getupload.json?upid=1&mid=1 HTTP/1.1\r\nX-Slow: "));
-    // 20 s of trickling, far past the deadline.
-    EXPECT_TRUE(trickling.closedWhileTrickling()) << "the slow head's connection stayed open";
+    // A byte every 50 ms, far more often than any per-byte timeout.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(trickling.send("a"));
+        clock_->advance(50ms);
+    }
+    EXPECT_FALSE(trickling.closedWithin(0ms));
+    EXPECT_FALSE(silent.closedWithin(0ms));
+    clock_->advance(51ms);
+    EXPECT_TRUE(trickling.closedWithin(20s)) << "the slow head's connection stayed open";
     EXPECT_EQ(trickling.received(), "");
     EXPECT_TRUE(silent.closedWithin(20s));
     EXPECT_EQ(silent.received(), "");
@@ -211,6 +222,7 @@ TEST_F(UploadLimitsTest, TheAllInOneCheckRefusesAFileAboveTheLargest) {
 TEST_F(UploadLimitsTest, AStoppedOrDrippingUploadIsCutAtItsDeadline) {
     start(10min, 300ms);
     auto fileOf = [](char c, size_t size) { return std::string(size, c); };
+    auto heldOf = [this](const std::string& file) { return uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(file))); };
 
     const std::string held = fileOf('h', 20000);
     uploads_->faultOnce(UploadService::Fault::stall(10));
@@ -223,9 +235,16 @@ TEST_F(UploadLimitsTest, AStoppedOrDrippingUploadIsCutAtItsDeadline) {
     const std::string dripping = fileOf('d', 100000);
     RawConnection dripped(uploads_->port());
     ASSERT_TRUE(dripped.send(uploadHead(dripping) + dripping.substr(0, 1000)));
-    size_t sent = 1000;
-    while (!dripped.closedWithin(50ms) && sent < 1400) dripped.send(dripping.substr(sent++, 1));
-    EXPECT_LT(sent, 1400u) << "the dripping upload stayed open";
+    ASSERT_TRUE(within20s([&] { return heldOf(stopping) == 1000 && heldOf(dripping) == 1000; }));
+    // 1,000 bytes earn 30 ms: a byte every 50 ms to 329 ms keeps neither open past 330 ms.
+    for (size_t sent = 1000; sent < 1006; ++sent) {
+        ASSERT_TRUE(dripped.send(dripping.substr(sent, 1)));
+        clock_->advance(sent < 1005 ? 50ms : 79ms);
+    }
+    EXPECT_FALSE(dripped.closedWithin(0ms));
+    EXPECT_FALSE(stopped.closedWithin(0ms));
+    clock_->advance(2ms);
+    EXPECT_TRUE(dripped.closedWithin(20s)) << "the dripping upload stayed open";
     EXPECT_EQ(dripped.received(), "");
     EXPECT_TRUE(stopped.closedWithin(20s));
     EXPECT_EQ(stopped.received(), "");
@@ -236,10 +255,9 @@ TEST_F(UploadLimitsTest, AStoppedOrDrippingUploadIsCutAtItsDeadline) {
     EXPECT_EQ(answerTo(fast), 200) << fast.received();
     EXPECT_EQ(uploads_->storedFile(fnd::Digest::sha1Hex(full)), full);
 
-    EXPECT_EQ(uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(stopping))), 1000);
-    const int64_t drippedHeld = uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(dripping)));
-    EXPECT_GE(drippedHeld, 1000);
-    EXPECT_LE(drippedHeld, static_cast<int64_t>(sent));
+    EXPECT_EQ(heldOf(stopping), 1000);
+    EXPECT_EQ(heldOf(dripping), 1006);
+    clock_->advance(10min);
     EXPECT_FALSE(stalled.closedWithin(0ms)) << "the stalled upload was cut";
 }
 
@@ -298,6 +316,8 @@ TEST_F(UploadLimitsTest, AtTheCapTheUploadFurthestBehindMakesRoom) {
     RawConnection behind(uploads_->port());
     ASSERT_TRUE(behind.send(uploadHead(std::string(10000, 'b'))));
     ASSERT_TRUE(within20s([&] { return uploads_->requestCount(UploadService::kUploadPath) == 2; }));
+    // A second later it is a second behind; the paced one, 32 ahead.
+    clock_->advance(1s);
 
     const std::string file(20000, 'n');
     RawConnection normal(uploads_->port());
@@ -318,6 +338,29 @@ TEST_F(UploadLimitsTest, AtTheCapTheUploadFurthestBehindMakesRoom) {
     ASSERT_TRUE(second->send(secondFile->substr(1 << 20)));
     EXPECT_EQ(answerTo(*paced), 200) << paced->received();
     EXPECT_EQ(answerTo(*second), 200) << second->received();
+}
+
+// At the port's budget the client holding most past its share of the connections gives way first,
+// its uploads too, however well they keep their pace (what each sent is kept for its resume):
+// another client's upload is answered.
+TEST_F(UploadLimitsTest, OneClientsUploadsCannotHoldThePort) {
+    start(10min, 10min, 8);
+    auto heldOf = [this](const std::string& file) { return uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(file))); };
+    std::vector<std::string> files;
+    std::vector<std::unique_ptr<RawConnection>> crowd;
+    for (int i = 0; i < 8; ++i) {
+        files.emplace_back(size_t{2} << 20, static_cast<char>('a' + i));
+        crowd.push_back(std::make_unique<RawConnection>(uploads_->port(), "127.0.0.2"));
+        ASSERT_TRUE(crowd.back()->send(uploadHead(files.back()) + files.back().substr(0, 1 << 20)));
+        ASSERT_TRUE(within20s([&] { return heldOf(files.back()) == 1 << 20; }));
+    }
+    const std::string mine(20000, 'n');
+    RawConnection honest(uploads_->port());
+    ASSERT_TRUE(honest.send(uploadHead(mine) + mine));
+    EXPECT_EQ(answerTo(honest), 200) << "no answer beside another client's uploads";
+    EXPECT_TRUE(crowd.front()->closedWithin(20s));
+    EXPECT_EQ(heldOf(files.front()), 1 << 20);
+    for (size_t i = 1; i < crowd.size(); ++i) EXPECT_FALSE(crowd[i]->closedWithin(0ms)) << i;
 }
 
 // Every call answers a live session only: no token, a token of no session, or a `uid` naming

@@ -205,8 +205,8 @@ public:
             limit.rlim_cur = std::min(files, limit.rlim_max);
             ::setrlimit(RLIMIT_NOFILE, &limit);
             demo::UploadService::Options uploadOptions{dir / ("store-" + std::to_string(::getpid()))};
-            uploadOptions.headDeadline = deadlines;
-            uploadOptions.bodyDeadline = deadlines;
+            uploadOptions.limits.headDeadline = deadlines;
+            uploadOptions.limits.bodyDeadline = deadlines;
             demo::UploadService uploads(uploadOptions);
             demo::DemoServer::Options options{dir};
             options.limits.headDeadline = deadlines;

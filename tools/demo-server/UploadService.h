@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Request.h"
+#include "ServerClock.h"
+#include "ServerLimits.h"
 
 namespace demo {
 
@@ -64,41 +66,24 @@ struct UploadRequest {
 // on a thread of its own, never the loop's. Tests add faults for the coming upload connections.
 // Thread-safe.
 //
-// The listener serves its connections on one thread of its own, a poll loop that holds no thread
-// for any of them:
-// - A request head must be whole within Options::headDeadline of the connection's accept and at
-//   most kMaxHeadBytes long (its blank line included), else the connection is closed.
-// - Every body has a length the loop knows, its Content-Length: a POST, PUT or PATCH without one,
-//   or with a chunked body, is answered 411, any other transfer coding 501, a Content-Length that
-//   does not read 400. The small calls' bodies hold kSmallBodyCap at most, an upload's
-//   kMaxFileBytes (its length being the file's, which the all-in-one check bounds); a body
-//   announced above its cap is answered 413. These answers are given at once from the head; what
-//   the client still sends is read and dropped for ConnectionServer::kLinger at most.
-// - A body must arrive within Options::bodyDeadline of its head's end, a second longer for each
-//   ConnectionServer::kMinBodyBytesPerSecond that has arrived (what the head announces earns
-//   nothing); else the connection is closed without an answer (an upload keeps what arrived, and
-//   the app resumes from there). An upload stalled by a test's Fault::stall waits for its client,
-//   and one whose part the file thread readies or finishes is not read until it has.
-// - At most Options::maxConnections connections are open at once. A connection accepted at the
-//   cap closes one refused a moment ago, else the one that has waited longest for its request
-//   head, else the one whose body is furthest behind the pace its deadline asks (less than the
-//   body deadline left: what arrived is kept, and the app resumes), itself when none of these is
-//   open. A body keeping that pace is never closed for it, nor an upload a test's fault stalls.
-// - Every answer closes its connection. The listening socket's backlog is the system's
-//   (net.core.somaxconn).
+// The listener is served by a ConnectionLoop of the service's own, as the API server's port is (one
+// reader, one value of limits: Options::limits, its `uploads` port; the same clock): a request head
+// must be whole in time and within its cap; every body has a length the loop knows (a chunked one
+// is answered 411), within its route's cap (the small calls' kSmallBodyCap, an upload's
+// kMaxFileBytes); a body must keep its pace, else the connection is closed without an answer (an
+// upload keeps what arrived, and the app resumes from there). At the port's connection budget,
+// the client holding most past its share gives way first, its uploads included; an upload stalled
+// by a test's Fault::stall is never closed for another. Every answer closes its connection.
 class UploadService {
 public:
     struct Options {
         std::filesystem::path storeDir;  // required
         std::string host = "127.0.0.1";
         int port = 0;  // 0: a free port
-        // How long a request's head may take to arrive whole from the connection's accept, and
-        // its body from the head's end (a second longer for every 32 KiB that has arrived).
-        std::chrono::milliseconds headDeadline{10000};
-        std::chrono::milliseconds bodyDeadline{10000};
-        // The most connections open at once; 0: connectionCap(the process's file limit), read when
-        // the service starts.
-        size_t maxConnections = 0;
+        // What a connection must send, and by when (the `uploads` port's limits), and the clock the
+        // loop reads its deadlines by (null: the steady clock).
+        ServerLimits limits{};
+        std::shared_ptr<ServerClock> loopClock{};
         // The most bytes the parts of one user's uploads in progress may hold.
         int64_t bytesPerUser = kMaxBytesPerUser;
         // The clock parts go idle by (the wall clock unless given).
@@ -123,11 +108,8 @@ public:
     // A part's SHA-1 state is kept every this many bytes: a resume hashes less than this again.
     static constexpr int64_t kHashCheckpointBytes = int64_t{4} << 20;
 
-    // The connections the service keeps open at most under a limit of `files` open files, the API
-    // server's listener running in the same process: of the files the process's listeners may
-    // keep (ConnectionServer::connectionCap), a quarter is the service's, two for each connection
-    // (its socket, and the part file an upload writes). The API server's listener takes the rest
-    // (DemoServer::connectionCap).
+    // The connections the service keeps open at most under a limit of `files` open files
+    // (ServerLimits::resolved: two files a connection, its socket and its part file).
     static size_t connectionCap(size_t files);
 
     // What the service does to an upload connection, once the file held reaches `atByte`
@@ -135,7 +117,7 @@ public:
     struct Fault {
         enum class Kind {
             Cut,     // close the connection without a byte of answer
-            Answer,  // answer the HTTP status at once, then read and drop the rest of the body (by its deadline)
+            Answer,  // answer the HTTP status at once, then read and drop what still comes (for the linger)
             Stall,   // stop reading and never answer, until the client goes or the service stops
         };
         Kind kind = Kind::Cut;

@@ -237,6 +237,8 @@ int serve(Settings& settings, sigset_t& stopSignals) {
         uploadOptions.storeDir = options.stateDir.empty() ? std::filesystem::temp_directory_path() / "zarv-upload-store"
                                                           : options.stateDir / "uploads";
     uploadOptions.host = options.host;
+    // One value of limits for both ports.
+    uploadOptions.limits = options.limits;
     demo::UploadService uploads(uploadOptions);
     std::unique_ptr<demo::ChatRelay> chat;
     if (settings.chatComponentPort > 0) {

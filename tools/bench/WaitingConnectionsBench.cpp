@@ -682,7 +682,9 @@ int main() {
             [&](int uploadPort) {
                 int files = 0;
                 auto kept = [&, uploadPort] {
-                    const std::string head = uploadHead(server.port(), fileNamed("kept " + std::to_string(files++), 8 << 20));
+                    // Signed in as users of their own (a user's parts hold 1 GiB at most).
+                    const int64_t uid = 1000 + files % 1200;
+                    const std::string head = uploadHead(server.port(), fileNamed("kept " + std::to_string(files++), 8 << 20), uid);
                     if (head.empty()) {
                         std::fprintf(stderr, "the all-in-one check gave no upload\n");
                         std::exit(2);

@@ -119,6 +119,7 @@ struct ConnectionLoop::Impl {
         bool headOnly = false;  // a HEAD: the answer's body does not go out
         bool streamed = false;  // a stream port's body, handed over as it arrives
         bool drainAfter = false;  // its answer came before its body: drained after it
+        TimePoint heldSince{};    // Held: since when
         // Writing:
         Answer answer;
         std::string out;  // the answer's head, from outAt
@@ -298,13 +299,13 @@ struct ConnectionLoop::Impl {
             switch (c.phase) {
             case Phase::Head:
             case Phase::Body:
-            case Phase::Held:
                 if (c.reader.at(now) == RequestReader::Verdict::Drop) close(c);
                 else setTimer(c, c.reader.deadline());
                 break;
             case Phase::Draining: close(c); break;
             case Phase::Writing: pump(c, now); break;
             case Phase::Answering:
+            case Phase::Held:
             case Phase::Stalled: break;
             }
         }
@@ -807,11 +808,14 @@ struct ConnectionLoop::Impl {
             return received(c, {}, now);
         }
         case Link::Order::Hold:
+            // The server's own work: its time does not count against the connection.
             c.phase = Phase::Held;
+            c.heldSince = now;
             setEvents(c, 0);
-            setTimer(c, c.reader.deadline());
+            setTimer(c, {});
             return false;
         case Link::Order::GoOn:
+            if (c.phase == Phase::Held) c.reader.postpone(now - c.heldSince);
             c.phase = c.reader.headWhole() ? Phase::Body : Phase::Head;
             c.streamed = c.reader.headWhole();
             setEvents(c, EPOLLIN | EPOLLRDHUP);

@@ -28,6 +28,10 @@ namespace demo {
 //   socket takes it, paced as the answer says (a drip by the clock, a pause until the server
 //   lets it go on, a cut). Then the connection closes, or goes back to Head (keepOpen).
 // - Draining: answered from its head (a refusal), read and dropped for the linger, then closed.
+// A port that serves its requests itself (StreamPort: the upload port) also has:
+// - Held: not read while the port works for it elsewhere (a part file readied on a file thread);
+//   that time does not count against its deadline.
+// - Stalled: not read, with no deadline, until its client goes (a test's fault).
 // At a port's connection budget a new connection makes room as ServerLimits says. The loop gives
 // the buffers of a request back once its answer is out.
 class ConnectionLoop {

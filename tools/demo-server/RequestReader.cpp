@@ -94,6 +94,11 @@ RequestReader::TimePoint RequestReader::deadline() const {
     return headAt_ + limits_.bodyDeadline + earned;
 }
 
+void RequestReader::postpone(std::chrono::steady_clock::duration by) {
+    start_ += by;
+    headAt_ += by;
+}
+
 void RequestReader::refuse(int status) { refused(status); }
 
 void RequestReader::next(TimePoint now) {

@@ -54,6 +54,8 @@ public:
     Verdict at(TimePoint now);
     // By when the head (or the body, once the head is whole) must have arrived.
     TimePoint deadline() const;
+    // The deadline moves `by` later (the time the server held the connection unread).
+    void postpone(std::chrono::steady_clock::duration by);
     // After HeadWhole: the request is refused with `status` instead.
     void refuse(int status);
     // Starts the next request of the connection at `now`, with the bytes read past this one.

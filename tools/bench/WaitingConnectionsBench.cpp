@@ -27,7 +27,8 @@
 //   its start too); 130 uploads to the upload port kept at 40 KiB a second beside the rounds'
 //   uploads, under a limit of 1,024 open files. Target: every request and upload within 1 s, the
 //   medians within 100 ms, the memory within 150 MB.
-// The server (the API and the upload service, as the program runs them) runs in a child process
+// The server (the API and the upload service on one connection loop, as the program runs them)
+// runs in a child process
 // (under the case's file limit); the rounds and the other connections are this process's. The
 // program prints the figures and exits non-zero when a target is missed.
 //   build/tools/bench/zarv-bench-waiting-connections
@@ -56,6 +57,7 @@
 #include <thread>
 #include <vector>
 
+#include "ConnectionLoop.h"
 #include "DemoServer.h"
 #include "UploadService.h"
 #include "foundation/Digest.h"
@@ -204,13 +206,18 @@ public:
             ::getrlimit(RLIMIT_NOFILE, &limit);
             limit.rlim_cur = std::min(files, limit.rlim_max);
             ::setrlimit(RLIMIT_NOFILE, &limit);
+            // One loop serves both ports, as in the program.
+            demo::ServerLimits limits;
+            limits.headDeadline = deadlines;
+            limits.bodyDeadline = deadlines;
+            demo::ConnectionLoop loop(limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
             demo::UploadService::Options uploadOptions{dir / ("store-" + std::to_string(::getpid()))};
-            uploadOptions.limits.headDeadline = deadlines;
-            uploadOptions.limits.bodyDeadline = deadlines;
+            uploadOptions.limits = limits;
+            uploadOptions.loop = &loop;
             demo::UploadService uploads(uploadOptions);
             demo::DemoServer::Options options{dir};
-            options.limits.headDeadline = deadlines;
-            options.limits.bodyDeadline = deadlines;
+            options.limits = limits;
+            options.loop = &loop;
             demo::DemoServer server(options);
             // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
             server.addSession("tok-42", 42);
@@ -218,11 +225,13 @@ public:
             uploads.start();
             uploads.attach(server);
             server.start();
+            loop.start();
             const int ports[2] = {server.port(), uploads.port()};
             [[maybe_unused]] const ssize_t w = ::write(portPipe[1], ports, sizeof ports);
             char c;
             while (::read(control[0], &c, 1) > 0) {}
             server.stop();
+            loop.stop();
             uploads.stop();
             std::_Exit(0);
         }

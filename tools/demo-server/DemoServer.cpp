@@ -148,7 +148,9 @@ struct DemoServer::Impl {
     mutable std::mutex textsMutex;
     std::vector<TextMessage> texts;
 
-    std::unique_ptr<ConnectionLoop> loop;
+    // The loop that serves the API's port: the options' (shared with other ports) or its own.
+    std::unique_ptr<ConnectionLoop> ownLoop;
+    ConnectionLoop* loop = nullptr;
     std::atomic<int> port{0};
 
     // Guards stopping and the holds; stopChanged is told of every change to either.
@@ -383,10 +385,11 @@ struct DemoServer::Impl {
     // megabytes it has not asked for yet.
     static constexpr int kSendBufferBytes = 128 * 1024;
 
-    // Binds the API's port and starts the connection loop.
+    // Binds the API's port on the options' loop, else on a loop of its own, which it starts.
     void listen() {
         ServerLimits limits = options.limits.resolved(ServerLimits::fileLimit());
-        auto made = std::make_unique<ConnectionLoop>(limits, options.loopClock);
+        std::unique_ptr<ConnectionLoop> own = options.loop ? nullptr : std::make_unique<ConnectionLoop>(limits, options.loopClock);
+        ConnectionLoop* made = own ? own.get() : options.loop;
         ConnectionLoop::PortSpec spec;
         spec.host = options.host;
         spec.port = options.port;
@@ -398,8 +401,9 @@ struct DemoServer::Impl {
         } catch (const std::exception&) {
             throw std::runtime_error("demo server: cannot listen on " + options.host + ":" + std::to_string(options.port));
         }
-        made->start();
-        loop = std::move(made);
+        if (own) own->start();
+        ownLoop = std::move(own);
+        loop = made;
     }
 
     // Waits until the path is released after `before` releases; false when the server is stopping.
@@ -513,8 +517,9 @@ void DemoServer::stop() {
         impl_->stopping = true;
     }
     impl_->stopChanged.notify_all();
-    impl_->loop->stop();
-    impl_->loop.reset();
+    if (impl_->ownLoop) impl_->ownLoop->stop();
+    impl_->ownLoop.reset();
+    impl_->loop = nullptr;
 }
 
 bool DemoServer::isRunning() const { return impl_->loop && impl_->loop->running(); }

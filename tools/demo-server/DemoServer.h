@@ -19,6 +19,7 @@
 
 namespace demo {
 
+class ConnectionLoop;
 class ServerState;
 
 // The server the app talks to in `make run` and in tests. It owns the JSON API listener:
@@ -73,6 +74,10 @@ public:
         // The clock the connections' deadlines and the answers' pacing are read by; null: the
         // steady clock (a test sets a TestClock and moves it).
         std::shared_ptr<ServerClock> loopClock{};
+        // A loop to serve the API's port on, shared with the upload service's, which its owner
+        // starts after start() and stops after stop() (limits and clock are then the loop's);
+        // null: a loop of the server's own.
+        ConnectionLoop* loop = nullptr;
         // The keys the vendors (WeChat, QQ, Weibo) sign their sign-in credentials with, the
         // file the vendors' stand-ins read too; empty: defaultVendorKeysFile().
         std::filesystem::path vendorKeysFile{};

@@ -109,7 +109,9 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
 
     Options options;
     UploadStore store;
-    std::unique_ptr<ConnectionLoop> loop;
+    // The loop that serves the port: the options' (shared) or its own.
+    std::unique_ptr<ConnectionLoop> ownLoop;
+    ConnectionLoop* loop = nullptr;
     std::atomic<int> port{0};
     // The loop thread's: each connection's request.
     std::unordered_map<uint64_t, Stream> streams;
@@ -515,7 +517,8 @@ void UploadService::start() {
     impl_->store.load();
     // The upload port is served as the API's is: one loop, one reader, the one value of limits.
     const ServerLimits limits = impl_->options.limits.resolved(ServerLimits::fileLimit());
-    auto loop = std::make_unique<ConnectionLoop>(limits, impl_->options.loopClock);
+    auto own = impl_->options.loop ? nullptr : std::make_unique<ConnectionLoop>(limits, impl_->options.loopClock);
+    ConnectionLoop* loop = own ? own.get() : impl_->options.loop;
     ConnectionLoop::PortSpec spec;
     spec.host = impl_->options.host;
     spec.port = impl_->options.port;
@@ -530,14 +533,15 @@ void UploadService::start() {
         std::lock_guard lock(impl_->workMutex);
         impl_->workEnds = false;
     }
-    impl_->loop = std::move(loop);
+    impl_->ownLoop = std::move(own);
+    impl_->loop = loop;
     impl_->fileThread = std::thread([impl = impl_] { impl->fileThreadRuns(); });
-    impl_->loop->start();
+    if (impl_->ownLoop) impl_->ownLoop->start();
 }
 
 void UploadService::stop() {
     if (!impl_->loop) return;
-    impl_->loop->stop();
+    if (impl_->ownLoop) impl_->ownLoop->stop();
     {
         std::lock_guard lock(impl_->workMutex);
         impl_->workEnds = true;
@@ -546,7 +550,8 @@ void UploadService::stop() {
     impl_->fileThread.join();
     for (auto& [id, stream] : impl_->streams) UploadStore::release(stream.writer);
     impl_->streams.clear();
-    impl_->loop.reset();
+    impl_->ownLoop.reset();
+    impl_->loop = nullptr;
 }
 
 size_t UploadService::connectionCap(size_t files) { return ServerLimits{}.resolved(files).uploads.connections; }

@@ -18,6 +18,7 @@
 
 namespace demo {
 
+class ConnectionLoop;
 class DemoServer;
 
 // One request that the upload listener received.
@@ -66,8 +67,9 @@ struct UploadRequest {
 // on a thread of its own, never the loop's. Tests add faults for the coming upload connections.
 // Thread-safe.
 //
-// The listener is served by a ConnectionLoop of the service's own, as the API server's port is (one
-// reader, one value of limits: Options::limits, its `uploads` port; the same clock): a request head
+// The listener is served by a ConnectionLoop, the API server's (Options::loop) or one of the
+// service's own, as the API's port is (one reader, one value of limits: Options::limits, its
+// `uploads` port; the same clock): a request head
 // must be whole in time and within its cap; every body has a length the loop knows (a chunked one
 // is answered 411), within its route's cap (the small calls' kSmallBodyCap, an upload's
 // kMaxFileBytes); a body must keep its pace, else the connection is closed without an answer (an
@@ -84,6 +86,9 @@ public:
         // loop reads its deadlines by (null: the steady clock).
         ServerLimits limits{};
         std::shared_ptr<ServerClock> loopClock{};
+        // A loop to serve the port on, shared with the API server's, which its owner starts after
+        // start() and stops before stop(); null: a loop of the service's own.
+        ConnectionLoop* loop = nullptr;
         // The most bytes the parts of one user's uploads in progress may hold.
         int64_t bytesPerUser = kMaxBytesPerUser;
         // The clock parts go idle by (the wall clock unless given).

@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ChatRelay.h"
+#include "ConnectionLoop.h"
 #include "DemoServer.h"
 #include "ServerLimits.h"
 #include "UploadService.h"
@@ -237,8 +238,11 @@ int serve(Settings& settings, sigset_t& stopSignals) {
         uploadOptions.storeDir = options.stateDir.empty() ? std::filesystem::temp_directory_path() / "zarv-upload-store"
                                                           : options.stateDir / "uploads";
     uploadOptions.host = options.host;
-    // One value of limits for both ports.
+    // One loop serves both ports, under one value of limits.
     uploadOptions.limits = options.limits;
+    demo::ConnectionLoop loop(options.limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
+    options.loop = &loop;
+    uploadOptions.loop = &loop;
     demo::UploadService uploads(uploadOptions);
     std::unique_ptr<demo::ChatRelay> chat;
     if (settings.chatComponentPort > 0) {
@@ -254,10 +258,20 @@ int serve(Settings& settings, sigset_t& stopSignals) {
     };
     options.mediaSource = [&uploads](int64_t mid) { return uploads.fileForMid(mid); };
     demo::DemoServer server(options);
+    // However the run ends, the loop stops before the services it serves go.
+    struct Stopper {
+        demo::DemoServer& server;
+        demo::ConnectionLoop& loop;
+        ~Stopper() {
+            server.stop();
+            loop.stop();
+        }
+    } stopper{server, loop};
     try {
         uploads.start();
         uploads.attach(server);
         server.start();
+        loop.start();
     } catch (const std::exception& e) {
         std::cerr << "zarv-demo-server: " << e.what() << "\n";
         return 1;
@@ -278,6 +292,7 @@ int serve(Settings& settings, sigset_t& stopSignals) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.stop();
+    loop.stop();
     uploads.stop();
     if (!settings.requestLog.empty() && !writeRequestLog(settings.requestLog, server.requests())) {
         std::cerr << "zarv-demo-server: cannot write " << settings.requestLog.string() << "\n";

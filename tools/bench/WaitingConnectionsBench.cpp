@@ -278,11 +278,16 @@ std::string uploadHead(int apiPort, const std::string& file, int64_t uid = 42) {
     auto check = api.Get("/apiv2/allinone.json?filename=nill&sha1=" + fnd::Digest::sha1Hex(file) +
                          "&suffix=mov&upchannel=3&size=" + std::to_string(file.size()) + "&f=0",
                          {{"token", token}});
-    if (!check) return {};
+    if (!check) {
+        std::fprintf(stderr, "the all-in-one check was not answered: %s\n", httplib::to_string(check.error()).c_str());
+        return {};
+    }
     const auto reply = nlohmann::json::parse(check->body, nullptr, false);
-    if (!reply.is_object() || !reply["attachment"].is_object()) return {};
-    const auto& a = reply["attachment"];
-    if (a.value("status", -1) != 0) return {};
+    const nlohmann::json a = reply.is_object() ? reply.value("attachment", nlohmann::json()) : nlohmann::json();
+    if (!a.is_object() || a.value("status", -1) != 0) {
+        std::fprintf(stderr, "the all-in-one check answered %d %s\n", check->status, check->body.substr(0, 200).c_str());
+        return {};
+    }
     return "POST /quoxelupload/v2/upload.json?uid=" + std::to_string(uid) + "&mid=" + std::to_string(a.value("mid", 0)) +
            "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
            "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") +
@@ -686,10 +691,10 @@ int main() {
         std::atomic<bool> done{false};
         std::atomic<int> replaced{0};
         std::thread keeper;
+        int files = 0;  // the keeper's, once it runs
         const Figures f = runCase(
             server,
             [&](int uploadPort) {
-                int files = 0;
                 auto kept = [&, uploadPort] {
                     // Signed in as users of their own (a user's parts hold 1 GiB at most).
                     const int64_t uid = 1000 + files % 1200;

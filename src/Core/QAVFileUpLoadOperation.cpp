@@ -216,7 +216,12 @@ std::string QAVFileUpLoadOperation::uploadRequestText() const {
     return "POST /quoxelupload/v2/upload.json?" + std::string(line) +
            "&upchannel=3&suffix=" + fnd::PercentEncoding::escape(record_->fileType().value_or("")) + "&folderid=-1 HTTP/1.1\r\n" +
            "Host:" + record_->uploadip().value_or("") + "\r\n" + "Content-Length:" + std::to_string(dataLength_) +
-           "\r\n\r\n";
+           "\r\n" + tokenLine() + "\r\n";
+}
+
+std::string QAVFileUpLoadOperation::tokenLine() {
+    const std::string token = QAVLoginUtil::selfToken();
+    return token.empty() ? std::string() : "token:" + token + "\r\n";
 }
 
 void QAVFileUpLoadOperation::didConnect(net::Socket& socket, const std::string&, uint16_t) {

@@ -69,8 +69,12 @@ public:
     // Finishes with success.
     void upDataFileOK();
 
-    // The request text written before the body, for the current position.
+    // The request text written before the body, for the current position. The upload host
+    // serves a signed-in user alone: the stored token goes as a `token` header, as on the API
+    // server (a header, never the request line, which servers and logs keep).
     std::string uploadRequestText() const;
+    // "token:TOKEN\r\n" for the stored token; empty without one.
+    static std::string tokenLine();
 
     QAVFileUpLoadOperation(std::shared_ptr<AppEnvironment> environment, Record record, RecordBlock allInOne,
                            RecordBlock completion, FailedBlock failed, ProgressBlock progress);

@@ -11,12 +11,13 @@ namespace zarv {
 
 namespace {
 
-// A client for the upload host: plain HTTP to "host:port", and no `token` header, which belongs to
-// the API server alone. It lives until its call has answered, in the facade's environment.
+// A client for the upload host: plain HTTP to "host:port" (the host the API server named), with the
+// stored token as its `token` header, by which the host serves the signed-in user alone. It lives
+// until its call has answered, in the facade's environment.
 void sendToUploadHost(const std::weak_ptr<AppEnvironment>& environment, const std::string& uploadHost,
                       const std::string& path, const fnd::Value& params, bool get, NetworkResultBlock success,
                       NetworkResultBlock failed) {
-    auto client = std::make_shared<ServerAPIClient>("http://" + uploadHost + "/");
+    auto client = ServerAPIClient::clientWithBaseURL("http://" + uploadHost + "/");
     client->joinEnvironment(environment);
     client->requestWithURLString(
         path, RequestParams::paramsWithRequestParams(params, get),

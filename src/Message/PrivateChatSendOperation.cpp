@@ -229,6 +229,12 @@ std::string PrivateChatSendOperation::uploadHead() const {
            std::to_string(dateContent_ ? dateContent_->size() : 0) + "\r\n\r\n";
 }
 
+std::string PrivateChatSendOperation::uploadHeadWithToken() const {
+    std::string head = uploadHead();
+    head.insert(head.size() - 2, QAVFileUpLoadOperation::tokenLine());
+    return head;
+}
+
 void PrivateChatSendOperation::startUpload() {
     const auto target = QAVFileUpLoadOperation::IPAndPort(uploadip_);
     if (!target) return uploadFailed("the file check named no upload host and port");
@@ -243,9 +249,8 @@ void PrivateChatSendOperation::startUpload() {
 
 void PrivateChatSendOperation::didConnect(net::Socket& socket, const std::string&, uint16_t) {
     if (&socket != socket_.get() || !uploading_) return;
-    const std::string head = uploadHead();
-    fnd::Log::info("准备上传 具体信息:" + head);
-    socket.write(head, kSocketTimeout, kHeadTag);
+    fnd::Log::info("准备上传 具体信息:" + uploadHead());
+    socket.write(uploadHeadWithToken(), kSocketTimeout, kHeadTag);
 }
 
 void PrivateChatSendOperation::didWriteData(net::Socket& socket, int64_t tag) {

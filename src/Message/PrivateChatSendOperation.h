@@ -81,8 +81,11 @@ public:
     int64_t uploadpos() const { return uploadpos_; }
     const std::string& uploadip() const { return uploadip_; }
 
-    // The head written before the file on the upload connection.
+    // The head of the upload connection as the log shows it; what is written is
+    // uploadHeadWithToken(), the same with the stored token as a `token` header, which the upload
+    // host takes the signed-in user by (and which no log shows).
     std::string uploadHead() const;
+    std::string uploadHeadWithToken() const;
 
 protected:
     void main() override;

@@ -292,7 +292,7 @@ TEST_F(ChatSendTest, VoiceNoteIsUploadedAsOneRawPostAndConfirmed) {
     const std::string mid = lastSent("ptpmsg/sendMsg.json")->param("excontent");
     EXPECT_EQ(posts[0].head, "POST /quoxelupload/v2/upload.json?uid=7&mid=" + mid + "&upid=" + std::to_string(upid) +
                                  "&upchannel=3&suffix=aac&uploadpos=0 HTTP/1.1\r\nHost:" + uploads->hostPort() +
-                                 "\r\nContent-Length:5000\r\n\r\n");
+                                 "\r\nContent-Length:5000\r\ntoken:tok-7\r\n\r\n");
     EXPECT_EQ(posts[0].body, voice);
     EXPECT_TRUE(uploads->hasFile(fnd::Digest::sha1Hex(voice)));
 

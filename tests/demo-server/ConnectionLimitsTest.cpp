@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DemoServer.h"
+#include "ServerClock.h"
 #include "RawConnection.h"
 #include "ZarvTest.h"
 
@@ -95,12 +96,18 @@ protected:
         std::ofstream(tempDir() / "data/topic/info.json") << R"({"status":200,"message":"","attachment":{"id":20001}})";
         std::ofstream(tempDir() / "data/topic/edit.json") << R"({"status":200,"message":"","attachment":{"tid":20002}})";
     }
+    void writeFile(const std::string& name, const std::string& bytes) {
+        fs::create_directories((tempDir() / name).parent_path());
+        std::ofstream(tempDir() / name, std::ios::binary) << bytes;
+    }
+    // A server whose deadlines are read by the test's clock.
     std::unique_ptr<DemoServer> start(std::chrono::milliseconds bodyDeadline, std::chrono::milliseconds headDeadline = 10min,
                                       size_t maxConnections = 0) {
         DemoServer::Options options{tempDir() / "data"};
-        options.requestHeadDeadline = headDeadline;
-        options.requestBodyDeadline = bodyDeadline;
-        options.maxConnections = maxConnections;
+        options.limits.headDeadline = headDeadline;
+        options.limits.bodyDeadline = bodyDeadline;
+        options.limits.api.connections = maxConnections;
+        options.loopClock = clock_;
         auto server = std::make_unique<DemoServer>(options);
         server->start();
         return server;
@@ -109,6 +116,7 @@ protected:
     static bool answered(RawConnection& connection) {
         return connection.closedWithin(20s) && connection.received().rfind("HTTP/1.1 200", 0) == 0;
     }
+    std::shared_ptr<demo::TestClock> clock_ = std::make_shared<demo::TestClock>();
 };
 
 // A body goes on to be answered once it has arrived whole, whichever way it comes: by its length
@@ -148,16 +156,28 @@ TEST_F(ConnectionLimitsTest, BodiesAreAnsweredOnceWholeHoweverTheyCome) {
     EXPECT_EQ(mobiles, (std::vector<std::string>{"1380", "1390", "1370"}));
 }
 
-// A body that does not arrive whole within its deadline from the head's end (a second longer for
-// each 32 KiB it announces) closes its connection without an answer, however steadily its bytes
-// trickle in.
+// A body that does not arrive whole within its deadline from the head's end closes its connection
+// without an answer, however steadily its bytes trickle in; each 32 KiB that has arrived earns it a
+// second more.
 TEST_F(ConnectionLimitsTest, ABodyNotWholeWithinItsDeadlineClosesItsConnection) {
-    auto server = start(300ms);
+    auto server = start(10s);
     RawConnection trickling(server->port());
-    ASSERT_TRUE(trickling.send(head("POST", "Content-Length: 1000\r\n")));
-    // 20 s of trickling, far past the deadline.
-    EXPECT_TRUE(trickling.closedWhileTrickling()) << "the slow body's connection stayed open";
+    ASSERT_TRUE(trickling.send(head("POST", "Content-Length: 200000\r\n", "topic/edit.json")));
+    for (int second = 0; second < 9; ++second) {
+        ASSERT_TRUE(trickling.send("a"));
+        clock_->advance(1s);
+        ASSERT_FALSE(trickling.closedWithin(0ms)) << second;
+    }
+    clock_->advance(1001ms);
+    EXPECT_TRUE(trickling.closedWithin(20s)) << "the slow body's connection stayed open";
     EXPECT_EQ(trickling.received(), "");
+
+    RawConnection paced(server->port());
+    ASSERT_TRUE(paced.send(head("POST", "Content-Length: 200000\r\n", "topic/edit.json") + std::string(64 * 1024, 'p')));
+    clock_->advance(11s);
+    EXPECT_FALSE(paced.closedWithin(0ms)) << "64 KiB earned no time";
+    clock_->advance(1001ms);
+    EXPECT_TRUE(paced.closedWithin(20s));
     EXPECT_EQ(server->requestCount(), 0u);
 }
 
@@ -325,9 +345,14 @@ TEST_F(ConnectionLimitsTest, ABodysDeadlineFollowsWhatHasArrived) {
     RawConnection announcing(server->port());
     ASSERT_TRUE(announcing.send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\n" +
                                                  lengthHeader(DemoServer::kWrittenBodyCap), "topic/edit.json")));
+    clock_->advance(299ms);
+    EXPECT_FALSE(announcing.closedWithin(0ms));
+    clock_->advance(2ms);
     ASSERT_TRUE(announcing.closedWithin(20s));
     EXPECT_EQ(announcing.received(), "");
     EXPECT_FALSE(silent.closedWithin(0ms)) << "the silent connection's head deadline passed first";
+    clock_->advance(3s);
+    EXPECT_TRUE(silent.closedWithin(20s));
     EXPECT_EQ(server->requestCount(), 0u);
 }
 
@@ -363,6 +388,79 @@ TEST_F(ConnectionLimitsTest, AtTheConnectionCapTheLongestWaitingAreClosed) {
     ASSERT_TRUE(arriving.send("00001"));
     EXPECT_TRUE(answered(arriving)) << arriving.received();
     EXPECT_EQ(server->lastRequest("topic/info.json")->param("n"), "000001");
+}
+
+// At the cap, the client holding most past its share of the connections (an eighth, four at
+// least) gives way first, its bodies too, however well they keep their pace: the others' idle
+// connection, slow head and connections kept after a part stay, and their requests are answered.
+TEST_F(ConnectionLimitsTest, AClientPastItsShareGivesWayFirst) {
+    writeFile("data/video/k.mov", std::string(5000, 'k'));
+    auto server = start(10min, 10min, 12);
+    RawConnection kept(server->port());
+    ASSERT_TRUE(kept.send(head("GET", "Range: bytes=0-9\r\n", "video/k.mov")));
+    while (kept.received().find("kkkkkkkkkk") == std::string::npos) ASSERT_FALSE(kept.closedWithin(50ms)) << kept.received();
+    RawConnection idle(server->port());
+    RawConnection slowHead(server->port());
+    ASSERT_TRUE(slowHead.send("GET /topic/info.json HTTP/1.1\r\nHost: "));
+    // Another client's bodies, each well ahead of its pace, then its idle connections.
+    std::vector<std::unique_ptr<RawConnection>> crowd;
+    for (int i = 0; i < 9; ++i) {
+        crowd.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.2"));
+        ASSERT_TRUE(crowd.back()->connected());
+        if (i < 6) {
+            ASSERT_TRUE(crowd.back()->send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\n" + lengthHeader(8)) + "n=0"));
+        }
+    }
+    // 3 + 9 fill the cap: each part asked for by a third client (its connection kept) closes one
+    // of the crowd's, its idle ones first, then its bodies.
+    std::vector<std::unique_ptr<RawConnection>> players;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        players.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.3"));
+        ASSERT_TRUE(players.back()->send(head("GET", "Range: bytes=0-9\r\n", "video/k.mov")));
+        while (players.back()->received().find("kkkkkkkkkk") == std::string::npos)
+            ASSERT_FALSE(players.back()->closedWithin(50ms)) << players.back()->received();
+    }
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool gone = i >= 6 || i == 0;
+        EXPECT_EQ(crowd[i]->closedWithin(gone ? 20s : 0ms), gone);
+    }
+    EXPECT_FALSE(kept.closedWithin(0ms));
+    EXPECT_FALSE(idle.closedWithin(0ms));
+    EXPECT_FALSE(slowHead.closedWithin(0ms));
+    EXPECT_EQ(slowHead.received(), "");
+}
+
+// Bodies held in memory take the bodies' budget together, from what their heads announce: one that
+// does not fit is answered 503 from its head, and once the others' answers are out it fits again.
+TEST_F(ConnectionLimitsTest, BodiesPastTheMemoryBudgetAreAnswered503) {
+    DemoServer::Options options{tempDir() / "data"};
+    options.limits.bodyMemory = 600 * 1024;
+    options.loopClock = clock_;
+    DemoServer server(options);
+    server.start();
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    std::vector<std::unique_ptr<RawConnection>> holding;
+    for (int i = 0; i < 2; ++i) {
+        holding.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(holding.back()->send(head("POST", form + lengthHeader(DemoServer::kWrittenBodyCap), "topic/edit.json") + "n="));
+    }
+    RawConnection over(server.port());
+    ASSERT_TRUE(over.send(head("POST", form + lengthHeader(DemoServer::kWrittenBodyCap), "topic/edit.json")));
+    ASSERT_TRUE(over.closedWithin(20s));
+    EXPECT_EQ(over.received().rfind("HTTP/1.1 503 ", 0), 0u) << over.received();
+    RawConnection small(server.port());
+    ASSERT_TRUE(small.send(head("POST", form + lengthHeader(8), "topic/info.json") + "n=000001"));
+    EXPECT_TRUE(answered(small)) << small.received();
+
+    ASSERT_TRUE(holding.front()->send(std::string(DemoServer::kWrittenBodyCap - 2, 'b')));
+    EXPECT_TRUE(answered(*holding.front())) << holding.front()->received();
+    RawConnection after(server.port());
+    ASSERT_TRUE(after.send(head("POST", form + lengthHeader(DemoServer::kWrittenBodyCap), "topic/edit.json") + "n=" +
+                           std::string(DemoServer::kWrittenBodyCap - 2, 'a')));
+    EXPECT_TRUE(answered(after)) << after.received();
+    EXPECT_EQ(server.requestCount(), 3u);
 }
 
 // The listening socket takes as many connections ahead of their accept as the system allows.

@@ -223,10 +223,12 @@ TEST_F(DemoServerProgramTest, AThousandWaitingUploadConnectionsLeaveUploadsAnswe
     const int port = std::stoi(line.substr(prefix.size()));
 
     const std::string file(100000, 'u');
+    // The uploads' user, signed in: 王小曼 in a session of the seed's.
+    const std::string token = "demo-mobile-7c3e1a9f52";
     httplib::Client api("127.0.0.1", port);
     api.set_read_timeout(60, 0);
     auto check = api.Get("/apiv2/allinone.json?filename=nill&sha1=" + fnd::Digest::sha1Hex(file) +
-                         "&suffix=mov&upchannel=3&size=100000&f=0");
+                         "&suffix=mov&upchannel=3&size=100000&f=0", {{"token", token}});
     ASSERT_TRUE(check);
     const auto upload = nlohmann::json::parse(check->body)["attachment"];
     const std::string uploadip = upload.value("uploadip", "");
@@ -245,10 +247,10 @@ TEST_F(DemoServerProgramTest, AThousandWaitingUploadConnectionsLeaveUploadsAnswe
     EXPECT_EQ(res->status, 200);
 
     demo::test::RawConnection uploading(uploadPort);
-    ASSERT_TRUE(uploading.send("POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(upload.value("mid", 0)) +
+    ASSERT_TRUE(uploading.send("POST /quoxelupload/v2/upload.json?uid=200852&mid=" + std::to_string(upload.value("mid", 0)) +
                                "&upid=" + std::to_string(upload.value("upid", 0)) +
                                "&uploadpos=0&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + uploadip +
-                               "\r\nContent-Length:100000\r\n\r\n" + file));
+                               "\r\nContent-Length:100000\r\ntoken:" + token + "\r\n\r\n" + file));
     ASSERT_TRUE(uploading.closedWithin(20s)) << "no answer to the upload";
     EXPECT_EQ(uploading.received().rfind("HTTP/1.1 200 OK", 0), 0u) << uploading.received();
     EXPECT_TRUE(waiting.front()->closedWithin(20s));

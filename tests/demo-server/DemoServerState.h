@@ -45,6 +45,7 @@ protected:
         server_ = makeServer({});
     }
     void TearDown() override {
+        uploads_->stop();  // it asks the server who a token is
         server_.reset();
         uploads_.reset();
         ZarvTest::TearDown();

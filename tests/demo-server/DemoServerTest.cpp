@@ -22,6 +22,7 @@
 #include "DemoServer.h"
 #include "RequestLog.h"
 #include "RawConnection.h"
+#include "ServerClock.h"
 #include "media/ImageDecoder.h"
 #include "media/VideoFile.h"
 #include "ZarvTest.h"
@@ -447,22 +448,23 @@ TEST_F(DemoServerTest, RecordsHeadersBodiesAndMultipartParts) {
     EXPECT_FALSE(server().lastRequest("apiv2/allinone.json"));
 }
 
-// However many requests come and whatever they carry, the log keeps what they carry within its
-// budget: every request is counted and keeps its path, the newest keep everything, and the oldest
-// give up their bodies, parameters and headers first.
+// However many requests come and whatever they carry (long numbers in the form, the query and the
+// headers), the log keeps what they carry within its budget: every request is counted and keeps
+// its path and short fields, the newest keep everything, and the oldest give up their bodies and
+// long values first.
 TEST(DemoServerRequestLog, KeepsEveryRequestButTheContentOfTheOldestWithinItsBudget) {
     demo::RequestLog log;
     const std::string big(64 * 1024, 'n');
-    const size_t requests = 3 * demo::RequestLog::kContentBudget / (2 * big.size());
+    const size_t requests = 3 * demo::RequestLog::kContentBytes / (2 * big.size());
     for (size_t i = 0; i < requests; ++i) {
         demo::Request request;
         request.method = "POST";
         request.path = "login/mobile.json";
-        request.target = "/login/mobile.json?i=" + std::to_string(i);
-        request.query = {{"i", std::to_string(i)}};
+        request.target = "/login/mobile.json?i=" + std::to_string(i) + "&n=" + big;
+        request.query = {{"i", std::to_string(i)}, {"n", big}};
         request.body = "mobile=" + big;
         request.form = {{"mobile", big}};
-        request.headers = {{"token", "t"}};
+        request.headers = {{"token", "t"}, {"x-number", big}};
         log.add(std::move(request));
     }
     const auto all = log.all();
@@ -471,16 +473,20 @@ TEST(DemoServerRequestLog, KeepsEveryRequestButTheContentOfTheOldestWithinItsBud
     size_t keptBytes = 0, withContent = 0;
     for (const auto& r : all) {
         EXPECT_EQ(r.path, "login/mobile.json");
-        keptBytes += r.body.size() + (r.form.empty() ? 0 : big.size());
+        keptBytes += r.target.size() + r.body.size() + r.param("mobile").size() + r.param("n").size() + r.header("x-number").size();
         withContent += r.body.empty() ? 0 : 1;
     }
-    EXPECT_LE(keptBytes, demo::RequestLog::kContentBudget);
+    EXPECT_LE(keptBytes, demo::RequestLog::kContentBytes);
     EXPECT_GT(withContent, 0u);
     EXPECT_LT(withContent, requests);
     EXPECT_EQ(all.back().param("i"), std::to_string(requests - 1));
     EXPECT_EQ(all.back().param("mobile"), big);
-    EXPECT_TRUE(all.front().body.empty() && all.front().form.empty() && all.front().headers.empty());
-    EXPECT_EQ(all.front().method, "POST");
+    const auto& oldest = all.front();
+    EXPECT_TRUE(oldest.body.empty() && oldest.param("mobile").empty() && oldest.param("n").empty() && oldest.header("x-number").empty());
+    EXPECT_EQ(oldest.target, "/login/mobile.json");
+    EXPECT_EQ(oldest.param("i"), "0");
+    EXPECT_EQ(oldest.header("token"), "t");
+    EXPECT_EQ(oldest.method, "POST");
 }
 
 TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {
@@ -617,46 +623,46 @@ TEST_F(DemoServerTest, BodiesDripPauseUntilReleasedOrAreCutOff) {
         f.ok = res && res->status == 200;
     };
 
-    // Asked for slowly: 200 000 bytes a second, so a tenth of it every twentieth of a second.
-    Fetch dripped;
-    const auto start = std::chrono::steady_clock::now();
-    fetch(dripped, "/video/a.mov?drip=200000");
-    EXPECT_TRUE(dripped.ok);
-    EXPECT_EQ(dripped.bytes, movie);
-    EXPECT_GE(dripped.pieces, 4);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 140ms);
-
-    // A burst first: 25 000 bytes at once, then 300 ms of nothing, then the drip. The longest
-    // silence of the body comes right after the burst and lasts about the lull (as the client
-    // sees it: the burst's last bytes may reach it a little after the server has sent them, so
-    // the bound leaves room, and stays well above the drip's 50 ms steps).
-    struct Burst {
-        size_t received = 0, beforeSilence = 0;
-        std::chrono::steady_clock::duration silence{};
-        std::chrono::steady_clock::time_point last;
-    } burst;
-    std::string burstBytes;
+    // Asked for slowly, by the server's clock: 200 000 bytes a second, a tenth of it every
+    // twentieth of a second, the first at once; with a burst, its bytes at once, then nothing for
+    // the lull, then the drip.
     {
-        httplib::Client c("127.0.0.1", server().port());
-        c.set_read_timeout(10, 0);
-        burst.last = std::chrono::steady_clock::now();
-        auto res = c.Get("/video/a.mov?drip=200000&burst=25000&lull=300", [&](const char* data, size_t n) {
-            const auto now = std::chrono::steady_clock::now();
-            if (burst.received > 0 && now - burst.last > burst.silence) {
-                burst.silence = now - burst.last;
-                burst.beforeSilence = burst.received;
+        DemoServer::Options options{dataDir()};
+        auto clock = std::make_shared<demo::TestClock>();
+        options.loopClock = clock;
+        DemoServer paced(options);
+        paced.start();
+        const auto bodyOf = [](RawConnection& c) {
+            c.closedWithin(0ms);
+            const size_t at = c.received().find("\r\n\r\n");
+            return at == std::string::npos ? std::string() : c.received().substr(at + 4);
+        };
+        struct Step {
+            std::chrono::milliseconds after;
+            size_t received;
+        };
+        const struct {
+            const char* target;
+            size_t first;
+            std::vector<Step> steps;
+        } cases[] = {
+            {"/video/a.mov?drip=200000", 10000, {{49ms, 10000}, {1ms, 20000}, {50ms, 30000}, {50ms, 40000}}},
+            {"/video/a.mov?drip=200000&burst=25000&lull=300", 25000, {{299ms, 25000}, {1ms, 35000}, {49ms, 35000}, {1ms, 40000}}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.target);
+            RawConnection dripped(paced.port());
+            ASSERT_TRUE(dripped.send("GET " + std::string(c.target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+            while (bodyOf(dripped).size() < c.first) ASSERT_FALSE(dripped.closedWithin(50ms)) << dripped.received();
+            EXPECT_EQ(bodyOf(dripped).size(), c.first);
+            for (const auto& step : c.steps) {
+                clock->advance(step.after);
+                EXPECT_EQ(bodyOf(dripped).size(), step.received);
             }
-            burst.last = now;
-            burst.received += n;
-            burstBytes.append(data, n);
-            return true;
-        });
-        ASSERT_TRUE(res);
-        EXPECT_EQ(res->status, 200);
+            EXPECT_TRUE(dripped.closedWithin(20s));
+            EXPECT_EQ(bodyOf(dripped), movie);
+        }
     }
-    EXPECT_EQ(burstBytes, movie);
-    EXPECT_EQ(burst.beforeSilence, 25000u);
-    EXPECT_GE(burst.silence, 150ms);
 
     // Paused after 10 000 bytes until the path is released; the whole length is announced.
     server().replyOnce("video/a.mov", Reply::fromData().pausedAfter(10000));
@@ -786,7 +792,7 @@ constexpr std::string_view kSlowHead = "GET /topic/info.json HTTP/1.1\r\nHost: 1
 TEST_F(DemoServerTest, ConnectionsWaitingForTheirRequestHoldNoAnsweringThread) {
     // Connections stay open here for as long as the test runs, on a busy machine too.
     DemoServer::Options options{dataDir()};
-    options.requestHeadDeadline = std::chrono::minutes(10);
+    options.limits.headDeadline = std::chrono::minutes(10);
     DemoServer patient(options);
     patient.start();
     std::string movie(5000, 'm');
@@ -843,21 +849,30 @@ TEST_F(DemoServerTest, ConnectionsWaitingForTheirRequestHoldNoAnsweringThread) {
 // whole in time is answered.
 TEST_F(DemoServerTest, AHeadNotWholeWithinTheDeadlineClosesItsConnection) {
     DemoServer::Options options{dataDir()};
-    options.requestHeadDeadline = 300ms;
+    options.limits.headDeadline = 300ms;
+    auto clock = std::make_shared<demo::TestClock>();
+    options.loopClock = clock;
     DemoServer quick(options);
     quick.start();
     writeFile(dataDir() / "video/k.mov", std::string(5000, 'm'));
 
     RawConnection trickling(quick.port());
-    ASSERT_TRUE(trickling.send(kSlowHead));
-    // A byte every 50 ms, far more often than any per-byte timeout, for 20 s.
-    EXPECT_TRUE(trickling.closedWhileTrickling()) << "the slow head's connection stayed open";
-    EXPECT_EQ(trickling.received(), "");
-
     RawConnection kept(quick.port());
     ASSERT_TRUE(kept.send("GET /video/k.mov HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=0-9\r\n\r\n"));
-    EXPECT_TRUE(kept.closedWithin(20s));
+    while (kept.received().find("mmmmmmmmmm") == std::string::npos) ASSERT_FALSE(kept.closedWithin(50ms));
     EXPECT_EQ(kept.received().rfind("HTTP/1.1 206", 0), 0u) << kept.received();
+    ASSERT_TRUE(trickling.send(kSlowHead));
+    // A byte every 50 ms, far more often than any per-byte timeout.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(trickling.send("a"));
+        clock->advance(50ms);
+    }
+    EXPECT_FALSE(trickling.closedWithin(0ms));
+    EXPECT_FALSE(kept.closedWithin(0ms));
+    clock->advance(51ms);
+    EXPECT_TRUE(trickling.closedWithin(20s)) << "the slow head's connection stayed open";
+    EXPECT_EQ(trickling.received(), "");
+    EXPECT_TRUE(kept.closedWithin(20s)) << "the kept connection stayed open";
 
     RawConnection whole(quick.port());
     ASSERT_TRUE(whole.send("GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));

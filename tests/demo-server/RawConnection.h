@@ -16,8 +16,15 @@ namespace demo::test {
 // A connection of the test's own to the server, written and read byte by byte.
 class RawConnection {
 public:
-    explicit RawConnection(int port) {
+    // From `from` (another address of the loopback, "127.0.0.2": another client), when given.
+    explicit RawConnection(int port, const char* from = nullptr) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &source.sin_addr);
+            ::bind(fd_, reinterpret_cast<const sockaddr*>(&source), sizeof source);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));

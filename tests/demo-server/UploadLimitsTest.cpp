@@ -1,5 +1,5 @@
 // The upload service's listener: what a connection must send, and by when, to be served, and how
-// many connections it keeps; its answers to requests it does not take.
+// many connections it keeps; its answers to requests it does not take; whose uploads it takes.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -15,6 +15,7 @@
 
 #include "DemoServer.h"
 #include "RawConnection.h"
+#include "ServerClock.h"
 #include "UploadService.h"
 #include "ZarvTest.h"
 #include "foundation/Digest.h"
@@ -42,6 +43,8 @@ protected:
         ZarvTest::SetUp();
         fs::create_directories(tempDir() / "data");
         api_ = std::make_unique<demo::DemoServer>(demo::DemoServer::Options{tempDir() / "data"});
+        api_->addSession("tok-42", 42);
+        api_->addSession("tok-43", 43);
     }
     void TearDown() override {
         if (uploads_) uploads_->stop();
@@ -49,35 +52,57 @@ protected:
         ZarvTest::TearDown();
     }
 
-    void start(std::chrono::milliseconds headDeadline, std::chrono::milliseconds bodyDeadline, size_t maxConnections = 0) {
+    void start(std::chrono::milliseconds headDeadline, std::chrono::milliseconds bodyDeadline, size_t maxConnections = 0,
+               int64_t bytesPerUser = UploadService::kMaxBytesPerUser) {
         UploadService::Options options{tempDir() / "store"};
-        options.headDeadline = headDeadline;
-        options.bodyDeadline = bodyDeadline;
-        options.maxConnections = maxConnections;
+        options.bytesPerUser = bytesPerUser;
+        options.limits.headDeadline = headDeadline;
+        options.limits.bodyDeadline = bodyDeadline;
+        options.limits.uploads.connections = maxConnections;
+        options.loopClock = clock_;
         uploads_ = std::make_unique<UploadService>(options);
         uploads_->start();
         uploads_->attach(*api_);
         api_->start();
     }
 
-    // The all-in-one check's envelope for a file of that SHA-1 and size.
-    nlohmann::json allInOne(const std::string& sha1, int64_t size) {
+    // The all-in-one check's envelope for a file of that SHA-1 and size, asked with a session token
+    // (and naming a uid, when one is given).
+    nlohmann::json allInOne(const std::string& sha1, int64_t size, const std::string& token = "tok-42", int64_t uid = 0) {
         httplib::Client client("127.0.0.1", api_->port());
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("token", token);
         auto reply = client.Get("/apiv2/allinone.json?filename=nill&sha1=" + sha1 + "&suffix=mov&upchannel=3&size=" +
-                                std::to_string(size) + "&f=0");
+                                std::to_string(size) + "&f=0" + (uid > 0 ? "&uid=" + std::to_string(uid) : ""), headers);
         return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
     }
 
     // The head of the app's upload request for the file, from the position the all-in-one check
-    // gave, with the headers `extra` besides.
-    std::string uploadHead(const std::string& file, const std::string& extra = "") {
+    // gave, with the headers `extra` besides (user 42's token among them).
+    std::string uploadHead(const std::string& file, const std::string& extra = "token:tok-42\r\n") {
         const auto check = allInOne(fnd::Digest::sha1Hex(file), static_cast<int64_t>(file.size()));
         const auto& a = check["attachment"];
         EXPECT_EQ(a.value("status", -1), 0) << check.dump();
-        return "POST /" + std::string(UploadService::kUploadPath) + "?uid=42&mid=" + std::to_string(a.value("mid", 0)) +
-               "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
-               "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") + "\r\nContent-Length:" +
-               std::to_string(file.size()) + "\r\n" + extra + "\r\n";
+        return headFor(a.value("upid", int64_t{0}), a.value("mid", int64_t{0}), a.value("uploadpos", int64_t{0}),
+                       static_cast<int64_t>(file.size()), extra);
+    }
+    std::string headFor(int64_t upid, int64_t mid, int64_t position, int64_t length, const std::string& extra,
+                        int64_t uid = 42) {
+        return "POST /" + std::string(UploadService::kUploadPath) + "?uid=" + std::to_string(uid) + "&mid=" + std::to_string(mid) +
+               "&upid=" + std::to_string(upid) + "&uploadpos=" + std::to_string(position) +
+               "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + uploads_->hostPort() + "\r\nContent-Length:" +
+               std::to_string(length) + "\r\n" + extra + "\r\n";
+    }
+    // The upload host's answer to a small call (its status line's code, and the envelope's).
+    std::pair<int, nlohmann::json> smallCall(const std::string& method, const std::string& path, const std::string& params,
+                                             const std::string& token) {
+        httplib::Client client("127.0.0.1", uploads_->port());
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("token", token);
+        auto reply = method == "GET" ? client.Get("/" + path + "?" + params, headers)
+                                     : client.Post("/" + path, headers, params, "application/x-www-form-urlencoded");
+        if (!reply) return {0, nullptr};
+        return {reply->status, nlohmann::json::parse(reply->body, nullptr, false)};
     }
 
     // What the service answered the connection's request (the connection then closes): its
@@ -90,6 +115,8 @@ protected:
 
     std::unique_ptr<demo::DemoServer> api_;
     std::unique_ptr<UploadService> uploads_;
+    // The clock the upload port's deadlines are read by.
+    std::shared_ptr<demo::TestClock> clock_ = std::make_shared<demo::TestClock>();
 };
 
 // A request head must be whole within the head deadline of the connection's accept, however
@@ -100,8 +127,15 @@ TEST_F(UploadLimitsTest, AHeadMustArriveWholeInTimeAndWithin16KiB) {
     RawConnection silent(uploads_->port());
     RawConnection trickling(uploads_->port());
     ASSERT_TRUE(trickling.send("GET /quoxelupload/v2/getupload.json?upid=1&mid=1 HTTP/1.1\r\nX-Slow: "));
-    // 20 s of trickling, far past the deadline.
-    EXPECT_TRUE(trickling.closedWhileTrickling()) << "the slow head's connection stayed open";
+    // A byte every 50 ms, far more often than any per-byte timeout.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(trickling.send("a"));
+        clock_->advance(50ms);
+    }
+    EXPECT_FALSE(trickling.closedWithin(0ms));
+    EXPECT_FALSE(silent.closedWithin(0ms));
+    clock_->advance(51ms);
+    EXPECT_TRUE(trickling.closedWithin(20s)) << "the slow head's connection stayed open";
     EXPECT_EQ(trickling.received(), "");
     EXPECT_TRUE(silent.closedWithin(20s));
     EXPECT_EQ(silent.received(), "");
@@ -188,6 +222,7 @@ TEST_F(UploadLimitsTest, TheAllInOneCheckRefusesAFileAboveTheLargest) {
 TEST_F(UploadLimitsTest, AStoppedOrDrippingUploadIsCutAtItsDeadline) {
     start(10min, 300ms);
     auto fileOf = [](char c, size_t size) { return std::string(size, c); };
+    auto heldOf = [this](const std::string& file) { return uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(file))); };
 
     const std::string held = fileOf('h', 20000);
     uploads_->faultOnce(UploadService::Fault::stall(10));
@@ -200,9 +235,16 @@ TEST_F(UploadLimitsTest, AStoppedOrDrippingUploadIsCutAtItsDeadline) {
     const std::string dripping = fileOf('d', 100000);
     RawConnection dripped(uploads_->port());
     ASSERT_TRUE(dripped.send(uploadHead(dripping) + dripping.substr(0, 1000)));
-    size_t sent = 1000;
-    while (!dripped.closedWithin(50ms) && sent < 1400) dripped.send(dripping.substr(sent++, 1));
-    EXPECT_LT(sent, 1400u) << "the dripping upload stayed open";
+    ASSERT_TRUE(within20s([&] { return heldOf(stopping) == 1000 && heldOf(dripping) == 1000; }));
+    // 1,000 bytes earn 30 ms: a byte every 50 ms to 329 ms keeps neither open past 330 ms.
+    for (size_t sent = 1000; sent < 1006; ++sent) {
+        ASSERT_TRUE(dripped.send(dripping.substr(sent, 1)));
+        clock_->advance(sent < 1005 ? 50ms : 79ms);
+    }
+    EXPECT_FALSE(dripped.closedWithin(0ms));
+    EXPECT_FALSE(stopped.closedWithin(0ms));
+    clock_->advance(2ms);
+    EXPECT_TRUE(dripped.closedWithin(20s)) << "the dripping upload stayed open";
     EXPECT_EQ(dripped.received(), "");
     EXPECT_TRUE(stopped.closedWithin(20s));
     EXPECT_EQ(stopped.received(), "");
@@ -213,10 +255,9 @@ TEST_F(UploadLimitsTest, AStoppedOrDrippingUploadIsCutAtItsDeadline) {
     EXPECT_EQ(answerTo(fast), 200) << fast.received();
     EXPECT_EQ(uploads_->storedFile(fnd::Digest::sha1Hex(full)), full);
 
-    EXPECT_EQ(uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(stopping))), 1000);
-    const int64_t drippedHeld = uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(dripping)));
-    EXPECT_GE(drippedHeld, 1000);
-    EXPECT_LE(drippedHeld, static_cast<int64_t>(sent));
+    EXPECT_EQ(heldOf(stopping), 1000);
+    EXPECT_EQ(heldOf(dripping), 1006);
+    clock_->advance(10min);
     EXPECT_FALSE(stalled.closedWithin(0ms)) << "the stalled upload was cut";
 }
 
@@ -275,6 +316,8 @@ TEST_F(UploadLimitsTest, AtTheCapTheUploadFurthestBehindMakesRoom) {
     RawConnection behind(uploads_->port());
     ASSERT_TRUE(behind.send(uploadHead(std::string(10000, 'b'))));
     ASSERT_TRUE(within20s([&] { return uploads_->requestCount(UploadService::kUploadPath) == 2; }));
+    // A second later it is a second behind; the paced one, 32 ahead.
+    clock_->advance(1s);
 
     const std::string file(20000, 'n');
     RawConnection normal(uploads_->port());
@@ -295,6 +338,131 @@ TEST_F(UploadLimitsTest, AtTheCapTheUploadFurthestBehindMakesRoom) {
     ASSERT_TRUE(second->send(secondFile->substr(1 << 20)));
     EXPECT_EQ(answerTo(*paced), 200) << paced->received();
     EXPECT_EQ(answerTo(*second), 200) << second->received();
+}
+
+// At the port's budget the client holding most past its share of the connections gives way first,
+// its uploads too, however well they keep their pace (what each sent is kept for its resume):
+// another client's upload is answered.
+TEST_F(UploadLimitsTest, OneClientsUploadsCannotHoldThePort) {
+    start(10min, 10min, 8);
+    auto heldOf = [this](const std::string& file) { return uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(file))); };
+    std::vector<std::string> files;
+    std::vector<std::unique_ptr<RawConnection>> crowd;
+    for (int i = 0; i < 8; ++i) {
+        files.emplace_back(size_t{2} << 20, static_cast<char>('a' + i));
+        crowd.push_back(std::make_unique<RawConnection>(uploads_->port(), "127.0.0.2"));
+        ASSERT_TRUE(crowd.back()->send(uploadHead(files.back()) + files.back().substr(0, 1 << 20)));
+        ASSERT_TRUE(within20s([&] { return heldOf(files.back()) == 1 << 20; }));
+    }
+    const std::string mine(20000, 'n');
+    RawConnection honest(uploads_->port());
+    ASSERT_TRUE(honest.send(uploadHead(mine) + mine));
+    EXPECT_EQ(answerTo(honest), 200) << "no answer beside another client's uploads";
+    EXPECT_TRUE(crowd.front()->closedWithin(20s));
+    EXPECT_EQ(heldOf(files.front()), 1 << 20);
+    for (size_t i = 1; i < crowd.size(); ++i) EXPECT_FALSE(crowd[i]->closedWithin(0ms)) << i;
+}
+
+// Every call answers a live session only: no token, a token of no session, or a `uid` naming
+// someone else than the token's user are refused at the all-in-one check, the upload, the resume
+// query and the end notice, and nothing is held for them.
+TEST_F(UploadLimitsTest, OnlyALiveSessionIsServed) {
+    start(10min, 10min);
+    const std::string file(5000, 'f');
+    const std::string sha1 = fnd::Digest::sha1Hex(file);
+    const auto offer = allInOne(sha1, 5000)["attachment"];
+    const int64_t upid = offer.value("upid", int64_t{0}), mid = offer.value("mid", int64_t{0});
+    const std::string ids = "upid=" + std::to_string(upid) + "&mid=" + std::to_string(mid);
+    struct Case {
+        const char* name;
+        std::string token;
+        int64_t uid;
+    };
+    for (const Case& c : {Case{"no token", "", 42}, Case{"a token of no session", "tok-gone", 42},
+                          Case{"another user's uid", "tok-43", 42}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(allInOne(fnd::Digest::sha1Hex("other"), 10, c.token, c.uid)["status"], 401);
+        const std::string tokenLine = c.token.empty() ? "" : "token:" + c.token + "\r\n";
+        RawConnection upload(uploads_->port());
+        ASSERT_TRUE(upload.send(headFor(upid, mid, 0, 5000, tokenLine, c.uid) + file));
+        EXPECT_EQ(answerTo(upload), 401) << upload.received();
+        const std::string asUid = "uid=" + std::to_string(c.uid) + "&";
+        EXPECT_EQ(smallCall("GET", UploadService::kGetUploadPath, asUid + ids, c.token).second["status"], 401);
+        EXPECT_EQ(smallCall("POST", UploadService::kUploadOverPath, asUid + ids + "&sha1=" + sha1, c.token).second["status"], 401);
+    }
+    EXPECT_EQ(uploads_->bytesHeld(upid), 0);
+    EXPECT_EQ(uploads_->upidFor(fnd::Digest::sha1Hex("other")), 0);
+
+    RawConnection upload(uploads_->port());
+    ASSERT_TRUE(upload.send(headFor(upid, mid, 0, 5000, "token:tok-42\r\n") + file));
+    EXPECT_EQ(answerTo(upload), 200) << upload.received();
+    EXPECT_EQ(smallCall("POST", UploadService::kUploadOverPath, ids + "&sha1=" + sha1, "tok-42").second["status"], 200);
+}
+
+// An upload id is its user's: another user can neither send to it, ask how much it holds nor end
+// it (answered as an unknown id), and the same file asked by another user is an upload of theirs.
+TEST_F(UploadLimitsTest, AnUploadIdIsItsUsersAlone) {
+    start(10min, 10min);
+    const std::string file(5000, 'o');
+    const std::string sha1 = fnd::Digest::sha1Hex(file);
+    const auto offer = allInOne(sha1, 5000)["attachment"];
+    const int64_t upid = offer.value("upid", int64_t{0}), mid = offer.value("mid", int64_t{0});
+    const std::string ids = "upid=" + std::to_string(upid) + "&mid=" + std::to_string(mid);
+    {
+        RawConnection part(uploads_->port());
+        ASSERT_TRUE(part.send(headFor(upid, mid, 0, 5000, "token:tok-42\r\n") + file.substr(0, 2000)));
+        ASSERT_TRUE(within20s([&] { return uploads_->bytesHeld(upid) == 2000; }));
+    }
+
+    RawConnection theirs(uploads_->port());
+    ASSERT_TRUE(theirs.send(headFor(upid, mid, 2000, 5000, "token:tok-43\r\n", 43) + file.substr(2000)));
+    EXPECT_EQ(answerTo(theirs), 404) << theirs.received();
+    EXPECT_EQ(smallCall("GET", UploadService::kGetUploadPath, ids, "tok-43").second["status"], 404);
+    EXPECT_EQ(smallCall("POST", UploadService::kUploadOverPath, ids + "&sha1=" + sha1, "tok-43").second["status"], 404);
+    const auto theirOffer = allInOne(sha1, 5000, "tok-43")["attachment"];
+    EXPECT_NE(theirOffer.value("upid", int64_t{0}), upid);
+    EXPECT_EQ(theirOffer.value("uploadpos", int64_t{-1}), 0);
+
+    const auto held = smallCall("GET", UploadService::kGetUploadPath, ids, "tok-42").second;
+    EXPECT_EQ(held["attachment"].value("byte", int64_t{-1}), 2000) << held.dump();
+    EXPECT_EQ(uploads_->bytesHeldBy(42), 2000);
+    EXPECT_EQ(uploads_->bytesHeldBy(43), 0);
+}
+
+// The parts of one user's uploads hold their share at most: a file that would pass it beside what
+// the user's other parts hold is refused at the all-in-one check with a message the app shows,
+// and of two uploads growing side by side the one that passes it is emptied and refused (its
+// resume query then says why), while the other completes; another user keeps a share of their own.
+TEST_F(UploadLimitsTest, EachUsersPartsHoldTheirShareAtMost) {
+    start(10min, 10min, 0, 100000);
+    const std::string first(60000, '1'), second(60000, '2'), third(60000, '3');
+    const std::string firstHead = uploadHead(first);
+    const int64_t firstUpid = uploads_->upidFor(fnd::Digest::sha1Hex(first));
+    RawConnection growing(uploads_->port());
+    ASSERT_TRUE(growing.send(firstHead));
+    const auto secondOffer = allInOne(fnd::Digest::sha1Hex(second), 60000)["attachment"];
+    const int64_t secondUpid = secondOffer.value("upid", int64_t{0}), secondMid = secondOffer.value("mid", int64_t{0});
+    RawConnection beside(uploads_->port());
+    ASSERT_TRUE(beside.send(headFor(secondUpid, secondMid, 0, 60000, "token:tok-42\r\n")));
+    ASSERT_TRUE(within20s([&] { return uploads_->requestCount(UploadService::kUploadPath) == 2; }));
+    ASSERT_TRUE(growing.send(first.substr(0, 50000)));
+    ASSERT_TRUE(within20s([&] { return uploads_->bytesHeld(firstUpid) == 50000; }));
+
+    ASSERT_TRUE(beside.send(second));
+    EXPECT_EQ(answerTo(beside), 413) << beside.received();
+    EXPECT_EQ(uploads_->bytesHeld(secondUpid), 0);
+    EXPECT_EQ(uploads_->bytesHeldBy(42), 50000);
+    const auto why = smallCall("GET", UploadService::kGetUploadPath,
+                               "upid=" + std::to_string(secondUpid) + "&mid=" + std::to_string(secondMid), "tok-42").second;
+    EXPECT_EQ(why["status"], 413) << why.dump();
+    const auto refused = allInOne(fnd::Digest::sha1Hex(third), 60000);
+    EXPECT_EQ(refused["status"], 413) << refused.dump();
+    EXPECT_EQ(refused["message"], "上传中的文件过多,请稍后再试");
+    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 60000, "tok-43")["attachment"]["status"], 0);
+
+    ASSERT_TRUE(growing.send(first.substr(50000)));
+    EXPECT_EQ(answerTo(growing), 200) << growing.received();
+    EXPECT_EQ(uploads_->bytesHeldBy(42), 0);
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ public:
         uploads_ = std::make_unique<UploadService>(UploadService::Options{tempDir() / "store"});
         uploads_->start();
         uploads_->attach(server);
-        // A user id is stored, so no visitor login comes first, and a token that the upload host
-        // must never see.
+        // A user id is stored, so no visitor login comes first, and the token of the user's
+        // session, which the upload host serves alone.
         storeUser(42, "secret-token");
     }
 
@@ -121,7 +121,7 @@ public:
         return "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(r.mid()) +
                "&upid=" + std::to_string(r.upid()) + "&uploadpos=" + std::to_string(position) +
                "&upchannel=3&suffix=" + r.fileType().value_or("") + "&folderid=-1 HTTP/1.1\r\nHost:" +
-               uploads_->hostPort() + "\r\nContent-Length:" + std::to_string(length) + "\r\n\r\n";
+               uploads_->hostPort() + "\r\nContent-Length:" + std::to_string(length) + "\r\ntoken:secret-token\r\n\r\n";
     }
 
     std::string uploadLog() const { return QAVLogUtils::loadLogContent(); }
@@ -154,7 +154,7 @@ TEST_F(UploadTest, NewFileArrivesWholeWithTheExactRequest) {
     EXPECT_EQ(check->param("size"), "500");
     EXPECT_EQ(check->param("f"), "0");
     EXPECT_EQ(check->header("token"), "secret-token");
-    EXPECT_FALSE(uploads_->requests().front().hasHeader("token"));
+    EXPECT_EQ(uploads_->requests().front().header("token"), "secret-token");
 
     const auto posts = uploadRequests();
     ASSERT_EQ(posts.size(), 1u);
@@ -216,10 +216,10 @@ TEST_F(UploadTest, CutResumesFromTheServicesCount) {
         }
         EXPECT_EQ(out.progress.back(), 100);
 
-        // The upload host's calls carry no API token.
+        // The upload host's calls carry the session's token.
         const auto query = uploads_->requestsFor(UploadService::kGetUploadPath);
         ASSERT_EQ(query.size(), 1u);
-        EXPECT_FALSE(query[0].hasHeader("token"));
+        EXPECT_EQ(query[0].header("token"), "secret-token");
         EXPECT_EQ(query[0].param("upid"), std::to_string(record->upid()));
         EXPECT_EQ(query[0].param("mid"), std::to_string(record->mid()));
         EXPECT_EQ(query[0].param("suffix"), "mov");
@@ -231,7 +231,7 @@ TEST_F(UploadTest, RecordWithMidStartsWithTheResume) {
     const std::string data = randomBytes(500, 3);
     // An earlier all-in-one check gave these; the service holds nothing yet.
     httplib::Client client(server.host(), server.port());
-    auto reply = client.Get("/apiv2/allinone.json?sha1=" + sha1Hex(data) + "&size=500&suffix=png");
+    auto reply = client.Get("/apiv2/allinone.json?sha1=" + sha1Hex(data) + "&size=500&suffix=png", {{"token", "secret-token"}});
     ASSERT_TRUE(reply);
     auto attachment = nlohmann::json::parse(reply->body)["attachment"];
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Core/AppEnvironment.h"
+#include "Core/QAVLoginUtil.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVUpLoadFileModel.h"
 #include "BestOf.h"
@@ -65,6 +66,9 @@ struct Setup {
                                                   {"PName", "zarv"}}));
         fnd::Bundle::setResourcePath(dir / "resources");
         fnd::UserDefaults::standard()->setInteger(42, "selfuid");
+        // Signed in: the upload service serves the owner of a live session alone.
+        zarv::QAVLoginUtil::setSelfToken("tok-42");
+        api.addSession("tok-42", 42);
 
         // Six different camera-sized photos with detail in them.
         std::vector<std::string> ids;

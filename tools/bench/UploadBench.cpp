@@ -3,6 +3,8 @@
 // same bytes to the same service. The app's throughput should be at least 0.8 times curl's: the
 // median ratio of the times of rounds of the two in pairs at most 1.25.
 // A third case cuts the first connection half-way and reports how many body bytes the resume sent.
+// A fourth takes the service's store alone: a part of the 100 MB held, a resume from a byte below
+// what it holds (the file work a resume does before the body goes on), with the bytes hashed again.
 //
 //   build/tools/bench/zarv-bench-upload [--benchmark_repetitions=3]
 
@@ -23,10 +25,12 @@
 
 #include "BestOf.h"
 #include "Core/AppEnvironment.h"
+#include "Core/QAVLoginUtil.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVUpLoadFileModel.h"
 #include "DemoServer.h"
 #include "UploadService.h"
+#include "UploadStore.h"
 #include "foundation/Digest.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
@@ -68,6 +72,9 @@ struct Setup {
                                                   {"PName", "zarv"}}));
         fnd::Bundle::setResourcePath(dir / "resources");
         fnd::UserDefaults::standard()->setInteger(42, "selfuid");
+        // Signed in: the upload service serves the owner of a live session alone.
+        zarv::QAVLoginUtil::setSelfToken("tok-42");
+        api.addSession("tok-42", 42);
 
         std::mt19937_64 rng(20260305);
         file.resize(kFileSize);
@@ -138,7 +145,8 @@ BENCHMARK(BM_AppUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 std::string curlUploadUrl(Setup& s, const std::string& sha1) {
     fnd::Files::writeFileAtomically(s.filePath, s.file);
     httplib::Client client(s.api.host(), s.api.port());
-    auto reply = client.Get("/apiv2/allinone.json?sha1=" + sha1 + "&size=" + std::to_string(kFileSize) + "&suffix=mov");
+    auto reply = client.Get("/apiv2/allinone.json?sha1=" + sha1 + "&size=" + std::to_string(kFileSize) + "&suffix=mov",
+                            {{"token", "tok-42"}});
     auto a = nlohmann::json::parse(reply ? reply->body : "{}", nullptr, false)["attachment"];
     if (!a.is_object() || !a["uploadip"].is_string() || !a["mid"].is_number_integer() || !a["upid"].is_number_integer()) return "";
     return "http://" + a["uploadip"].get<std::string>() + "/quoxelupload/v2/upload.json?uid=42&mid=" +
@@ -148,7 +156,8 @@ std::string curlUploadUrl(Setup& s, const std::string& sha1) {
 
 // curl posting the file to url; whether the service answered 200.
 bool curlUpload(Setup& s, const std::string& url) {
-    const std::string command = "curl -s -o /dev/null -w '%{http_code}' --data-binary @'" + s.filePath.string() + "' '" + url + "'";
+    const std::string command = "curl -s -o /dev/null -w '%{http_code}' -H 'token: tok-42' --data-binary @'" +
+                                s.filePath.string() + "' '" + url + "'";
     FILE* p = ::popen(command.c_str(), "r");
     char code[8] = {};
     if (p) {
@@ -200,6 +209,39 @@ void BM_AppUploadResumedAtHalf(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }
 BENCHMARK(BM_AppUploadResumedAtHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A resume of a part holding the 100 MB but a few bytes, from 1 MiB + 5 bytes below what it holds:
+// the part readied (cut, its SHA-1 brought back) before the body goes on.
+void BM_StoreResumeBelowTheBytesHeld(benchmark::State& state) {
+    Setup& s = setup();
+    demo::UploadStore store(s.dir / "resume-store",
+                            demo::UploadStore::Limits{demo::UploadService::kMaxFileBytes, demo::UploadService::kMaxBytesPerUser,
+                                                      demo::UploadService::kMaxPartsPerUser, std::chrono::hours(24),
+                                                      demo::UploadService::kHashCheckpointBytes},
+                            {});
+    store.load();
+    const int64_t size = static_cast<int64_t>(kFileSize);
+    const auto offer = store.begin(42, s.nextSha1(), size);
+    demo::UploadStore::Writer writer;
+    bool ok = store.open(42, offer.upid, offer.mid, 0, size, writer) == demo::UploadStore::Outcome::Ok &&
+              store.resume(writer) == demo::UploadStore::Outcome::Ok &&
+              store.append(writer, s.file.data(), kFileSize - 100) == demo::UploadStore::Outcome::Ok;
+    demo::UploadStore::release(writer);
+    int64_t held = size - 100;
+    for (auto _ : state) {
+        const int64_t from = held - (1 << 20) - 5;
+        ok = ok && store.open(42, offer.upid, offer.mid, from, size, writer) == demo::UploadStore::Outcome::Ok &&
+             store.resume(writer) == demo::UploadStore::Outcome::Ok;
+        state.PauseTiming();
+        ok = ok && store.append(writer, s.file.data() + from, static_cast<size_t>(held - from)) == demo::UploadStore::Outcome::Ok;
+        demo::UploadStore::release(writer);
+        state.ResumeTiming();
+    }
+    if (!ok) state.SkipWithError("the part could not be resumed");
+    state.counters["rehashed_MB_per_resume"] =
+        static_cast<double>(store.rehashedBytes()) / static_cast<double>(std::max<int64_t>(1, state.iterations())) / (1024 * 1024);
+}
+BENCHMARK(BM_StoreResumeBelowTheBytesHeld)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 // Stops the program when an upload of a judged round did not store the file: a failed upload
 // would be judged fast.

@@ -20,7 +20,15 @@
 //   app's way (the all-in-one check, then the raw POST on a new connection, to its "200 OK"). Target:
 //   every request and every upload within 1 s, the medians within 100 ms, and the server's memory
 //   within 150 MB of its start.
-// The server (the API and the upload service, as the program runs them) runs in a child process
+// - Another client (connecting from 127.0.0.2: the server tells clients apart by their address):
+//   1,000 bodies keeping the pace (33 KB a second each), each announcing a post's largest body,
+//   under a limit of 1,024 open files; 6,000 bodies each just under its route's cap, sent whole at
+//   full speed (the server's memory is read once more after they closed: target within 150 MB of
+//   its start too); 130 uploads to the upload port kept at 40 KiB a second beside the rounds'
+//   uploads, under a limit of 1,024 open files. Target: every request and upload within 1 s, the
+//   medians within 100 ms, the memory within 150 MB.
+// The server (the API and the upload service on one connection loop, as the program runs them)
+// runs in a child process
 // (under the case's file limit); the rounds and the other connections are this process's. The
 // program prints the figures and exits non-zero when a target is missed.
 //   build/tools/bench/zarv-bench-waiting-connections
@@ -49,6 +57,7 @@
 #include <thread>
 #include <vector>
 
+#include "ConnectionLoop.h"
 #include "DemoServer.h"
 #include "UploadService.h"
 #include "foundation/Digest.h"
@@ -68,8 +77,19 @@ constexpr double kMedianTargetMs = 100;
 constexpr double kMemoryTargetMB = 150;
 constexpr size_t kGiB = size_t{1} << 30;
 
-int connectTo(int port) {
+// A connection to the port, from the address `from` of the loopback when given (another client:
+// the server tells its clients apart by their address).
+int connectTo(int port, const char* from = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0 && from) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &source.sin_addr);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+            std::perror("bind");
+            std::exit(2);
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -186,22 +206,32 @@ public:
             ::getrlimit(RLIMIT_NOFILE, &limit);
             limit.rlim_cur = std::min(files, limit.rlim_max);
             ::setrlimit(RLIMIT_NOFILE, &limit);
+            // One loop serves both ports, as in the program.
+            demo::ServerLimits limits;
+            limits.headDeadline = deadlines;
+            limits.bodyDeadline = deadlines;
+            demo::ConnectionLoop loop(limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
             demo::UploadService::Options uploadOptions{dir / ("store-" + std::to_string(::getpid()))};
-            uploadOptions.headDeadline = deadlines;
-            uploadOptions.bodyDeadline = deadlines;
+            uploadOptions.limits = limits;
+            uploadOptions.loop = &loop;
             demo::UploadService uploads(uploadOptions);
             demo::DemoServer::Options options{dir};
-            options.requestHeadDeadline = deadlines;
-            options.requestBodyDeadline = deadlines;
+            options.limits = limits;
+            options.loop = &loop;
             demo::DemoServer server(options);
+            // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
+            server.addSession("tok-42", 42);
+            for (int64_t uid = 1000; uid < 2200; ++uid) server.addSession("tok-" + std::to_string(uid), uid);
             uploads.start();
             uploads.attach(server);
             server.start();
+            loop.start();
             const int ports[2] = {server.port(), uploads.port()};
             [[maybe_unused]] const ssize_t w = ::write(portPipe[1], ports, sizeof ports);
             char c;
             while (::read(control[0], &c, 1) > 0) {}
             server.stop();
+            loop.stop();
             uploads.stop();
             std::_Exit(0);
         }
@@ -239,22 +269,29 @@ std::string fileNamed(const std::string& name, size_t size) {
     return file;
 }
 
-// The all-in-one check of the file: the head of its upload request, or "" when the check did not
-// give an upload.
-std::string uploadHead(int apiPort, const std::string& file) {
+// The all-in-one check of the file by a signed-in user: the head of its upload request, or "" when
+// the check did not give an upload.
+std::string uploadHead(int apiPort, const std::string& file, int64_t uid = 42) {
+    const std::string token = "tok-" + std::to_string(uid);
     httplib::Client api("127.0.0.1", apiPort);
     api.set_read_timeout(30, 0);
     auto check = api.Get("/apiv2/allinone.json?filename=nill&sha1=" + fnd::Digest::sha1Hex(file) +
-                         "&suffix=mov&upchannel=3&size=" + std::to_string(file.size()) + "&f=0");
-    if (!check) return {};
+                         "&suffix=mov&upchannel=3&size=" + std::to_string(file.size()) + "&f=0",
+                         {{"token", token}});
+    if (!check) {
+        std::fprintf(stderr, "the all-in-one check was not answered: %s\n", httplib::to_string(check.error()).c_str());
+        return {};
+    }
     const auto reply = nlohmann::json::parse(check->body, nullptr, false);
-    if (!reply.is_object() || !reply["attachment"].is_object()) return {};
-    const auto& a = reply["attachment"];
-    if (a.value("status", -1) != 0) return {};
-    return "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(a.value("mid", 0)) +
+    const nlohmann::json a = reply.is_object() ? reply.value("attachment", nlohmann::json()) : nlohmann::json();
+    if (!a.is_object() || a.value("status", -1) != 0) {
+        std::fprintf(stderr, "the all-in-one check answered %d %s\n", check->status, check->body.substr(0, 200).c_str());
+        return {};
+    }
+    return "POST /quoxelupload/v2/upload.json?uid=" + std::to_string(uid) + "&mid=" + std::to_string(a.value("mid", 0)) +
            "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
            "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") +
-           "\r\nContent-Length:" + std::to_string(file.size()) + "\r\n\r\n";
+           "\r\nContent-Length:" + std::to_string(file.size()) + "\r\ntoken:" + token + "\r\n\r\n";
 }
 
 // Uploads the file the app's way: the all-in-one check, then the raw POST on a new connection;
@@ -310,6 +347,7 @@ struct Figures {
     std::vector<double> uploadTimes;  // with the upload cases
     double startMB = 0;
     double peakMB = 0;
+    double afterMB = -1;  // once the case's connections are closed, when measured
 };
 
 // "median 3.1 ms, worst 7.0 ms of 30", and whether the times meet the case's target.
@@ -331,12 +369,14 @@ bool reportCase(const std::string& name, const Figures& f, const std::string& ot
         uploads = "; uploads of 256 KiB: " + text;
         timesMet = timesMet && met;
     }
-    const bool memoryMet = f.peakMB - f.startMB <= kMemoryTargetMB;
+    const bool memoryMet = f.peakMB - f.startMB <= kMemoryTargetMB && f.afterMB - f.startMB <= kMemoryTargetMB;
+    char after[96] = "";
+    if (f.afterMB >= 0) std::snprintf(after, sizeof after, ", %.1f MB once they closed", f.afterMB);
     std::printf("%s:\n  requests: %s%s (target %s); server memory %.1f MB at start, "
-                "peak %.1f MB (+%.1f MB, target within %.0f MB): %s\n  the other connections: %s\n",
+                "peak %.1f MB (+%.1f MB, target within %.0f MB)%s: %s\n  the other connections: %s\n",
                 name.c_str(), requests.c_str(), uploads.c_str(),
                 crowd ? "every one within 100 ms" : "every one within 1 s, the median within 100 ms", f.startMB, f.peakMB,
-                f.peakMB - f.startMB, kMemoryTargetMB, timesMet && memoryMet ? "met" : "NOT MET", others.c_str());
+                f.peakMB - f.startMB, kMemoryTargetMB, after, timesMet && memoryMet ? "met" : "NOT MET", others.c_str());
     return timesMet && memoryMet;
 }
 
@@ -572,7 +612,9 @@ int main() {
             server,
             [&](int uploadPort) {
                 for (int i = 0; i < 1100; ++i) {
-                    const std::string head = uploadHead(server.port(), fileNamed("dripped " + std::to_string(i), 1024 * 1024));
+                    // Each its own client's: one user's uploads in progress hold a share of the service.
+                    const std::string head =
+                        uploadHead(server.port(), fileNamed("dripped " + std::to_string(i), 1024 * 1024), 1000 + i);
                     if (head.empty()) {
                         std::fprintf(stderr, "the all-in-one check gave no upload\n");
                         std::exit(2);
@@ -589,6 +631,106 @@ int main() {
                          false) &&
               met;
         closeAll(bodies);
+    }
+
+    // Another client's bodies that keep the pace (33 KB a second each, above the 32 KiB a second
+    // that earns a body its time), each announcing a post's largest body, under a limit of 1,024
+    // open files.
+    {
+        ServerChild server(dir, 1024, 10s);
+        std::vector<int> slow;
+        std::atomic<bool> done{false};
+        std::thread drip;
+        const Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 1000; ++i) {
+                slow.push_back(connectTo(port, "127.0.0.2"));
+                sendAll(slow.back(), "POST /topic/edit.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                     "application/x-www-form-urlencoded\r\nContent-Length: 262144\r\n\r\nc=");
+            }
+            drip = dripping(slow, std::string(3300, 'c'), 100ms, done);
+        });
+        done = true;
+        drip.join();
+        met = reportCase("1,000 bodies of another client keeping the pace, under a limit of 1,024 open files", f, fates(slow), false) && met;
+        closeAll(slow);
+    }
+    // Another client's 6,000 bodies, each just under its route's cap, sent whole at full speed.
+    {
+        ServerChild server(dir, manyFiles, 10s);
+        std::vector<int> bodies;
+        std::atomic<bool> done{false};
+        std::atomic<size_t> sent{0};
+        std::thread sender;
+        Figures f = runCase(server, [&](int port) {
+            sender = std::thread([&, port] {
+                const std::string body = "c=" + std::string(256 * 1024 - 3, 'c');
+                const std::string request = "POST /topic/edit.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                            "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                            std::to_string(body.size()) + "\r\n\r\n" + body;
+                for (int i = 0; i < 6000 && !done; ++i) {
+                    const int fd = connectTo(port, "127.0.0.2");
+                    if (sendAll(fd, request)) sent += request.size();
+                    bodies.push_back(fd);
+                }
+            });
+        });
+        sender.join();
+        f.peakMB = server.memory().second;
+        const std::string what = fates(bodies) + " after " + megabytes(sent) + " sent";
+        closeAll(bodies);
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("6,000 bodies of another client, each under its route's cap", f, what, false) && met;
+    }
+    // On the upload port: another client's 130 uploads kept at 40 KiB a second, each one the
+    // server closes replaced at once by a new one (so that the client holds every connection it
+    // can), beside the rounds' uploads, under a limit of 1,024 open files.
+    {
+        ServerChild server(dir, 1024, 10s);
+        std::vector<int> uploads;
+        std::atomic<bool> done{false};
+        std::atomic<int> replaced{0};
+        std::thread keeper;
+        int files = 0;  // the keeper's, once it runs
+        const Figures f = runCase(
+            server,
+            [&](int uploadPort) {
+                auto kept = [&, uploadPort] {
+                    // Signed in as users of their own (a user's parts hold 1 GiB at most).
+                    const int64_t uid = 1000 + files % 1200;
+                    const std::string head = uploadHead(server.port(), fileNamed("kept " + std::to_string(files++), 8 << 20), uid);
+                    if (head.empty()) {
+                        std::fprintf(stderr, "the all-in-one check gave no upload\n");
+                        std::exit(2);
+                    }
+                    const int fd = connectTo(uploadPort, "127.0.0.2");
+                    sendAll(fd, head + "kept");
+                    return fd;
+                };
+                for (int i = 0; i < 130; ++i) uploads.push_back(kept());
+                keeper = std::thread([&, kept] {
+                    // 4 KiB every tenth of a second, by the clock (the pace holds however long a
+                    // round of sends takes).
+                    const std::string piece(4096, 'm');
+                    for (auto tick = Clock::now(); !done; tick += 100ms) {
+                        for (int& fd : uploads) {
+                            if (sendAll(fd, piece) && !fateOf(fd).closed) continue;
+                            ::close(fd);
+                            fd = kept();
+                            ++replaced;
+                        }
+                        std::this_thread::sleep_until(tick + 100ms);
+                    }
+                });
+            },
+            true);
+        done = true;
+        keeper.join();
+        met = reportCase("130 uploads of another client kept at 40 KiB a second, each closed one replaced, under a limit of 1,024 "
+                         "open files",
+                         f, fates(uploads) + " (" + std::to_string(replaced.load()) + " replaced)", false) &&
+              met;
+        closeAll(uploads);
     }
 
     std::error_code ec;

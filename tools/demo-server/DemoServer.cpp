@@ -1,6 +1,5 @@
 #include "DemoServer.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -16,8 +15,7 @@
 
 #include <sys/socket.h>
 
-#include "ConnectionCloser.h"
-#include "ConnectionServer.h"
+#include "ConnectionLoop.h"
 #include "DataFolder.h"
 #include "PaymentKeys.h"
 #include "RequestLog.h"
@@ -51,10 +49,11 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 // Whether an If-Range names the version the answer is: its strong ETag, or its Last-Modified date
 // exactly (a weak tag never matches, as a range must not join two versions).
-bool sameVersion(const std::string& ifRange, const httplib::Response& out) {
+bool sameVersion(const std::string& ifRange, const std::vector<std::pair<std::string, std::string>>& fields) {
     if (startsWith(ifRange, "W/")) return false;
-    if (startsWith(ifRange, "\"")) return out.has_header("ETag") && out.get_header_value("ETag") == ifRange;
-    return out.has_header("Last-Modified") && out.get_header_value("Last-Modified") == ifRange;
+    const std::string named = startsWith(ifRange, "\"") ? "etag" : "last-modified";
+    const auto field = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return lowerCase(f.first) == named; });
+    return field != fields.end() && field->second == ifRange;
 }
 
 // The part of a body of `size` bytes that a Range header asks for: "bytes=first-last",
@@ -101,50 +100,31 @@ BodyRange requestedRange(std::string_view header, size_t size) {
     return {BodyRange::Kind::Part, static_cast<size_t>(*first), static_cast<size_t>(end - *first + 1)};
 }
 
-Request makeRequest(const httplib::Request& in) {
+Request makeRequest(ConnectionLoop::Incoming& in) {
     Request r;
     r.time = std::chrono::system_clock::now();
-    r.method = in.method;
-    r.target = in.target;
-    r.remotePort = in.remote_port;
-    r.remoteAddress = in.remote_addr;
-    r.path = in.path;  // already percent-decoded by the library
-    if (!r.path.empty() && r.path.front() == '/') r.path.erase(0, 1);
-    if (auto q = in.target.find('?'); q != std::string::npos)
-        r.query = Request::parseUrlEncoded(std::string_view(in.target).substr(q + 1));
-
-    for (const auto& [name, value] : in.headers) {
-        auto key = lowerCase(name);
-        // The library adds the peer's and its own address as pseudo-headers.
-        if (key == "remote_addr" || key == "remote_port" || key == "local_addr" ||
-            key == "local_port")
-            continue;
-        r.headers.emplace(std::move(key), value);
-    }
-    // The library is not shown the Range header, nor a Content-Type other than a multipart form's
-    // (see ConnectionServer); they were sent all the same.
-    if (const std::string& range = ConnectionServer::rangeAsSent(); !range.empty()) r.headers.emplace("range", range);
-    if (const std::string& type = ConnectionServer::contentTypeAsSent(); !type.empty()) r.headers.emplace("content-type", type);
+    r.method = in.head.method;
+    r.target = in.head.target;
+    r.remotePort = in.peerPort;
+    r.remoteAddress = in.peerAddress;
+    r.path = in.head.path;
+    if (auto q = r.target.find('?'); q != std::string::npos)
+        r.query = Request::parseUrlEncoded(std::string_view(r.target).substr(q + 1));
+    for (auto& [name, value] : in.head.fields) r.headers.emplace(name, value);
     r.contentType = r.header("content-type");
-    r.body = in.body;
-
     const auto type = lowerCase(r.contentType);
     if (startsWith(type, "application/x-www-form-urlencoded")) {
-        r.form = Request::parseUrlEncoded(r.body);
+        r.form = Request::parseUrlEncoded(in.body);
     } else if (startsWith(type, "multipart/form-data")) {
-        for (const auto& [name, part] : in.files) {
-            r.parts.push_back({part.name, part.filename, part.content_type, part.content});
+        r.parts = Request::parseMultipart(r.contentType, in.body);
+        for (const auto& part : r.parts)
             if (part.filename.empty()) r.form.emplace(part.name, part.content);
-        }
+        // The parts hold the body; it is not kept twice.
+        in.body.clear();
     }
+    r.body = std::move(in.body);
     return r;
 }
-
-// The paths whose forms carry what a person wrote, at no length the app bounds.
-constexpr std::string_view kWrittenPaths[] = {
-    "topic/edit.json",    "topic/video.json",   "act/join.json",      "act/addReply.json", "reply/add.json",
-    "append/advise.json", "feedback/ceo.json",  "order/appraise.json", "exchange/apply.json", "user/edit.json",
-};
 
 // HTTP 404 with an envelope body, so that a reader of the body sees why.
 Reply notFound(const std::string& message) {
@@ -168,10 +148,10 @@ struct DemoServer::Impl {
     mutable std::mutex textsMutex;
     std::vector<TextMessage> texts;
 
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
+    // The loop that serves the API's port: the options' (shared with other ports) or its own.
+    std::unique_ptr<ConnectionLoop> ownLoop;
+    ConnectionLoop* loop = nullptr;
     std::atomic<int> port{0};
-    std::atomic<bool> listenEnded{false};
 
     // Guards stopping and the holds; stopChanged is told of every change to either.
     mutable std::mutex stopMutex;
@@ -277,12 +257,16 @@ struct DemoServer::Impl {
         return notFound("接口不存在");
     }
 
-    void handle(const httplib::Request& in, httplib::Response& out) {
+    ConnectionLoop::Answer handle(ConnectionLoop::Incoming& in) {
         Request request = makeRequest(in);
         log.add(request);
         Reply reply = replyFor(request);
-        if (reply.kind == Reply::Kind::Close) return closeConnection(in, out);
-        respond(in, out, std::move(reply), request.path);
+        if (reply.kind == Reply::Kind::Close) {
+            ConnectionLoop::Answer drop;
+            drop.drop = true;
+            return drop;
+        }
+        return respond(request, std::move(reply));
     }
 
     // What answers the request: a script's reply, else the state's, else the data's file; the
@@ -327,32 +311,23 @@ struct DemoServer::Impl {
         return file;
     }
 
-    // Ends the request's connection without an answer.
-    void closeConnection(const httplib::Request& in, httplib::Response& out) {
-        if (ConnectionCloser::closeConnection(in.local_port > 0 ? in.local_port : port.load(), in.remote_port))
-            return;  // the library's attempt to answer fails on the shut socket
-        // Could not find the connection: the closest we can do is an empty 500.
-        out.status = 500;
-        out.set_header("Connection", "close");
-        ConnectionServer::closeAfterThisAnswer();
-    }
-
     // The part of the reply's body a GET asks for (unless the reply says "Accept-Ranges: none"),
-    // with the body's version in its ETag; the whole body for any other request.
-    BodyRange askedRange(const httplib::Request& in, httplib::Response& out, const Reply& reply) {
+    // with the body's version in its ETag (added to fields); the whole body for any other request.
+    BodyRange askedRange(const Request& in, const Reply& reply, std::vector<std::pair<std::string, std::string>>& fields) {
         const std::string& bytes = reply.bodyBytes();
         BodyRange range;
         const bool takesRanges = std::none_of(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
             return lowerCase(header.first) == "accept-ranges" && lowerCase(header.second) == "none";
         });
         if (reply.httpStatus == 200 && in.method == "GET" && takesRanges) {
-            range = requestedRange(ConnectionServer::rangeAsSent(), bytes.size());
+            std::string ranges;
+            for (auto [it, end] = in.headers.equal_range("range"); it != end; ++it) ranges += (ranges.empty() ? "" : ", ") + it->second;
+            range = requestedRange(ranges, bytes.size());
             // The body's version, which a client asking for the rest of it checks (a sticky
             // reply names it already: its bytes are not hashed for every request).
-            if (!reply.namesVersion()) out.set_header("ETag", Reply::versionTag(bytes));
+            if (!reply.namesVersion()) fields.emplace_back("ETag", Reply::versionTag(bytes));
             // A part asked for "If-Range" a version the body no longer is: the whole body answers.
-            if (range.kind != BodyRange::Kind::Whole && in.has_header("If-Range") &&
-                !sameVersion(in.get_header_value("If-Range"), out))
+            if (range.kind != BodyRange::Kind::Whole && in.hasHeader("If-Range") && !sameVersion(in.header("If-Range"), fields))
                 range = BodyRange{};
         }
         return range;
@@ -361,141 +336,74 @@ struct DemoServer::Impl {
     // A GET may ask for a part of a whole answer: it gets that part, and its connection stays open
     // for the client's next request (a player fetching a video in parts). Every other answer
     // closes its connection, so that no client sends a request on a connection that a scripted
-    // answer may drop. The library's own reading of ranges is not used: it announces a range that
-    // runs past the end of the body as it was asked for.
-    void respond(const httplib::Request& in, httplib::Response& out, Reply reply, const std::string& path) {
+    // answer may drop.
+    ConnectionLoop::Answer respond(const Request& in, Reply reply) {
+        ConnectionLoop::Answer out;
         out.status = reply.httpStatus;
-        for (const auto& [name, value] : reply.headers) out.set_header(name, value);
-        const std::string& bytes = reply.bodyBytes();
-        BodyRange range = askedRange(in, out, reply);
-        const_cast<httplib::Request&>(in).ranges.clear();
+        for (const auto& [name, value] : reply.headers) out.fields.emplace_back(name, value);
+        auto body = reply.sharedBody ? std::move(reply.sharedBody) : std::make_shared<const std::string>(std::move(reply.body));
+        reply.body.clear();
+        reply.sharedBody = body;
+        BodyRange range = askedRange(in, reply, out.fields);
+        const bool typed = std::any_of(out.fields.begin(), out.fields.end(), [](const auto& f) { return lowerCase(f.first) == "content-type"; });
+        if (!typed) out.fields.emplace_back("Content-Type", reply.contentType);
         if (range.kind == BodyRange::Kind::Unsatisfiable) {
             out.status = 416;
-            out.set_header("Content-Range", "bytes */" + std::to_string(bytes.size()));
-            out.set_header("Connection", "close");
-            ConnectionServer::closeAfterThisAnswer();
-            out.set_content("", reply.contentType.c_str());
-            return;
+            out.fields.emplace_back("Content-Range", "bytes */" + std::to_string(body->size()));
+            return out;
         }
         if (range.kind == BodyRange::Kind::Part) {
             out.status = 206;
-            out.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
-                                                std::to_string(range.first + range.count - 1) + "/" +
-                                                std::to_string(bytes.size()));
+            out.fields.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                         std::to_string(range.first + range.count - 1) + "/" +
+                                                         std::to_string(body->size()));
+            out.keepOpen = true;
         } else {
-            range.count = bytes.size();
-            out.set_header("Connection", "close");
-            ConnectionServer::closeAfterThisAnswer();
+            range.count = body->size();
         }
-        // A large body (a video) goes out piece by piece, its first bytes at once.
-        if (reply.pacing.any() || range.count > kPiece)
-            sendPaced(out, std::move(reply), ScriptBook::normalize(path), range.first, range.count);
-        else if (range.count == bytes.size())
-            out.set_content(bytes, reply.contentType.c_str());
-        else
-            out.set_content(bytes.substr(range.first, range.count), reply.contentType.c_str());
+        out.body = std::move(body);
+        out.first = range.first;
+        out.count = range.count;
+        out.pacing = reply.pacing;
+        if (reply.pacing.pauseAfterBytes) {
+            const std::string path = ScriptBook::normalize(in.path);
+            uint64_t before = 0;
+            {
+                std::lock_guard lock(stopMutex);
+                before = releases[path];
+            }
+            out.released = [this, path, before] {
+                std::lock_guard lock(stopMutex);
+                return stopping || releases[path] != before;
+            };
+        }
+        return out;
     }
 
-    static constexpr size_t kAnsweringThreads = 16;
-    static constexpr size_t kPiece = 64 * 1024;
-    static constexpr size_t kLargePiece = 1024 * 1024;
-    // Of each connection (the system doubles it for its own bookkeeping).
-    static constexpr size_t kSendBufferBytes = 128 * 1024;
+    // Of each connection (the system doubles it for its own bookkeeping): a client that stops
+    // reading a large body, as a player does while it decodes its first frame, is not sent
+    // megabytes it has not asked for yet.
+    static constexpr int kSendBufferBytes = 128 * 1024;
 
-    // The `count` bytes of the body from `first` on, piece by piece as its pacing says (which
-    // counts in offsets of the whole body), on the answering thread.
-    void sendPaced(httplib::Response& out, Reply reply, const std::string& path, size_t first, size_t count) {
-        auto body = reply.sharedBody ? std::move(reply.sharedBody) : std::make_shared<const std::string>(std::move(reply.body));
-        const Reply::Pacing pacing = reply.pacing;
-        uint64_t releasedBefore = 0;
-        {
-            std::lock_guard lock(stopMutex);
-            releasedBefore = releases[path];
+    // Binds the API's port on the options' loop, else on a loop of its own, which it starts.
+    void listen() {
+        ServerLimits limits = options.limits.resolved(ServerLimits::fileLimit());
+        std::unique_ptr<ConnectionLoop> own = options.loop ? nullptr : std::make_unique<ConnectionLoop>(limits, options.loopClock);
+        ConnectionLoop* made = own ? own.get() : options.loop;
+        ConnectionLoop::PortSpec spec;
+        spec.host = options.host;
+        spec.port = options.port;
+        spec.limits = limits.api;
+        spec.handler = [this](ConnectionLoop::Incoming& in) { return handle(in); };
+        spec.sendBufferBytes = kSendBufferBytes;
+        try {
+            port = made->boundPort(made->listen(std::move(spec)));
+        } catch (const std::exception&) {
+            throw std::runtime_error("demo server: cannot listen on " + options.host + ":" + std::to_string(options.port));
         }
-        out.set_content_provider(count, reply.contentType,
-                                 [this, body, pacing, path, releasedBefore, first, count](size_t sent, size_t, httplib::DataSink& sink) {
-            const size_t offset = first + sent;
-            size_t end = first + count;
-            if (pacing.cutAfterBytes) {
-                if (offset >= *pacing.cutAfterBytes) return false;  // the library drops the connection
-                end = std::min<size_t>(end, *pacing.cutAfterBytes);
-            }
-            if (pacing.pauseAfterBytes) {
-                if (offset == *pacing.pauseAfterBytes && !waitForRelease(path, releasedBefore)) return false;
-                if (offset < *pacing.pauseAfterBytes) end = std::min<size_t>(end, *pacing.pauseAfterBytes);
-            }
-            if (pacing.dripBytesPerSecond > 0 && offset < pacing.burstBytes) {
-                end = std::min<size_t>(end, pacing.burstBytes);
-            } else if (pacing.dripBytesPerSecond > 0) {
-                // A twentieth of a second's worth every twentieth of a second (after the burst, the
-                // lull first).
-                const size_t step = std::max<uint64_t>(1, pacing.dripBytesPerSecond / 20);
-                end = std::min(end, offset + step);
-                const bool afterBurst = pacing.burstBytes > 0 && offset == pacing.burstBytes;
-                if (sent > 0 && !waitDelay(afterBurst ? pacing.lull : std::chrono::milliseconds(50))) return false;
-            } else {
-                // The first piece goes at once; the rest in larger ones, each of which costs a
-                // few calls into the system.
-                end = std::min(end, offset + (sent == 0 ? kPiece : kLargePiece));
-            }
-            return sink.write(body->data() + offset, end - offset);
-        });
-    }
-
-    // The HTTP server, every method of every path answered by handle.
-    std::unique_ptr<ConnectionServer> makeHttp() {
-        // Connections stay open only after a part of a body (see respond): clients never reuse a
-        // connection that a scripted reply may drop. A connection waits for its next request (or its
-        // first) without an answering thread, for the head deadline at most (see ConnectionServer for
-        // how a connection is served).
-        ConnectionServer::Limits limits{options.requestHeadDeadline, options.requestBodyDeadline, kAnsweringThreads};
-        limits.bodyCap = &DemoServer::bodyCap;
-        limits.maxConnections = options.maxConnections > 0 ? options.maxConnections : connectionCap(ConnectionServer::fileLimit());
-        auto http = std::make_unique<ConnectionServer>(std::move(limits));
-        http->set_keep_alive_max_count(100);
-        // A body written after its headers goes out at once, not after the client's delayed ack.
-        http->set_tcp_nodelay(true);
-        // A connection's send buffer stays small (the accepted sockets take it from the listening one):
-        // a client that stops reading a large body, as a player does while it decodes its first
-        // frame, is not sent megabytes it has not asked for yet, each copied on the machine it shares.
-        http->set_socket_options([](socket_t sock) {
-            httplib::default_socket_options(sock);
-            const int bytes = static_cast<int>(kSendBufferBytes);
-            setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes));
-        });
-        auto handler = [this](const httplib::Request& in, httplib::Response& out) { handle(in, out); };
-        const std::string any = ".*";
-        http->Get(any, handler);
-        http->Post(any, httplib::Server::Handler(handler));
-        http->Put(any, httplib::Server::Handler(handler));
-        http->Patch(any, httplib::Server::Handler(handler));
-        http->Delete(any, httplib::Server::Handler(handler));
-        http->Options(any, handler);
-        return http;
-    }
-
-    // Binds the server to the options' address and runs its accept loop on the thread.
-    void listen(std::unique_ptr<ConnectionServer> server) {
-        const auto& host = options.host;
-        int bound = options.port;
-        if (bound > 0) {
-            if (!server->bind_to_port(host, bound)) bound = -1;
-        } else {
-            bound = server->bind_to_any_port(host);
-        }
-        if (bound <= 0 || !server->useSystemBacklog())
-            throw std::runtime_error("demo server: cannot listen on " + host + ":" + std::to_string(options.port));
-        port = bound;
-
-        auto* raw = server.get();
-        listenEnded = false;
-        thread = std::thread([raw, this] {
-            raw->listen_after_bind();
-            listenEnded = true;
-        });
-        // stop() only takes effect once the accept loop runs.
-        while (!raw->is_running() && !listenEnded) std::this_thread::yield();
-        http = std::move(server);
+        if (own) own->start();
+        ownLoop = std::move(own);
+        loop = made;
     }
 
     // Waits until the path is released after `before` releases; false when the server is stopping.
@@ -521,14 +429,8 @@ std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR
 std::filesystem::path DemoServer::defaultVendorKeysFile() { return ZARV_DEMO_VENDOR_KEYS; }
 
 size_t DemoServer::bodyCap(std::string_view path) {
-    const bool written = std::find(std::begin(kWrittenPaths), std::end(kWrittenPaths), path) != std::end(kWrittenPaths);
-    return written ? kWrittenBodyCap : kFormBodyCap;
-}
-
-size_t DemoServer::connectionCap(size_t files) {
-    const size_t listeners = ConnectionServer::connectionCap(files);
-    const size_t uploads = 2 * UploadService::connectionCap(files);
-    return listeners > uploads ? listeners - uploads : 1;
+    static const PortLimits api = ServerLimits::apiDefaults();
+    return api.bodyCap(path);
 }
 
 std::vector<DemoServer::TextMessage> DemoServer::textMessages() const {
@@ -544,8 +446,17 @@ void DemoServer::addSession(const std::string& token, int64_t uid) {
     else impl_->sessions.emplace_back(token, uid);
 }
 
+std::optional<int64_t> DemoServer::sessionOwner(const std::string& token) const {
+    if (token.empty()) return std::nullopt;
+    std::lock_guard lock(impl_->sessionsMutex);
+    if (impl_->state) return impl_->state->sessionOwner(token);
+    for (auto it = impl_->sessions.rbegin(); it != impl_->sessions.rend(); ++it)
+        if (it->first == token) return it->second;
+    return std::nullopt;
+}
+
 void DemoServer::start() {
-    if (impl_->http) return;
+    if (impl_->loop) return;
     if (!impl_->state && ServerState::hasSeed(impl_->options.dataDir)) {
         ServerState::Options options;
         options.dataDir = impl_->options.dataDir;
@@ -596,23 +507,22 @@ void DemoServer::start() {
         std::lock_guard lock(impl_->stopMutex);
         impl_->stopping = false;
     }
-    impl_->listen(impl_->makeHttp());
+    impl_->listen();
 }
 
 void DemoServer::stop() {
-    if (!impl_->http) return;
+    if (!impl_->loop) return;
     {
         std::lock_guard lock(impl_->stopMutex);
         impl_->stopping = true;
     }
     impl_->stopChanged.notify_all();
-    impl_->http->stop();
-    ConnectionCloser::closeAllConnections(impl_->port.load());
-    if (impl_->thread.joinable()) impl_->thread.join();
-    impl_->http.reset();
+    if (impl_->ownLoop) impl_->ownLoop->stop();
+    impl_->ownLoop.reset();
+    impl_->loop = nullptr;
 }
 
-bool DemoServer::isRunning() const { return impl_->http && impl_->http->is_running(); }
+bool DemoServer::isRunning() const { return impl_->loop && impl_->loop->running(); }
 
 const std::string& DemoServer::host() const { return impl_->options.host; }
 int DemoServer::port() const { return impl_->port.load(); }
@@ -647,6 +557,8 @@ void DemoServer::release(std::string_view path) {
         ++impl_->releases[key];
     }
     impl_->stopChanged.notify_all();
+    // A body paused on the path goes on.
+    if (impl_->loop) impl_->loop->wake();
 }
 
 size_t DemoServer::heldCount(std::string_view path) const {

@@ -13,10 +13,13 @@
 
 #include "Reply.h"
 #include "Request.h"
+#include "ServerClock.h"
+#include "ServerLimits.h"
 #include "state/SignInLimits.h"
 
 namespace demo {
 
+class ConnectionLoop;
 class ServerState;
 
 // The server the app talks to in `make run` and in tests. It owns the JSON API listener:
@@ -28,9 +31,10 @@ class ServerState;
 // for tests and the tour). A GET with a Range header for one range of bytes of a 200 answer gets
 // that part (206; 416 past the end), and its connection stays open for the next request; every
 // other answer closes its connection. Such an answer, whole or a part, names its body's version (an
-// ETag of its bytes) unless the reply names an ETag or Last-Modified of its own. A connection waits
-// for its request without holding an answering thread, for Options::requestHeadDeadline at most,
-// and a request's body is held to its path's cap (bodyCap; see ConnectionServer).
+// ETag of its bytes) unless the reply names an ETag or Last-Modified of its own. Connections are
+// served by one ConnectionLoop under Options::limits, by Options::loopClock: a connection waits
+// for its request without holding an answering thread, and a request's body is held to its
+// path's cap (bodyCap).
 //
 // The state acts for a user only on that user's session token (see README, "Who asks").
 //
@@ -64,16 +68,16 @@ public:
         std::function<std::optional<std::string>(int64_t mid)> mediaSource{};
         // Hands a private message to the chat server for its receiver.
         std::function<void(int64_t touid, const std::string& body)> chatPush{};
-        // How long a connection may take to send a whole request head, from its accept or the
-        // end of its previous answer; it is closed past that.
-        std::chrono::milliseconds requestHeadDeadline{10000};
-        // How long a request's body may take to arrive whole once its head has, a second longer
-        // for every 32 KiB that has arrived (ConnectionServer::kMinBodyBytesPerSecond); the
-        // connection is closed past that.
-        std::chrono::milliseconds requestBodyDeadline{10000};
-        // The most connections open at once; 0: connectionCap(the process's file limit). Past it,
-        // the connection that has waited longest for a request is closed.
-        size_t maxConnections = 0;
+        // What a connection must send, and by when, to be served, and how many are kept (each
+        // port's connection budget, when 0, from the process's file limit).
+        ServerLimits limits{};
+        // The clock the connections' deadlines and the answers' pacing are read by; null: the
+        // steady clock (a test sets a TestClock and moves it).
+        std::shared_ptr<ServerClock> loopClock{};
+        // A loop to serve the API's port on, shared with the upload service's, which its owner
+        // starts after start() and stops after stop() (limits and clock are then the loop's);
+        // null: a loop of the server's own.
+        ConnectionLoop* loop = nullptr;
         // The keys the vendors (WeChat, QQ, Weibo) sign their sign-in credentials with, the
         // file the vendors' stand-ins read too; empty: defaultVendorKeysFile().
         std::filesystem::path vendorKeysFile{};
@@ -100,21 +104,15 @@ public:
     // The vendors' keys kept with the sources (tools/demo-server/vendor-keys.json).
     static std::filesystem::path defaultVendorKeysFile();
 
-    // The most bytes the body of a request for the path may hold ("topic/edit.json", as the
-    // request's target names it, without its query): kWrittenBodyCap where the app sends what a
-    // person wrote at any length (a post's body, a reply, a campaign entry, feedback, a review,
-    // an after-sales reason, a profile's words), kFormBodyCap on every other path (the app's
-    // forms of ids and short fields, a few hundred bytes). Media never come here: the app sends
-    // them to the upload service. A body above its cap is answered 413 (see ConnectionServer).
+    // The most bytes the body of a request for the path may hold by default ("topic/edit.json",
+    // as the request's target names it, without its query): kWrittenBodyCap where the app sends
+    // what a person wrote at any length (a post's body, a reply, a campaign entry, feedback, a
+    // review, an after-sales reason, a profile's words), kFormBodyCap on every other path (the
+    // app's forms of ids and short fields, a few hundred bytes). Media never come here: the app
+    // sends them to the upload service. A body above its cap is answered 413.
     static size_t bodyCap(std::string_view path);
     static constexpr size_t kFormBodyCap = 8 * 1024;
     static constexpr size_t kWrittenBodyCap = 256 * 1024;
-
-    // The connections the server keeps open at most under a limit of `files` open files: what the
-    // process's listeners may keep (ConnectionServer::connectionCap: the limit less an eighth of
-    // it) less the upload service's share (UploadService::connectionCap), the two running in one
-    // process.
-    static size_t connectionCap(size_t files);
 
     // Binds and starts answering on the server's threads; throws std::runtime_error when the
     // address cannot be bound or the state cannot be opened.
@@ -145,6 +143,9 @@ public:
     // stores a user in the app without signing in through the app's pages). Kept until the state
     // is made when the server has not started yet; nothing without a state.
     void addSession(const std::string& token, int64_t uid);
+    // The owner of the live session token names (as the state's `token` header takes it; without a
+    // state, a session addSession gave); nothing for a token of no live session.
+    std::optional<int64_t> sessionOwner(const std::string& token) const;
 
     // The public half of the merchant key whose private half "ali/info.json" hands out (made on
     // first use, once per server).

@@ -6,8 +6,7 @@
 
 namespace demo {
 
-// What the demo server's read loops (the API's and the upload service's) read of a request head
-// before any handler sees it.
+// What the demo server's request reader reads of a request head before any handler sees it.
 
 // ASCII letters compared without their case ("Chunked" is "chunked").
 bool sameIgnoringCase(std::string_view a, std::string_view b);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace demo {
 
@@ -31,6 +32,70 @@ std::string Request::decodeComponent(std::string_view s) {
         }
     }
     return out;
+}
+
+namespace {
+
+// The value of a parameter of a header value ("boundary" of a content type, "name" of a
+// disposition), unquoted; nothing when it has none.
+std::optional<std::string> parameterOf(std::string_view value, std::string_view name) {
+    for (size_t at = value.find(';'); at != std::string_view::npos;) {
+        const size_t next = value.find(';', at + 1);
+        std::string_view item = value.substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+        const size_t eq = item.find('=');
+        if (eq != std::string_view::npos && lowerCase(std::string(item.substr(0, eq))) == name) {
+            std::string_view text = item.substr(eq + 1);
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+            if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+            return std::string(text);
+        }
+        at = next;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<FormPart> Request::parseMultipart(std::string_view contentType, std::string_view body) {
+    std::vector<FormPart> parts;
+    const auto boundary = parameterOf(contentType, "boundary");
+    if (!boundary || boundary->empty()) return parts;
+    const std::string delimiter = "--" + *boundary;
+    size_t at = body.find(delimiter);
+    while (at != std::string_view::npos) {
+        at += delimiter.size();
+        if (body.substr(at, 2) == "--") break;  // the last delimiter
+        if (body.substr(at, 2) != "\r\n") break;
+        at += 2;
+        const size_t fieldsEnd = body.find("\r\n\r\n", at);
+        if (fieldsEnd == std::string_view::npos) break;
+        FormPart part;
+        for (size_t line = at; line < fieldsEnd + 2;) {
+            const size_t lineEnd = body.find("\r\n", line);
+            const std::string_view text = body.substr(line, lineEnd - line);
+            line = lineEnd + 2;
+            const size_t colon = text.find(':');
+            if (colon == std::string_view::npos) continue;
+            const std::string name = lowerCase(std::string(text.substr(0, colon)));
+            std::string_view value = text.substr(colon + 1);
+            while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+            if (name == "content-disposition") {
+                part.name = parameterOf(value, "name").value_or("");
+                part.filename = parameterOf(value, "filename").value_or("");
+            } else if (name == "content-type") {
+                part.contentType = std::string(value);
+            }
+        }
+        const size_t contentStart = fieldsEnd + 4;
+        const size_t next = body.find("\r\n" + delimiter, contentStart);
+        if (next == std::string_view::npos) break;
+        part.content = std::string(body.substr(contentStart, next - contentStart));
+        parts.push_back(std::move(part));
+        at = next + 2;
+    }
+    std::stable_sort(parts.begin(), parts.end(), [](const FormPart& a, const FormPart& b) { return a.name < b.name; });
+    return parts;
 }
 
 Params Request::parseUrlEncoded(std::string_view text) {

@@ -38,6 +38,9 @@ struct Request {
     static Params parseUrlEncoded(std::string_view text);
     // Decodes one component of such text.
     static std::string decodeComponent(std::string_view text);
+    // The parts of a multipart/form-data body, ordered by name; none when the body does not read
+    // as one (no boundary in the content type, a part without its fields' end).
+    static std::vector<FormPart> parseMultipart(std::string_view contentType, std::string_view body);
 
     // First value of a header (name case-insensitive), or "" when absent.
     std::string header(const std::string& name) const;

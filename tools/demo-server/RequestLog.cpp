@@ -6,24 +6,26 @@ namespace demo {
 
 namespace {
 
-size_t contentSize(const Request& r) {
-    size_t size = r.target.size() + r.body.size() + r.contentType.size();
+size_t contentOf(const Request& r) {
+    size_t bytes = r.target.size() + r.body.size();
     for (const Params* params : {&r.query, &r.form})
-        for (const auto& [key, value] : *params) size += key.size() + value.size();
-    for (const auto& [name, value] : r.headers) size += name.size() + value.size();
-    for (const auto& part : r.parts) size += part.name.size() + part.filename.size() + part.contentType.size() + part.content.size();
-    return size;
+        for (const auto& [key, value] : *params) bytes += key.size() + value.size();
+    for (const auto& [name, value] : r.headers) bytes += name.size() + value.size();
+    for (const auto& part : r.parts) bytes += part.content.size();
+    return bytes;
 }
 
-// Leaves the request its method, path, time and client.
-void dropContent(Request& r) {
-    Request kept;
-    kept.method = std::move(r.method);
-    kept.path = std::move(r.path);
-    kept.time = r.time;
-    kept.remotePort = r.remotePort;
-    kept.remoteAddress = std::move(r.remoteAddress);
-    r = std::move(kept);
+// Lets go of what the request carried, all but its short fields: its body and parts, and the
+// values (and a target) longer than kShortValue.
+void shed(Request& r) {
+    std::string().swap(r.body);
+    std::vector<FormPart>().swap(r.parts);
+    if (r.target.size() > RequestLog::kShortValue) r.target = "/" + r.path;
+    for (Params* params : {&r.query, &r.form})
+        for (auto& [key, value] : *params)
+            if (value.size() > RequestLog::kShortValue) std::string().swap(value);
+    for (auto& [name, value] : r.headers)
+        if (value.size() > RequestLog::kShortValue) std::string().swap(value);
 }
 
 }  // namespace
@@ -31,12 +33,12 @@ void dropContent(Request& r) {
 void RequestLog::add(Request request) {
     {
         std::lock_guard lock(mutex_);
-        contentBytes_ += contentSize(request);
+        held_ += contentOf(request);
         requests_.push_back(std::move(request));
-        while (contentBytes_ > kContentBudget && firstWithContent_ < requests_.size()) {
-            Request& oldest = requests_[firstWithContent_++];
-            contentBytes_ -= contentSize(oldest);
-            dropContent(oldest);
+        while (held_ > kContentBytes && kept_ + 1 < requests_.size()) {
+            Request& oldest = requests_[kept_++];
+            held_ -= contentOf(oldest);
+            shed(oldest);
         }
     }
     changed_.notify_all();
@@ -80,9 +82,8 @@ size_t RequestLog::count(std::string_view path) const {
 
 void RequestLog::clear() {
     std::lock_guard lock(mutex_);
-    requests_.clear();
-    contentBytes_ = 0;
-    firstWithContent_ = 0;
+    std::vector<Request>().swap(requests_);
+    held_ = kept_ = 0;
 }
 
 bool RequestLog::waitForCount(size_t n, std::chrono::milliseconds timeout) const {

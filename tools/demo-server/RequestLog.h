@@ -12,14 +12,15 @@
 
 namespace demo {
 
-// Every request the server received, in arrival order. Thread-safe: the server's threads add
-// while a test reads. What the requests carry (bodies, parts, parameters, headers, the target) is
-// kept within kContentBudget bytes across the log: past it, the oldest requests keep only their
-// method, path, time and client, so that no flood of requests grows the server without bound
-// while every request is still counted.
+// Every request the server received, in arrival order. What the requests carried (target, query,
+// headers, bodies, form values, parts) is kept for the latest of them, kContentBytes together:
+// past that, the oldest requests' bodies and parts are let go, and their values longer than
+// kShortValue (their method, path and short fields stay). So a client that sends the largest
+// requests it may without end does not grow the server. Thread-safe: the server's threads add while a test reads.
 class RequestLog {
 public:
-    static constexpr size_t kContentBudget = size_t{16} << 20;
+    static constexpr size_t kContentBytes = 16 << 20;
+    static constexpr size_t kShortValue = 1024;
 
     void add(Request request);
 
@@ -37,10 +38,9 @@ public:
 private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    // The bytes of content kept, and the first request whose content is still kept.
-    size_t contentBytes_ = 0;
-    size_t firstWithContent_ = 0;
     std::vector<Request> requests_;
+    size_t held_ = 0;     // content bytes of the requests from kept_ on
+    size_t kept_ = 0;     // the first request whose content is kept
 };
 
 }  // namespace demo

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,9 +13,12 @@
 #include <vector>
 
 #include "Request.h"
+#include "ServerClock.h"
+#include "ServerLimits.h"
 
 namespace demo {
 
+class ConnectionLoop;
 class DemoServer;
 
 // One request that the upload listener received.
@@ -46,45 +50,49 @@ struct UploadRequest {
 // (Content-Length states the whole file's length); "getupload.json" answers how many bytes are held,
 // "uploadover.json" takes the end notice.
 //
-// Received bytes are kept on disk under the store folder (parts/<upid> while they arrive,
-// files/<sha1> once whole, each with its media id in mids.tsv so that it keeps it across runs); a
-// file counts as whole only when its SHA-1 is the one it was announced with. Tests add faults for
-// the coming upload connections. Thread-safe.
+// Every call answers a live session alone: the request's `token` header must name one (as the API
+// server's sessions do, attach()), and a `uid` it names, if any, must be that session's user; else
+// it is refused, the all-in-one check with the envelope 401 "验证失败,请重新登录", the upload port
+// with HTTP 401 from the request's head. An upload id is its user's: another user's requests for
+// it are answered as for an unknown id.
 //
-// The listener serves its connections on one thread of its own, a poll loop that holds no thread
-// for any of them:
-// - A request head must be whole within Options::headDeadline of the connection's accept and at
-//   most kMaxHeadBytes long (its blank line included), else the connection is closed.
-// - Every body has a length the loop knows, its Content-Length: a POST, PUT or PATCH without one,
-//   or with a chunked body, is answered 411, any other transfer coding 501, a Content-Length that
-//   does not read 400. The small calls' bodies hold kSmallBodyCap at most, an upload's
-//   kMaxFileBytes (its length being the file's, which the all-in-one check bounds); a body
-//   announced above its cap is answered 413. These answers are given at once from the head; what
-//   the client still sends is read and dropped for ConnectionServer::kLinger at most.
-// - A body must arrive within Options::bodyDeadline of its head's end, a second longer for each
-//   ConnectionServer::kMinBodyBytesPerSecond that has arrived (what the head announces earns
-//   nothing); else the connection is closed without an answer (an upload keeps what arrived, and
-//   the app resumes from there). An upload stalled by a test's Fault::stall waits for its client.
-// - At most Options::maxConnections connections are open at once. A connection accepted at the
-//   cap closes one refused a moment ago, else the one that has waited longest for its request
-//   head, else the one whose body is furthest behind the pace its deadline asks (less than the
-//   body deadline left: what arrived is kept, and the app resumes), itself when none of these is
-//   open. A body keeping that pace is never closed for it, nor an upload a test's fault stalls.
-// - Every answer closes its connection. The listening socket's backlog is the system's
-//   (net.core.somaxconn).
+// Received bytes are kept on disk by an UploadStore under the store folder (parts/<upid> while
+// they arrive, files/<sha1> once whole); a file counts as whole only when its SHA-1 is the one it
+// was announced with. The bytes a user's parts hold are capped (Options::bytesPerUser): the
+// all-in-one check refuses a file that would pass the cap with the envelope 413
+// "上传中的文件过多,请稍后再试", an upload whose bytes pass it (the user's uploads growing side by
+// side) is emptied and answered HTTP 413, and its "getupload.json" then gives that envelope (the
+// app fails the upload). A part that has taken no bytes for kPartIdleTime on Options::clock is
+// dropped. Resuming a part and finishing it (its SHA-1 checked, the file moved) is file work done
+// on a thread of its own, never the loop's. Tests add faults for the coming upload connections.
+// Thread-safe.
+//
+// The listener is served by a ConnectionLoop, the API server's (Options::loop) or one of the
+// service's own, as the API's port is (one reader, one value of limits: Options::limits, its
+// `uploads` port; the same clock): a request head
+// must be whole in time and within its cap; every body has a length the loop knows (a chunked one
+// is answered 411), within its route's cap (the small calls' kSmallBodyCap, an upload's
+// kMaxFileBytes); a body must keep its pace, else the connection is closed without an answer (an
+// upload keeps what arrived, and the app resumes from there). At the port's connection budget,
+// the client holding most past its share gives way first, its uploads included; an upload stalled
+// by a test's Fault::stall is never closed for another. Every answer closes its connection.
 class UploadService {
 public:
     struct Options {
         std::filesystem::path storeDir;  // required
         std::string host = "127.0.0.1";
         int port = 0;  // 0: a free port
-        // How long a request's head may take to arrive whole from the connection's accept, and
-        // its body from the head's end (a second longer for every 32 KiB that has arrived).
-        std::chrono::milliseconds headDeadline{10000};
-        std::chrono::milliseconds bodyDeadline{10000};
-        // The most connections open at once; 0: connectionCap(the process's file limit), read when
-        // the service starts.
-        size_t maxConnections = 0;
+        // What a connection must send, and by when (the `uploads` port's limits), and the clock the
+        // loop reads its deadlines by (null: the steady clock).
+        ServerLimits limits{};
+        std::shared_ptr<ServerClock> loopClock{};
+        // A loop to serve the port on, shared with the API server's, which its owner starts after
+        // start() and stops before stop(); null: a loop of the service's own.
+        ConnectionLoop* loop = nullptr;
+        // The most bytes the parts of one user's uploads in progress may hold.
+        int64_t bytesPerUser = kMaxBytesPerUser;
+        // The clock parts go idle by (the wall clock unless given).
+        std::function<std::chrono::system_clock::time_point()> clock{};
     };
 
     static constexpr size_t kMaxHeadBytes = 16 * 1024;
@@ -94,12 +102,19 @@ public:
     // a video of 120 s at most exported square at its own height with H.264 at CRF 23 (720 × 720
     // from the camera, up to 2160 × 2160 from a 4K video of the library).
     static constexpr int64_t kMaxFileBytes = int64_t{512} << 20;
+    // The bytes one user's uploads in progress may hold, twice the largest file: two of the largest
+    // videos sent side by side (a post's and a chat's), or one and the pictures of posts waiting
+    // in the send queue.
+    static constexpr int64_t kMaxBytesPerUser = int64_t{1} << 30;
+    // The uploads one user may have in progress: a send queue of many posts of nine pictures each.
+    static constexpr size_t kMaxPartsPerUser = 256;
+    // A part that has taken no bytes this long is dropped (the app starts such an upload over).
+    static constexpr std::chrono::hours kPartIdleTime{24};
+    // A part's SHA-1 state is kept every this many bytes: a resume hashes less than this again.
+    static constexpr int64_t kHashCheckpointBytes = int64_t{4} << 20;
 
-    // The connections the service keeps open at most under a limit of `files` open files, the API
-    // server's listener running in the same process: of the files the process's listeners may
-    // keep (ConnectionServer::connectionCap), a quarter is the service's, two for each connection
-    // (its socket, and the part file an upload writes). The API server's listener takes the rest
-    // (DemoServer::connectionCap).
+    // The connections the service keeps open at most under a limit of `files` open files
+    // (ServerLimits::resolved: two files a connection, its socket and its part file).
     static size_t connectionCap(size_t files);
 
     // What the service does to an upload connection, once the file held reaches `atByte`
@@ -107,7 +122,7 @@ public:
     struct Fault {
         enum class Kind {
             Cut,     // close the connection without a byte of answer
-            Answer,  // answer the HTTP status at once, then read and drop the rest of the body (by its deadline)
+            Answer,  // answer the HTTP status at once, then read and drop what still comes (for the linger)
             Stall,   // stop reading and never answer, until the client goes or the service stops
         };
         Kind kind = Kind::Cut;
@@ -135,7 +150,8 @@ public:
     std::string hostPort() const;
     const std::filesystem::path& storeDir() const;
 
-    // Answers "apiv2/allinone.json" of the API server from this service.
+    // Answers "apiv2/allinone.json" of the API server from this service, and takes the server's
+    // sessions for its own calls. The server must outlive the service's running (stop() first).
     void attach(DemoServer& api);
 
     // Stores a whole file as if uploaded before; returns its media id.
@@ -149,6 +165,10 @@ public:
     int64_t bytesHeld(int64_t upid) const;
     // The upload id last given out for a SHA-1; 0 when none.
     int64_t upidFor(std::string_view sha1) const;
+    // The bytes the parts of uid's uploads in progress hold.
+    int64_t bytesHeldBy(int64_t uid) const;
+    // Bytes of parts hashed again by resumes, in all.
+    int64_t rehashedBytes() const;
 
     // Faults for the coming upload connections: a queued one is used up by the next connection,
     // a standing one applies to every connection while the queue is empty.

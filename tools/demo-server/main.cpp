@@ -27,7 +27,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ChatRelay.h"
+#include "ConnectionLoop.h"
 #include "DemoServer.h"
+#include "ServerLimits.h"
 #include "UploadService.h"
 
 namespace {
@@ -66,7 +68,11 @@ void usage(std::ostream& out) {
            "  --wrong-codes-per-code N  the Nth wrong code for a code that was sent voids it (default 5)\n"
            "  --tries-per-address N  codes one client address tries an hour (default 30)\n"
            "Every text message the server sends (a sign-in code) is a line of stderr:\n"
-           "  SMS to NUMBER: TEXT\n";
+           "  SMS to NUMBER: TEXT\n"
+           "Connections are served under these limits (a port's connections, unless given, by the\n"
+           "process's limit of open files):\n";
+    std::istringstream limits(demo::ServerLimits{}.describe());
+    for (std::string line; std::getline(limits, line);) out << "  " << line << "\n";
 }
 
 bool parsePort(const std::string& text, int& port) {
@@ -231,6 +237,11 @@ int serve(Settings& settings, sigset_t& stopSignals) {
         uploadOptions.storeDir = options.stateDir.empty() ? std::filesystem::temp_directory_path() / "zarv-upload-store"
                                                           : options.stateDir / "uploads";
     uploadOptions.host = options.host;
+    // One loop serves both ports, under one value of limits.
+    uploadOptions.limits = options.limits;
+    demo::ConnectionLoop loop(options.limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
+    options.loop = &loop;
+    uploadOptions.loop = &loop;
     demo::UploadService uploads(uploadOptions);
     std::unique_ptr<demo::ChatRelay> chat;
     if (settings.chatComponentPort > 0) {
@@ -246,10 +257,20 @@ int serve(Settings& settings, sigset_t& stopSignals) {
     };
     options.mediaSource = [&uploads](int64_t mid) { return uploads.fileForMid(mid); };
     demo::DemoServer server(options);
+    // However the run ends, the loop stops before the services it serves go.
+    struct Stopper {
+        demo::DemoServer& server;
+        demo::ConnectionLoop& loop;
+        ~Stopper() {
+            server.stop();
+            loop.stop();
+        }
+    } stopper{server, loop};
     try {
         uploads.start();
         uploads.attach(server);
         server.start();
+        loop.start();
     } catch (const std::exception& e) {
         std::cerr << "zarv-demo-server: " << e.what() << "\n";
         return 1;
@@ -270,6 +291,7 @@ int serve(Settings& settings, sigset_t& stopSignals) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.stop();
+    loop.stop();
     uploads.stop();
     if (!settings.requestLog.empty() && !writeRequestLog(settings.requestLog, server.requests())) {
         std::cerr << "zarv-demo-server: cannot write " << settings.requestLog.string() << "\n";

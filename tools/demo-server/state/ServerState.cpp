@@ -221,6 +221,12 @@ void ServerState::addSession(const std::string& token, int64_t uid) {
     impl_->writeSessions();
 }
 
+std::optional<int64_t> ServerState::sessionOwner(const std::string& token) {
+    if (token.empty()) return std::nullopt;
+    impl_->endIdleSessions();
+    return impl_->db.transaction([&] { return Sessions::owner(impl_->db, token, impl_->context.nowMs()); });
+}
+
 std::vector<std::string> ServerState::paths() const { return impl_->router.paths(); }
 
 }  // namespace demo

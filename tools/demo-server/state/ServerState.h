@@ -74,6 +74,9 @@ public:
     // The server knows token as a session of uid, as a sign-in gives one out (a token it named
     // another user by now names uid). Nothing for an empty token or a uid below 1.
     void addSession(const std::string& token, int64_t uid);
+    // The owner of the live session token names (this use keeps it alive, as a request's does);
+    // nothing for an empty token, one the server never gave or one whose session ended.
+    std::optional<int64_t> sessionOwner(const std::string& token);
     // Every path the state answers or guards (folders end in '/'), for tests that go through all.
     std::vector<std::string> paths() const;
 

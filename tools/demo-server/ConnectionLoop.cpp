@@ -1,0 +1,980 @@
+#include "ConnectionLoop.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+
+#include "HeadFields.h"
+
+namespace demo {
+
+namespace {
+
+constexpr uint64_t kLoopWakeId = 0;
+constexpr uint64_t kFirstConnectionId = 1024;
+constexpr size_t kLoopReadChunk = 64 * 1024;
+constexpr size_t kFirstPiece = 64 * 1024;
+constexpr size_t kLaterPiece = 1024 * 1024;
+constexpr std::chrono::milliseconds kDripStep{50};
+constexpr std::string_view kContinueLine = "HTTP/1.1 100 Continue\r\n\r\n";
+
+void addressOf(const sockaddr_storage& addr, std::string& ip, int& port) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (addr.ss_family == AF_INET) {
+        const auto& in = reinterpret_cast<const sockaddr_in&>(addr);
+        ::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
+        port = ntohs(in.sin_port);
+    } else if (addr.ss_family == AF_INET6) {
+        const auto& in = reinterpret_cast<const sockaddr_in6&>(addr);
+        ::inet_ntop(AF_INET6, &in.sin6_addr, text, sizeof text);
+        port = ntohs(in.sin6_port);
+    }
+    ip = text;
+}
+
+}  // namespace
+
+const char* ConnectionLoop::reason(int status) {
+    switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 206: return "Partial Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 411: return "Length Required";
+    case 413: return "Payload Too Large";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "Status";
+    }
+}
+
+std::string ConnectionLoop::refusal(int status) {
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
+           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
+struct ConnectionLoop::Impl {
+    enum class Phase { Head, Body, Answering, Writing, Draining, Held, Stalled };
+
+    struct Listener {
+        PortSpec spec;
+        int fd = -1;
+        int port = 0;
+        size_t open = 0;
+        std::map<std::string, size_t> byClient;  // connections open, by the client's address
+    };
+
+    struct Connection {
+        uint64_t id = 0;
+        int fd = -1;
+        size_t port = 0;
+        std::string client;
+        int peerPort = 0;
+        Phase phase = Phase::Head;
+        RequestReader reader;
+        TimePoint since{};  // waiting for a head since
+        TimePoint timer{};  // in timers when not {}
+        size_t reserved = 0;  // of the bodies' memory
+        size_t answered = 0;
+        size_t dropped = 0;   // Draining: bytes read and dropped
+        bool headOnly = false;  // a HEAD: the answer's body does not go out
+        bool streamed = false;  // a stream port's body, handed over as it arrives
+        bool drainAfter = false;  // its answer came before its body: drained after it
+        TimePoint heldSince{};    // Held: since when
+        // Writing:
+        Answer answer;
+        std::string out;  // the answer's head, from outAt
+        size_t outAt = 0;
+        size_t at = 0;      // the next offset of the body to go
+        size_t end = 0;     // where the part asked for ends
+        size_t pieceEnd = 0;  // where the piece under way ends
+        TimePoint nextAt{};   // a drip's next piece goes then
+        bool parked = false;  // paused until released
+        bool writable = false;  // waiting for the socket to take more (EPOLLOUT)
+
+        Connection(const ServerLimits& limits, const PortLimits& port, TimePoint now) : reader(limits, port, now) {}
+    };
+
+    struct Job {
+        uint64_t id;
+        size_t port;
+        Incoming incoming;
+    };
+
+    ServerLimits limits;
+    std::shared_ptr<ServerClock> clock;
+    std::vector<std::unique_ptr<Listener>> listeners;
+    int epoll = -1;
+    int wakeFd = -1;
+    std::thread loopThread;
+    std::vector<std::thread> answering;
+    uint64_t clockWatch = 0;
+
+    // The loop thread's own.
+    std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections;
+    std::set<std::pair<TimePoint, uint64_t>> timers;
+    uint64_t nextId = kFirstConnectionId;
+    size_t bodyMemory = 0;
+    std::chrono::steady_clock::time_point acceptAgain{};
+    std::vector<char> chunk = std::vector<char>(kLoopReadChunk);
+    bool trimDue = false;
+
+    // Shared with the answering threads and the clock's mover.
+    std::mutex mutex;
+    std::condition_variable jobsChanged;
+    std::condition_variable swept;
+    bool stopping = false;
+    std::deque<Job> jobs;
+    std::deque<std::pair<uint64_t, Answer>> answers;
+    std::deque<std::pair<uint64_t, std::function<void(Link*)>>> posts;
+    uint64_t sweepsAsked = 0;
+    uint64_t sweepsDone = 0;
+
+    Impl(ServerLimits l, std::shared_ptr<ServerClock> c) : limits(std::move(l)), clock(c ? std::move(c) : ServerClock::steady()) {}
+
+    // ---- setup
+
+    void bind(Listener& listener) {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST;
+        addrinfo* found = nullptr;
+        const auto service = std::to_string(listener.spec.port);
+        if (::getaddrinfo(listener.spec.host.c_str(), service.c_str(), &hints, &found) != 0 || !found)
+            throw std::runtime_error("demo server: bad address " + listener.spec.host);
+        const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (fd >= 0 && listener.spec.sendBufferBytes > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &listener.spec.sendBufferBytes, sizeof listener.spec.sendBufferBytes);
+        const bool bound = fd >= 0 && ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 && ::listen(fd, systemBacklog()) == 0;
+        ::freeaddrinfo(found);
+        if (!bound) {
+            if (fd >= 0) ::close(fd);
+            throw std::runtime_error("demo server: cannot listen on " + listener.spec.host + ":" + service);
+        }
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        std::string ip;
+        addressOf(addr, ip, listener.port);
+        listener.fd = fd;
+    }
+
+    void watchFd(int fd, uint64_t id, uint32_t events) {
+        epoll_event event{};
+        event.events = events;
+        event.data.u64 = id;
+        ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event);
+    }
+
+    void setEvents(Connection& c, uint32_t events) {
+        epoll_event event{};
+        event.events = events;
+        event.data.u64 = c.id;
+        ::epoll_ctl(epoll, EPOLL_CTL_MOD, c.fd, &event);
+    }
+
+    // ---- the loop
+
+    void run() {
+        std::vector<epoll_event> events(256);
+        for (;;) {
+            uint64_t sweep = 0;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) break;
+                sweep = sweepsAsked;
+            }
+            const int ready = ::epoll_wait(epoll, events.data(), static_cast<int>(events.size()), waitMs());
+            if (ready < 0 && errno != EINTR) break;
+            const TimePoint now = clock->now();
+            for (int i = 0; i < std::max(ready, 0); ++i) {
+                const uint64_t id = events[i].data.u64;
+                if (id == kLoopWakeId) {
+                    uint64_t count = 0;
+                    [[maybe_unused]] const ssize_t n = ::read(wakeFd, &count, sizeof count);
+                } else if (id <= listeners.size()) {
+                    acceptAll(id - 1, now);
+                } else if (auto it = connections.find(id); it != connections.end()) {
+                    event(*it->second, events[i].events, now);
+                }
+            }
+            takeAnswers(now);
+            takePosts(clock->now());
+            fireTimers(clock->now());
+            resumeParked(clock->now());
+            if (std::chrono::steady_clock::now() >= acceptAgain) resumeAccepting();
+            if (trimDue && bodyMemory == 0) {
+                // Bodies held for a while leave the heap grown; what they took goes back.
+                ::malloc_trim(0);
+                trimDue = false;
+            }
+            {
+                std::lock_guard lock(mutex);
+                sweepsDone = sweep;
+            }
+            swept.notify_all();
+        }
+        for (auto& [id, c] : connections) closeSocket(*c);
+        connections.clear();
+        timers.clear();
+        {
+            std::lock_guard lock(mutex);
+            sweepsDone = sweepsAsked = UINT64_MAX / 2;
+        }
+        swept.notify_all();
+    }
+
+    int waitMs() {
+        std::lock_guard lock(mutex);
+        if (!answers.empty() || !posts.empty() || sweepsAsked != sweepsDone) return 0;
+        int ms = -1;
+        if (acceptAgain != std::chrono::steady_clock::time_point{}) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(acceptAgain - std::chrono::steady_clock::now()).count();
+            ms = static_cast<int>(std::max<int64_t>(0, left));
+        }
+        if (!timers.empty() && clock->passesByItself()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(timers.begin()->first - clock->now()).count();
+            const int timerMs = static_cast<int>(std::clamp<int64_t>(left, 0, 60000));
+            ms = ms < 0 ? timerMs : std::min(ms, timerMs);
+        }
+        return ms;
+    }
+
+    void setTimer(Connection& c, TimePoint when) {
+        if (c.timer != TimePoint{}) timers.erase({c.timer, c.id});
+        c.timer = when;
+        if (when != TimePoint{}) timers.emplace(when, c.id);
+    }
+
+    void fireTimers(TimePoint now) {
+        while (!timers.empty() && timers.begin()->first <= now) {
+            const uint64_t id = timers.begin()->second;
+            timers.erase(timers.begin());
+            auto it = connections.find(id);
+            if (it == connections.end()) continue;
+            Connection& c = *it->second;
+            c.timer = {};
+            switch (c.phase) {
+            case Phase::Head:
+            case Phase::Body:
+                if (c.reader.at(now) == RequestReader::Verdict::Drop) close(c);
+                else setTimer(c, c.reader.deadline());
+                break;
+            case Phase::Draining: close(c); break;
+            case Phase::Writing: pump(c, now); break;
+            case Phase::Answering:
+            case Phase::Held:
+            case Phase::Stalled: break;
+            }
+        }
+    }
+
+    void resumeParked(TimePoint now) {
+        std::vector<uint64_t> parked;
+        for (auto& [id, c] : connections)
+            if (c->parked) parked.push_back(id);
+        for (uint64_t id : parked)
+            if (auto it = connections.find(id); it != connections.end()) pump(*it->second, now);
+    }
+
+    // ---- accepting, and making room
+
+    void resumeAccepting() {
+        if (acceptAgain == std::chrono::steady_clock::time_point{}) return;
+        acceptAgain = {};
+        for (size_t i = 0; i < listeners.size(); ++i) {
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.u64 = i + 1;
+            ::epoll_ctl(epoll, EPOLL_CTL_MOD, listeners[i]->fd, &event);
+        }
+    }
+
+    void pauseAccepting() {
+        acceptAgain = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        for (size_t i = 0; i < listeners.size(); ++i) {
+            epoll_event event{};
+            event.data.u64 = i + 1;
+            ::epoll_ctl(epoll, EPOLL_CTL_MOD, listeners[i]->fd, &event);
+        }
+    }
+
+    void acceptAll(size_t port, TimePoint now) {
+        Listener& listener = *listeners[port];
+        for (;;) {
+            sockaddr_storage addr{};
+            socklen_t len = sizeof addr;
+            const int fd = ::accept4(listener.fd, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                if (errno == EMFILE || errno == ENFILE) {
+                    // No file for it: a connection that can give way does, else accepting waits.
+                    if (Connection* victim = victimFor(port, "", nullptr, now)) {
+                        close(*victim);
+                        continue;
+                    }
+                    pauseAccepting();
+                }
+                return;
+            }
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            auto owned = std::make_unique<Connection>(limits, listener.spec.limits, now);
+            Connection& c = *owned;
+            c.id = nextId++;
+            c.fd = fd;
+            c.port = port;
+            c.since = now;
+            addressOf(addr, c.client, c.peerPort);
+            connections.emplace(c.id, std::move(owned));
+            ++listener.open;
+            ++listener.byClient[c.client];
+            watchFd(fd, c.id, EPOLLIN | EPOLLRDHUP);
+            setTimer(c, c.reader.deadline());
+            const uint64_t id = c.id;
+            if (listener.open > listener.spec.limits.connections)
+                if (Connection* victim = victimFor(port, c.client, &c, now)) close(*victim);
+            // What it sent before its accept is read now.
+            if (auto it = connections.find(id); it != connections.end()) event(*it->second, EPOLLIN, now);
+        }
+    }
+
+    // The connection of the port that gives way for one more, of `client` (`fresh`: the one just
+    // accepted, which gives way itself when no other may). See ServerLimits.
+    Connection* victimFor(size_t port, const std::string& client, Connection* fresh, TimePoint now) {
+        Listener& listener = *listeners[port];
+        const size_t share = limits.clientShare(listener.spec.limits.connections);
+        // The client holding most past its share (the asking one, on a tie).
+        const std::string* greedy = nullptr;
+        size_t most = share;
+        for (const auto& [address, count] : listener.byClient)
+            if (count > most || (count == most && count > share && address == client)) {
+                greedy = &address;
+                most = count;
+            }
+        const bool askerOver = greedy && *greedy == client;
+        const TimePoint behindAfter = now + limits.bodyDeadline;
+        // 0: answered from its head; 1: waiting for a head (the longest waiting first); 2: a body
+        // behind its pace; 3: a body keeping it (only a greedy client's give way); none: the rest.
+        auto rank = [&](const Connection& c) -> int {
+            if (c.phase == Phase::Draining) return 0;
+            if (c.phase == Phase::Head) return 1;
+            if (c.phase == Phase::Body || c.phase == Phase::Held) return c.reader.deadline() < behindAfter ? 2 : 3;
+            return 9;
+        };
+        auto pick = [&](auto&& eligible, bool keepingPace) {
+            Connection* chosen = nullptr;
+            int chosenRank = 9;
+            for (auto& [id, owned] : connections) {
+                Connection& c = *owned;
+                if (c.port != port || &c == fresh || !eligible(c)) continue;
+                const int r = rank(c);
+                if (r == 9 || (r == 3 && !keepingPace)) continue;
+                // Ties go to the connection accepted first.
+                const auto key = [&](const Connection& k) {
+                    return std::make_pair(r == 1 ? k.since : k.reader.deadline(), k.id);
+                };
+                const bool before = !chosen || r < chosenRank || (r == chosenRank && key(c) < key(*chosen));
+                if (before) {
+                    chosen = &c;
+                    chosenRank = r;
+                }
+            }
+            return chosen;
+        };
+        if (Connection* done = pick([](const Connection& c) { return c.phase == Phase::Draining; }, false)) return done;
+        if (greedy && !askerOver)
+            if (Connection* c = pick([&](const Connection& c) { return c.client == *greedy; }, true)) return c;
+        if (askerOver) {
+            if (Connection* c = pick([&](const Connection& c) { return c.client == client; }, false)) return c;
+            return fresh;
+        }
+        if (Connection* c = pick([](const Connection&) { return true; }, false)) return c;
+        return fresh;
+    }
+
+    // ---- reading
+
+    void event(Connection& c, uint32_t events, TimePoint now) {
+        if (c.phase == Phase::Writing && (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
+            c.writable = false;
+            setEvents(c, 0);
+            pump(c, now);
+            return;
+        }
+        if (c.phase == Phase::Stalled) {
+            if (events & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) close(c);  // its client went
+            return;
+        }
+        if (c.phase == Phase::Answering || c.phase == Phase::Writing || c.phase == Phase::Held) {
+            if (events & (EPOLLERR | EPOLLHUP)) close(c);
+            return;
+        }
+        for (;;) {
+            const ssize_t n = ::recv(c.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            if (n <= 0) return close(c);  // the client went, or the connection failed
+            if (c.phase == Phase::Draining) {
+                c.dropped += static_cast<size_t>(n);
+                if (c.dropped > limits.lingerBytes) return close(c);
+                continue;
+            }
+            if (!received(c, std::string_view(chunk.data(), static_cast<size_t>(n)), now)) return;
+            if (static_cast<size_t>(n) < chunk.size()) return;
+        }
+    }
+
+    // Hands the reader what came; false once the connection no longer reads (answering, closed).
+    bool received(Connection& c, std::string_view bytes, TimePoint now) {
+        using Verdict = RequestReader::Verdict;
+        Verdict verdict = c.reader.read(bytes, now);
+        StreamPort* port = listeners[c.port]->spec.streams;
+        const uint64_t id = c.id;
+        if (verdict == Verdict::HeadWhole && port) {
+            c.phase = Phase::Body;
+            Link link(&c);
+            port->headWhole(link, c.reader.head());
+            if (link.order_ == Link::Order::Stream) {
+                c.streamed = true;
+                if (c.reader.continueAsked() && !link.sendContinue()) {
+                    close(c);
+                    return false;
+                }
+                verdict = c.reader.read({}, now);
+            } else if (link.order_ != Link::Order::Whole) {
+                return apply(c, link, now);
+            }
+        }
+        if (c.streamed && (verdict == Verdict::Waiting || verdict == Verdict::Whole)) {
+            std::string body = c.reader.takeBody();
+            Link link(&c);
+            if (!body.empty() || verdict == Verdict::Whole) port->bodyBytes(link, body, verdict == Verdict::Whole);
+            if (!connections.count(id)) return false;
+            if (link.order_ != Link::Order::None) return apply(c, link, now);
+            if (verdict == Verdict::Whole) {
+                // The port answers once its work is done.
+                c.phase = Phase::Answering;
+                setTimer(c, {});
+                setEvents(c, 0);
+                return false;
+            }
+        }
+        if (verdict == Verdict::HeadWhole) {
+            c.phase = Phase::Body;
+            c.headOnly = c.reader.head().method == "HEAD";
+            // A body held in memory counts against the bodies' budget from its head.
+            const size_t need = static_cast<size_t>(c.reader.announcedLength());
+            if (bodyMemory + need > limits.bodyMemory) {
+                c.reader.refuse(503);
+            } else {
+                reserve(c, need);
+                if (c.reader.continueAsked() && ::send(c.fd, kContinueLine.data(), kContinueLine.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
+                                                    static_cast<ssize_t>(kContinueLine.size())) {
+                    close(c);
+                    return false;
+                }
+                verdict = c.reader.read({}, now);
+            }
+            verdict = verdict == Verdict::HeadWhole ? Verdict::Refuse : verdict;
+        }
+        if (c.reader.chunked() && c.reader.body().size() > c.reserved && verdict == Verdict::Waiting) {
+            if (bodyMemory + c.reader.body().size() - c.reserved > limits.bodyMemory) {
+                c.reader.refuse(503);
+                verdict = Verdict::Refuse;
+            } else {
+                reserve(c, c.reader.body().size() - c.reserved);
+            }
+        }
+        switch (verdict) {
+        case Verdict::Waiting:
+            if (c.reader.headWhole()) c.phase = Phase::Body;
+            setTimer(c, c.reader.deadline());
+            return true;
+        case Verdict::HeadWhole:
+        case Verdict::Whole:
+            return dispatch(c);
+        case Verdict::Refuse:
+            if (port) port->refused(c.reader.head(), c.reader.status());
+            refuse(c, c.reader.status(), now);
+            return false;
+        case Verdict::Drop:
+            close(c);
+            return false;
+        }
+        return false;
+    }
+
+    void reserve(Connection& c, size_t bytes) {
+        c.reserved += bytes;
+        bodyMemory += bytes;
+        if (bytes >= kFirstPiece) trimDue = true;
+    }
+
+    void unreserve(Connection& c) {
+        bodyMemory -= c.reserved;
+        c.reserved = 0;
+    }
+
+    // Answers `status` from the head; the connection is read until its client closes it, the
+    // linger has passed or lingerBytes have come, so that the answer is not lost to a reset.
+    void refuse(Connection& c, int status, TimePoint now) {
+        const std::string answer = refusal(status);
+        [[maybe_unused]] const ssize_t sent = ::send(c.fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(c.fd, SHUT_WR);
+        unreserve(c);
+        c.reader.release();
+        c.phase = Phase::Draining;
+        setTimer(c, now + limits.linger);
+    }
+
+    bool dispatch(Connection& c) {
+        if (StreamPort* port = listeners[c.port]->spec.streams) {
+            c.phase = Phase::Answering;
+            setTimer(c, {});
+            setEvents(c, 0);
+            Link link(&c);
+            port->bodyWhole(link, c.reader.takeBody());
+            apply(c, link, clock->now());
+            return false;
+        }
+        c.phase = Phase::Answering;
+        setTimer(c, {});
+        setEvents(c, 0);
+        Job job{c.id, c.port, Incoming{c.reader.head(), c.reader.takeBody(), c.client, c.peerPort}};
+        {
+            std::lock_guard lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        jobsChanged.notify_one();
+        return false;
+    }
+
+    // ---- answering
+
+    void answerLoop() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                jobsChanged.wait(lock, [&] { return stopping || !jobs.empty(); });
+                if (jobs.empty()) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            Answer answer;
+            try {
+                answer = listeners[job.port]->spec.handler(job.incoming);
+            } catch (const std::exception&) {
+                answer = Answer{};
+                answer.status = 500;
+            }
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) return;
+                answers.emplace_back(job.id, std::move(answer));
+            }
+            wakeLoop();
+        }
+    }
+
+    void takeAnswers(TimePoint now) {
+        std::deque<std::pair<uint64_t, Answer>> ready;
+        {
+            std::lock_guard lock(mutex);
+            ready.swap(answers);
+        }
+        for (auto& [id, answer] : ready) {
+            auto it = connections.find(id);
+            if (it == connections.end()) continue;
+            Connection& c = *it->second;
+            if (answer.drop) {
+                close(c);
+                continue;
+            }
+            startWriting(c, std::move(answer), now);
+        }
+    }
+
+    void startWriting(Connection& c, Answer answer, TimePoint now) {
+        c.phase = Phase::Writing;
+        ++c.answered;
+        const bool keep = answer.keepOpen && c.answered < limits.requestsPerConnection;
+        answer.keepOpen = keep;
+        const size_t size = answer.body ? answer.body->size() : 0;
+        answer.first = std::min(answer.first, size);
+        answer.count = std::min(answer.count, size - answer.first);
+        std::string& out = c.out;
+        out = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n";
+        for (const auto& [name, value] : answer.fields) out += name + ": " + value + "\r\n";
+        if (answer.status >= 200 && answer.status != 204 && answer.status != 304)
+            out += "Content-Length: " + std::to_string(answer.count) + "\r\n";
+        if (!keep) out += "Connection: close\r\n";
+        out += "\r\n";
+        c.outAt = 0;
+        c.at = answer.first;
+        c.end = c.headOnly ? answer.first : answer.first + answer.count;
+        c.pieceEnd = c.at;
+        c.answer = std::move(answer);
+        pump(c, now);
+    }
+
+    // Where the piece of the body that may go now ends (c.at: none yet, a timer is set).
+    size_t pieceFor(Connection& c, TimePoint now) {
+        if (c.at < c.pieceEnd) return c.pieceEnd;  // the rest of the piece under way
+        const Reply::Pacing& pacing = c.answer.pacing;
+        size_t end = c.end;
+        if (pacing.cutAfterBytes) end = std::min<size_t>(end, std::max<size_t>(c.at, *pacing.cutAfterBytes));
+        if (pacing.pauseAfterBytes && c.at < *pacing.pauseAfterBytes) end = std::min<size_t>(end, *pacing.pauseAfterBytes);
+        if (pacing.dripBytesPerSecond > 0) {
+            if (c.at < pacing.burstBytes) {
+                end = std::min<size_t>(end, pacing.burstBytes);
+            } else {
+                // A twentieth of a second's worth every twentieth of a second (after the burst,
+                // the lull first).
+                if (now < c.nextAt) {
+                    setTimer(c, c.nextAt);
+                    return c.at;
+                }
+                end = std::min(end, c.at + static_cast<size_t>(std::max<uint64_t>(1, pacing.dripBytesPerSecond / 20)));
+            }
+        } else {
+            // The first piece goes at once; the rest in larger ones.
+            end = std::min(end, c.at + (c.at == c.answer.first ? kFirstPiece : kLaterPiece));
+        }
+        c.pieceEnd = end;
+        return end;
+    }
+
+    // Writes what the socket takes of the answer, as its pacing allows; closes the connection or
+    // starts its next request once all is out.
+    void pump(Connection& c, TimePoint now) {
+        if (c.phase != Phase::Writing) return;
+        const Reply::Pacing& pacing = c.answer.pacing;
+        c.parked = false;
+        for (;;) {
+            if (c.writable) return;
+            const bool cut = pacing.cutAfterBytes && c.at >= *pacing.cutAfterBytes && c.at < c.end;
+            const bool held = pacing.pauseAfterBytes && c.at == *pacing.pauseAfterBytes && c.at < c.end && c.at >= c.pieceEnd &&
+                              !(c.answer.released && c.answer.released());
+            size_t pieceEnd = c.at;
+            if (c.at < c.end && !cut && !held) pieceEnd = pieceFor(c, now);
+            iovec parts[2];
+            int count = 0;
+            if (c.outAt < c.out.size()) parts[count++] = {c.out.data() + c.outAt, c.out.size() - c.outAt};
+            if (pieceEnd > c.at) parts[count++] = {const_cast<char*>(c.answer.body->data()) + c.at, pieceEnd - c.at};
+            if (count == 0) {
+                if (cut) return close(c);
+                if (held) {
+                    c.parked = true;
+                    return;
+                }
+                if (c.at >= c.end) return finishAnswer(c, now);
+                return;  // the pacing's timer is set
+            }
+            msghdr message{};
+            message.msg_iov = parts;
+            message.msg_iovlen = static_cast<size_t>(count);
+            const ssize_t n = ::sendmsg(c.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                c.writable = true;
+                setEvents(c, EPOLLOUT);
+                return;
+            }
+            if (n <= 0) return close(c);
+            const size_t done = static_cast<size_t>(n);
+            const size_t fromHead = std::min(done, c.out.size() - c.outAt);
+            c.outAt += fromHead;
+            const size_t before = c.at;
+            c.at += done - fromHead;
+            if (pacing.dripBytesPerSecond > 0 && c.at > before && c.at == c.pieceEnd && c.at >= pacing.burstBytes) {
+                const bool afterBurst = pacing.burstBytes > 0 && c.at == pacing.burstBytes;
+                c.nextAt = now + (afterBurst ? pacing.lull : kDripStep);
+            }
+        }
+    }
+
+    void finishAnswer(Connection& c, TimePoint now) {
+        const bool keep = c.answer.keepOpen;
+        unreserve(c);
+        c.answer = Answer{};
+        std::string().swap(c.out);
+        c.outAt = c.at = c.end = c.pieceEnd = 0;
+        c.nextAt = {};
+        setTimer(c, {});
+        bool stopped = false;
+        {
+            std::lock_guard lock(mutex);
+            stopped = stopping;
+        }
+        if (c.drainAfter && !stopped) {
+            // What its client still sends is read and dropped for the linger.
+            c.drainAfter = false;
+            ::shutdown(c.fd, SHUT_WR);
+            c.reader.release();
+            c.phase = Phase::Draining;
+            setTimer(c, now + limits.linger);
+            setEvents(c, EPOLLIN | EPOLLRDHUP);
+            return;
+        }
+        // The answer said so (a part of a body): the connection waits for its next request.
+        if (keep && !stopped) {
+            c.phase = Phase::Head;
+            c.since = now;
+            c.reader.next(now);
+            setEvents(c, EPOLLIN | EPOLLRDHUP);
+            received(c, {}, now);
+            return;
+        }
+        close(c);
+    }
+
+    void closeSocket(Connection& c) {
+        if (c.fd < 0) return;
+        ::shutdown(c.fd, SHUT_RDWR);
+        ::close(c.fd);
+        c.fd = -1;
+    }
+
+    void close(Connection& c) {
+        const uint64_t id = c.id;
+        if (StreamPort* port = listeners[c.port]->spec.streams) port->closed(id);
+        setTimer(c, {});
+        unreserve(c);
+        closeSocket(c);
+        Listener& listener = *listeners[c.port];
+        --listener.open;
+        if (auto it = listener.byClient.find(c.client); it != listener.byClient.end() && --it->second == 0) listener.byClient.erase(it);
+        connections.erase(id);
+    }
+
+    // Does what a stream port asked of the connection in its call; true while it is read on.
+    bool apply(Connection& c, Link& link, TimePoint now) {
+        switch (link.order_) {
+        case Link::Order::None:
+        case Link::Order::Stream:
+            return true;
+        case Link::Order::Whole: {
+            const size_t need = static_cast<size_t>(c.reader.announcedLength());
+            if (bodyMemory + need > limits.bodyMemory) {
+                c.reader.refuse(503);
+                refuse(c, 503, now);
+                return false;
+            }
+            reserve(c, need);
+            return received(c, {}, now);
+        }
+        case Link::Order::Hold:
+            // The server's own work: its time does not count against the connection.
+            c.phase = Phase::Held;
+            c.heldSince = now;
+            setEvents(c, 0);
+            setTimer(c, {});
+            return false;
+        case Link::Order::GoOn:
+            if (c.phase == Phase::Held) c.reader.postpone(now - c.heldSince);
+            c.phase = c.reader.headWhole() ? Phase::Body : Phase::Head;
+            c.streamed = c.reader.headWhole();
+            setEvents(c, EPOLLIN | EPOLLRDHUP);
+            return received(c, {}, now);
+        case Link::Order::Stall:
+            c.phase = Phase::Stalled;
+            setTimer(c, {});
+            setEvents(c, EPOLLRDHUP);
+            return false;
+        case Link::Order::Answer:
+            c.drainAfter = c.reader.at(now) != RequestReader::Verdict::Whole;
+            startWriting(c, std::move(link.answer_), now);
+            return false;
+        case Link::Order::Close:
+            close(c);
+            return false;
+        }
+        return false;
+    }
+
+    void takePosts(TimePoint now) {
+        std::deque<std::pair<uint64_t, std::function<void(Link*)>>> ready;
+        {
+            std::lock_guard lock(mutex);
+            ready.swap(posts);
+        }
+        for (auto& [id, work] : ready) {
+            auto it = connections.find(id);
+            if (it == connections.end()) {
+                work(nullptr);
+                continue;
+            }
+            Link link(it->second.get());
+            work(&link);
+            if (connections.count(id)) apply(*it->second, link, now);
+        }
+    }
+
+    void wakeLoop() const {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
+    }
+
+    // The clock moved: returns once the loop has acted on the new time.
+    void clockMoved() {
+        std::unique_lock lock(mutex);
+        if (stopping) return;
+        const uint64_t asked = ++sweepsAsked;
+        lock.unlock();
+        wakeLoop();
+        lock.lock();
+        swept.wait(lock, [&] { return sweepsDone >= asked || stopping; });
+    }
+};
+
+ConnectionLoop::ConnectionLoop(ServerLimits limits, std::shared_ptr<ServerClock> clock)
+    : impl_(std::make_unique<Impl>(std::move(limits), std::move(clock))) {}
+
+ConnectionLoop::~ConnectionLoop() { stop(); }
+
+size_t ConnectionLoop::listen(PortSpec spec) {
+    auto listener = std::make_unique<Impl::Listener>();
+    listener->spec = std::move(spec);
+    impl_->bind(*listener);
+    impl_->listeners.push_back(std::move(listener));
+    return impl_->listeners.size() - 1;
+}
+
+int ConnectionLoop::boundPort(size_t index) const { return impl_->listeners.at(index)->port; }
+
+void ConnectionLoop::start() {
+    if (impl_->loopThread.joinable()) return;
+    std::signal(SIGPIPE, SIG_IGN);
+    impl_->epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    impl_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (impl_->epoll < 0 || impl_->wakeFd < 0) throw std::runtime_error("demo server: no event loop");
+    impl_->watchFd(impl_->wakeFd, kLoopWakeId, EPOLLIN);
+    for (size_t i = 0; i < impl_->listeners.size(); ++i) impl_->watchFd(impl_->listeners[i]->fd, i + 1, EPOLLIN);
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = false;
+    }
+    if (!impl_->clock->passesByItself()) impl_->clockWatch = impl_->clock->watch([impl = impl_.get()] { impl->clockMoved(); });
+    for (size_t i = 0; i < std::max<size_t>(1, impl_->limits.answeringThreads); ++i)
+        impl_->answering.emplace_back([impl = impl_.get()] { impl->answerLoop(); });
+    impl_->loopThread = std::thread([impl = impl_.get()] { impl->run(); });
+}
+
+void ConnectionLoop::stop() {
+    if (!impl_->loopThread.joinable()) {
+        for (auto& listener : impl_->listeners)
+            if (listener->fd >= 0) ::close(listener->fd), listener->fd = -1;
+        return;
+    }
+    if (impl_->clockWatch) impl_->clock->unwatch(impl_->clockWatch);
+    impl_->clockWatch = 0;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+        impl_->jobs.clear();
+    }
+    impl_->jobsChanged.notify_all();
+    impl_->swept.notify_all();
+    impl_->wakeLoop();
+    impl_->loopThread.join();
+    for (auto& thread : impl_->answering) thread.join();
+    impl_->answering.clear();
+    impl_->answers.clear();
+    // What was posted for connections now closed.
+    for (auto& [id, work] : impl_->posts) work(nullptr);
+    impl_->posts.clear();
+    for (auto& listener : impl_->listeners)
+        if (listener->fd >= 0) ::close(listener->fd), listener->fd = -1;
+    ::close(impl_->epoll);
+    ::close(impl_->wakeFd);
+    impl_->epoll = impl_->wakeFd = -1;
+}
+
+uint64_t ConnectionLoop::Link::id() const { return static_cast<Impl::Connection*>(connection_)->id; }
+const std::string& ConnectionLoop::Link::client() const { return static_cast<Impl::Connection*>(connection_)->client; }
+int ConnectionLoop::Link::peerPort() const { return static_cast<Impl::Connection*>(connection_)->peerPort; }
+void ConnectionLoop::Link::stream() { order_ = Order::Stream; }
+void ConnectionLoop::Link::readWhole() { order_ = Order::Whole; }
+void ConnectionLoop::Link::hold() { order_ = Order::Hold; }
+void ConnectionLoop::Link::goOn() { order_ = Order::GoOn; }
+void ConnectionLoop::Link::stall() { order_ = Order::Stall; }
+void ConnectionLoop::Link::close() { order_ = Order::Close; }
+
+bool ConnectionLoop::Link::sendContinue() {
+    const int fd = static_cast<Impl::Connection*>(connection_)->fd;
+    return ::send(fd, kContinueLine.data(), kContinueLine.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+           static_cast<ssize_t>(kContinueLine.size());
+}
+
+void ConnectionLoop::Link::answer(int status, std::string body, std::string contentType) {
+    order_ = Order::Answer;
+    answer_ = Answer{};
+    answer_.status = status;
+    answer_.fields.emplace_back("Content-Type", std::move(contentType));
+    answer_.count = body.size();
+    answer_.body = std::make_shared<const std::string>(std::move(body));
+}
+
+void ConnectionLoop::post(uint64_t id, std::function<void(Link*)> work) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->stopping) {
+            impl_->posts.emplace_back(id, std::move(work));
+            impl_->wakeLoop();
+            return;
+        }
+    }
+    work(nullptr);  // the connection has closed with the loop
+}
+
+bool ConnectionLoop::running() const { return impl_->loopThread.joinable(); }
+
+void ConnectionLoop::wake() {
+    if (impl_->wakeFd >= 0) impl_->wakeLoop();
+}
+
+}  // namespace demo

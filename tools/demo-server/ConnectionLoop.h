@@ -1,0 +1,151 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Reply.h"
+#include "RequestReader.h"
+#include "ServerClock.h"
+#include "ServerLimits.h"
+
+namespace demo {
+
+// The demo server's one connection loop: one thread watches every connection of its ports (epoll)
+// and reads each request with a RequestReader, under one ServerLimits and one ServerClock. A
+// connection is always in one phase:
+// - Head: its request head arriving (new, or kept open after an answer), by the head deadline.
+// - Body: its body arriving, by the body deadline; a body held in memory counts against the
+//   bodies' budget (ServerLimits::bodyMemory), and is answered 503 past it.
+// - Answering: whole; a thread of the loop's runs its port's handler (which may wait: a scripted
+//   delay, a hold) and hands back an Answer. The loop reads nothing more from it meanwhile.
+// - Writing: the loop writes the answer (status, fields, the part of the body asked for) as the
+//   socket takes it, paced as the answer says (a drip by the clock, a pause until the server
+//   lets it go on, a cut). Then the connection closes, or goes back to Head (keepOpen).
+// - Draining: answered from its head (a refusal), read and dropped for the linger, then closed.
+// A port that serves its requests itself (StreamPort: the upload port) also has:
+// - Held: not read while the port works for it elsewhere (a part file readied on a file thread);
+//   that time does not count against its deadline.
+// - Stalled: not read, with no deadline, until its client goes (a test's fault).
+// At a port's connection budget a new connection makes room as ServerLimits says. The loop gives
+// the buffers of a request back once its answer is out.
+class ConnectionLoop {
+public:
+    using TimePoint = ServerClock::TimePoint;
+
+    // A request read whole, for a port's handler.
+    struct Incoming {
+        RequestHead head;
+        std::string body;
+        std::string peerAddress;
+        int peerPort = 0;
+    };
+
+    // What the loop writes for a request.
+    struct Answer {
+        int status = 200;
+        std::vector<std::pair<std::string, std::string>> fields;  // Content-Length and Connection are the loop's
+        std::shared_ptr<const std::string> body;
+        size_t first = 0;  // the part of body that goes out: [first, first + count)
+        size_t count = 0;
+        Reply::Pacing pacing;  // by offsets in the whole body
+        // While pacing.pauseAfterBytes holds the body: whether it may go on (asked again after wake()).
+        std::function<bool()> released;
+        bool keepOpen = false;  // the connection stays for the next request
+        bool drop = false;      // the connection closes without a byte of answer
+    };
+    using Handler = std::function<Answer(Incoming&)>;
+
+    // A connection of a port that serves its requests itself (StreamPort), as the port's calls see
+    // it. What the port asks of it is done once the call returns.
+    class Link {
+    public:
+        uint64_t id() const;
+        const std::string& client() const;
+        int peerPort() const;
+        // From a head: its body goes to the port as it arrives (StreamPort::bodyBytes), or is read
+        // whole into memory, within the bodies' budget, for StreamPort::bodyWhole.
+        void stream();
+        void readWhole();
+        // The connection is not read meanwhile (its deadline runs on); goOn() reads on.
+        void hold();
+        void goOn();
+        // It is not read, with no deadline, until its client goes.
+        void stall();
+        // "100 Continue" goes out now; false when it could not.
+        bool sendContinue();
+        // The answer goes out and the connection closes (after the linger, when its body had not
+        // all come).
+        void answer(int status, std::string body, std::string contentType = "application/json; charset=utf-8");
+        void close();
+
+    private:
+        friend class ConnectionLoop;
+        enum class Order { None, Stream, Whole, Hold, GoOn, Stall, Answer, Close };
+        Link(void* connection) : connection_(connection) {}
+        void* connection_;
+        Order order_ = Order::None;
+        Answer answer_;
+    };
+
+    // A port whose requests are read by the loop and served by the port itself, on the loop's
+    // thread (its calls must not wait: file work goes elsewhere, and comes back with post()).
+    class StreamPort {
+    public:
+        virtual ~StreamPort() = default;
+        // A request's head has come, its body one the port takes: the port says where the body
+        // goes (Link::stream, readWhole), or answers, holds or closes the connection.
+        virtual void headWhole(Link& link, const RequestHead& head) = 0;
+        // Bytes of a streamed body; `last` once all have come.
+        virtual void bodyBytes(Link& link, std::string_view bytes, bool last) = 0;
+        virtual void bodyWhole(Link& link, std::string body) = 0;
+        // A request refused from its head by the loop (the port may record it).
+        virtual void refused(const RequestHead& head, int status) = 0;
+        // The connection has closed.
+        virtual void closed(uint64_t id) = 0;
+    };
+
+    struct PortSpec {
+        std::string host = "127.0.0.1";
+        int port = 0;  // 0: a free port
+        PortLimits limits;
+        Handler handler;         // or:
+        StreamPort* streams = nullptr;
+        // Of each accepted socket, when given (the system doubles it for its own bookkeeping).
+        int sendBufferBytes = 0;
+    };
+
+    // limits: its ports' connection budgets resolved; clock: null for the steady clock.
+    ConnectionLoop(ServerLimits limits, std::shared_ptr<ServerClock> clock);
+    ~ConnectionLoop();
+    ConnectionLoop(const ConnectionLoop&) = delete;
+    ConnectionLoop& operator=(const ConnectionLoop&) = delete;
+
+    // Binds a port before start(); answers its index. Throws std::runtime_error when it cannot.
+    size_t listen(PortSpec spec);
+    int boundPort(size_t index) const;
+    void start();
+    // Closes the ports and every connection; waits for the answering threads (a handler that
+    // waits must see the server stopping by itself).
+    void stop();
+    bool running() const;
+    // The loop looks again at the answers paused for the server (Answer::released).
+    void wake();
+    // Runs `work` on the loop's thread with the connection's link (null when it has closed).
+    void post(uint64_t id, std::function<void(Link*)> work);
+
+    // The answer the loop writes for a refusal from the head.
+    static std::string refusal(int status);
+    static const char* reason(int status);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace demo

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ServerLimits.h"
+
+namespace demo {
+
+// A request's head as it arrived.
+struct RequestHead {
+    std::string method;   // "GET"
+    std::string target;   // as sent: "/topic/info.json?tid=5"
+    std::string path;     // decoded, without the leading '/' and the query: "topic/info.json"
+    std::string version;  // "HTTP/1.1"
+    std::vector<std::pair<std::string, std::string>> fields;  // names in lower case, values trimmed
+    std::string text;     // the request line and field lines exactly as sent, through the blank line
+
+    // The values of the fields named `name` (lower case), joined with ", "; "" when there is none.
+    std::string field(std::string_view name) const;
+    bool has(std::string_view name) const;
+};
+
+// Reads one request after another from the bytes a connection sends, keeping its place: each call
+// reads on from where the last stopped (a head that trickles in is searched once, not from its
+// start after every read). Given bytes and the time, it answers what has become of the request:
+// - Waiting: more is to come, by deadline().
+// - HeadWhole: the head has arrived and its body is one the port takes (its length known, within
+//   its route's cap); the caller may refuse it still (refuse()) or say where its body goes, and
+//   calls read() again to go on with the bytes already given.
+// - Whole: the request has arrived; body() holds what is left of its body (takeBody() hands the
+//   body over as it arrives, for a body that goes to a file). next() starts the next request.
+// - Refuse: answer status() and close; the head's fault (no length for a POST, a length or a
+//   chunk that does not read, a body above its cap, an unknown transfer coding, a compressed body).
+// - Drop: close without an answer: a head past its cap or its deadline, a body past its deadline.
+// The rules are the port's (PortLimits) and the server's deadlines (ServerLimits). No sockets: the
+// loop hands it what it reads.
+class RequestReader {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    enum class Verdict { Waiting, HeadWhole, Whole, Refuse, Drop };
+
+    RequestReader(const ServerLimits& limits, const PortLimits& port, TimePoint start);
+
+    // Takes more bytes the connection sent (none: goes on with those given) and says how far the
+    // request has come at `now`.
+    Verdict read(std::string_view bytes, TimePoint now);
+    // Drop once now is past the deadline of the part that is arriving, else the last verdict.
+    Verdict at(TimePoint now);
+    // By when the head (or the body, once the head is whole) must have arrived.
+    TimePoint deadline() const;
+    // The deadline moves `by` later (the time the server held the connection unread).
+    void postpone(std::chrono::steady_clock::duration by);
+    // After HeadWhole: the request is refused with `status` instead.
+    void refuse(int status);
+    // Starts the next request of the connection at `now`, with the bytes read past this one.
+    void next(TimePoint now);
+
+    int status() const { return status_; }
+    const RequestHead& head() const { return head_; }
+    bool headWhole() const { return phase_ != Phase::Head; }
+    // The head asked for "100 Continue" before its body, and a body is to come.
+    bool continueAsked() const { return continueAsked_; }
+    bool chunked() const { return chunked_; }
+    // The body's length as its head announced it (0 for a chunked body or none).
+    uint64_t announcedLength() const { return announced_; }
+    // Bytes of the body, its framing included, that have arrived.
+    uint64_t bodyArrived() const { return arrived_; }
+    const std::string& body() const { return body_; }
+    std::string takeBody();
+    // Bytes held: what was read and not yet taken, and the body.
+    size_t held() const { return buffer_.size() + body_.size(); }
+    // Gives the buffers back (once the answer is out, or the connection closes).
+    void release();
+
+private:
+    enum class Phase { Head, Body, Whole, Refused, Dropped };
+    enum class Chunk { Size, Data, DataEnd, Trailer };
+
+    Verdict readHead(TimePoint now);
+    Verdict readBody();
+    Verdict readChunks();
+    Verdict refused(int status);
+    Verdict dropped();
+    bool parseHead(std::string_view text);
+    // 0, or the status that refuses the request, from its whole head.
+    int bodyRule();
+
+    const ServerLimits& limits_;
+    const PortLimits& port_;
+    Phase phase_ = Phase::Head;
+    TimePoint start_;
+    TimePoint headAt_{};
+    std::string buffer_;  // read and not yet consumed, from pos_
+    size_t pos_ = 0;
+    size_t scanned_ = 0;  // the head's end is not before this
+    RequestHead head_;
+    int status_ = 0;
+    bool continueAsked_ = false;
+    bool chunked_ = false;
+    uint64_t announced_ = 0;
+    uint64_t cap_ = 0;
+    uint64_t arrived_ = 0;
+    Chunk chunk_ = Chunk::Size;
+    uint64_t chunkLeft_ = 0;
+    std::string body_;
+};
+
+}  // namespace demo

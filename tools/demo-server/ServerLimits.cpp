@@ -1,0 +1,100 @@
+#include "ServerLimits.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "DemoServer.h"
+#include "UploadService.h"
+
+namespace demo {
+
+namespace {
+
+std::string bytes(size_t n) {
+    if (n >= (size_t{1} << 20) && n % (size_t{1} << 20) == 0) return std::to_string(n >> 20) + " MiB";
+    if (n >= 1024 && n % 1024 == 0) return std::to_string(n >> 10) + " KiB";
+    return std::to_string(n) + " bytes";
+}
+
+std::string duration(std::chrono::milliseconds d) {
+    if (d.count() % 1000 == 0) return std::to_string(d.count() / 1000) + " s";
+    return std::to_string(d.count()) + " ms";
+}
+
+void describePort(std::ostringstream& out, const char* name, const PortLimits& port) {
+    out << name << " port:\n";
+    out << "  head cap: " << bytes(port.headCap) << "\n";
+    out << "  connections: " << (port.connections ? std::to_string(port.connections) : std::string("by the file limit")) << "\n";
+    out << "  body cap: " << bytes(port.defaultBodyCap) << (port.takesChunked ? "" : " (no chunked bodies)") << "\n";
+    for (const auto& [path, cap] : port.bodyCaps) out << "    " << path << ": " << bytes(cap) << "\n";
+}
+
+}  // namespace
+
+size_t PortLimits::bodyCap(std::string_view path) const {
+    for (const auto& [known, cap] : bodyCaps)
+        if (known == path) return cap;
+    return defaultBodyCap;
+}
+
+PortLimits ServerLimits::apiDefaults() {
+    PortLimits api;
+    api.headCap = 64 * 1024;
+    // The app's forms of ids and short fields hold a few hundred bytes; the paths whose forms carry
+    // what a person wrote, at no length the app bounds, more. Media go to the upload port.
+    api.defaultBodyCap = DemoServer::kFormBodyCap;
+    for (const char* written : {"topic/edit.json", "topic/video.json", "act/join.json", "act/addReply.json", "reply/add.json",
+                                "append/advise.json", "feedback/ceo.json", "order/appraise.json", "exchange/apply.json",
+                                "user/edit.json"})
+        api.bodyCaps.emplace_back(written, DemoServer::kWrittenBodyCap);
+    return api;
+}
+
+PortLimits ServerLimits::uploadDefaults() {
+    PortLimits uploads;
+    uploads.headCap = UploadService::kMaxHeadBytes;
+    uploads.defaultBodyCap = UploadService::kSmallBodyCap;
+    // The largest file goes to a part file, never to memory.
+    uploads.bodyCaps.emplace_back(UploadService::kUploadPath, static_cast<size_t>(UploadService::kMaxFileBytes));
+    uploads.takesChunked = false;
+    return uploads;
+}
+
+size_t ServerLimits::clientShare(size_t budget) const {
+    return std::max(clientShareFloor, budget / std::max<size_t>(1, clientShareDivisor));
+}
+
+ServerLimits ServerLimits::resolved(size_t files) const {
+    ServerLimits limits = *this;
+    const size_t kept = std::max<size_t>(64, files / 8);
+    const size_t usable = files > kept ? files - kept : std::max<size_t>(1, files / 2);
+    const size_t uploads = std::max<size_t>(1, usable / 8);
+    if (limits.uploads.connections == 0) limits.uploads.connections = uploads;
+    if (limits.api.connections == 0) limits.api.connections = usable > 2 * uploads ? usable - 2 * uploads : 1;
+    return limits;
+}
+
+size_t ServerLimits::fileLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    return static_cast<size_t>(files.rlim_cur);
+}
+
+std::string ServerLimits::describe() const {
+    std::ostringstream out;
+    out << "head deadline: " << duration(headDeadline) << " from the accept or the previous answer\n";
+    out << "body deadline: " << duration(bodyDeadline) << " from the head, 1 s more for each " << bytes(minBodyBytesPerSecond)
+        << " arrived\n";
+    out << "bodies held in memory: " << bytes(bodyMemory) << " together (past it 503)\n";
+    out << "a client's share: 1/" << clientShareDivisor << " of a port's connections (" << clientShareFloor
+        << " at least); past it, its connections give way first\n";
+    out << "after an answer from the head: read for " << duration(linger) << ", " << bytes(lingerBytes) << " at most\n";
+    out << "answering threads: " << answeringThreads << "; requests per connection: " << requestsPerConnection << "\n";
+    describePort(out, "API", api);
+    describePort(out, "upload", uploads);
+    return out.str();
+}
+
+}  // namespace demo

@@ -75,14 +75,14 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
     painter.restoreTo(depth);
 }
 
-ui::ImagePtr imageFromSurface(void* surfacePointer, double scale) {
-    auto* surface = static_cast<cairo_surface_t*>(surfacePointer);
+namespace {
+
+// Straight RGBA from cairo's premultiplied pixels, into out (w × h × 4 bytes).
+void unpremultiply(cairo_surface_t* surface, uint8_t* out) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    uint8_t* out = rgba.data();
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < w; ++x, out += 4) {
@@ -97,7 +97,29 @@ ui::ImagePtr imageFromSurface(void* surfacePointer, double scale) {
             out[0] = un(r), out[1] = un(g), out[2] = un(b), out[3] = static_cast<uint8_t>(a);
         }
     }
+}
+
+}  // namespace
+
+ui::ImagePtr imageFromSurface(void* surfacePointer, double scale) {
+    auto* surface = static_cast<cairo_surface_t*>(surfacePointer);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    unpremultiply(surface, rgba.data());
     return ui::Image::fromRGBA(w, h, std::move(rgba), scale);
+}
+
+ui::ImagePtr imageFromSurface(void* surfacePointer, double scale, ui::ImagePtr& last, std::vector<uint8_t>& spare) {
+    auto* surface = static_cast<cairo_surface_t*>(surfacePointer);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    spare.resize(static_cast<size_t>(w) * h * 4);
+    unpremultiply(surface, spare.data());
+    if (last && last.use_count() == 1 && last->pixelWidth() == w && last->pixelHeight() == h && last->scale() == scale &&
+        last->swapRGBA(spare))
+        return last;
+    last = ui::Image::fromRGBA(w, h, std::move(spare), scale);
+    spare = {};
+    return last;
 }
 
 }  // namespace render

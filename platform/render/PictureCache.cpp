@@ -122,7 +122,14 @@ void* PictureCache::scaled(const ui::Image& image, const Placement& p, int* copy
             return cairo_surface_reference(surf(it->second.surface));
         }
     }
-    cairo_surface_t* source = surf(prepared(image));
+    // The prepared pixels serve when kept (the picture is also drawn at its own size); otherwise
+    // they are made for the copy and not kept: the copy is what the next frames draw.
+    cairo_surface_t* source = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = prepared_.find(key.content); it != prepared_.end()) source = cairo_surface_reference(surf(it->second.surface));
+    }
+    if (!source) source = premultiplied(image);
     if (!source) return nullptr;
     const double width = static_cast<double>(key.width) / kSteps, height = static_cast<double>(key.height) / kSteps;
     const double phaseX = key.phaseX / kSteps, phaseY = key.phaseY / kSteps;

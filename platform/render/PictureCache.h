@@ -15,26 +15,26 @@ namespace render {
 
 // Pictures made ready for cairo, so that a picture drawn on frame after frame is converted and
 // scaled once:
-// - prepared: the picture's straight RGBA as cairo's premultiplied ARGB, at its own size;
-// - scaled: the prepared picture shrunk to a size (and sub-pixel place) it is drawn at on the
-//   device, with the filter the painter draws pictures with.
+// - prepared: the picture's straight RGBA as cairo's premultiplied ARGB, at its own size, kept for
+//   pictures drawn at their own size or larger;
+// - scaled: the picture shrunk to a size (and sub-pixel place) it is drawn at on the device, with
+//   the filter the painter draws pictures with. Its prepared pixels are made for it and not kept
+//   (unless kept already): a frame that draws the picture so draws the copy.
 // Each kind is kept under its own bound of bytes, the least recently drawn going first; a
 // picture larger than its bound is made for the draw and not kept. Entries are keyed by the
 // picture's contentId(), so a picture whose pixels changed is never drawn from an entry of its
 // old pixels, and they go as soon as the picture changes or goes (ui::Image tells the cache).
 //
-// Drawing is main thread only; forgetting runs on whichever thread dropped a picture, hence the
-// lock. Surfaces are cairo_surface_t* handed out with a reference the caller releases
-// (cairo_surface_destroy), so an entry dropped meanwhile stays valid for that draw.
 class PictureCache {
 public:
-    // Prepared pixels: 32 MiB, 17 of the feed's 750 × 640 pictures (a screen of them), so that
-    // the pictures on screen that are drawn at their own size (or larger) stay converted. Pictures
-    // drawn smaller need theirs only to make a new scaled copy.
-    static constexpr size_t kDefaultPreparedBytes = size_t{32} << 20;
-    // Scaled copies: 32 MiB, eight 750 × 1334 screens covered with pictures at the size they show,
-    // so a list scrolled back and forth over several screens draws from copies.
-    static constexpr size_t kDefaultScaledBytes = size_t{32} << 20;
+    // The bounds weigh the time a frame saves against the app's memory, which holds the decoded
+    // pictures already: together 14 MiB, and the tour's peak stays under 300 MB.
+    // Prepared pixels: 8 MiB, what a screen of the home feed draws at its own size or larger (two
+    // 750 × 567 banners and two 600 × 600 pictures filling their cells, avatars and icons).
+    static constexpr size_t kDefaultPreparedBytes = size_t{8} << 20;
+    // Scaled copies: 6 MiB, the home feed's pictures on two screens at scale 2, so that a list
+    // scrolled back and forth over a screen draws from copies.
+    static constexpr size_t kDefaultScaledBytes = size_t{6} << 20;
 
     // The painters' cache (lives for the whole process; cleared when the process state resets).
     static PictureCache& shared();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,30 +26,12 @@ Renderer::Renderer(double scale) : scale_(scale > 0 ? scale : ui::Screen::main()
 
 namespace {
 
-// What every drawing needs, kept from one to the next on the thread (the main one): the surface
-// drawn into (made again only for another size) and the last picture answered with its spare
-// pixels, so that drawing a screen allocates nothing in proportion to it.
+// The last picture answered, kept on the thread (the main one): once nobody else holds it, the
+// next drawing takes its pixels' memory, draws into it and answers it as a new picture. A screen
+// drawn again and again allocates nothing in proportion to it, and holds one screen's pixels.
 struct Kept {
-    cairo_surface_t* surface = nullptr;
-    bool busy = false;  // a drawing within a drawing gets its own surface
     ui::ImagePtr picture;
-    std::vector<uint8_t> spare;
-    ~Kept() {
-        if (surface) cairo_surface_destroy(surface);
-    }
-    cairo_surface_t* take(int w, int h) {
-        if (busy) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        if (!surface || cairo_image_surface_get_width(surface) != w || cairo_image_surface_get_height(surface) != h) {
-            if (surface) cairo_surface_destroy(surface);
-            surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        }
-        busy = true;
-        return cairo_surface_reference(surface);
-    }
-    void give(cairo_surface_t* s) {
-        if (s == surface) busy = false;
-        cairo_surface_destroy(s);
-    }
+    bool busy = false;  // a drawing within a drawing has pixels of its own
 };
 
 Kept& kept() {
@@ -56,27 +39,51 @@ Kept& kept() {
     return k;
 }
 
+// cairo's premultiplied native-endian ARGB (rows stride bytes apart) turned, in place, into
+// straight RGBA rows without padding.
+void toStraightRGBA(uint8_t* data, int w, int h, int stride) {
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = data + static_cast<size_t>(y) * stride;
+        uint8_t* out = data + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x, out += 4) {
+            uint32_t px;
+            std::memcpy(&px, row + static_cast<size_t>(x) * 4, 4);
+            const uint32_t a = px >> 24;
+            const uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+            if (a == 255) {  // a screen is opaque almost everywhere: those pixels only move bytes
+                out[0] = static_cast<uint8_t>(r), out[1] = static_cast<uint8_t>(g), out[2] = static_cast<uint8_t>(b), out[3] = 255;
+                continue;
+            }
+            auto un = [a](uint32_t v) -> uint8_t { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
+            out[0] = un(r), out[1] = un(g), out[2] = un(b), out[3] = static_cast<uint8_t>(a);
+        }
+    }
+}
+
 }  // namespace
 
 ui::ImagePtr Renderer::render(ui::View& view, ui::Size size, bool screen) const {
     view.layoutIfNeeded();
-    int w = pixelSide(size.width, scale_), h = pixelSide(size.height, scale_);
+    const int w = pixelSide(size.width, scale_), h = pixelSide(size.height, scale_);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    if (stride < w * 4) return nullptr;
     Kept& k = kept();
-    cairo_surface_t* surface = k.take(w, h);
+    const bool nested = k.busy;
+    std::vector<uint8_t> pixels;
+    if (!nested && k.picture && k.picture.use_count() == 1) pixels = k.picture->takeRGBA();
+    if (!nested) k.picture.reset();
+    pixels.resize(static_cast<size_t>(stride) * h);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, w, h, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        k.give(surface);
-        if (surface == k.surface) {
-            cairo_surface_destroy(k.surface);
-            k.surface = nullptr;
-        }
+        cairo_surface_destroy(surface);
         return nullptr;
     }
-    const bool own = surface != k.surface;
+    k.busy = true;
     cairo_t* cr = cairo_create(surface);
-    // A kept surface holds the last drawing: the screen paints it over, a view starts from clear.
+    // The kept pixels hold the last drawing: a screen is painted white over it, a view starts clear.
     if (screen) cairo_set_source_rgb(cr, 1, 1, 1);
     else cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    if (screen || !own) cairo_paint(cr);
+    cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_scale(cr, scale_, scale_);
     {
@@ -87,11 +94,15 @@ ui::ImagePtr Renderer::render(ui::View& view, ui::Size size, bool screen) const 
         drawViewTree(painter, view, true);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    if (!nested) k.busy = false;
 
-    auto image = own ? imageFromSurface(surface, scale_) : imageFromSurface(surface, scale_, k.picture, k.spare);
-    k.give(surface);
-    return image;
+    toStraightRGBA(pixels.data(), w, h, stride);
+    pixels.resize(static_cast<size_t>(w) * h * 4);
+    auto picture = ui::Image::fromRGBA(w, h, std::move(pixels), scale_);
+    if (!nested) k.picture = picture;
+    return picture;
 }
 
 ui::ImagePtr Renderer::renderWindow(ui::Window& window) const { return render(window, window.bounds().size, true); }

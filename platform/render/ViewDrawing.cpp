@@ -158,17 +158,4 @@ ui::ImagePtr imageFromSurface(void* surfacePointer, double scale) {
     return ui::Image::fromRGBA(w, h, std::move(rgba), scale);
 }
 
-ui::ImagePtr imageFromSurface(void* surfacePointer, double scale, ui::ImagePtr& last, std::vector<uint8_t>& spare) {
-    auto* surface = static_cast<cairo_surface_t*>(surfacePointer);
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    spare.resize(static_cast<size_t>(w) * h * 4);
-    unpremultiply(surface, spare.data());
-    if (last && last.use_count() == 1 && last->pixelWidth() == w && last->pixelHeight() == h && last->scale() == scale &&
-        last->swapRGBA(spare))
-        return last;
-    last = ui::Image::fromRGBA(w, h, std::move(spare), scale);
-    spare = {};
-    return last;
-}
-
 }  // namespace render

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 #include "ui/Image.h"
 
@@ -34,10 +33,5 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
 // The pixels of a cairo ARGB32 image surface (cairo_surface_t*, premultiplied) as a picture with
 // straight RGBA of that scale.
 ui::ImagePtr imageFromSurface(void* surface, double scale);
-
-// The same, reusing memory from one call to the next: the pixels are converted into spare (grown
-// once, kept), and a picture this made before (last) that nobody else holds any more takes them
-// in place, handing its old pixels back as the next spare. last becomes the picture answered.
-ui::ImagePtr imageFromSurface(void* surface, double scale, ui::ImagePtr& last, std::vector<uint8_t>& spare);
 
 }  // namespace render

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb_image_resize.h>
@@ -240,6 +241,12 @@ void Image::Version::retire() {
     const uint64_t retired = id;
     id = 0;
     if (auto observer = retiredContentObserver().load()) observer(retired);
+}
+
+std::vector<uint8_t> Image::takeRGBA() {
+    version_.retire();
+    width_ = height_ = 0;
+    return std::exchange(pixels_, {});
 }
 
 uint64_t Image::contentId() const {

@@ -81,6 +81,9 @@ public:
     // Exchanges the pixels with a buffer of the same size (a picture refilled in place, such as a
     // video's frame); false, and nothing changed, for another size.
     bool swapRGBA(std::vector<uint8_t>& rgba);
+    // Takes the pixels out, leaving an empty picture: for a renderer that reuses the memory of a
+    // picture it made once nobody else holds it.
+    std::vector<uint8_t> takeRGBA();
 
     // The name the picture was loaded by (named(), a file name or an address), for placeholders
     // and view dumps.

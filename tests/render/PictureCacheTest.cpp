@@ -188,6 +188,7 @@ TEST_F(PictureCacheTest, KeepsUnderItsBoundsDropsTheLeastRecentlyDrawnFirstAndFo
     std::vector<ui::ImagePtr> others;
     for (int i = 0; i < 6; ++i) {
         others.push_back(pattern(200, 200, 2 + i));
+        painter.drawImage(*others.back(), {0, 0, 200, 200}, ui::ContentMode::ScaleToFill);
         painter.drawImage(*others.back(), {0, 0, 100, 100}, ui::ContentMode::ScaleToFill);
         // Drawn on every frame, at its own size and at half.
         painter.drawImage(*favourite, {0, 0, 200, 200}, ui::ContentMode::ScaleToFill);

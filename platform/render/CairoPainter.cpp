@@ -130,19 +130,21 @@ void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double corn
     cairo_user_to_device_distance(cr, &dx, &dy);
     const int r = std::max(1, static_cast<int>(std::lround(radius * std::hypot(dx, dy) / 3)));
 
-    SurfacePtr patch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    // The patch's pixels are kept from one blur to the next (a bar blurs on every frame).
+    thread_local std::vector<uint32_t> patchPixels;
+    thread_local std::vector<uint32_t> scratch;
+    const int toStride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) / 4;
+    patchPixels.resize(static_cast<size_t>(toStride) * h);
+    auto* to = patchPixels.data();
+    SurfacePtr patch(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(to), CAIRO_FORMAT_ARGB32, w, h, toStride * 4));
     if (cairo_surface_status(patch.get()) != CAIRO_STATUS_SUCCESS) return;
     cairo_surface_flush(target);
-    cairo_surface_flush(patch.get());
     const unsigned char* from = cairo_image_surface_get_data(target);
     const int fromStride = cairo_image_surface_get_stride(target);
-    auto* to = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(patch.get()));
-    const int toStride = cairo_image_surface_get_stride(patch.get()) / 4;
     for (int y = 0; y < h; ++y)
         std::memcpy(to + static_cast<size_t>(y) * toStride, from + static_cast<size_t>(y0 + y) * fromStride + x0 * 4,
                     static_cast<size_t>(w) * 4);
     // Three box passes each way come close to a gaussian of the radius.
-    std::vector<uint32_t> scratch;
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y) boxBlurLine(to + static_cast<size_t>(y) * toStride, w, 1, r, scratch);
         for (int x = 0; x < w; ++x) boxBlurLine(to + x, h, toStride, r, scratch);
@@ -157,6 +159,7 @@ void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double corn
     cairo_set_source_surface(cr, patch.get(), x0 - offX, y0 - offY);
     cairo_paint_with_alpha(cr, alpha());
     cairo_restore(cr);
+    patch.reset();  // before the pixels it draws from are reused
 }
 
 void CairoPainter::fillRect(const ui::Rect& rect, ui::Color color, double cornerRadius) {
@@ -275,11 +278,40 @@ void CairoPainter::drawText(const ui::AttributedText& text, const ui::Rect& rect
     if (text.empty() || alpha() <= 0) return;
     cairo_t* cr = ctx(cr_);
     bool group = alpha() < 1;
-    if (group) cairo_push_group(cr);
+    if (group) {
+        // The group holds what the glyphs may cover (they reach past the layout box: descenders,
+        // a first line taller than the box), not everything the clip lets through.
+        double largest = font.pointSize();
+        for (const auto& run : text.runs())
+            if (run.attributes.font) largest = std::max(largest, run.attributes.font->pointSize());
+        const double margin = 1.5 * largest + 2;
+        cairo_save(cr);
+        if (rect.width() > 0 && rect.height() > 0) {
+            // In whole device pixels, so that the clip cuts no pixel.
+            double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+            const ui::Rect box = rect.insetBy(-margin, -margin);
+            for (ui::Point p : {ui::Point{box.minX(), box.minY()}, ui::Point{box.maxX(), box.minY()},
+                                ui::Point{box.minX(), box.maxY()}, ui::Point{box.maxX(), box.maxY()}}) {
+                cairo_user_to_device(cr, &p.x, &p.y);
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            cairo_identity_matrix(cr);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, std::floor(minX), std::floor(minY), std::ceil(maxX) - std::floor(minX), std::ceil(maxY) - std::floor(minY));
+            cairo_clip(cr);
+            cairo_set_matrix(cr, &m);
+        }
+        cairo_new_path(cr);
+        cairo_push_group(cr);
+    }
     ui::TextMeasurer::draw(cr, text, font, color, rect, options);
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha());
+        cairo_restore(cr);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -42,20 +43,22 @@ Kept& kept() {
 // cairo's premultiplied native-endian ARGB (rows stride bytes apart) turned, in place, into
 // straight RGBA rows without padding.
 void toStraightRGBA(uint8_t* data, int w, int h, int stride) {
+    static_assert(std::endian::native == std::endian::little);
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = data + static_cast<size_t>(y) * stride;
         uint8_t* out = data + static_cast<size_t>(y) * w * 4;
-        for (int x = 0; x < w; ++x, out += 4) {
+        for (int x = 0; x < w; ++x) {
             uint32_t px;
             std::memcpy(&px, row + static_cast<size_t>(x) * 4, 4);
             const uint32_t a = px >> 24;
-            const uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
-            if (a == 255) {  // a screen is opaque almost everywhere: those pixels only move bytes
-                out[0] = static_cast<uint8_t>(r), out[1] = static_cast<uint8_t>(g), out[2] = static_cast<uint8_t>(b), out[3] = 255;
-                continue;
+            uint32_t rgba;
+            if (a == 255) {  // a screen is opaque almost everywhere: those pixels only swap red and blue
+                rgba = (px & 0xff00ff00u) | ((px >> 16) & 0xffu) | ((px & 0xffu) << 16);
+            } else {
+                auto un = [a](uint32_t v) -> uint32_t { return a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+                rgba = un((px >> 16) & 0xff) | (un((px >> 8) & 0xff) << 8) | (un(px & 0xff) << 16) | (a << 24);
             }
-            auto un = [a](uint32_t v) -> uint8_t { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
-            out[0] = un(r), out[1] = un(g), out[2] = un(b), out[3] = static_cast<uint8_t>(a);
+            std::memcpy(out + static_cast<size_t>(x) * 4, &rgba, 4);
         }
     }
 }

@@ -84,6 +84,10 @@ void PictureCache::setLimits(size_t preparedBytes, size_t scaledBytes) {
 bool PictureCache::takesScaledCopy(const ui::Image& image, const Placement& p) {
     if (image.empty() || !std::isfinite(p.originX) || !std::isfinite(p.originY)) return false;
     if (!(p.scaleX <= 1 && p.scaleY <= 1) || !(p.scaleX < 1 || p.scaleY < 1)) return false;
+    // cairo takes a draw whose area is within 1/256 of the picture's as one of its own size (pixel
+    // for pixel where it lands on whole pixels): such a draw gets no copy, so it looks as before.
+    const double det = 1 / (p.scaleX * p.scaleY);
+    if (std::abs(det * det - 1) < 1.0 / 256) return false;
     return image.pixelWidth() * p.scaleX >= 1 && image.pixelHeight() * p.scaleY >= 1;
 }
 

@@ -53,7 +53,7 @@ public:
         double originX = 0, originY = 0, scaleX = 1, scaleY = 1;
     };
     // Whether drawing with this placement takes a scaled copy: it shrinks the picture (neither way
-    // larger, one way smaller) to at least a pixel each way.
+    // larger, one way smaller, the area by more than 1/256) to at least a pixel each way.
     static bool takesScaledCopy(const ui::Image& image, const Placement& placement);
 
     // The picture's premultiplied pixels (a cairo image surface of its pixel size); nullptr for

@@ -82,7 +82,8 @@ void PictureCache::setLimits(size_t preparedBytes, size_t scaledBytes) {
 }
 
 bool PictureCache::takesScaledCopy(const ui::Image& image, const Placement& p) {
-    if (image.empty() || !std::isfinite(p.originX) || !std::isfinite(p.originY)) return false;
+    // (A picture placed absurdly far off the device is drawn directly too.)
+    if (image.empty() || !(std::abs(p.originX) < 1e7) || !(std::abs(p.originY) < 1e7)) return false;
     if (!(p.scaleX <= 1 && p.scaleY <= 1) || !(p.scaleX < 1 || p.scaleY < 1)) return false;
     // cairo takes a draw whose area is within 1/256 of the picture's as one of its own size (pixel
     // for pixel where it lands on whole pixels): such a draw gets no copy, so it looks as before.

@@ -29,12 +29,13 @@ class PictureCache {
 public:
     // The bounds weigh the time a frame saves against the app's memory, which holds the decoded
     // pictures already: together 14 MiB, and the tour's peak stays under 300 MB.
-    // Prepared pixels: 8 MiB, what a screen of the home feed draws at its own size or larger (two
-    // 750 × 567 banners and two 600 × 600 pictures filling their cells, avatars and icons).
-    static constexpr size_t kDefaultPreparedBytes = size_t{8} << 20;
-    // Scaled copies: 6 MiB, the home feed's pictures on two screens at scale 2, so that a list
-    // scrolled back and forth over a screen draws from copies.
-    static constexpr size_t kDefaultScaledBytes = size_t{6} << 20;
+    // Prepared pixels: 10 MiB, what a screen of the home feed draws at its own size or larger (its
+    // 750 × 640 pictures shown 750 × 639.84, two 750 × 567 banners, 600 × 600 pictures filling
+    // their cells, avatars and icons).
+    static constexpr size_t kDefaultPreparedBytes = size_t{10} << 20;
+    // Scaled copies: 4 MiB, the home feed's smaller pictures on more than a screen at scale 2
+    // (about 3.6 MB), so that a list scrolled back and forth draws from copies.
+    static constexpr size_t kDefaultScaledBytes = size_t{4} << 20;
 
     // The painters' cache (lives for the whole process; cleared when the process state resets).
     static PictureCache& shared();

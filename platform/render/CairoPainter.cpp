@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/PictureCache.h"
 #include "ui/Image.h"
 #include "ui/TextMeasurer.h"
 
@@ -39,33 +40,6 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-// The picture's straight RGBA pixels as cairo's premultiplied native-endian ARGB.
-SurfacePtr surfaceFor(const ui::Image& image) {
-    int w = image.pixelWidth(), h = image.pixelHeight();
-    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-    cairo_surface_flush(surface.get());
-    unsigned char* data = cairo_image_surface_get_data(surface.get());
-    int stride = cairo_image_surface_get_stride(surface.get());
-    const auto& rgba = image.rgba();
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-        const uint8_t* src = rgba.data() + static_cast<size_t>(y) * w * 4;
-        for (int x = 0; x < w; ++x, src += 4) {
-            const uint32_t a = src[3];
-            // Most pictures are opaque almost everywhere: those pixels need no products.
-            if (a == 255) {
-                row[x] = 0xff000000u | (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2];
-                continue;
-            }
-            auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
-        }
-    }
-    cairo_surface_mark_dirty(surface.get());
-    return surface;
-}
-
 // One pass of a box blur of radius r over n values spaced step apart, each channel of the
 // premultiplied pixels on its own; the edges repeat their last pixel.
 void boxBlurLine(uint32_t* line, int n, int step, int r, std::vector<uint32_t>& scratch) {
@@ -87,7 +61,8 @@ void boxBlurLine(uint32_t* line, int n, int step, int r, std::vector<uint32_t>& 
 
 }  // namespace
 
-CairoPainter::CairoPainter(void* cairoContext) : cr_(cairoContext) {}
+CairoPainter::CairoPainter(void* cairoContext, PictureCache* pictures)
+    : cr_(cairoContext), cache_(pictures ? pictures : &PictureCache::shared()) {}
 
 void CairoPainter::save() {
     cairo_save(ctx(cr_));
@@ -155,19 +130,21 @@ void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double corn
     cairo_user_to_device_distance(cr, &dx, &dy);
     const int r = std::max(1, static_cast<int>(std::lround(radius * std::hypot(dx, dy) / 3)));
 
-    SurfacePtr patch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    // The patch's pixels are kept from one blur to the next (a bar blurs on every frame).
+    thread_local std::vector<uint32_t> patchPixels;
+    thread_local std::vector<uint32_t> scratch;
+    const int toStride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) / 4;
+    patchPixels.resize(static_cast<size_t>(toStride) * h);
+    auto* to = patchPixels.data();
+    SurfacePtr patch(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(to), CAIRO_FORMAT_ARGB32, w, h, toStride * 4));
     if (cairo_surface_status(patch.get()) != CAIRO_STATUS_SUCCESS) return;
     cairo_surface_flush(target);
-    cairo_surface_flush(patch.get());
     const unsigned char* from = cairo_image_surface_get_data(target);
     const int fromStride = cairo_image_surface_get_stride(target);
-    auto* to = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(patch.get()));
-    const int toStride = cairo_image_surface_get_stride(patch.get()) / 4;
     for (int y = 0; y < h; ++y)
         std::memcpy(to + static_cast<size_t>(y) * toStride, from + static_cast<size_t>(y0 + y) * fromStride + x0 * 4,
                     static_cast<size_t>(w) * 4);
     // Three box passes each way come close to a gaussian of the radius.
-    std::vector<uint32_t> scratch;
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y) boxBlurLine(to + static_cast<size_t>(y) * toStride, w, 1, r, scratch);
         for (int x = 0; x < w; ++x) boxBlurLine(to + x, h, toStride, r, scratch);
@@ -182,6 +159,7 @@ void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double corn
     cairo_set_source_surface(cr, patch.get(), x0 - offX, y0 - offY);
     cairo_paint_with_alpha(cr, alpha());
     cairo_restore(cr);
+    patch.reset();  // before the pixels it draws from are reused
 }
 
 void CairoPainter::fillRect(const ui::Rect& rect, ui::Color color, double cornerRadius) {
@@ -249,17 +227,44 @@ void CairoPainter::drawImagePart(const ui::Image& image, const ui::Rect& source,
         return;
     }
     if (rect.isEmpty() || source.isEmpty()) return;
-    auto surface = surfaceFor(image);
-    if (!surface) return;
     cairo_t* cr = ctx(cr_);
-    double s = image.scale();
+    const double s = image.scale();
+    const double sx = rect.width() / (source.width() * s), sy = rect.height() / (source.height() * s);
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
     cairo_clip(cr);
     cairo_translate(cr, rect.x(), rect.y());
-    cairo_scale(cr, rect.width() / (source.width() * s), rect.height() / (source.height() * s));
-    cairo_set_source_surface(cr, surface.get(), -source.x() * s, -source.y() * s);
+    cairo_scale(cr, sx, sy);
+    // Where the picture's pixels land on the device: a picture drawn smaller is drawn from a copy
+    // scaled once to that size, pixel for pixel what scaling it here would draw.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    PictureCache::Placement place;
+    if (m.xy == 0 && m.yx == 0) {
+        place.scaleX = m.xx, place.scaleY = m.yy;
+        place.originX = m.x0 - source.x() * s * m.xx;
+        place.originY = m.y0 - source.y() * s * m.yy;
+    } else {
+        place.scaleX = place.scaleY = INFINITY;  // turned or sheared: drawn from the prepared pixels
+    }
+    SurfacePtr surface;
+    if (PictureCache::takesScaledCopy(image, place)) {
+        int x = 0, y = 0;
+        surface.reset(static_cast<cairo_surface_t*>(cache_->scaled(image, place, &x, &y)));
+        if (surface) {
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, surface.get(), x, y);
+        }
+    }
+    if (!surface) {
+        surface.reset(static_cast<cairo_surface_t*>(cache_->prepared(image)));
+        if (!surface) {
+            cairo_restore(cr);
+            return;
+        }
+        cairo_set_source_surface(cr, surface.get(), -source.x() * s, -source.y() * s);
+    }
     cairo_pattern_t* pattern = cairo_get_source(cr);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
     // Edge pixels extend so that scaled edges do not fade into transparency.
@@ -273,11 +278,40 @@ void CairoPainter::drawText(const ui::AttributedText& text, const ui::Rect& rect
     if (text.empty() || alpha() <= 0) return;
     cairo_t* cr = ctx(cr_);
     bool group = alpha() < 1;
-    if (group) cairo_push_group(cr);
+    if (group) {
+        // The group holds what the glyphs may cover (they reach past the layout box: descenders,
+        // a first line taller than the box), not everything the clip lets through.
+        double largest = font.pointSize();
+        for (const auto& run : text.runs())
+            if (run.attributes.font) largest = std::max(largest, run.attributes.font->pointSize());
+        const double margin = 1.5 * largest + 2;
+        cairo_save(cr);
+        if (rect.width() > 0 && rect.height() > 0) {
+            // In whole device pixels, so that the clip cuts no pixel.
+            double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+            const ui::Rect box = rect.insetBy(-margin, -margin);
+            for (ui::Point p : {ui::Point{box.minX(), box.minY()}, ui::Point{box.maxX(), box.minY()},
+                                ui::Point{box.minX(), box.maxY()}, ui::Point{box.maxX(), box.maxY()}}) {
+                cairo_user_to_device(cr, &p.x, &p.y);
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            cairo_identity_matrix(cr);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, std::floor(minX), std::floor(minY), std::ceil(maxX) - std::floor(minX), std::ceil(maxY) - std::floor(minY));
+            cairo_clip(cr);
+            cairo_set_matrix(cr, &m);
+        }
+        cairo_new_path(cr);
+        cairo_push_group(cr);
+    }
     ui::TextMeasurer::draw(cr, text, font, color, rect, options);
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha());
+        cairo_restore(cr);
     }
 }
 

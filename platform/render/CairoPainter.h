@@ -6,14 +6,17 @@
 
 namespace render {
 
+class PictureCache;
+
 // ui::Painter on a cairo context. Text goes through ui::TextMeasurer::draw, so it is laid out
 // exactly as the views measured it. Pictures without pixels draw as a light grey box with the
 // picture's name.
 class CairoPainter : public ui::Painter {
 public:
     // cairoContext is a cairo_t* (kept opaque so that this header needs no cairo headers); the
-    // painter does not own it.
-    explicit CairoPainter(void* cairoContext);
+    // painter does not own it. Pictures are drawn from the cache's prepared pixels and scaled
+    // copies (PictureCache::shared() unless another is given).
+    explicit CairoPainter(void* cairoContext, PictureCache* pictures = nullptr);
 
     void* cairoContext() const { return cr_; }
     // The number of save() calls not yet restored; restoreTo() unwinds to an earlier depth (the
@@ -50,6 +53,7 @@ private:
     void setColor(ui::Color color);
 
     void* cr_;
+    PictureCache* cache_;
     std::vector<double> alphas_{1.0};
     size_t floor_ = 0;
 };

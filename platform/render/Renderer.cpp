@@ -3,9 +3,12 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "foundation/Files.h"
 #include "media/ImageEncoder.h"
@@ -22,20 +25,70 @@ Renderer::Renderer(double scale) : scale_(scale > 0 ? scale : ui::Screen::main()
     if (!(scale_ > 0)) scale_ = 1;
 }
 
+namespace {
+
+// The last picture answered, kept on the thread (the main one): once nobody else holds it, the
+// next drawing takes its pixels' memory, draws into it and answers it as a new picture. A screen
+// drawn again and again allocates nothing in proportion to it, and holds one screen's pixels.
+struct Kept {
+    ui::ImagePtr picture;
+    bool busy = false;  // a drawing within a drawing has pixels of its own
+};
+
+Kept& kept() {
+    thread_local Kept k;
+    return k;
+}
+
+// cairo's premultiplied native-endian ARGB (rows stride bytes apart) turned, in place, into
+// straight RGBA rows without padding.
+void toStraightRGBA(uint8_t* data, int w, int h, int stride) {
+    static_assert(std::endian::native == std::endian::little);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = data + static_cast<size_t>(y) * stride;
+        uint8_t* out = data + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            uint32_t px;
+            std::memcpy(&px, row + static_cast<size_t>(x) * 4, 4);
+            const uint32_t a = px >> 24;
+            uint32_t rgba;
+            if (a == 255) {  // a screen is opaque almost everywhere: those pixels only swap red and blue
+                rgba = (px & 0xff00ff00u) | ((px >> 16) & 0xffu) | ((px & 0xffu) << 16);
+            } else {
+                auto un = [a](uint32_t v) -> uint32_t { return a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+                rgba = un((px >> 16) & 0xff) | (un((px >> 8) & 0xff) << 8) | (un(px & 0xff) << 16) | (a << 24);
+            }
+            std::memcpy(out + static_cast<size_t>(x) * 4, &rgba, 4);
+        }
+    }
+}
+
+}  // namespace
+
 ui::ImagePtr Renderer::render(ui::View& view, ui::Size size, bool screen) const {
     view.layoutIfNeeded();
-    int w = pixelSide(size.width, scale_), h = pixelSide(size.height, scale_);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    const int w = pixelSide(size.width, scale_), h = pixelSide(size.height, scale_);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    if (stride < w * 4) return nullptr;
+    Kept& k = kept();
+    const bool nested = k.busy;
+    std::vector<uint8_t> pixels;
+    if (!nested && k.picture && k.picture.use_count() == 1) pixels = k.picture->takeRGBA();
+    if (!nested) k.picture.reset();
+    pixels.resize(static_cast<size_t>(stride) * h);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, w, h, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
+    k.busy = true;
     cairo_t* cr = cairo_create(surface);
+    // The kept pixels hold the last drawing: a screen is painted white over it, a view starts clear.
+    if (screen) cairo_set_source_rgb(cr, 1, 1, 1);
+    else cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_scale(cr, scale_, scale_);
-    if (screen) {
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-    }
     {
         CairoPainter painter(cr);
         // The view's own frame origin is the picture's origin.
@@ -44,11 +97,15 @@ ui::ImagePtr Renderer::render(ui::View& view, ui::Size size, bool screen) const 
         drawViewTree(painter, view, true);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-
-    auto image = imageFromSurface(surface, scale_);
+    cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
-    return image;
+    if (!nested) k.busy = false;
+
+    toStraightRGBA(pixels.data(), w, h, stride);
+    pixels.resize(static_cast<size_t>(w) * h * 4);
+    auto picture = ui::Image::fromRGBA(w, h, std::move(pixels), scale_);
+    if (!nested) k.picture = picture;
+    return picture;
 }
 
 ui::ImagePtr Renderer::renderWindow(ui::Window& window) const { return render(window, window.bounds().size, true); }

@@ -7,9 +7,45 @@
 #include <vector>
 
 #include "render/CairoPainter.h"
+#include "render/DeviceGeometry.h"
+#include "render/PaintDigest.h"
 #include "ui/View.h"
 
 namespace render {
+
+namespace {
+
+// The device pixels (whole ones) that v and its subtree draw within clip, parentMap taking its
+// superview's coordinates to the device: what a group that blends it needs to hold.
+Box drawnBox(const ui::View& v, const Affine& parentMap, const Box& clip, bool ignoreHidden) {
+    if ((v.isHidden() && !ignoreHidden) || !(v.alpha() > 0)) return {};
+    const ui::AffineTransform t = v.transform();
+    if (t.scaleX == 0 || t.scaleY == 0) return {};
+    const ui::Rect b = v.bounds();
+    const ui::Point c = v.center();
+    Affine frameMap = parentMap;
+    frameMap.translate(c.x + t.translateX, c.y + t.translateY);
+    if (t.rotation != 0) frameMap.rotate(t.rotation);
+    frameMap.scale(t.scaleX, t.scaleY);
+    frameMap.translate(-b.width() / 2, -b.height() / 2);
+    Affine map = frameMap;
+    map.translate(-b.x(), -b.y());
+    const Box edge = Box::of(frameMap, {0, 0, b.width(), b.height()}).outset(1).roundedOut();
+    Box drawn;
+    if (!v.backgroundColor().isClear()) drawn = edge.intersect(clip);
+    const Box inner = v.clipsToBounds() ? clip.intersect(edge) : clip;
+    PaintDigest paint(map, inner);
+    v.paint(paint);
+    drawn = drawn.unite(paint.extent());
+    if (v.borderWidth() > 0 && !v.borderColor().isClear()) drawn = drawn.unite(edge.intersect(clip));
+    if (const auto& dashed = v.dashedBorder(); dashed && dashed->lineWidth > 0)
+        drawn = drawn.unite(Box::of(frameMap, {0, 0, b.width(), b.height()}).outset(dashed->lineWidth / 2 + 1).roundedOut().intersect(clip));
+    for (const auto& sub : v.subviews())
+        if (sub) drawn = drawn.unite(drawnBox(*sub, map, inner, false));
+    return drawn;
+}
+
+}  // namespace
 
 void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden, const PartialPass* pass) {
     if (pass && pass->reaches && !pass->reaches(view)) return;
@@ -21,6 +57,8 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
     if (t.scaleX == 0 || t.scaleY == 0) return;  // scaled to nothing: nothing shows
 
     size_t depth = painter.depth();
+    cairo_matrix_t outside;
+    cairo_get_matrix(cr, &outside);
     painter.save();
     // The view's centre sits at center(); the transform applies around it; then the bounds origin
     // becomes the top-left corner.
@@ -32,17 +70,28 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
     double alpha = std::min(view.alpha(), 1.0);
     bool group = alpha < 1;
     if (group) {
-        // The group covers what the view draws, when that is known: a small view blended over a
-        // large redraw would otherwise allocate, clear and compose a group the size of it all.
-        if (auto pixels = pass && pass->extent ? pass->extent(view) : std::nullopt) {
+        // The group covers what the view draws (whole pixels, so the clip cuts no pixel): a small
+        // view blended over a large drawing would otherwise allocate, clear and compose a group
+        // the size of it all.
+        auto pixels = pass && pass->extent ? pass->extent(view) : std::nullopt;
+        if (!pixels) {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             cairo_matrix_t m;
             cairo_get_matrix(cr, &m);
             cairo_identity_matrix(cr);
-            cairo_new_path(cr);
-            cairo_rectangle(cr, pixels->x(), pixels->y(), pixels->width(), pixels->height());
-            cairo_clip(cr);
+            cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
             cairo_set_matrix(cr, &m);
+            const Affine parent{outside.xx, outside.yx, outside.xy, outside.yy, outside.x0, outside.y0};
+            const Box box = drawnBox(view, parent, Box{x0, y0, x1, y1}.roundedOut(), ignoreHidden);
+            pixels = ui::Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
         }
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, pixels->x(), pixels->y(), pixels->width(), pixels->height());
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &m);
         cairo_push_group(cr);
     }
 
@@ -75,14 +124,14 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
     painter.restoreTo(depth);
 }
 
-ui::ImagePtr imageFromSurface(void* surfacePointer, double scale) {
-    auto* surface = static_cast<cairo_surface_t*>(surfacePointer);
+namespace {
+
+// Straight RGBA from cairo's premultiplied pixels, into out (w × h × 4 bytes).
+void unpremultiply(cairo_surface_t* surface, uint8_t* out) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    uint8_t* out = rgba.data();
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < w; ++x, out += 4) {
@@ -97,6 +146,15 @@ ui::ImagePtr imageFromSurface(void* surfacePointer, double scale) {
             out[0] = un(r), out[1] = un(g), out[2] = un(b), out[3] = static_cast<uint8_t>(a);
         }
     }
+}
+
+}  // namespace
+
+ui::ImagePtr imageFromSurface(void* surfacePointer, double scale) {
+    auto* surface = static_cast<cairo_surface_t*>(surfacePointer);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    unpremultiply(surface, rgba.data());
     return ui::Image::fromRGBA(w, h, std::move(rgba), scale);
 }
 

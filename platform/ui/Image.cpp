@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb_image_resize.h>
@@ -222,8 +223,30 @@ Image::Pixel Image::pixel(int x, int y) const {
 bool Image::swapRGBA(std::vector<uint8_t>& rgba) {
     if (rgba.size() != pixels_.size()) return false;
     pixels_.swap(rgba);
-    version_.id = 0;
+    version_.retire();
     return true;
+}
+
+namespace {
+std::atomic<Image::RetiredContentObserver>& retiredContentObserver() {
+    static std::atomic<Image::RetiredContentObserver> observer{nullptr};
+    return observer;
+}
+}  // namespace
+
+void Image::setRetiredContentObserver(RetiredContentObserver observer) { retiredContentObserver() = observer; }
+
+void Image::Version::retire() {
+    if (id == 0) return;
+    const uint64_t retired = id;
+    id = 0;
+    if (auto observer = retiredContentObserver().load()) observer(retired);
+}
+
+std::vector<uint8_t> Image::takeRGBA() {
+    version_.retire();
+    width_ = height_ = 0;
+    return std::exchange(pixels_, {});
 }
 
 uint64_t Image::contentId() const {
@@ -234,7 +257,7 @@ uint64_t Image::contentId() const {
 
 void Image::setPixel(int x, int y, Pixel px) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    version_.id = 0;
+    version_.retire();
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     p[0] = px.r;
     p[1] = px.g;
@@ -438,7 +461,7 @@ void Image::draw(const Image& other, const Rect& rect) {
     int dw = static_cast<int>(std::lround(rect.width() * scale_));
     int dh = static_cast<int>(std::lround(rect.height() * scale_));
     if (dw <= 0 || dh <= 0 || static_cast<int64_t>(dw) * dh > kMaxPixels) return;
-    version_.id = 0;
+    version_.retire();
     std::vector<uint8_t> src(static_cast<size_t>(dw) * dh * 4);
     if (dw == other.width_ && dh == other.height_) src = other.pixels_;
     else stbir_resize_uint8(other.pixels_.data(), other.width_, other.height_, 0, src.data(), dw, dh, 0, 4);

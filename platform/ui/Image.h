@@ -71,7 +71,7 @@ public:
     ImageOrientation orientation() const { return orientation_; }
     void setOrientation(ImageOrientation o) {
         orientation_ = o;
-        version_.id = 0;
+        version_.retire();
     }
     bool empty() const { return width_ == 0 || height_ == 0; }
 
@@ -81,6 +81,9 @@ public:
     // Exchanges the pixels with a buffer of the same size (a picture refilled in place, such as a
     // video's frame); false, and nothing changed, for another size.
     bool swapRGBA(std::vector<uint8_t>& rgba);
+    // Takes the pixels out, leaving an empty picture: for a renderer that reuses the memory of a
+    // picture it made once nobody else holds it.
+    std::vector<uint8_t> takeRGBA();
 
     // The name the picture was loaded by (named(), a file name or an address), for placeholders
     // and view dumps.
@@ -89,6 +92,11 @@ public:
     // place (setPixel, swapRGBA, fill, draw, setOrientation), had it. A copy gets its own. A
     // renderer that keeps what it drew compares it to tell whether the picture changed.
     uint64_t contentId() const;
+    // Told (on the thread that changed or dropped the picture) each time a contentId() stops
+    // naming any picture: what was kept for it (a renderer's prepared pixels) can go. One observer
+    // for the process; nullptr for none.
+    using RetiredContentObserver = void (*)(uint64_t contentId);
+    static void setRetiredContentObserver(RetiredContentObserver observer);
     void setName(std::string name) { name_ = std::move(name); }
     // Whether the picture is one of the app's bundle (named()), or made from one (scaled, tinted):
     // an icon, a decoration, a placeholder, rather than a picture the app loaded or was handed.
@@ -142,14 +150,17 @@ private:
     bool resizable_ = false;
     EdgeInsets capInsets_{};
     // contentId(), taken when first asked after a change (0: not taken yet); copies start anew.
+    // An id taken is retired (the observer told) when the pixels change or the picture goes.
     struct Version {
         mutable uint64_t id = 0;
         Version() = default;
         Version(const Version&) {}
         Version& operator=(const Version&) {
-            id = 0;
+            retire();
             return *this;
         }
+        ~Version() { retire(); }
+        void retire();
     } version_;
 };
 

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <list>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace ui {
 
@@ -152,15 +156,97 @@ std::vector<LineBox> fittingLines(PangoLayout* layout, int numberOfLines, double
     return lines;
 }
 
+// Layouts made lately, so that a text drawn or measured on frame after frame is laid out once: the
+// last kLayoutsKept by the text with its runs, font, colour, width and options, the least recently
+// used going first. A layout is a few kilobytes; a screen shows about a hundred texts, each
+// measured and drawn (two layouts), so this keeps a few screens of them in under 2 MB.
+constexpr size_t kLayoutsKept = 512;
+
+struct LaidOut {
+    AttributedText text;
+    Font font;
+    Color color;
+    int width = -1;  // in pango units, -1 unlimited
+    TextLayoutOptions options;
+    LayoutPtr layout;
+    std::vector<LineBox> lines;  // every line, no limit applied
+};
+
+int pangoWidth(double width) { return width > 0 && std::isfinite(width) ? static_cast<int>(width * PANGO_SCALE) : -1; }
+
+size_t hashOf(const AttributedText& text, const Font& font, Color color, int width, const TextLayoutOptions& options) {
+    size_t h = std::hash<std::string>{}(text.string());
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(text.runs().size());
+    mix(std::hash<double>{}(font.pointSize())), mix(font.isBold());
+    mix(std::hash<double>{}(color.r)), mix(std::hash<double>{}(color.g)), mix(std::hash<double>{}(color.b)), mix(std::hash<double>{}(color.a));
+    mix(static_cast<size_t>(width));
+    mix(static_cast<size_t>(options.alignment)), mix(static_cast<size_t>(options.lineBreakMode)), mix(static_cast<size_t>(options.numberOfLines));
+    return h;
+}
+
+class LayoutCache {
+public:
+    const LaidOut& get(const AttributedText& text, const Font& font, Color color, double width, const TextLayoutOptions& options) {
+        const int w = pangoWidth(width);
+        const size_t h = hashOf(text, font, color, w, options);
+        auto [first, last] = byHash_.equal_range(h);
+        for (auto it = first; it != last; ++it) {
+            LaidOut& e = *it->second;
+            if (e.width == w && e.font == font && e.color == color && e.options == options && e.text == text) {
+                use_.splice(use_.begin(), use_, it->second);
+                return e;
+            }
+        }
+        use_.emplace_front();
+        LaidOut& e = use_.front();
+        e.text = text, e.font = font, e.color = color, e.width = w, e.options = options;
+        e.layout = makeLayout(text, font, color, width, options);
+        e.lines = fittingLines(e.layout.get(), 0, 0, nullptr);
+        byHash_.emplace(h, use_.begin());
+        if (use_.size() > kLayoutsKept) {
+            const LaidOut& old = use_.back();
+            auto [a, b] = byHash_.equal_range(hashOf(old.text, old.font, old.color, old.width, old.options));
+            for (auto it = a; it != b; ++it)
+                if (&*it->second == &old) {
+                    byHash_.erase(it);
+                    break;
+                }
+            use_.pop_back();
+        }
+        return e;
+    }
+
+private:
+    std::list<LaidOut> use_;  // most recently used first
+    std::unordered_multimap<size_t, std::list<LaidOut>::iterator> byHash_;
+};
+
+LayoutCache& layouts() {
+    thread_local LayoutCache cache;
+    return cache;
+}
+
+// Of a layout's lines, those within the line limit and the height (maxHeight <= 0: unlimited).
+std::vector<LineBox> fitting(const std::vector<LineBox>& all, int numberOfLines, double maxHeight) {
+    std::vector<LineBox> lines;
+    for (const auto& box : all) {
+        const bool underLimit = numberOfLines <= 0 || static_cast<int>(lines.size()) < numberOfLines;
+        const bool fits = maxHeight <= 0 || box.y + box.height <= maxHeight + 0.001;
+        if (!underLimit || !fits) break;
+        lines.push_back(box);
+    }
+    return lines;
+}
+
 }  // namespace
 
 TextMeasurer::Result TextMeasurer::measure(const AttributedText& text, const Font& font, Size maxSize,
                                            const TextLayoutOptions& options) {
     if (text.empty()) return {{0, 0}, 0, 0};
-    auto layout = makeLayout(text, font, Color::black(), maxSize.width, options);
-    int total = 0;
-    auto lines = fittingLines(layout.get(), options.numberOfLines, maxSize.height, &total);
-    Result r{{0, 0}, static_cast<int>(lines.size()), total};
+    const LaidOut& laid = layouts().get(text, font, Color::black(), maxSize.width, options);
+    const auto lines = fitting(laid.lines, options.numberOfLines, maxSize.height);
+    Result r{{0, 0}, static_cast<int>(lines.size()), static_cast<int>(laid.lines.size())};
     for (auto& l : lines) {
         r.size.width = std::max(r.size.width, l.width);
         r.size.height = l.y + l.height;
@@ -214,8 +300,8 @@ void TextMeasurer::draw(void* cairoContext, const AttributedText& text, const Fo
                         const TextLayoutOptions& options) {
     if (!cairoContext || text.empty()) return;
     auto* cr = static_cast<cairo_t*>(cairoContext);
-    auto layout = makeLayout(text, font, color, rect.width(), options);
-    auto lines = fittingLines(layout.get(), options.numberOfLines, rect.height(), nullptr);
+    const LaidOut& laid = layouts().get(text, font, color, rect.width(), options);
+    const auto lines = fitting(laid.lines, options.numberOfLines, rect.height());
     cairo_save(cr);
     for (auto& l : lines) {
         // Line x offsets come from the layout's alignment within its width.

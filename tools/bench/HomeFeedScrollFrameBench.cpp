@@ -1,13 +1,18 @@
 // Frames of the home feed scrolled at scale 2, drawn by the simulator window's renderer
-// (render::FrameRenderer) against drawing each frame whole (render::Renderer, how every frame was
-// drawn before). The app runs against the demo server with the demo data, as in `make run`; the
-// feed is scrolled down in steps of a finger's pace (whole device pixels, as the kit's scrolling
-// moves) and back up. Targets: the median frame at most 8 ms, the 99th percentile under 16.7 ms,
-// and an unchanged screen draws nothing. The program prints the figures of both ways.
+// (render::FrameRenderer, what changed) and drawn whole (render::Renderer, what every tour shot and
+// test picture draws). The app runs against the demo server with the demo data, as in `make run`;
+// the feed is scrolled down in steps of a finger's pace (whole device pixels, as the kit's scrolling
+// moves) and back up. Beside them, a floor from the same run: the time to copy one whole frame's
+// pixels, and each figure as a multiple of it. Targets, within a 120 Hz display's 8.3 ms: a scrolled
+// frame's median at most 2 ms and its 99th percentile at most 8.3 ms, the whole frame's median at
+// most 8 ms, and an unchanged screen draws nothing. The program prints the figures, the memory the
+// picture cache holds at the end, and whether the targets hold.
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -30,6 +35,7 @@
 #include "foundation/Sandbox.h"
 #include "foundation/UserDefaults.h"
 #include "render/FrameRenderer.h"
+#include "render/PictureCache.h"
 #include "render/Renderer.h"
 #include "ui/Application.h"
 #include "ui/Image.h"
@@ -56,6 +62,24 @@ Figures figures(std::vector<double> times) {
     f.over = 100.0 * static_cast<double>(std::count_if(times.begin(), times.end(), [](double t) { return t > 1000.0 / 60; })) /
              static_cast<double>(times.size());
     return f;
+}
+
+// The floor under any frame of width × height pixels: the median time to copy one whole frame's
+// pixels (4 bytes a pixel) between two buffers already touched, as a frame that changed everywhere
+// must at least hand its pixels on.
+double frameFloorMs(int width, int height) {
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    std::vector<uint8_t> from(bytes), to(bytes);
+    for (size_t i = 0; i < bytes; ++i) from[i] = static_cast<uint8_t>(i * 131u);
+    std::vector<double> times;
+    for (int round = 0; round < 201; ++round) {
+        const auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        asm volatile("" : : "r"(to.data()) : "memory");
+        times.push_back(msSince(start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 }  // namespace
@@ -155,14 +179,25 @@ int main() {
     }
 
     const Figures k = figures(kept), r = figures(redrawn), u = figures(unchanged);
+    const double floor = frameFloorMs(frames.width(), frames.height());
     std::printf("home feed scrolled at scale 2 (%zu frames of %d x %d pixels)\n", kept.size(), frames.width(), frames.height());
-    std::printf("  drawn whole each frame:    median %.2f ms, 99th percentile %.2f ms, %.0f%% of frames over 16.7 ms\n", r.median, r.p99, r.over);
-    std::printf("  redrawing what changed:    median %.2f ms, 99th percentile %.2f ms, %.0f%% of frames over 16.7 ms, %.1f%% of the pixels drawn\n",
-                k.median, k.p99, k.over, 100.0 * static_cast<double>(drawn) / static_cast<double>(screens));
+    std::printf("  floor, copying one whole frame's pixels: %.3f ms\n", floor);
+    auto line = [floor](const char* what, const Figures& f) {
+        std::printf("  %-27s median %6.2f ms (%5.1f x floor), 99th percentile %6.2f ms (%5.1f x floor), %.0f%% of frames over 16.7 ms\n",
+                    what, f.median, f.median / floor, f.p99, f.p99 / floor, f.over);
+    };
+    line("drawn whole each frame:", r);
+    line("redrawing what changed:", k);
+    std::printf("  %.1f%% of the pixels drawn anew\n", 100.0 * static_cast<double>(drawn) / static_cast<double>(screens));
     const bool quiet = u.p99 < 1e8;
-    std::printf("  an unchanged screen:       median %.3f ms, nothing drawn: %s\n", u.median, quiet ? "yes" : "NO");
-    const bool met = k.median <= 8 && k.p99 < 1000.0 / 60 && quiet;
-    std::printf("targets (median at most 8 ms, 99th percentile under 16.7 ms, an unchanged screen draws nothing): %s\n",
+    std::printf("  an unchanged screen:        median %.3f ms, nothing drawn: %s\n", u.median, quiet ? "yes" : "NO");
+    const auto cache = render::PictureCache::shared().usage();
+    std::printf("  picture cache at the end: %.1f MB prepared (%zu pictures), %.1f MB scaled (%zu copies)\n",
+                static_cast<double>(cache.preparedBytes) / (1 << 20), cache.preparedEntries,
+                static_cast<double>(cache.scaledBytes) / (1 << 20), cache.scaledEntries);
+    const bool met = k.median <= 2 && k.p99 <= 8.3 && r.median <= 8 && quiet;
+    std::printf("targets (a scrolled frame's median at most 2 ms and 99th percentile at most 8.3 ms, the whole frame's median at "
+                "most 8 ms, an unchanged screen draws nothing): %s\n",
                 met ? "met" : "NOT MET");
     app.setDelegate(nullptr);
     return met ? 0 : 1;

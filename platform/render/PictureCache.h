@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+namespace ui {
+class Image;
+}  // namespace ui
+
+namespace render {
+
+// Pictures made ready for cairo, so that a picture drawn on frame after frame is converted and
+// scaled once:
+// - prepared: the picture's straight RGBA as cairo's premultiplied ARGB, at its own size, kept for
+//   pictures drawn at their own size or larger;
+// - scaled: the picture shrunk to a size (and sub-pixel place) it is drawn at on the device, with
+//   the filter the painter draws pictures with. Its prepared pixels are made for it and not kept
+//   (unless kept already): a frame that draws the picture so draws the copy.
+// Each kind is kept under its own bound of bytes, the least recently drawn going first; a
+// picture larger than its bound is made for the draw and not kept. Entries are keyed by the
+// picture's contentId(), so a picture whose pixels changed is never drawn from an entry of its
+// old pixels, and they go as soon as the picture changes or goes (ui::Image tells the cache).
+//
+class PictureCache {
+public:
+    // The bounds weigh the time a frame saves against the app's memory, which holds the decoded
+    // pictures already: together 14 MiB, and the tour's peak stays under 300 MB.
+    // Prepared pixels: 10 MiB, what a screen of the home feed draws at its own size or larger (its
+    // 750 × 640 pictures shown 750 × 639.84, two 750 × 567 banners, 600 × 600 pictures filling
+    // their cells, avatars and icons).
+    static constexpr size_t kDefaultPreparedBytes = size_t{10} << 20;
+    // Scaled copies: 4 MiB, the home feed's smaller pictures on more than a screen at scale 2
+    // (about 3.6 MB), so that a list scrolled back and forth draws from copies.
+    static constexpr size_t kDefaultScaledBytes = size_t{4} << 20;
+
+    // The painters' cache (lives for the whole process; cleared when the process state resets).
+    static PictureCache& shared();
+
+    PictureCache(size_t preparedBytes, size_t scaledBytes);
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // Both bounds; entries over them go at once.
+    void setLimits(size_t preparedBytes, size_t scaledBytes);
+
+    // Where a picture's pixels land on the device: pixel (x, y) of the picture lands at
+    // (originX + x · scaleX, originY + y · scaleY).
+    struct Placement {
+        double originX = 0, originY = 0, scaleX = 1, scaleY = 1;
+    };
+    // Whether drawing with this placement takes a scaled copy: it shrinks the picture (neither way
+    // larger, one way smaller, the area by more than 1/256) to at least a pixel each way.
+    static bool takesScaledCopy(const ui::Image& image, const Placement& placement);
+
+    // The picture's premultiplied pixels (a cairo image surface of its pixel size); nullptr for
+    // an empty picture or when cairo cannot make the surface.
+    void* prepared(const ui::Image& image);
+    // The picture scaled as the placement places it (takesScaledCopy() must hold): a surface to
+    // paint at whole device pixels (copyX, copyY), without scaling.
+    void* scaled(const ui::Image& image, const Placement& placement, int* copyX, int* copyY);
+
+    struct Usage {
+        size_t preparedBytes = 0, scaledBytes = 0;
+        size_t preparedEntries = 0, scaledEntries = 0;
+    };
+    Usage usage() const;
+    // Drops every entry made from that content.
+    void forget(uint64_t contentId);
+    void clear();
+
+private:
+    // A scaled copy: the picture's content, its size on the device and the fraction of a pixel
+    // its origin sits at, in 1/64 pixels (one filter: cairo's GOOD).
+    struct ScaledKey {
+        uint64_t content = 0;
+        int64_t width = 0, height = 0;
+        int phaseX = 0, phaseY = 0;
+        auto operator<=>(const ScaledKey&) const = default;
+    };
+    struct Entry {
+        void* surface = nullptr;  // cairo_surface_t*
+        size_t bytes = 0;
+        std::list<uint64_t>::iterator preparedUse;
+        std::list<ScaledKey>::iterator scaledUse;
+    };
+
+    void* keepPrepared(uint64_t content, void* surface, size_t bytes);
+    void* keepScaled(const ScaledKey& key, void* surface, size_t bytes);
+    void trimPrepared();
+    void trimScaled();
+    static void release(Entry& entry);
+
+    mutable std::mutex mutex_;
+    size_t preparedLimit_, scaledLimit_;
+    size_t preparedBytes_ = 0, scaledBytes_ = 0;
+    std::unordered_map<uint64_t, Entry> prepared_;
+    std::list<uint64_t> preparedUse_;  // most recently drawn first
+    std::map<ScaledKey, Entry> scaled_;
+    std::list<ScaledKey> scaledUse_;
+};
+
+}  // namespace render

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZarvTest.h"
+#include "render/CairoPainter.h"
+#include "render/PictureCache.h"
+#include "ui/Image.h"
+
+namespace zarv::test {
+namespace {
+
+using ui::Rect;
+using Pixel = ui::Image::Pixel;
+
+// A picture with detail everywhere (so that a wrong scale or place shows) and a translucent
+// band (so that the premultiplied pixels count).
+ui::ImagePtr pattern(int w, int h, int seed = 0) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>((x * 7 + seed * 31) & 0xff);
+            p[1] = static_cast<uint8_t>((y * 5) & 0xff);
+            p[2] = static_cast<uint8_t>(((x / 9 + y / 9) % 2) * 200 + seed);
+            p[3] = y > h / 2 && y < h * 3 / 4 ? 128 : 255;
+        }
+    return ui::Image::fromRGBA(w, h, std::move(rgba));
+}
+
+ui::ImagePtr solid(int w, int h, Pixel colour) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = colour.r, rgba[i + 1] = colour.g, rgba[i + 2] = colour.b, rgba[i + 3] = colour.a;
+    return ui::Image::fromRGBA(w, h, std::move(rgba));
+}
+
+// A white canvas of device pixels, drawn at a number of pixels per point.
+struct Canvas {
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    Canvas(int w, int h, double scale) : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_scale(cr, scale, scale);
+    }
+    ~Canvas() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    uint32_t at(int x, int y) const {
+        cairo_surface_flush(surface);
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface))[x];
+    }
+    int width() const { return cairo_image_surface_get_width(surface); }
+    int height() const { return cairo_image_surface_get_height(surface); }
+};
+
+// The picture drawn the way the painter drew every picture before it kept any: converted for the
+// draw, then scaled by cairo (filter GOOD, edges padded) straight onto the canvas.
+void drawDirectly(Canvas& canvas, const ui::Image& image, const Rect& source, const Rect& rect) {
+    const int w = image.pixelWidth(), h = image.pixelHeight();
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    auto* data = cairo_image_surface_get_data(pixels);
+    const int stride = cairo_image_surface_get_stride(pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Pixel p = image.pixel(x, y);
+            auto pre = [&](uint32_t c) { return (c * p.a + 127) / 255; };
+            reinterpret_cast<uint32_t*>(data + y * stride)[x] = (uint32_t{p.a} << 24) | (pre(p.r) << 16) | (pre(p.g) << 8) | pre(p.b);
+        }
+    cairo_surface_mark_dirty(pixels);
+    cairo_t* cr = canvas.cr;
+    const double s = image.scale();
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_translate(cr, rect.x(), rect.y());
+    cairo_scale(cr, rect.width() / (source.width() * s), rect.height() / (source.height() * s));
+    cairo_set_source_surface(cr, pixels, -source.x() * s, -source.y() * s);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(pixels);
+}
+
+// The largest difference of one channel between two canvases.
+int largestDifference(const Canvas& a, const Canvas& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const uint32_t p = a.at(x, y), q = b.at(x, y);
+            for (int shift = 0; shift < 32; shift += 8)
+                most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff)));
+        }
+    return most;
+}
+
+class PictureCacheTest : public ZarvTest {
+protected:
+    render::PictureCache& cache = render::PictureCache::shared();
+};
+
+TEST_F(PictureCacheTest, APictureDrawnSmallerFromItsKeptCopyLooksAsScalingItOnTheFrameDid) {
+    struct Case {
+        const char* what;
+        double scale;  // device pixels per point
+        Rect source;   // in the picture's points; empty: the whole picture
+        Rect rect;
+    };
+    const std::vector<Case> cases = {
+        {"a third of its size, on whole pixels", 1, {}, {10, 12, 100, 80}},
+        {"at scale 2, half a point off the pixels", 2, {}, {5.25, 6.75, 60, 40}},
+        {"to a size of fractions of a pixel", 1, {}, {3.3, 4.6, 113.3, 71.7}},
+        {"shrunk one way, its own size the other", 1, {}, {0, 0, 300, 90}},
+        {"a part of it, as a stretched picture's cap", 1, {20, 30, 100, 60}, {8, 8, 50, 30}},
+    };
+    const auto image = pattern(300, 240);
+    for (const auto& c : cases) {
+        const Rect source = c.source.isEmpty() ? Rect{{0, 0}, image->size()} : c.source;
+        Canvas kept(320, 260, c.scale), direct(320, 260, c.scale);
+        // Twice: once making the copy, once drawing from it.
+        for (int pass = 0; pass < 2; ++pass) {
+            render::CairoPainter painter(kept.cr);
+            painter.drawImagePart(*image, source, c.rect);
+        }
+        drawDirectly(direct, *image, source, c.rect);
+        drawDirectly(direct, *image, source, c.rect);
+        // The copy's size and place are kept to 1/64 of a pixel: a few levels of 255 where the
+        // picture changes fast, nothing the eye sees.
+        EXPECT_LE(largestDifference(kept, direct), 4) << c.what;
+    }
+    EXPECT_GE(cache.usage().scaledEntries, cases.size());
+}
+
+TEST_F(PictureCacheTest, APictureChangedInPlaceIsDrawnWithItsNewPixelsAndWhatWasKeptOfTheOldGoes) {
+    const Pixel red{230, 20, 20, 255}, blue{20, 20, 230, 255};
+    struct Change {
+        const char* what;
+        std::function<void(ui::Image&)> change;
+    };
+    const std::vector<Change> changes = {
+        {"refilled (a video's frame)", [&](ui::Image& image) {
+             std::vector<uint8_t> other = solid(200, 100, blue)->rgba();
+             image.swapRGBA(other);
+         }},
+        {"painted over", [&](ui::Image& image) { image.fill(ui::Color::hex(0x1414e6), {0, 0, 200, 100}); }},
+        {"another picture drawn on it", [&](ui::Image& image) { image.draw(*solid(10, 10, blue), {0, 0, 200, 100}); }},
+    };
+    for (const auto& c : changes) {
+        cache.clear();
+        auto image = solid(200, 100, red);
+        Canvas canvas(200, 200, 1);
+        render::CairoPainter painter(canvas.cr);
+        // At its own size (drawn from the prepared pixels) and at half (from a scaled copy).
+        auto draw = [&] {
+            painter.drawImage(*image, {0, 0, 200, 100}, ui::ContentMode::ScaleToFill);
+            painter.drawImage(*image, {0, 100, 100, 50}, ui::ContentMode::ScaleToFill);
+        };
+        draw();
+        EXPECT_EQ(canvas.at(100, 50), 0xffe61414u) << c.what;
+        EXPECT_EQ(canvas.at(50, 125), 0xffe61414u) << c.what;
+        c.change(*image);
+        draw();
+        EXPECT_EQ(canvas.at(100, 50), 0xff1414e6u) << c.what;
+        EXPECT_EQ(canvas.at(50, 125), 0xff1414e6u) << c.what;
+        const auto usage = cache.usage();
+        EXPECT_EQ(usage.preparedEntries, 1u) << c.what;
+        EXPECT_EQ(usage.scaledEntries, 1u) << c.what;
+    }
+}
+
+TEST_F(PictureCacheTest, KeepsUnderItsBoundsDropsTheLeastRecentlyDrawnFirstAndForgetsAPictureThatWent) {
+    // Each 200 × 200 picture takes 160 000 bytes prepared and 40 000 as its copy at half size:
+    // room for three of each.
+    cache.setLimits(3 * 160000 + 1000, 3 * 40000 + 1000);
+    Canvas canvas(200, 200, 1);
+    render::CairoPainter painter(canvas.cr);
+    auto favourite = pattern(200, 200, 1);
+    std::vector<ui::ImagePtr> others;
+    for (int i = 0; i < 6; ++i) {
+        others.push_back(pattern(200, 200, 2 + i));
+        painter.drawImage(*others.back(), {0, 0, 200, 200}, ui::ContentMode::ScaleToFill);
+        painter.drawImage(*others.back(), {0, 0, 100, 100}, ui::ContentMode::ScaleToFill);
+        // Drawn on every frame, at its own size and at half.
+        painter.drawImage(*favourite, {0, 0, 200, 200}, ui::ContentMode::ScaleToFill);
+        painter.drawImage(*favourite, {0, 0, 100, 100}, ui::ContentMode::ScaleToFill);
+        const auto usage = cache.usage();
+        EXPECT_LE(usage.preparedBytes, 3u * 160000 + 1000);
+        EXPECT_LE(usage.scaledBytes, 3u * 40000 + 1000);
+    }
+    // A picture larger than the bound is drawn all the same, and not kept.
+    auto huge = solid(400, 400, {10, 200, 10, 255});
+    painter.drawImage(*huge, {0, 0, 200, 200}, ui::ContentMode::ScaleToFill);
+    EXPECT_EQ(canvas.at(100, 100), 0xff0ac80au);
+    EXPECT_LE(cache.usage().preparedBytes, 3u * 160000 + 1000);
+
+    // The picture drawn on every frame was kept, one drawn long ago was not: only the first's
+    // going takes entries with it.
+    const auto before = cache.usage();
+    others.front().reset();
+    EXPECT_EQ(cache.usage().preparedEntries, before.preparedEntries);
+    EXPECT_EQ(cache.usage().scaledEntries, before.scaledEntries);
+    favourite.reset();
+    EXPECT_EQ(cache.usage().preparedEntries, before.preparedEntries - 1);
+    EXPECT_EQ(cache.usage().scaledEntries, before.scaledEntries - 1);
+}
+
+}  // namespace
+}  // namespace zarv::test

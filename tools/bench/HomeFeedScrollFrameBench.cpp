@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -25,6 +24,7 @@
 
 #include "DemoServer.h"
 #include "FindView.h"
+#include "FrameFloor.h"
 #include "Reply.h"
 #include "RunFolder.h"
 #include "SimApp.h"
@@ -62,24 +62,6 @@ Figures figures(std::vector<double> times) {
     f.over = 100.0 * static_cast<double>(std::count_if(times.begin(), times.end(), [](double t) { return t > 1000.0 / 60; })) /
              static_cast<double>(times.size());
     return f;
-}
-
-// The floor under any frame of width × height pixels: the median time to copy one whole frame's
-// pixels (4 bytes a pixel) between two buffers already touched, as a frame that changed everywhere
-// must at least hand its pixels on.
-double frameFloorMs(int width, int height) {
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    std::vector<uint8_t> from(bytes), to(bytes);
-    for (size_t i = 0; i < bytes; ++i) from[i] = static_cast<uint8_t>(i * 131u);
-    std::vector<double> times;
-    for (int round = 0; round < 201; ++round) {
-        const auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        asm volatile("" : : "r"(to.data()) : "memory");
-        times.push_back(msSince(start));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 }  // namespace
@@ -179,7 +161,7 @@ int main() {
     }
 
     const Figures k = figures(kept), r = figures(redrawn), u = figures(unchanged);
-    const double floor = frameFloorMs(frames.width(), frames.height());
+    const double floor = zarv::bench::frameFloorMs(frames.width(), frames.height());
     std::printf("home feed scrolled at scale 2 (%zu frames of %d x %d pixels)\n", kept.size(), frames.width(), frames.height());
     std::printf("  floor, copying one whole frame's pixels: %.3f ms\n", floor);
     auto line = [floor](const char* what, const Figures& f) {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "DemoServer.h"
+#include "ForkedServer.h"
 
 namespace {
 
@@ -51,60 +52,23 @@ constexpr double kMedianTargetMs = 100;
 constexpr double kWorstTargetMs = 1000;
 constexpr double kMemoryTargetMB = 150;
 
-// The resident size of a process, in MB.
-double residentMB(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
-    return 0;
-}
-
-// The demo server on the demo data with its state in a folder, in a child process, until this
-// process closes its end of the control pipe.
+// The demo server on the demo data with its state in a folder, in a child process.
 class ServerChild {
 public:
-    explicit ServerChild(const fs::path& stateDir) {
-        int portPipe[2], control[2];
-        if (::pipe(portPipe) != 0 || ::pipe(control) != 0) {
-            std::perror("pipe");
-            std::exit(2);
-        }
-        // This process has no other thread now: the child may run the server.
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(portPipe[0]);
-            ::close(control[1]);
-            demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
-            options.stateDir = stateDir;
-            demo::DemoServer server(options);
-            server.start();
-            const int port = server.port();
-            [[maybe_unused]] const ssize_t w = ::write(portPipe[1], &port, sizeof port);
-            char c;
-            while (::read(control[0], &c, 1) > 0) {}
-            server.stop();
-            std::_Exit(0);
-        }
-        ::close(portPipe[1]);
-        ::close(control[0]);
-        control_ = control[1];
-        if (::read(portPipe[0], &port_, sizeof port_) != static_cast<ssize_t>(sizeof port_)) {
-            std::fprintf(stderr, "the server did not start\n");
-            std::exit(2);
-        }
-        ::close(portPipe[0]);
-    }
-    ~ServerChild() {
-        ::close(control_);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    int port() const { return port_; }
-    double memoryMB() const { return residentMB(pid_); }
+    explicit ServerChild(const fs::path& stateDir)
+        : child_(1, [&](const zarv::bench::ForkedServer::Ready& ready) {
+              demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
+              options.stateDir = stateDir;
+              demo::DemoServer server(options);
+              server.start();
+              ready({server.port()});
+              server.stop();
+          }) {}
+    int port() const { return child_.port(); }
+    double memoryMB() const { return child_.memory().first; }
 
 private:
-    pid_t pid_ = -1;
-    int control_ = -1;
-    int port_ = 0;
+    zarv::bench::ForkedServer child_;
 };
 
 // A normal request on a new connection: its time in ms, infinite when it was not answered 200.

@@ -59,6 +59,7 @@
 
 #include "ConnectionLoop.h"
 #include "DemoServer.h"
+#include "ForkedServer.h"
 #include "UploadService.h"
 #include "foundation/Digest.h"
 
@@ -175,91 +176,46 @@ int stillOpen(const std::vector<int>& fds) {
     return open;
 }
 
-// The resident and peak resident sizes of a process, in MB.
-std::pair<double, double> memoryOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    double rss = 0, peak = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) rss = std::atof(line.c_str() + 6) / 1024;
-        if (line.rfind("VmHWM:", 0) == 0) peak = std::atof(line.c_str() + 6) / 1024;
-    }
-    return {rss, peak};
-}
-
-// The demo server and its upload service in a child process under a limit of `files` open files,
-// until this process closes its end of the control pipe.
+// The demo server and its upload service in a child process under a limit of `files` open files.
 class ServerChild {
 public:
-    ServerChild(const fs::path& dir, rlim_t files, std::chrono::milliseconds deadlines) {
-        int portPipe[2], control[2];
-        if (::pipe(portPipe) != 0 || ::pipe(control) != 0) {
-            std::perror("pipe");
-            std::exit(2);
-        }
-        // This process has no other thread now: the child may run the server.
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(portPipe[0]);
-            ::close(control[1]);
-            rlimit limit{};
-            ::getrlimit(RLIMIT_NOFILE, &limit);
-            limit.rlim_cur = std::min(files, limit.rlim_max);
-            ::setrlimit(RLIMIT_NOFILE, &limit);
-            // One loop serves both ports, as in the program.
-            demo::ServerLimits limits;
-            limits.headDeadline = deadlines;
-            limits.bodyDeadline = deadlines;
-            demo::ConnectionLoop loop(limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
-            demo::UploadService::Options uploadOptions{dir / ("store-" + std::to_string(::getpid()))};
-            uploadOptions.limits = limits;
-            uploadOptions.loop = &loop;
-            demo::UploadService uploads(uploadOptions);
-            demo::DemoServer::Options options{dir};
-            options.limits = limits;
-            options.loop = &loop;
-            demo::DemoServer server(options);
-            // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
-            server.addSession("tok-42", 42);
-            for (int64_t uid = 1000; uid < 2200; ++uid) server.addSession("tok-" + std::to_string(uid), uid);
-            uploads.start();
-            uploads.attach(server);
-            server.start();
-            loop.start();
-            const int ports[2] = {server.port(), uploads.port()};
-            [[maybe_unused]] const ssize_t w = ::write(portPipe[1], ports, sizeof ports);
-            char c;
-            while (::read(control[0], &c, 1) > 0) {}
-            server.stop();
-            loop.stop();
-            uploads.stop();
-            std::_Exit(0);
-        }
-        ::close(portPipe[1]);
-        ::close(control[0]);
-        control_ = control[1];
-        int ports[2] = {};
-        if (::read(portPipe[0], ports, sizeof ports) != static_cast<ssize_t>(sizeof ports)) {
-            std::fprintf(stderr, "the server did not start\n");
-            std::exit(2);
-        }
-        port_ = ports[0];
-        uploadPort_ = ports[1];
-        ::close(portPipe[0]);
-    }
-    ~ServerChild() {
-        ::close(control_);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    int port() const { return port_; }
-    int uploadPort() const { return uploadPort_; }
-    std::pair<double, double> memory() const { return memoryOf(pid_); }
+    ServerChild(const fs::path& dir, rlim_t files, std::chrono::milliseconds deadlines)
+        : child_(2, [&](const zarv::bench::ForkedServer::Ready& ready) {
+              rlimit limit{};
+              ::getrlimit(RLIMIT_NOFILE, &limit);
+              limit.rlim_cur = std::min(files, limit.rlim_max);
+              ::setrlimit(RLIMIT_NOFILE, &limit);
+              // One loop serves both ports, as in the program.
+              demo::ServerLimits limits;
+              limits.headDeadline = deadlines;
+              limits.bodyDeadline = deadlines;
+              demo::ConnectionLoop loop(limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
+              demo::UploadService::Options uploadOptions{dir / ("store-" + std::to_string(::getpid()))};
+              uploadOptions.limits = limits;
+              uploadOptions.loop = &loop;
+              demo::UploadService uploads(uploadOptions);
+              demo::DemoServer::Options options{dir};
+              options.limits = limits;
+              options.loop = &loop;
+              demo::DemoServer server(options);
+              // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
+              server.addSession("tok-42", 42);
+              for (int64_t uid = 1000; uid < 2200; ++uid) server.addSession("tok-" + std::to_string(uid), uid);
+              uploads.start();
+              uploads.attach(server);
+              server.start();
+              loop.start();
+              ready({server.port(), uploads.port()});
+              server.stop();
+              loop.stop();
+              uploads.stop();
+          }) {}
+    int port() const { return child_.port(0); }
+    int uploadPort() const { return child_.port(1); }
+    std::pair<double, double> memory() const { return child_.memory(); }
 
 private:
-    pid_t pid_ = -1;
-    int control_ = -1;
-    int port_ = 0;
-    int uploadPort_ = 0;
+    zarv::bench::ForkedServer child_;
 };
 
 // A file of its own for each name.

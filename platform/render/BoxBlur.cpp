@@ -108,6 +108,13 @@ const uint32_t* BoxBlur::run(const uint32_t* from, size_t fromStride, int w, int
     return a_.data();
 }
 
+void BoxBlur::release() {
+    std::vector<uint32_t>().swap(a_);
+    std::vector<uint32_t>().swap(b_);
+    std::vector<uint32_t>().swap(wideSums_);
+    std::vector<uint16_t>().swap(narrowSums_);
+}
+
 void boxBlurLineReference(uint32_t* line, int n, ptrdiff_t step, int r) {
     std::vector<uint32_t> copy(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) copy[static_cast<size_t>(i)] = line[i * step];

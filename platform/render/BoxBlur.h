@@ -18,6 +18,8 @@ public:
     // Blurs w × h pixels read `fromStride` pixels apart; the result, w × h pixels w apart, stays
     // valid until the next run(). Returns nullptr when w, h or r is not positive.
     const uint32_t* run(const uint32_t* from, size_t fromStride, int w, int h, int r);
+    // Gives the buffers back (after a blur too large to keep them for).
+    void release();
 
 private:
     void chooseReciprocal(int r);

@@ -112,7 +112,10 @@ void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double corn
     cairo_user_to_device_distance(cr, &dx, &dy);
     const int r = std::max(1, static_cast<int>(std::lround(radius * std::hypot(dx, dy) / 3)));
 
-    // The blur's buffers are kept from one blur to the next (a bar blurs on every frame).
+    // The blur's buffers (two of the patch's size) are kept from one blur to the next when they
+    // are a bar's (it blurs on every frame: at most 1 MiB each, a bar 64 points high on a screen
+    // three pixels a point); a larger patch (a sheet over the whole screen) gives them back after it.
+    constexpr int64_t kKeptBlurPixels = 256 * 1024;
     thread_local BoxBlur blur;
     cairo_surface_flush(target);
     const unsigned char* from = cairo_image_surface_get_data(target);
@@ -134,6 +137,7 @@ void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double corn
     cairo_paint_with_alpha(cr, alpha());
     cairo_restore(cr);
     patch.reset();  // before the pixels it draws from are reused
+    if (static_cast<int64_t>(w) * h > kKeptBlurPixels) blur.release();
 }
 
 void CairoPainter::fillRect(const ui::Rect& rect, ui::Color color, double cornerRadius) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/BoxBlur.h"
 #include "render/PictureCache.h"
 #include "ui/Image.h"
 #include "ui/TextMeasurer.h"
@@ -39,25 +40,6 @@ struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-
-// One pass of a box blur of radius r over n values spaced step apart, each channel of the
-// premultiplied pixels on its own; the edges repeat their last pixel.
-void boxBlurLine(uint32_t* line, int n, int step, int r, std::vector<uint32_t>& scratch) {
-    scratch.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) scratch[static_cast<size_t>(i)] = line[static_cast<ptrdiff_t>(i) * step];
-    auto at = [&](int i) { return scratch[static_cast<size_t>(std::clamp(i, 0, n - 1))]; };
-    uint32_t sum[4] = {0, 0, 0, 0};
-    for (int i = -r; i <= r; ++i)
-        for (int c = 0; c < 4; ++c) sum[c] += (at(i) >> (8 * c)) & 0xff;
-    const uint32_t width = static_cast<uint32_t>(2 * r + 1);
-    for (int i = 0; i < n; ++i) {
-        uint32_t px = 0;
-        for (int c = 0; c < 4; ++c) px |= ((sum[c] + width / 2) / width) << (8 * c);
-        line[static_cast<ptrdiff_t>(i) * step] = px;
-        const uint32_t in = at(i + r + 1), out = at(i - r);
-        for (int c = 0; c < 4; ++c) sum[c] += ((in >> (8 * c)) & 0xff) - ((out >> (8 * c)) & 0xff);
-    }
-}
 
 }  // namespace
 
@@ -130,25 +112,20 @@ void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double corn
     cairo_user_to_device_distance(cr, &dx, &dy);
     const int r = std::max(1, static_cast<int>(std::lround(radius * std::hypot(dx, dy) / 3)));
 
-    // The patch's pixels are kept from one blur to the next (a bar blurs on every frame).
-    thread_local std::vector<uint32_t> patchPixels;
-    thread_local std::vector<uint32_t> scratch;
-    const int toStride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) / 4;
-    patchPixels.resize(static_cast<size_t>(toStride) * h);
-    auto* to = patchPixels.data();
-    SurfacePtr patch(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(to), CAIRO_FORMAT_ARGB32, w, h, toStride * 4));
-    if (cairo_surface_status(patch.get()) != CAIRO_STATUS_SUCCESS) return;
+    // The blur's buffers (two of the patch's size) are kept from one blur to the next when they
+    // are a bar's (it blurs on every frame: at most 1 MiB each, a bar 64 points high on a screen
+    // three pixels a point); a larger patch (a sheet over the whole screen) gives them back after it.
+    constexpr int64_t kKeptBlurPixels = 256 * 1024;
+    thread_local BoxBlur blur;
     cairo_surface_flush(target);
     const unsigned char* from = cairo_image_surface_get_data(target);
     const int fromStride = cairo_image_surface_get_stride(target);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(to + static_cast<size_t>(y) * toStride, from + static_cast<size_t>(y0 + y) * fromStride + x0 * 4,
-                    static_cast<size_t>(w) * 4);
-    // Three box passes each way come close to a gaussian of the radius.
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) boxBlurLine(to + static_cast<size_t>(y) * toStride, w, 1, r, scratch);
-        for (int x = 0; x < w; ++x) boxBlurLine(to + x, h, toStride, r, scratch);
-    }
+    const uint32_t* blurred = blur.run(reinterpret_cast<const uint32_t*>(from + static_cast<size_t>(y0) * fromStride) + x0,
+                                       static_cast<size_t>(fromStride / 4), w, h, r);
+    if (!blurred) return;
+    SurfacePtr patch(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(blurred)),
+                                                         CAIRO_FORMAT_ARGB32, w, h, w * 4));
+    if (cairo_surface_status(patch.get()) != CAIRO_STATUS_SUCCESS) return;
     cairo_surface_mark_dirty(patch.get());
 
     cairo_save(cr);
@@ -160,6 +137,7 @@ void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double corn
     cairo_paint_with_alpha(cr, alpha());
     cairo_restore(cr);
     patch.reset();  // before the pixels it draws from are reused
+    if (static_cast<int64_t>(w) * h > kKeptBlurPixels) blur.release();
 }
 
 void CairoPainter::fillRect(const ui::Rect& rect, ui::Color color, double cornerRadius) {

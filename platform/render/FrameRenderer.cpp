@@ -40,6 +40,7 @@ struct Node {
     Box border;           // of those, the ones drawn after its subtree
     Box subtree;          // the pixels it and its subtree draw
     Box readBox;          // the pixels a backdrop blur of its paint() reads
+    Box cover;            // the whole pixels its opaque background alone paints over, if any
     uint64_t look = 0;    // background, border, corners, alpha, clipping, size
     uint64_t paint = 0;   // the paint() commands in bounds coordinates
     uint64_t context = 0; // how its ancestors blend and clip it
@@ -70,7 +71,7 @@ public:
         Affine m = Affine::scaling(scale);
         const ui::Rect frame = root.frame();
         m.translate(-frame.x(), -frame.y());
-        visit(root, -1, m, surfaceBox(w, h), 0, true, true);
+        visit(root, -1, m, surfaceBox(w, h), 0, true, true, true);
         for (size_t i = nodes.size(); i-- > 0;) {
             Node& n = nodes[i];
             n.subtree = n.subtree.unite(n.box);
@@ -79,8 +80,10 @@ public:
     }
 
 private:
+    // opaqueAbove: no ancestor blends its subtree (alpha below 1). plainClip: every clip above is
+    // an upright rectangle, which the clip box holds to within a pixel or two.
     void visit(const ui::View& v, int parent, const Affine& parentMap, const Box& clip, uint64_t context, bool root,
-               bool opaqueAbove) {
+               bool opaqueAbove, bool plainClip) {
         if ((v.isHidden() && !root) || !(v.alpha() > 0)) return;
         const ui::AffineTransform t = v.transform();
         if (t.scaleX == 0 || t.scaleY == 0) return;
@@ -126,6 +129,9 @@ private:
         Box own;
         if (!v.backgroundColor().isClear()) own = bounds.outset(1).roundedOut().intersect(clip);
         n.opaqueFill = opaqueAbove && alpha >= 1 && v.backgroundColor().a >= 1 && !n.rounded && n.axisAligned;
+        // A clip box may reach up to two pixels past the clip it stands for (each clipping view's
+        // box is its bounds grown by a pixel and rounded out): the cover stays that far inside.
+        if (n.opaqueFill && plainClip) n.cover = bounds.intersect(clip.outset(-2)).roundedIn();
         const Box inner = n.clips ? clip.intersect(bounds.outset(1).roundedOut()) : clip;
         PaintDigest paint(n.map, inner);
         v.paint(paint);
@@ -147,11 +153,47 @@ private:
         const Affine map = nodes[index].map;
         const uint64_t childContext = inside.value();
         for (const auto& sub : v.subviews())
-            if (sub) visit(*sub, static_cast<int>(index), map, inner, childContext, false, opaqueAbove && alpha >= 1);
+            if (sub)
+                visit(*sub, static_cast<int>(index), map, inner, childContext, false, opaqueAbove && alpha >= 1,
+                      plainClip && (!n.clips || (!n.rounded && n.axisAligned)));
         nodes[index].end = static_cast<int>(nodes.size());
     }
 };
 
+// The views that need not be drawn: each lies wholly under the opaque background of a view drawn
+// after it (the page under a pushed page, the tab under the one shown), with no blur in between
+// that could read its pixels. Under such a background every pixel is that one colour whatever was
+// drawn there before. Only the largest few backgrounds are looked at.
+std::vector<char> coveredViews(const std::vector<Node>& nodes) {
+    constexpr size_t kCovers = 8;
+    struct Cover {
+        int index;
+        Box box;
+        double area;
+    };
+    std::vector<char> covered(nodes.size(), 0);
+    std::vector<Cover> covers;
+    std::vector<std::pair<int, Box>> reads;
+    for (size_t i = nodes.size(); i-- > 0;) {
+        const Node& n = nodes[i];
+        if (!n.subtree.empty()) {
+            bool hidden = false;
+            for (const auto& c : covers) hidden |= c.index >= n.end && c.box.contains(n.subtree);
+            for (const auto& r : reads) hidden &= !(r.first >= n.end && r.second.intersects(n.subtree));
+            covered[i] = hidden;
+        }
+        if (!n.readBox.empty()) reads.emplace_back(static_cast<int>(i), n.readBox);
+        if (n.cover.empty()) continue;
+        const double area = (n.cover.x1 - n.cover.x0) * (n.cover.y1 - n.cover.y0);
+        if (covers.size() < kCovers) {
+            covers.push_back({static_cast<int>(i), n.cover, area});
+            continue;
+        }
+        auto smallest = std::min_element(covers.begin(), covers.end(), [](const Cover& a, const Cover& b) { return a.area < b.area; });
+        if (smallest->area < area) *smallest = {static_cast<int>(i), n.cover, area};
+    }
+    return covered;
+}
 
 }  // namespace
 
@@ -462,13 +504,29 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
     std::vector<Box> draw = boxes;
     if (total > 0.75 * Damage::area(screen)) draw = {screen};
     if (!draw.empty()) {
+        const std::vector<char> covered = coveredViews(now.nodes);
         std::unordered_map<const ui::View*, const Node*> byView;
         byView.reserve(now.nodes.size());
         for (const auto& n : now.nodes) byView.emplace(n.view, &n);
+        // The window's white shows only where no opaque background lies over what is drawn.
+        bool windowShows = true;
+        for (const auto& n : now.nodes) {
+            if (n.cover.empty()) continue;
+            bool all = true;
+            for (const auto& b : draw) all &= n.cover.contains(b);
+            if (all) {
+                windowShows = false;
+                break;
+            }
+        }
         PartialPass pass;
         pass.reaches = [&](const ui::View& v) {
             auto it = byView.find(&v);
             if (it == byView.end()) return true;
+            if (covered[static_cast<size_t>(it->second - now.nodes.data())]) {
+                ++stats_.coveredViews;
+                return false;
+            }
             for (const auto& b : draw)
                 if (it->second->subtree.intersects(b)) return true;
             return false;
@@ -484,8 +542,10 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         for (const auto& b : draw) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
         cairo_clip(cr);
         cairo_scale(cr, scale_, scale_);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
+        if (windowShows) {
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+        }
         {
             CairoPainter painter(cr);
             const ui::Rect frame = window.frame();

@@ -57,6 +57,7 @@ public:
         size_t views = 0;          // views taken stock of
         int64_t drawnPixels = 0;   // pixels drawn anew (the sum of the rectangles' areas)
         int64_t movedPixels = 0;   // pixels moved with a scrolled layer
+        size_t coveredViews = 0;   // views left out, wholly under an opaque view drawn later
         bool fullRedraw = false;
     };
     const Stats& lastStats() const { return stats_; }

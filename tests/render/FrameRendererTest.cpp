@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ZarvTest.h"
+#include "render/CairoPainter.h"
 #include "render/FrameRenderer.h"
 #include "render/Renderer.h"
 #include "ui/ImageView.h"
@@ -194,6 +195,81 @@ TEST_F(FrameRendererTest, AScrollMovesTheLayerAndDrawsOnlyWhatComesInAndWhatLies
     EXPECT_TRUE(frames.update(*window).empty());
     EXPECT_EQ(frames.lastStats().drawnPixels, 0);
     EXPECT_EQ(frames.lastStats().movedPixels, 0);
+}
+
+}  // namespace
+}  // namespace zarv::test
+
+namespace zarv::test {
+namespace {
+
+// A view that counts the times it is drawn to pixels (taking stock of it paints to a digest).
+class CountedView : public ui::View {
+public:
+    using ui::View::View;
+    void paint(ui::Painter& painter) const override {
+        if (dynamic_cast<render::CairoPainter*>(&painter)) ++drawn;
+        painter.fillRect({4, 4, 20, 20}, Color::hex(0x2b6cb0), 0);
+    }
+    mutable int drawn = 0;
+};
+
+// A page pushed over another: the page underneath is left out of the drawing only where the new
+// page's opaque background hides it whole, and the picture is the same as a full drawing.
+TEST_F(FrameRendererTest, AViewUnderAnOpaqueViewDrawnLaterIsLeftOutWithTheSamePixels) {
+    struct Case {
+        const char* what;
+        std::function<void(ui::View& top, ui::View& root)> shape;
+        bool leftOut;
+    };
+    const std::vector<Case> cases = {
+        {"an opaque page over it all", [](ui::View&, ui::View&) {}, true},
+        {"an opaque page a fraction of a point off", [](ui::View& top, ui::View&) { top.setFrame({0.3, 0.2, 320, 480}); }, true},
+        {"a page that leaves a strip of it showing", [](ui::View& top, ui::View&) { top.setFrame({0, 0, 320, 210}); }, false},
+        {"a translucent page", [](ui::View& top, ui::View&) { top.setBackgroundColor(Color::hex(0xffffff, 0.9)); }, false},
+        {"a faded page", [](ui::View& top, ui::View&) { top.setAlpha(0.95); }, false},
+        {"a page with rounded corners", [](ui::View& top, ui::View&) { top.setCornerRadius(12); }, false},
+        {"a page turned a little", [](ui::View& top, ui::View&) { top.setTransform(ui::AffineTransform::rotationBy(0.05)); }, false},
+        {"a blur between them that reads it", [](ui::View& top, ui::View& root) {
+             root.insertSubviewBelow(std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::Light, Rect{0, 180, 320, 64}),
+                                     top.shared_from_this());
+         }, false},
+        {"a page in a container that clips it with rounded corners", [](ui::View& top, ui::View& root) {
+             auto holder = std::make_shared<ui::View>(Rect{0, 0, 320, 480});
+             holder->setCornerRadius(20);
+             holder->setClipsToBounds(true);
+             top.removeFromSuperview();
+             holder->addSubview(top.shared_from_this());
+             root.addSubview(holder);
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = std::make_shared<ui::Window>(Rect{0, 0, 320, 480});
+        auto root = std::make_shared<ui::View>(Rect{0, 0, 320, 480});
+        window->addSubview(root);
+        auto below = std::make_shared<ui::View>(Rect{0, 0, 320, 480});
+        below->setBackgroundColor(Color::hex(0xf4f4f4));
+        auto counted = std::make_shared<CountedView>(Rect{10, 200, 100, 100});
+        below->addSubview(counted);
+        root->addSubview(below);
+        auto top = std::make_shared<ui::View>(Rect{0, 0, 320, 480});
+        top->setBackgroundColor(Color::white());
+        auto label = std::make_shared<ui::Label>(Rect{20, 40, 200, 30});
+        label->setText("新的一页");
+        top->addSubview(label);
+        root->addSubview(top);
+        c.shape(*top, *root);
+
+        render::FrameRenderer fresh{2};
+        fresh.update(*window);
+        EXPECT_EQ(counted->drawn, c.leftOut ? 0 : 1);
+        EXPECT_EQ(fresh.lastStats().coveredViews > 0, c.leftOut);
+        auto full = render::Renderer(2).renderWindow(*window);
+        auto kept = fresh.image();
+        ASSERT_TRUE(full && kept);
+        EXPECT_EQ(full->rgba(), kept->rgba());
+    }
 }
 
 }  // namespace

@@ -312,10 +312,12 @@ TEST_F(UploadLimitsTest, AtTheCapTheUploadFurthestBehindMakesRoom) {
         return std::make_pair(file, std::move(connection));
     };
     auto [pacedFile, paced] = halfSent('p');
-    // An upload of which nothing more than the head has come: behind from the start.
+    // An upload of which a byte has come after the head: behind from the start. (Its first byte
+    // being held tells that the service has opened its part, which it does off the clock.)
+    const std::string behindFile(10000, 'b');
     RawConnection behind(uploads_->port());
-    ASSERT_TRUE(behind.send(uploadHead(std::string(10000, 'b'))));
-    ASSERT_TRUE(within20s([&] { return uploads_->requestCount(UploadService::kUploadPath) == 2; }));
+    ASSERT_TRUE(behind.send(uploadHead(behindFile) + behindFile.substr(0, 1)));
+    ASSERT_TRUE(within20s([&] { return uploads_->bytesHeld(uploads_->upidFor(fnd::Digest::sha1Hex(behindFile))) == 1; }));
     // A second later it is a second behind; the paced one, 32 ahead.
     clock_->advance(1s);
 

@@ -212,6 +212,13 @@ void CairoPainter::drawImagePart(const ui::Image& image, const ui::Rect& source,
     cairo_new_path(cr);
     cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
     cairo_clip(cr);
+    // Nothing of it shows (a carousel's pages beside the one shown): no copy is made for it.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    if (!(x1 > x0 && y1 > y0)) {
+        cairo_restore(cr);
+        return;
+    }
     cairo_translate(cr, rect.x(), rect.y());
     cairo_scale(cr, sx, sy);
     // Where the picture's pixels land on the device: a picture drawn smaller is drawn from a copy

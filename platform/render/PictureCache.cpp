@@ -21,10 +21,19 @@ size_t surfaceBytes(cairo_surface_t* s) {
     return static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(cairo_image_surface_get_height(s));
 }
 
-// The picture's straight RGBA pixels as cairo's premultiplied native-endian ARGB.
+// Whether every pixel of the picture is opaque.
+bool opaque(const ui::Image& image) {
+    const auto& rgba = image.rgba();
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
+// The picture's straight RGBA pixels as cairo's premultiplied native-endian ARGB; an opaque
+// picture's as RGB (the same words), which cairo copies where it would blend.
 cairo_surface_t* premultiplied(const ui::Image& image) {
     const int w = image.pixelWidth(), h = image.pixelHeight();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* surface = cairo_image_surface_create(opaque(image) ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
@@ -139,7 +148,8 @@ void* PictureCache::scaled(const ui::Image& image, const Placement& p, int* copy
     const double width = static_cast<double>(key.width) / kSteps, height = static_cast<double>(key.height) / kSteps;
     const double phaseX = key.phaseX / kSteps, phaseY = key.phaseY / kSteps;
     const int w = static_cast<int>(std::ceil(phaseX + width)), h = static_cast<int>(std::ceil(phaseY + height));
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // An opaque picture's copy is opaque everywhere (its edges extend): RGB too.
+    cairo_surface_t* copy = cairo_image_surface_create(cairo_image_surface_get_format(source), w, h);
     if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(copy);
         cairo_surface_destroy(source);

@@ -15,11 +15,13 @@ namespace render {
 
 // Pictures made ready for cairo, so that a picture drawn on frame after frame is converted and
 // scaled once:
-// - prepared: the picture's straight RGBA as cairo's premultiplied ARGB, at its own size, kept for
-//   pictures drawn at their own size or larger;
+// - prepared: the picture's straight RGBA as cairo's premultiplied ARGB (an opaque picture's as
+//   RGB, which cairo copies where it would blend), at its own size, kept for pictures drawn at
+//   their own size or larger;
 // - scaled: the picture shrunk to a size (and sub-pixel place) it is drawn at on the device, with
-//   the filter the painter draws pictures with. Its prepared pixels are made for it and not kept
-//   (unless kept already): a frame that draws the picture so draws the copy.
+//   the filter the painter draws pictures with (RGB too for an opaque picture: its edges extend).
+//   Its prepared pixels are made for it and not kept (unless kept already): a frame that draws
+//   the picture so draws the copy.
 // Each kind is kept under its own bound of bytes, the least recently drawn going first; a
 // picture larger than its bound is made for the draw and not kept. Entries are keyed by the
 // picture's contentId(), so a picture whose pixels changed is never drawn from an entry of its

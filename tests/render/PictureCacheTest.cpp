@@ -22,8 +22,8 @@ using ui::Rect;
 using Pixel = ui::Image::Pixel;
 
 // A picture with detail everywhere (so that a wrong scale or place shows) and a translucent
-// band (so that the premultiplied pixels count).
-ui::ImagePtr pattern(int w, int h, int seed = 0) {
+// band (so that the premultiplied pixels count), or opaque all over (kept as RGB).
+ui::ImagePtr pattern(int w, int h, int seed = 0, bool band = true) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -31,7 +31,7 @@ ui::ImagePtr pattern(int w, int h, int seed = 0) {
             p[0] = static_cast<uint8_t>((x * 7 + seed * 31) & 0xff);
             p[1] = static_cast<uint8_t>((y * 5) & 0xff);
             p[2] = static_cast<uint8_t>(((x / 9 + y / 9) % 2) * 200 + seed);
-            p[3] = y > h / 2 && y < h * 3 / 4 ? 128 : 255;
+            p[3] = band && y > h / 2 && y < h * 3 / 4 ? 128 : 255;
         }
     return ui::Image::fromRGBA(w, h, std::move(rgba));
 }
@@ -109,7 +109,7 @@ protected:
     render::PictureCache& cache = render::PictureCache::shared();
 };
 
-TEST_F(PictureCacheTest, APictureDrawnSmallerFromItsKeptCopyLooksAsScalingItOnTheFrameDid) {
+TEST_F(PictureCacheTest, APictureDrawnFromWhatIsKeptLooksAsConvertingAndScalingItOnTheFrameDid) {
     struct Case {
         const char* what;
         double scale;  // device pixels per point
@@ -122,23 +122,29 @@ TEST_F(PictureCacheTest, APictureDrawnSmallerFromItsKeptCopyLooksAsScalingItOnTh
         {"to a size of fractions of a pixel", 1, {}, {3.3, 4.6, 113.3, 71.7}},
         {"shrunk one way, its own size the other", 1, {}, {0, 0, 300, 90}},
         {"a part of it, as a stretched picture's cap", 1, {20, 30, 100, 60}, {8, 8, 50, 30}},
+        {"its own size, a fraction of a pixel off", 1, {}, {10.4, 5.7, 300, 240}},
+        {"enlarged", 2, {}, {3.3, 4.6, 150.2, 125}},
     };
-    const auto image = pattern(300, 240);
-    for (const auto& c : cases) {
-        const Rect source = c.source.isEmpty() ? Rect{{0, 0}, image->size()} : c.source;
-        Canvas kept(320, 260, c.scale), direct(320, 260, c.scale);
-        // Twice: once making the copy, once drawing from it.
-        for (int pass = 0; pass < 2; ++pass) {
-            render::CairoPainter painter(kept.cr);
-            painter.drawImagePart(*image, source, c.rect);
+    // With a translucent band, and opaque (kept as RGB).
+    const ui::ImagePtr pictures[] = {pattern(300, 240), pattern(300, 240, 0, false)};
+    for (const auto& image : pictures) {
+        for (const auto& c : cases) {
+            const Rect source = c.source.isEmpty() ? Rect{{0, 0}, image->size()} : c.source;
+            Canvas kept(320, 260, c.scale), direct(320, 260, c.scale);
+            // Twice: once making the copy, once drawing from it.
+            for (int pass = 0; pass < 2; ++pass) {
+                render::CairoPainter painter(kept.cr);
+                painter.drawImagePart(*image, source, c.rect);
+            }
+            drawDirectly(direct, *image, source, c.rect);
+            drawDirectly(direct, *image, source, c.rect);
+            // The copy's size and place are kept to 1/64 of a pixel: a few levels of 255 where the
+            // picture changes fast, nothing the eye sees.
+            EXPECT_LE(largestDifference(kept, direct), 4) << c.what << (image == pictures[1] ? ", opaque" : "");
         }
-        drawDirectly(direct, *image, source, c.rect);
-        drawDirectly(direct, *image, source, c.rect);
-        // The copy's size and place are kept to 1/64 of a pixel: a few levels of 255 where the
-        // picture changes fast, nothing the eye sees.
-        EXPECT_LE(largestDifference(kept, direct), 4) << c.what;
     }
-    EXPECT_GE(cache.usage().scaledEntries, cases.size());
+    // The shrunk ones are drawn from copies.
+    EXPECT_GE(cache.usage().scaledEntries, 2 * (cases.size() - 2));
 }
 
 TEST_F(PictureCacheTest, APictureChangedInPlaceIsDrawnWithItsNewPixelsAndWhatWasKeptOfTheOldGoes) {

@@ -41,6 +41,7 @@ struct Node {
     Box subtree;          // the pixels it and its subtree draw
     Box readBox;          // the pixels a backdrop blur of its paint() reads
     Box cover;            // the whole pixels its opaque background alone paints over, if any
+    Box fill;             // the pixels its background may touch (none when clear)
     uint64_t look = 0;    // background, border, corners, alpha, clipping, size
     uint64_t paint = 0;   // the paint() commands in bounds coordinates
     uint64_t context = 0; // how its ancestors blend and clip it
@@ -71,7 +72,8 @@ public:
         Affine m = Affine::scaling(scale);
         const ui::Rect frame = root.frame();
         m.translate(-frame.x(), -frame.y());
-        visit(root, -1, m, surfaceBox(w, h), 0, true, true, true);
+        const Box screen = surfaceBox(w, h);
+        visit(root, -1, m, screen, &screen, 0, true, true, true);
         for (size_t i = nodes.size(); i-- > 0;) {
             Node& n = nodes[i];
             n.subtree = n.subtree.unite(n.box);
@@ -81,9 +83,10 @@ public:
 
 private:
     // opaqueAbove: no ancestor blends its subtree (alpha below 1). plainClip: every clip above is
-    // an upright rectangle, which the clip box holds to within a pixel or two.
-    void visit(const ui::View& v, int parent, const Affine& parentMap, const Box& clip, uint64_t context, bool root,
-               bool opaqueAbove, bool plainClip) {
+    // an upright rectangle, which the clip box holds to within a pixel or two. exact: the clip
+    // itself when known to the pixel (the screen's, and whole-pixel rectangles within it).
+    void visit(const ui::View& v, int parent, const Affine& parentMap, const Box& clip, const Box* exact, uint64_t context,
+               bool root, bool opaqueAbove, bool plainClip) {
         if ((v.isHidden() && !root) || !(v.alpha() > 0)) return;
         const ui::AffineTransform t = v.transform();
         if (t.scaleX == 0 || t.scaleY == 0) return;
@@ -127,11 +130,17 @@ private:
         n.look = look.value();
 
         Box own;
-        if (!v.backgroundColor().isClear()) own = bounds.outset(1).roundedOut().intersect(clip);
+        if (!v.backgroundColor().isClear()) {
+            own = bounds.outset(1).roundedOut().intersect(clip);
+            // An upright fill touches no pixel outside its bounds.
+            n.fill = n.axisAligned ? bounds.outset(-1e-6).roundedOut().intersect(clip) : own;
+        }
         n.opaqueFill = opaqueAbove && alpha >= 1 && v.backgroundColor().a >= 1 && !n.rounded && n.axisAligned;
         // A clip box may reach up to two pixels past the clip it stands for (each clipping view's
-        // box is its bounds grown by a pixel and rounded out): the cover stays that far inside.
-        if (n.opaqueFill && plainClip) n.cover = bounds.intersect(clip.outset(-2)).roundedIn();
+        // box is its bounds grown by a pixel and rounded out): the cover stays that far inside,
+        // unless the clip is known to the pixel.
+        if (n.opaqueFill && exact) n.cover = bounds.intersect(*exact).roundedIn();
+        else if (n.opaqueFill && plainClip) n.cover = bounds.intersect(clip.outset(-2)).roundedIn();
         const Box inner = n.clips ? clip.intersect(bounds.outset(1).roundedOut()) : clip;
         PaintDigest paint(n.map, inner);
         v.paint(paint);
@@ -152,47 +161,68 @@ private:
 
         const Affine map = nodes[index].map;
         const uint64_t childContext = inside.value();
+        // A clip to bounds on whole pixels keeps the children's clip known to the pixel.
+        Box exactInside;
+        const Box* childExact = exact;
+        if (exact && n.clips) {
+            const bool whole = !n.rounded && n.axisAligned && bounds.roundedIn() == bounds.roundedOut();
+            exactInside = bounds.intersect(*exact);
+            childExact = whole ? &exactInside : nullptr;
+        }
         for (const auto& sub : v.subviews())
             if (sub)
-                visit(*sub, static_cast<int>(index), map, inner, childContext, false, opaqueAbove && alpha >= 1,
+                visit(*sub, static_cast<int>(index), map, inner, childExact, childContext, false, opaqueAbove && alpha >= 1,
                       plainClip && (!n.clips || (!n.rounded && n.axisAligned)));
         nodes[index].end = static_cast<int>(nodes.size());
     }
 };
 
-// The views that need not be drawn: each lies wholly under the opaque background of a view drawn
-// after it (the page under a pushed page, the tab under the one shown), with no blur in between
-// that could read its pixels. Under such a background every pixel is that one colour whatever was
-// drawn there before. Only the largest few backgrounds are looked at.
-std::vector<char> coveredViews(const std::vector<Node>& nodes) {
+// What need not be drawn. A view (with its subtree) that lies wholly under the opaque background
+// of a view drawn after it (the page under a pushed page, the tab under the one shown), and a
+// background wholly under the opaque background of a view drawn after it (its own subview's
+// included: a cell's under its content's), with no blur in between that could read its pixels.
+// Under such a background every pixel is that one colour whatever was drawn there before. Only
+// the largest few backgrounds are looked at.
+struct Hidden {
+    std::vector<char> views, backgrounds;
+};
+
+Hidden hiddenUnderCovers(const std::vector<Node>& nodes) {
     constexpr size_t kCovers = 8;
     struct Cover {
         int index;
         Box box;
         double area;
     };
-    std::vector<char> covered(nodes.size(), 0);
+    Hidden hidden{std::vector<char>(nodes.size(), 0), std::vector<char>(nodes.size(), 0)};
     std::vector<Cover> covers;
     std::vector<std::pair<int, Box>> reads;
+    // Whether a cover drawn at or after `from` holds box, with no blur from `readFrom` on reading it before.
+    auto under = [&](const Box& box, int from, int readFrom) {
+        for (const auto& c : covers) {
+            if (c.index < from || !c.box.contains(box)) continue;
+            bool read = false;
+            for (const auto& r : reads) read |= r.first >= readFrom && r.first < c.index && r.second.intersects(box);
+            if (!read) return true;
+        }
+        return false;
+    };
     for (size_t i = nodes.size(); i-- > 0;) {
         const Node& n = nodes[i];
-        if (!n.subtree.empty()) {
-            bool hidden = false;
-            for (const auto& c : covers) hidden |= c.index >= n.end && c.box.contains(n.subtree);
-            for (const auto& r : reads) hidden &= !(r.first >= n.end && r.second.intersects(n.subtree));
-            covered[i] = hidden;
-        }
-        if (!n.readBox.empty()) reads.emplace_back(static_cast<int>(i), n.readBox);
+        const int at = static_cast<int>(i);
+        if (!n.subtree.empty()) hidden.views[i] = under(n.subtree, n.end, n.end);
+        if (!n.readBox.empty()) reads.emplace_back(at, n.readBox);
+        if (!n.fill.empty()) hidden.backgrounds[i] = under(n.fill, at + 1, at);
         if (n.cover.empty()) continue;
         const double area = (n.cover.x1 - n.cover.x0) * (n.cover.y1 - n.cover.y0);
         if (covers.size() < kCovers) {
-            covers.push_back({static_cast<int>(i), n.cover, area});
+            covers.push_back({at, n.cover, area});
             continue;
         }
         auto smallest = std::min_element(covers.begin(), covers.end(), [](const Cover& a, const Cover& b) { return a.area < b.area; });
-        if (smallest->area < area) *smallest = {static_cast<int>(i), n.cover, area};
+        if (smallest->area < area) *smallest = {at, n.cover, area};
     }
-    return covered;
+    return hidden;
 }
 
 }  // namespace
@@ -504,7 +534,7 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
     std::vector<Box> draw = boxes;
     if (total > 0.75 * Damage::area(screen)) draw = {screen};
     if (!draw.empty()) {
-        const std::vector<char> covered = coveredViews(now.nodes);
+        const Hidden hidden = hiddenUnderCovers(now.nodes);
         std::unordered_map<const ui::View*, const Node*> byView;
         byView.reserve(now.nodes.size());
         for (const auto& n : now.nodes) byView.emplace(n.view, &n);
@@ -523,12 +553,18 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         pass.reaches = [&](const ui::View& v) {
             auto it = byView.find(&v);
             if (it == byView.end()) return true;
-            if (covered[static_cast<size_t>(it->second - now.nodes.data())]) {
+            if (hidden.views[static_cast<size_t>(it->second - now.nodes.data())]) {
                 ++stats_.coveredViews;
                 return false;
             }
             for (const auto& b : draw)
                 if (it->second->subtree.intersects(b)) return true;
+            return false;
+        };
+        pass.fillsBackground = [&](const ui::View& v) {
+            auto it = byView.find(&v);
+            if (it == byView.end() || !hidden.backgrounds[static_cast<size_t>(it->second - now.nodes.data())]) return true;
+            ++stats_.hiddenBackgrounds;
             return false;
         };
         pass.extent = [&](const ui::View& v) -> std::optional<ui::Rect> {

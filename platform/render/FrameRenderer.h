@@ -58,6 +58,7 @@ public:
         int64_t drawnPixels = 0;   // pixels drawn anew (the sum of the rectangles' areas)
         int64_t movedPixels = 0;   // pixels moved with a scrolled layer
         size_t coveredViews = 0;   // views left out, wholly under an opaque view drawn later
+        size_t hiddenBackgrounds = 0;  // backgrounds left out, so covered
         bool fullRedraw = false;
     };
     const Stats& lastStats() const { return stats_; }

@@ -96,7 +96,8 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
     }
 
     double radius = view.cornerRadius();
-    if (!view.backgroundColor().isClear()) painter.fillRect(b, view.backgroundColor(), radius);
+    if (!view.backgroundColor().isClear() && !(pass && pass->fillsBackground && !pass->fillsBackground(view)))
+        painter.fillRect(b, view.backgroundColor(), radius);
 
     painter.save();
     if (view.clipsToBounds()) painter.clipToRect(b, radius);

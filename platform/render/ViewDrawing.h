@@ -18,6 +18,9 @@ struct PartialPass {
     // Whether a view (with everything it holds) takes part: the pass leaves out what cannot reach
     // the part it redraws.
     std::function<bool(const ui::View&)> reaches;
+    // Whether a view's background is filled: the pass leaves out one that what is drawn after it
+    // covers wholly.
+    std::function<bool(const ui::View&)> fillsBackground;
     // The device pixels (whole ones) that a view and everything it holds draw, nullopt when not
     // known. A view blended with an alpha below 1 is composed in a group that large, instead of
     // one the size of everything being redrawn.

@@ -264,7 +264,70 @@ TEST_F(FrameRendererTest, AViewUnderAnOpaqueViewDrawnLaterIsLeftOutWithTheSamePi
         render::FrameRenderer fresh{2};
         fresh.update(*window);
         EXPECT_EQ(counted->drawn, c.leftOut ? 0 : 1);
-        EXPECT_EQ(fresh.lastStats().coveredViews > 0, c.leftOut);
+        // (A blur wholly under the page is left out itself.)
+        if (c.leftOut) {
+            EXPECT_GT(fresh.lastStats().coveredViews, 0u);
+        }
+        auto full = render::Renderer(2).renderWindow(*window);
+        auto kept = fresh.image();
+        ASSERT_TRUE(full && kept);
+        EXPECT_EQ(full->rgba(), kept->rgba());
+    }
+}
+
+
+// A background that a view drawn after it covers wholly (a cell's under its content's) is not
+// filled, and the picture is the same as a full drawing; one that shows anywhere, or that a blur
+// reads first, is filled.
+TEST_F(FrameRendererTest, ABackgroundUnderAnOpaqueViewDrawnLaterIsNotFilledWithTheSamePixels) {
+    struct Case {
+        const char* what;
+        std::function<void(ui::View& cell, ui::View& content)> shape;
+        bool filled;
+    };
+    const std::vector<Case> cases = {
+        {"under its content of the same frame", [](ui::View&, ui::View&) {}, false},
+        {"under content a fraction of a point off", [](ui::View&, ui::View& content) { content.setFrame({0, 0.3, 320, 80}); }, true},
+        {"under translucent content", [](ui::View&, ui::View& content) { content.setBackgroundColor(Color::hex(0xffffff, 0.9)); }, true},
+        {"under content with rounded corners", [](ui::View&, ui::View& content) { content.setCornerRadius(8); }, true},
+        {"read by a blur before its content", [](ui::View& cell, ui::View& content) {
+             cell.insertSubviewBelow(std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::Light, Rect{0, 20, 320, 30}),
+                                     content.shared_from_this());
+         }, true},
+        {"under taller content clipped on whole pixels", [](ui::View& cell, ui::View& content) {
+             auto holder = std::make_shared<ui::View>(Rect{0, 0, 320, 80});
+             holder->setClipsToBounds(true);
+             content.removeFromSuperview();
+             content.setFrame({0, 0, 320, 200});
+             holder->addSubview(content.shared_from_this());
+             cell.addSubview(holder);
+         }, false},
+        {"under taller content clipped a fraction of a point short", [](ui::View& cell, ui::View& content) {
+             auto holder = std::make_shared<ui::View>(Rect{0, 0, 320, 79.7});
+             holder->setClipsToBounds(true);
+             content.removeFromSuperview();
+             content.setFrame({0, 0, 320, 200});
+             holder->addSubview(content.shared_from_this());
+             cell.addSubview(holder);
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = std::make_shared<ui::Window>(Rect{0, 0, 320, 480});
+        auto cell = std::make_shared<ui::View>(Rect{0, 100, 320, 80});
+        cell->setBackgroundColor(Color::hex(0xfff4e0));
+        window->addSubview(cell);
+        auto content = std::make_shared<ui::View>(Rect{0, 0, 320, 80});
+        content->setBackgroundColor(Color::white());
+        auto label = std::make_shared<ui::Label>(Rect{20, 20, 200, 30});
+        label->setText("内容");
+        content->addSubview(label);
+        cell->addSubview(content);
+        c.shape(*cell, *content);
+
+        render::FrameRenderer fresh{2};
+        fresh.update(*window);
+        EXPECT_EQ(fresh.lastStats().hiddenBackgrounds, c.filled ? 0u : 1u);
         auto full = render::Renderer(2).renderWindow(*window);
         auto kept = fresh.image();
         ASSERT_TRUE(full && kept);

@@ -45,6 +45,18 @@ Box drawnBox(const ui::View& v, const Affine& parentMap, const Box& clip, bool i
     return drawn;
 }
 
+// Whether all that v draws is its background: no subviews, no border, nothing of its own. Faded,
+// such a view is its background filled at its alpha (to a level or two of a group's rounding),
+// without a group the size of it: a sheet's dimming over the whole screen.
+bool drawsOnlyItsBackground(const ui::View& v) {
+    if (v.backgroundColor().isClear() || !v.subviews().empty() || v.dashedBorder()) return false;
+    if (v.borderWidth() > 0 && !v.borderColor().isClear()) return false;
+    constexpr double kFar = 1e9;
+    PaintDigest own(Affine{}, Box{-kFar, -kFar, kFar, kFar});
+    v.paint(own);
+    return !own.drewAnything();
+}
+
 }  // namespace
 
 void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden, const PartialPass* pass) {
@@ -69,6 +81,10 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
 
     double alpha = std::min(view.alpha(), 1.0);
     bool group = alpha < 1;
+    if (group && drawsOnlyItsBackground(view)) {
+        group = false;
+        painter.setAlpha(alpha);
+    }
     if (group) {
         // The group covers what the view draws (whole pixels, so the clip cuts no pixel): a small
         // view blended over a large drawing would otherwise allocate, clear and compose a group

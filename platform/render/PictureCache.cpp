@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/ProcessState.h"
+#include "render/PixelWords.h"
 #include "ui/Image.h"
 
 namespace render {
@@ -21,19 +22,13 @@ size_t surfaceBytes(cairo_surface_t* s) {
     return static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(cairo_image_surface_get_height(s));
 }
 
-// Whether every pixel of the picture is opaque.
-bool opaque(const ui::Image& image) {
-    const auto& rgba = image.rgba();
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        if (rgba[i] != 255) return false;
-    return true;
-}
-
 // The picture's straight RGBA pixels as cairo's premultiplied native-endian ARGB; an opaque
 // picture's as RGB (the same words), which cairo copies where it would blend.
 cairo_surface_t* premultiplied(const ui::Image& image) {
     const int w = image.pixelWidth(), h = image.pixelHeight();
-    cairo_surface_t* surface = cairo_image_surface_create(opaque(image) ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
+    const auto& rgba = image.rgba();
+    const bool opaque = allOpaque(rgba.data(), static_cast<size_t>(w) * static_cast<size_t>(h));
+    cairo_surface_t* surface = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
@@ -41,20 +36,11 @@ cairo_surface_t* premultiplied(const ui::Image& image) {
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const auto& rgba = image.rgba();
     for (int y = 0; y < h; ++y) {
+        const uint8_t* from = rgba.data() + static_cast<size_t>(y) * w * 4;
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-        const uint8_t* src = rgba.data() + static_cast<size_t>(y) * w * 4;
-        for (int x = 0; x < w; ++x, src += 4) {
-            const uint32_t a = src[3];
-            // Most pictures are opaque almost everywhere: those pixels need no products.
-            if (a == 255) {
-                row[x] = 0xff000000u | (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2];
-                continue;
-            }
-            auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
-        }
+        if (opaque) opaqueRow(from, row, static_cast<size_t>(w));
+        else premultiplyRow(from, row, static_cast<size_t>(w));
     }
     cairo_surface_mark_dirty(surface);
     return surface;

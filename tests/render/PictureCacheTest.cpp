@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "ZarvTest.h"
 #include "render/CairoPainter.h"
 #include "render/PictureCache.h"
+#include "render/PixelWords.h"
 #include "ui/Image.h"
 
 namespace zarv::test {
@@ -218,6 +220,42 @@ TEST_F(PictureCacheTest, KeepsUnderItsBoundsDropsTheLeastRecentlyDrawnFirstAndFo
     favourite.reset();
     EXPECT_EQ(cache.usage().preparedEntries, before.preparedEntries - 1);
     EXPECT_EQ(cache.usage().scaledEntries, before.scaledEntries - 1);
+}
+
+
+// Every alpha with every channel value becomes cairo's premultiplied word, rounded to the nearest;
+// a row is opaque only when every pixel of it is, wherever the one translucent pixel stands.
+TEST(PixelWordsTest, RowsOfStraightRGBABecomePremultipliedWords) {
+    std::vector<uint8_t> rgba;
+    std::vector<uint32_t> expected;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; c += 3) {
+            const uint32_t r = c, g = 255 - c, b = (c * 7) & 0xff;
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), static_cast<uint8_t>(a)});
+            auto pre = [a](uint32_t v) { return static_cast<uint32_t>(std::lround(v * a / 255.0)); };
+            expected.push_back(a << 24 | pre(r) << 16 | pre(g) << 8 | pre(b));
+        }
+    const size_t n = expected.size();
+    std::vector<uint32_t> words(n);
+    render::premultiplyRow(rgba.data(), words.data(), n);
+    EXPECT_EQ(words, expected);
+    EXPECT_FALSE(render::allOpaque(rgba.data(), n));
+
+    const std::vector<size_t> places = {0, 1, 4095, 4096, 9999};
+    std::vector<uint8_t> opaque(10000 * 4, 255);
+    for (size_t i = 0; i < opaque.size(); i += 4) opaque[i] = static_cast<uint8_t>(i), opaque[i + 2] = static_cast<uint8_t>(i / 7);
+    ASSERT_TRUE(render::allOpaque(opaque.data(), 10000));
+    std::vector<uint32_t> swapped(10000);
+    render::opaqueRow(opaque.data(), swapped.data(), 10000);
+    std::vector<uint32_t> premultiplied(10000);
+    render::premultiplyRow(opaque.data(), premultiplied.data(), 10000);
+    EXPECT_EQ(swapped, premultiplied);
+    for (size_t at : places) {
+        SCOPED_TRACE(at);
+        opaque[at * 4 + 3] = 254;
+        EXPECT_FALSE(render::allOpaque(opaque.data(), 10000));
+        opaque[at * 4 + 3] = 255;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#include "render/PixelWords.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace render {
+
+namespace {
+
+// A pixel's RGBA bytes as one little-endian word (A in the top byte).
+inline uint32_t load(const uint8_t* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// An opaque pixel's word with R and B changing places: ARGB.
+inline uint32_t swapped(uint32_t w) { return (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16); }
+
+}  // namespace
+
+bool allOpaque(const uint8_t* rgba, size_t n) {
+    // In blocks, so that a picture with a transparent corner stops early; each block's loop is one
+    // the compiler vectorises.
+    constexpr size_t kBlock = 4096;
+    for (size_t at = 0; at < n; at += kBlock) {
+        const size_t end = std::min(n, at + kBlock);
+        uint32_t all = 0xffffffffu;
+        for (size_t i = at; i < end; ++i) all &= load(rgba + i * 4);
+        if ((all >> 24) != 0xffu) return false;
+    }
+    return true;
+}
+
+void opaqueRow(const uint8_t* rgba, uint32_t* out, size_t n) {
+    for (size_t x = 0; x < n; ++x) out[x] = swapped(load(rgba + x * 4));
+}
+
+void premultiplyRow(const uint8_t* rgba, uint32_t* out, size_t n) {
+    for (size_t x = 0; x < n; ++x) {
+        const uint32_t w = load(rgba + x * 4);
+        const uint32_t a = w >> 24;
+        if (a == 255) {
+            out[x] = swapped(w);
+            continue;
+        }
+        auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+        out[x] = (a << 24) | (pre(w & 0xffu) << 16) | (pre((w >> 8) & 0xffu) << 8) | pre((w >> 16) & 0xffu);
+    }
+}
+
+}  // namespace render

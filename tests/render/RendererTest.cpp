@@ -82,6 +82,16 @@ TEST_F(RendererTest, DrawsAPageWithColoursClippingTextAndAlpha) {
     faded->setAlpha(0.5);
     page->addSubview(faded);
 
+    // Faded with a white child over half of it: the two are blended once, as one (the child's half
+    // shows the page's white through white).
+    auto fadedWithChild = std::make_shared<ui::View>(Rect{10, 65, 40, 30});
+    fadedWithChild->setBackgroundColor(Color::black());
+    fadedWithChild->setAlpha(0.5);
+    auto whiteHalf = std::make_shared<ui::View>(Rect{0, 0, 20, 30});
+    whiteHalf->setBackgroundColor(Color::white());
+    fadedWithChild->addSubview(whiteHalf);
+    page->addSubview(fadedWithChild);
+
     auto hidden = std::make_shared<ui::View>(Rect{140, 182, 50, 16});
     hidden->setBackgroundColor(Color::black());
     hidden->setHidden(true);
@@ -126,6 +136,8 @@ TEST_F(RendererTest, DrawsAPageWithColoursClippingTextAndAlpha) {
         {"child outside the clip", 95, 50, {255, 255, 255, 255}},
         {"button background", 15, 145, {255, 136, 0, 255}},
         {"half-transparent black", 145, 145, {128, 128, 128, 255}},
+        {"half-transparent black beside its child", 40, 80, {128, 128, 128, 255}},
+        {"its white child, blended with it as one", 15, 80, {255, 255, 255, 255}},
         {"hidden view", 160, 190, {255, 255, 255, 255}},
         {"scrolled content", 50, 225, {0, 0, 255, 255}},
         {"missing picture box", 122, 202, {228, 228, 228, 255}},

@@ -7,6 +7,7 @@
 
 #include "foundation/ProcessState.h"
 #include "render/PixelWords.h"
+#include "render/ShrinkFilter.h"
 #include "ui/Image.h"
 
 namespace render {
@@ -122,18 +123,40 @@ void* PictureCache::scaled(const ui::Image& image, const Placement& p, int* copy
             return cairo_surface_reference(surf(it->second.surface));
         }
     }
+    const double width = static_cast<double>(key.width) / kSteps, height = static_cast<double>(key.height) / kSteps;
+    const double phaseX = key.phaseX / kSteps, phaseY = key.phaseY / kSteps;
+    const double scaleX = width / image.pixelWidth(), scaleY = height / image.pixelHeight();
+    const int w = static_cast<int>(std::ceil(phaseX + width)), h = static_cast<int>(std::ceil(phaseY + height));
+    // cairo's filter where it filters; where it blends, cairo itself.
+    const bool filtered = ShrinkFilter::applies(scaleX, scaleY, phaseX, phaseY);
+    auto made = [&](cairo_surface_t* copy) {
+        cairo_surface_mark_dirty(copy);
+        std::lock_guard lock(mutex_);
+        return keepScaled(key, copy, surfaceBytes(copy));
+    };
     // The prepared pixels serve when kept (the picture is also drawn at its own size); otherwise
-    // they are made for the copy and not kept: the copy is what the next frames draw.
+    // they are made for the copy and not kept: the copy is what the next frames draw. An opaque
+    // picture filtered needs none: the filter reads its RGBA.
     cairo_surface_t* source = nullptr;
     {
         std::lock_guard lock(mutex_);
         if (auto it = prepared_.find(key.content); it != prepared_.end()) source = cairo_surface_reference(surf(it->second.surface));
     }
+    const auto& rgba = image.rgba();
+    if (!source && filtered && allOpaque(rgba.data(), static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight()))) {
+        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(copy);
+            return nullptr;
+        }
+        cairo_surface_flush(copy);
+        ShrinkFilter::runOpaqueRGBA(rgba.data(), image.pixelWidth(), image.pixelHeight(), scaleX, scaleY, phaseX, phaseY,
+                                    reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(copy)),
+                                    static_cast<size_t>(cairo_image_surface_get_stride(copy)) / 4, w, h);
+        return made(copy);
+    }
     if (!source) source = premultiplied(image);
     if (!source) return nullptr;
-    const double width = static_cast<double>(key.width) / kSteps, height = static_cast<double>(key.height) / kSteps;
-    const double phaseX = key.phaseX / kSteps, phaseY = key.phaseY / kSteps;
-    const int w = static_cast<int>(std::ceil(phaseX + width)), h = static_cast<int>(std::ceil(phaseY + height));
     // An opaque picture's copy is opaque everywhere (its edges extend): RGB too.
     cairo_surface_t* copy = cairo_image_surface_create(cairo_image_surface_get_format(source), w, h);
     if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
@@ -141,21 +164,30 @@ void* PictureCache::scaled(const ui::Image& image, const Placement& p, int* copy
         cairo_surface_destroy(source);
         return nullptr;
     }
-    cairo_t* cr = cairo_create(copy);
-    cairo_translate(cr, phaseX, phaseY);
-    cairo_scale(cr, width / image.pixelWidth(), height / image.pixelHeight());
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_pattern_t* pattern = cairo_get_source(cr);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-    // As the painter draws: edge pixels extend, so that the edges do not fade into transparency.
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(source);
+    cairo_surface_flush(source);
     cairo_surface_flush(copy);
-    std::lock_guard lock(mutex_);
-    return keepScaled(key, copy, surfaceBytes(copy));
+    if (filtered) {
+        ShrinkFilter::run(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(source)),
+                          static_cast<size_t>(cairo_image_surface_get_stride(source)) / 4, image.pixelWidth(), image.pixelHeight(),
+                          cairo_image_surface_get_format(source) == CAIRO_FORMAT_RGB24, scaleX, scaleY, phaseX, phaseY,
+                          reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(copy)),
+                          static_cast<size_t>(cairo_image_surface_get_stride(copy)) / 4, w, h);
+    } else {
+        cairo_t* cr = cairo_create(copy);
+        cairo_translate(cr, phaseX, phaseY);
+        cairo_scale(cr, scaleX, scaleY);
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_t* pattern = cairo_get_source(cr);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        // As the painter draws: edge pixels extend, so that the edges do not fade into transparency.
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(copy);
+    }
+    cairo_surface_destroy(source);
+    return made(copy);
 }
 
 void* PictureCache::keepPrepared(uint64_t content, void* surface, size_t bytes) {

@@ -15,6 +15,7 @@
 #include "render/CairoPainter.h"
 #include "render/PictureCache.h"
 #include "render/PixelWords.h"
+#include "render/ShrinkFilter.h"
 #include "ui/Image.h"
 
 namespace zarv::test {
@@ -256,6 +257,81 @@ TEST(PixelWordsTest, RowsOfStraightRGBABecomePremultipliedWords) {
         EXPECT_FALSE(render::allOpaque(opaque.data(), 10000));
         opaque[at * 4 + 3] = 255;
     }
+}
+
+
+// Shrunk by the filter and by cairo itself at many scales and places, a picture's pixels differ by
+// a level or two here and there; where cairo blends instead of filtering, the filter stands aside.
+TEST(ShrinkFilterTest, ShrinksAsCairoDoesToALevel) {
+    struct Case {
+        double scaleX, scaleY, phaseX, phaseY;
+    };
+    const std::vector<Case> cases = {
+        {0.5, 0.5, 0.5, 0.25}, {1 / 3.0, 1 / 3.0, 0, 0}, {0.466667, 0.466875, 0.40625, 0}, {0.1, 0.07, 0.9, 0.1},
+        {0.7, 0.74, 0.015625, 0.984375}, {0.25, 0.6, 0, 0.5}, {0.05, 0.05, 0.3, 0.7}, {0.9, 0.3, 0.5, 0.5},
+    };
+    const auto image = pattern(300, 240);
+    cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 240);
+    {
+        Canvas full(300, 240, 1);
+        cairo_set_operator(full.cr, CAIRO_OPERATOR_SOURCE);
+        drawDirectly(full, *image, {0, 0, 300, 240}, {0, 0, 300, 240});
+        cairo_t* cr = cairo_create(source);
+        cairo_set_source_surface(cr, full.surface, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    cairo_surface_flush(source);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scaleX) + " × " + std::to_string(c.scaleY) + " at " + std::to_string(c.phaseX) + ", " +
+                     std::to_string(c.phaseY));
+        ASSERT_TRUE(render::ShrinkFilter::applies(c.scaleX, c.scaleY, c.phaseX, c.phaseY));
+        const int w = static_cast<int>(std::ceil(c.phaseX + 300 * c.scaleX)), h = static_cast<int>(std::ceil(c.phaseY + 240 * c.scaleY));
+        cairo_surface_t* byCairo = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(byCairo);
+        cairo_translate(cr, c.phaseX, c.phaseY);
+        cairo_scale(cr, c.scaleX, c.scaleY);
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(byCairo);
+        std::vector<uint32_t> mine(static_cast<size_t>(w) * h);
+        render::ShrinkFilter::run(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(source)),
+                                  static_cast<size_t>(cairo_image_surface_get_stride(source)) / 4, 300, 240, false, c.scaleX, c.scaleY,
+                                  c.phaseX, c.phaseY, mine.data(), static_cast<size_t>(w), w, h);
+        int most = 0;
+        size_t differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(byCairo) +
+                                                                     static_cast<size_t>(y) * cairo_image_surface_get_stride(byCairo))[x];
+                const uint32_t q = mine[static_cast<size_t>(y) * w + x];
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const int d = std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff));
+                    most = std::max(most, d);
+                    differing += d > 0;
+                }
+            }
+        EXPECT_LE(most, 2);
+        EXPECT_LE(differing, static_cast<size_t>(w * h * 4) / 6);
+        cairo_surface_destroy(byCairo);
+    }
+    cairo_surface_destroy(source);
+
+    // An opaque picture shrunk from its RGBA is the same as from its words.
+    const auto opaque = pattern(300, 240, 3, false);
+    std::vector<uint32_t> words(300 * 240);
+    render::opaqueRow(opaque->rgba().data(), words.data(), words.size());
+    std::vector<uint32_t> fromWords(140 * 112), fromRGBA(140 * 112);
+    render::ShrinkFilter::run(words.data(), 300, 300, 240, true, 0.46, 0.46, 0.25, 0.5, fromWords.data(), 140, 140, 112);
+    render::ShrinkFilter::runOpaqueRGBA(opaque->rgba().data(), 300, 240, 0.46, 0.46, 0.25, 0.5, fromRGBA.data(), 140, 140, 112);
+    EXPECT_EQ(fromWords, fromRGBA);
+    EXPECT_FALSE(render::ShrinkFilter::applies(0.8, 0.76, 0.5, 0));
+    EXPECT_FALSE(render::ShrinkFilter::applies(0.5, 0.5, 3, 4));
 }
 
 }  // namespace

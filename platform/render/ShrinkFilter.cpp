@@ -82,11 +82,14 @@ inline Channels channels(uint32_t p) {
 
 bool ShrinkFilter::applies(double scaleX, double scaleY, double phaseX, double phaseY) {
     if (!(scaleX > 0 && scaleY > 0 && scaleX <= 1 && scaleY <= 1)) return false;
-    // cairo takes the scale from the inverse: source pixels per destination pixel.
-    const double rx = 1 / scaleX, ry = 1 / scaleY;
-    if (rx < 1 / 0.75 && ry < 1 / 0.75) return false;
-    const bool half = std::abs(rx * rx - 4) < 0.01 && std::abs(ry * ry - 4) < 0.01;
-    return !(half && phaseX == std::floor(phaseX) && phaseY == std::floor(phaseY));
+    // cairo blends between the nearest pixels instead when each way shrinks by less than 3/4, or
+    // by exactly half from a whole source pixel (its scale taken from the inverse: source pixels a
+    // destination pixel, its place in 1/256 of a pixel).
+    auto blends = [](double scale, double phase) {
+        const double r = 1 / scale;
+        return r < 1 / 0.75 || (r * r > 3.99 && r * r < 4.01 && std::llround(phase * r * 256) % 256 == 0);
+    };
+    return !(blends(scaleX, phaseX) && blends(scaleY, phaseY));
 }
 
 namespace {

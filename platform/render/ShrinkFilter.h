@@ -13,8 +13,8 @@ namespace render {
 class ShrinkFilter {
 public:
     // Whether the filter stands in for cairo at these scales (destination pixels per source pixel,
-    // neither above 1) and this place: one way or both shrink by more than 3/4; cairo blends a
-    // picture shrunk less both ways (or exactly by half, on whole pixels) as it does a larger one.
+    // neither above 1) and this place: cairo blends between the nearest pixels instead where each
+    // way shrinks by less than 3/4 or by exactly half from a whole source pixel.
     static bool applies(double scaleX, double scaleY, double phaseX, double phaseY);
 
     // The picture (sw × sh pixels, srcStride pixels apart; opaque: its top bytes are not read)

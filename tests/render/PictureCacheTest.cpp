@@ -268,7 +268,7 @@ TEST(ShrinkFilterTest, ShrinksAsCairoDoesToALevel) {
     };
     const std::vector<Case> cases = {
         {0.5, 0.5, 0.5, 0.25}, {1 / 3.0, 1 / 3.0, 0, 0}, {0.466667, 0.466875, 0.40625, 0}, {0.1, 0.07, 0.9, 0.1},
-        {0.7, 0.74, 0.015625, 0.984375}, {0.25, 0.6, 0, 0.5}, {0.05, 0.05, 0.3, 0.7}, {0.9, 0.3, 0.5, 0.5},
+        {0.7, 0.74, 0.015625, 0.984375}, {0.25, 0.6, 0, 0.5}, {0.05, 0.05, 0.3, 0.7}, {0.9, 0.3, 0.5, 0.5}, {0.5, 0.9, 0.3, 0.3},
     };
     const auto image = pattern(300, 240);
     cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 240);
@@ -330,8 +330,8 @@ TEST(ShrinkFilterTest, ShrinksAsCairoDoesToALevel) {
     render::ShrinkFilter::run(words.data(), 300, 300, 240, true, 0.46, 0.46, 0.25, 0.5, fromWords.data(), 140, 140, 112);
     render::ShrinkFilter::runOpaqueRGBA(opaque->rgba().data(), 300, 240, 0.46, 0.46, 0.25, 0.5, fromRGBA.data(), 140, 140, 112);
     EXPECT_EQ(fromWords, fromRGBA);
-    EXPECT_FALSE(render::ShrinkFilter::applies(0.8, 0.76, 0.5, 0));
-    EXPECT_FALSE(render::ShrinkFilter::applies(0.5, 0.5, 3, 4));
+    for (const Case& blended : std::vector<Case>{{0.8, 0.76, 0.5, 0}, {0.5, 0.5, 3, 4}, {0.5, 0.5, 0.5, 0.5}, {0.5, 0.9, 0, 0.3}})
+        EXPECT_FALSE(render::ShrinkFilter::applies(blended.scaleX, blended.scaleY, blended.phaseX, blended.phaseY));
 }
 
 }  // namespace

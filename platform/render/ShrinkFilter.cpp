@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace render {
 
@@ -69,14 +75,42 @@ Placed place(const Kernel& k, int count, double scale, double phase) {
 
 inline int clampTo(int v, int n) { return v < 0 ? 0 : (v >= n ? n - 1 : v); }
 
-// Four channels (A, R, G, B) as floats: the sums are kept so, which the compiler keeps in one
-// register each.
+// A pixel's four channels as floats, in the order of its word's bytes in memory (B, G, R, A): the
+// sums are kept so, one register each.
 typedef float Channels __attribute__((vector_size(16)));
 
-inline Channels channels(uint32_t p) {
-    return Channels{static_cast<float>(p >> 24), static_cast<float>((p >> 16) & 0xff), static_cast<float>((p >> 8) & 0xff),
-                    static_cast<float>(p & 0xff)};
+#if defined(__SSE2__)
+inline Channels fromWord(uint32_t p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(p));
+    return reinterpret_cast<Channels>(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero)));
 }
+// RGBA bytes in memory as the word's B, G, R, A.
+inline Channels fromRGBA(const uint8_t* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    const __m128 c = reinterpret_cast<__m128>(fromWord(w));
+    return reinterpret_cast<Channels>(_mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 1, 2)));
+}
+// Sums already rounded (a half added) to a word, each channel cut to 0…255.
+inline uint32_t toWord(Channels c) {
+    __m128i v = _mm_cvttps_epi32(reinterpret_cast<__m128>(c));
+    v = _mm_packs_epi32(v, v);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+#else
+inline Channels fromWord(uint32_t p) {
+    return Channels{static_cast<float>(p & 0xff), static_cast<float>((p >> 8) & 0xff), static_cast<float>((p >> 16) & 0xff),
+                    static_cast<float>(p >> 24)};
+}
+inline Channels fromRGBA(const uint8_t* p) {
+    return Channels{static_cast<float>(p[2]), static_cast<float>(p[1]), static_cast<float>(p[0]), static_cast<float>(p[3])};
+}
+inline uint32_t toWord(Channels c) {
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f)); };
+    return byte(c[0]) | byte(c[1]) << 8 | byte(c[2]) << 16 | byte(c[3]) << 24;
+}
+#endif
 
 }  // namespace
 
@@ -93,6 +127,19 @@ bool ShrinkFilter::applies(double scaleX, double scaleY, double phaseX, double p
 }
 
 namespace {
+
+// Calls run with the count of taps as a constant for the usual widths (their loops unrolled), 0
+// for the rest.
+template <class Run>
+void withTaps(int taps, const Run& run) {
+    switch (taps) {
+    case 2: return run(std::integral_constant<int, 2>{});
+    case 3: return run(std::integral_constant<int, 3>{});
+    case 4: return run(std::integral_constant<int, 4>{});
+    case 5: return run(std::integral_constant<int, 5>{});
+    default: return run(std::integral_constant<int, 0>{});
+    }
+}
 
 // The filter over the rows that load(row, out) gives as channels (premultiplied), sw pixels each.
 template <class Load>
@@ -132,13 +179,18 @@ void shrink(const Load& load, int sw, int sh, double scaleX, double scaleY, doub
             line[static_cast<size_t>(i)] = line[static_cast<size_t>(pad)];
             line[static_cast<size_t>(sw + pad + i)] = line[static_cast<size_t>(sw + pad - 1)];
         }
-        for (int x = 0; x < w; ++x) {
-            const Channels* in = &line[static_cast<size_t>(firstX[static_cast<size_t>(x)])];
-            const float* f = weightX[static_cast<size_t>(x)];
-            Channels sum{0, 0, 0, 0};
-            for (int j = 0; j < kx.taps; ++j) sum += in[j] * f[j];
-            out[x] = sum;
-        }
+        auto filterRow = [&]<int kTaps>(std::integral_constant<int, kTaps>) {
+            const int taps = kTaps > 0 ? kTaps : kx.taps;
+            for (int x = 0; x < w; ++x) {
+                const Channels* in = &line[static_cast<size_t>(firstX[static_cast<size_t>(x)])];
+                const float* f = weightX[static_cast<size_t>(x)];
+                Channels sum{0, 0, 0, 0};
+                for (int j = 0; j < taps; ++j) sum += in[j] * f[j];
+                out[x] = sum;
+            }
+        };
+        // The usual widths with their taps unrolled.
+        withTaps(kx.taps, filterRow);
         return out;
     };
     std::vector<const Channels*> taps(static_cast<size_t>(ky.taps));
@@ -147,12 +199,14 @@ void shrink(const Load& load, int sw, int sh, double scaleX, double scaleY, doub
         const float* f = wy.data() + (rows.weights[static_cast<size_t>(y)] - ky.weights.data());
         for (int i = 0; i < ky.taps; ++i) taps[static_cast<size_t>(i)] = filtered(first + i);
         uint32_t* out = dst + static_cast<size_t>(y) * dstStride;
-        for (int x = 0; x < w; ++x) {
-            Channels sum{0.5f, 0.5f, 0.5f, 0.5f};
-            for (int i = 0; i < ky.taps; ++i) sum += taps[static_cast<size_t>(i)][x] * f[i];
-            auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f)); };
-            out[x] = byte(sum[0]) << 24 | byte(sum[1]) << 16 | byte(sum[2]) << 8 | byte(sum[3]);
-        }
+        withTaps(ky.taps, [&]<int kTaps>(std::integral_constant<int, kTaps>) {
+            const int count = kTaps > 0 ? kTaps : ky.taps;
+            for (int x = 0; x < w; ++x) {
+                Channels sum{0.5f, 0.5f, 0.5f, 0.5f};
+                for (int i = 0; i < count; ++i) sum += taps[static_cast<size_t>(i)][x] * f[i];
+                out[x] = toWord(sum);
+            }
+        });
     }
 }
 
@@ -163,7 +217,7 @@ void ShrinkFilter::run(const uint32_t* src, size_t srcStride, int sw, int sh, bo
     const uint32_t alphaMask = opaque ? 0xff000000u : 0;
     auto load = [&](int row, Channels* out) {
         const uint32_t* from = src + static_cast<size_t>(row) * srcStride;
-        for (int x = 0; x < sw; ++x) out[x] = channels(from[x] | alphaMask);
+        for (int x = 0; x < sw; ++x) out[x] = fromWord(from[x] | alphaMask);
     };
     shrink(load, sw, sh, scaleX, scaleY, phaseX, phaseY, dst, dstStride, w, h);
 }
@@ -172,8 +226,7 @@ void ShrinkFilter::runOpaqueRGBA(const uint8_t* rgba, int sw, int sh, double sca
                                  uint32_t* dst, size_t dstStride, int w, int h) {
     auto load = [&](int row, Channels* out) {
         const uint8_t* from = rgba + static_cast<size_t>(row) * sw * 4;
-        for (int x = 0; x < sw; ++x, from += 4)
-            out[x] = Channels{255.0f, static_cast<float>(from[0]), static_cast<float>(from[1]), static_cast<float>(from[2])};
+        for (int x = 0; x < sw; ++x, from += 4) out[x] = fromRGBA(from);
     };
     shrink(load, sw, sh, scaleX, scaleY, phaseX, phaseY, dst, dstStride, w, h);
 }

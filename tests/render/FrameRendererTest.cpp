@@ -88,9 +88,10 @@ protected:
     void scrollBy(double dy) { list->setContentOffset({0, list->contentOffset().y + dy}); }
 
     // How many pixels of the kept frame differ from a full drawing of the window.
-    int differingPixels() {
+    int differingPixels() { return differingPixels(frames); }
+    int differingPixels(const render::FrameRenderer& renderer) {
         auto full = render::Renderer(2).renderWindow(*window);
-        auto kept = frames.image();
+        auto kept = renderer.image();
         if (!full || !kept || full->rgba().size() != kept->rgba().size()) return -1;
         int differ = 0;
         for (size_t i = 0; i < full->rgba().size(); i += 4)
@@ -268,10 +269,7 @@ TEST_F(FrameRendererTest, AViewUnderAnOpaqueViewDrawnLaterIsLeftOutWithTheSamePi
         if (c.leftOut) {
             EXPECT_GT(fresh.lastStats().coveredViews, 0u);
         }
-        auto full = render::Renderer(2).renderWindow(*window);
-        auto kept = fresh.image();
-        ASSERT_TRUE(full && kept);
-        EXPECT_EQ(full->rgba(), kept->rgba());
+        EXPECT_EQ(differingPixels(fresh), 0);
     }
 }
 
@@ -328,10 +326,7 @@ TEST_F(FrameRendererTest, ABackgroundUnderAnOpaqueViewDrawnLaterIsNotFilledWithT
         render::FrameRenderer fresh{2};
         fresh.update(*window);
         EXPECT_EQ(fresh.lastStats().hiddenBackgrounds, c.filled ? 0u : 1u);
-        auto full = render::Renderer(2).renderWindow(*window);
-        auto kept = fresh.image();
-        ASSERT_TRUE(full && kept);
-        EXPECT_EQ(full->rgba(), kept->rgba());
+        EXPECT_EQ(differingPixels(fresh), 0);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -101,6 +102,16 @@ public:
         auto picture = whole_.renderWindow(window);
         benchmark::DoNotOptimize(picture.get());
         into.whole.push_back(msSince(full));
+    }
+
+    // Times an update on a screen that has not changed since the last frame: nothing should be
+    // drawn (drewNothing says whether nothing was).
+    double unchanged(ui::Window& window, bool* drewNothing) {
+        const auto start = std::chrono::steady_clock::now();
+        frames_.update(window);
+        const double ms = msSince(start);
+        *drewNothing = frames_.lastStats().drawnPixels == 0;
+        return ms;
     }
 
     int width() const { return frames_.width(); }
@@ -260,9 +271,9 @@ private:
 // Scrolls a page's scroll view down by up to distance points and back up, at a finger's pace (4 to
 // 24 points a frame, whole device pixels at scale 2, in an order seeded by seed), one frame after
 // each step; what a step brings (pictures from the server) arrives after it, as on a phone.
-// Answers how far it went down.
+// Answers how far it went down. afterFrame, when given, runs after each frame.
 inline double scrollFrames(ui::Window& window, ui::ScrollView& scroll, double distance, FrameTimer& timer, FrameTimes& into,
-                           unsigned seed = 7) {
+                           unsigned seed = 7, const std::function<void()>& afterFrame = {}) {
     auto& loop = fnd::RunLoop::main();
     std::vector<double> steps;
     std::mt19937 rng(seed);
@@ -282,6 +293,7 @@ inline double scrollFrames(ui::Window& window, ui::ScrollView& scroll, double di
         scroll.setContentOffset({o.x, o.y + step});
         loop.runUntilIdle();
         timer.frame(window, into);
+        if (afterFrame) afterFrame();
     }
     return bottom - top;
 }

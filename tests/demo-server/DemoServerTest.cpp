@@ -863,10 +863,7 @@ TEST_F(DemoServerTest, AHeadNotWholeWithinTheDeadlineClosesItsConnection) {
     EXPECT_EQ(kept.received().rfind("HTTP/1.1 206", 0), 0u) << kept.received();
     ASSERT_TRUE(trickling.send(kSlowHead));
     // A byte every 50 ms, far more often than any per-byte timeout.
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(trickling.send("a"));
-        clock->advance(50ms);
-    }
+    ASSERT_TRUE(trickling.trickle(5, [&] { clock->advance(50ms); }));
     EXPECT_FALSE(trickling.closedWithin(0ms));
     EXPECT_FALSE(kept.closedWithin(0ms));
     clock->advance(51ms);

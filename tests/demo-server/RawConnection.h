@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,15 @@ public:
             send("a");
         }
         return false;
+    }
+    // Sends `bytes` bytes one at a time, afterEach run after each (a test clock moved on); whether
+    // every byte went.
+    bool trickle(int bytes, const std::function<void()>& afterEach) {
+        for (int sent = 0; sent < bytes; ++sent) {
+            if (!send("a")) return false;
+            afterEach();
+        }
+        return true;
     }
     const std::string& received() const { return received_; }
 

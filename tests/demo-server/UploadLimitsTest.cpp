@@ -77,6 +77,22 @@ protected:
         return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
     }
 
+    // What the all-in-one check offers user 42 for the file: its SHA-1, the upload's and the media's
+    // ids, and both as query parameters.
+    struct Offer {
+        std::string sha1;
+        int64_t upid = 0, mid = 0;
+        std::string ids;
+    };
+    Offer offerFor(const std::string& file) {
+        Offer o;
+        o.sha1 = fnd::Digest::sha1Hex(file);
+        const auto offer = allInOne(o.sha1, static_cast<int64_t>(file.size()))["attachment"];
+        o.upid = offer.value("upid", int64_t{0}), o.mid = offer.value("mid", int64_t{0});
+        o.ids = "upid=" + std::to_string(o.upid) + "&mid=" + std::to_string(o.mid);
+        return o;
+    }
+
     // The head of the app's upload request for the file, from the position the all-in-one check
     // gave, with the headers `extra` besides (user 42's token among them).
     std::string uploadHead(const std::string& file, const std::string& extra = "token:tok-42\r\n") {
@@ -128,10 +144,7 @@ TEST_F(UploadLimitsTest, AHeadMustArriveWholeInTimeAndWithin16KiB) {
     RawConnection trickling(uploads_->port());
     ASSERT_TRUE(trickling.send("GET /quoxelupload/v2/getupload.json?upid=1&mid=1 HTTP/1.1\r\nX-Slow: "));
     // A byte every 50 ms, far more often than any per-byte timeout.
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(trickling.send("a"));
-        clock_->advance(50ms);
-    }
+    ASSERT_TRUE(trickling.trickle(5, [&] { clock_->advance(50ms); }));
     EXPECT_FALSE(trickling.closedWithin(0ms));
     EXPECT_FALSE(silent.closedWithin(0ms));
     clock_->advance(51ms);
@@ -371,10 +384,7 @@ TEST_F(UploadLimitsTest, OneClientsUploadsCannotHoldThePort) {
 TEST_F(UploadLimitsTest, OnlyALiveSessionIsServed) {
     start(10min, 10min);
     const std::string file(5000, 'f');
-    const std::string sha1 = fnd::Digest::sha1Hex(file);
-    const auto offer = allInOne(sha1, 5000)["attachment"];
-    const int64_t upid = offer.value("upid", int64_t{0}), mid = offer.value("mid", int64_t{0});
-    const std::string ids = "upid=" + std::to_string(upid) + "&mid=" + std::to_string(mid);
+    const auto [sha1, upid, mid, ids] = offerFor(file);
     struct Case {
         const char* name;
         std::string token;
@@ -406,10 +416,7 @@ TEST_F(UploadLimitsTest, OnlyALiveSessionIsServed) {
 TEST_F(UploadLimitsTest, AnUploadIdIsItsUsersAlone) {
     start(10min, 10min);
     const std::string file(5000, 'o');
-    const std::string sha1 = fnd::Digest::sha1Hex(file);
-    const auto offer = allInOne(sha1, 5000)["attachment"];
-    const int64_t upid = offer.value("upid", int64_t{0}), mid = offer.value("mid", int64_t{0});
-    const std::string ids = "upid=" + std::to_string(upid) + "&mid=" + std::to_string(mid);
+    const auto [sha1, upid, mid, ids] = offerFor(file);
     {
         RawConnection part(uploads_->port());
         ASSERT_TRUE(part.send(headFor(upid, mid, 0, 5000, "token:tok-42\r\n") + file.substr(0, 2000)));
@@ -442,8 +449,8 @@ TEST_F(UploadLimitsTest, EachUsersPartsHoldTheirShareAtMost) {
     const int64_t firstUpid = uploads_->upidFor(fnd::Digest::sha1Hex(first));
     RawConnection growing(uploads_->port());
     ASSERT_TRUE(growing.send(firstHead));
-    const auto secondOffer = allInOne(fnd::Digest::sha1Hex(second), 60000)["attachment"];
-    const int64_t secondUpid = secondOffer.value("upid", int64_t{0}), secondMid = secondOffer.value("mid", int64_t{0});
+    const Offer secondOffer = offerFor(second);
+    const int64_t secondUpid = secondOffer.upid, secondMid = secondOffer.mid;
     RawConnection beside(uploads_->port());
     ASSERT_TRUE(beside.send(headFor(secondUpid, secondMid, 0, 60000, "token:tok-42\r\n")));
     ASSERT_TRUE(within20s([&] { return uploads_->requestCount(UploadService::kUploadPath) == 2; }));

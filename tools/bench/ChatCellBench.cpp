@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BestOf.h"
+#include "SampleText.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVChatActShareCell.h"
 #include "Message/QAVChatMessageCardCell.h"
@@ -26,10 +27,6 @@
 namespace {
 
 using zarv::PrivateChatMessageModel;
-
-const char* const kWords[] = {"在吗", "这款", "耳机", "什么时候", "补货", "？", "已经", "下单了", "，", "谢谢", "周末",
-                              "发货", "好的", "Zarv", "颜色", "还有", "白色", "吗", "。", "降噪", "效果", "不错"};
-const char* const kCodes[] = {"[微笑]", "[哈哈]", "[点赞]", "[害羞]", "[鼓掌]", "[爱心]"};
 
 std::shared_ptr<PrivateChatMessageModel> make(int32_t type, std::string content, std::string excontent) {
     auto m = std::make_shared<PrivateChatMessageModel>();
@@ -48,13 +45,7 @@ const std::vector<std::shared_ptr<PrivateChatMessageModel>>& conversation() {
         for (int i = 0; i < 1000; ++i) {
             const unsigned kind = rng() % 10;
             if (kind < 6) {
-                std::string text;
-                const unsigned words = 2 + rng() % 25;
-                for (unsigned w = 0; w < words; ++w) {
-                    if (rng() % 8 == 0) text += kCodes[rng() % std::size(kCodes)];
-                    text += kWords[rng() % std::size(kWords)];
-                }
-                out.push_back(make(1, text, ""));
+                out.push_back(make(1, zarv::bench::chatText(rng), ""));
             } else if (kind == 6) {
                 out.push_back(make(2, "", R"({"big":"b","small":"s"})"));
             } else if (kind == 7) {

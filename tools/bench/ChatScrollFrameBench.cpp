@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "SampleText.h"
 #include "Core/AppEnvironment.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Core/QAVLoginUtil.h"
@@ -26,11 +27,6 @@ namespace {
 constexpr int64_t kPeer = 1003;
 constexpr int kMessages = 100;
 
-// clang-format off
-const char* const kWords[] = {"在吗", "这款", "耳机", "什么时候", "补货", "？", "已经", "下单了", "，", "谢谢", "周末",
-                              "发货", "好的", "Zarv", "颜色", "还有", "白色", "吗", "。", "降噪", "效果", "不错"};
-// clang-format on
-const char* const kCodes[] = {"[微笑]", "[哈哈]", "[点赞]", "[害羞]", "[鼓掌]", "[爱心]"};
 const char* const kPictures[] = {"pic/feed/g1.png", "pic/feed/g2.png", "pic/feed/g3.png", "pic/feed/g4.png",
                                  "pic/feed/p1.png", "pic/card/c1.png", "pic/card/c2.png"};
 
@@ -48,14 +44,8 @@ std::vector<std::shared_ptr<zarv::PrivateChatMessageModel>> conversation(int64_t
         m->setStatus(1);
         const int kind = static_cast<int>(rng() % 10);
         if (kind < 6) {
-            std::string text;
-            const unsigned words = 2 + rng() % 25;
-            for (unsigned w = 0; w < words; ++w) {
-                if (rng() % 8 == 0) text += kCodes[rng() % std::size(kCodes)];
-                text += kWords[rng() % std::size(kWords)];
-            }
             m->setMessageType(zarv::kChatMessageTypeText);
-            m->setContent(text);
+            m->setContent(zarv::bench::chatText(rng));
             m->setExcontent(fnd::Value(std::string()));
         } else if (kind < 8) {
             const std::string picture = base + kPictures[rng() % std::size(kPictures)];

@@ -420,7 +420,8 @@ TEST_F(UploadLimitsTest, AnUploadIdIsItsUsersAlone) {
     {
         RawConnection part(uploads_->port());
         ASSERT_TRUE(part.send(headFor(upid, mid, 0, 5000, "token:tok-42\r\n") + file.substr(0, 2000)));
-        ASSERT_TRUE(within20s([&] { return uploads_->bytesHeld(upid) == 2000; }));
+        // (A structured binding is captured by copy: clang's lambdas take no reference to one.)
+        ASSERT_TRUE(within20s([this, upid = upid] { return uploads_->bytesHeld(upid) == 2000; }));
     }
 
     RawConnection theirs(uploads_->port());

@@ -86,7 +86,7 @@ struct SimWindow::State {
     Clock::time_point lastPresent{};
     bool textInput = false;
 
-    explicit State(double s) : scale(s), frames(s) {}
+    explicit State(double s) : scale(s), frames(s) { frames.setPicturesWhenReady(true); }
 
     std::shared_ptr<ui::Window> appWindow() const { return ui::Application::shared().keyWindow(); }
     ui::Point toPoints(int x, int y) const { return {x / scale, y / scale}; }

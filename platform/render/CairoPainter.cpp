@@ -233,17 +233,33 @@ void CairoPainter::drawImagePart(const ui::Image& image, const ui::Rect& source,
     } else {
         place.scaleX = place.scaleY = INFINITY;  // turned or sheared: drawn from the prepared pixels
     }
+    PictureCache::Later later{laterMayStart_};
+    PictureCache::Later* mayWait = later_ ? &later : nullptr;
+    // Left out until the cache has made it: noted with the pixels it would have covered.
+    auto leftOut = [&] {
+        if (!later.job) return false;
+        double dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
+        cairo_identity_matrix(cr);
+        cairo_clip_extents(cr, &dx0, &dy0, &dx1, &dy1);
+        PictureLater noted{later.job, static_cast<int>(std::floor(dx0)), static_cast<int>(std::floor(dy0)),
+                           static_cast<int>(std::ceil(dx1)), static_cast<int>(std::ceil(dy1))};
+        if (std::find(later_->begin(), later_->end(), noted) == later_->end()) later_->push_back(noted);
+        cairo_restore(cr);
+        return true;
+    };
     SurfacePtr surface;
     if (PictureCache::takesScaledCopy(image, place)) {
         int x = 0, y = 0;
-        surface.reset(static_cast<cairo_surface_t*>(cache_->scaled(image, place, &x, &y)));
+        surface.reset(static_cast<cairo_surface_t*>(cache_->scaled(image, place, &x, &y, mayWait)));
+        if (leftOut()) return;
         if (surface) {
             cairo_identity_matrix(cr);
             cairo_set_source_surface(cr, surface.get(), x, y);
         }
     }
     if (!surface) {
-        surface.reset(static_cast<cairo_surface_t*>(cache_->prepared(image)));
+        surface.reset(static_cast<cairo_surface_t*>(cache_->prepared(image, mayWait)));
+        if (leftOut()) return;
         if (!surface) {
             cairo_restore(cr);
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "ui/Painter.h"
@@ -48,12 +49,26 @@ public:
     // The box shown for a picture the bundle does not have.
     void drawMissingImage(const std::string& name, const ui::Rect& rect);
 
+    // A picture left out because the cache is making it (PictureCache::Later): the job, and the
+    // device pixels (whole ones) it would have covered.
+    struct PictureLater {
+        uint64_t job = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool operator==(const PictureLater&) const = default;
+    };
+    // While set, a picture that is not ready is left out and noted there, for a renderer that
+    // draws its place again once it is ready; mayStart as PictureCache::Later (per view).
+    void setPicturesLater(std::vector<PictureLater>* into) { later_ = into; }
+    void setPicturesMayStart(bool mayStart) { laterMayStart_ = mayStart; }
+
 private:
     double alpha() const { return alphas_.back(); }
     void setColor(ui::Color color);
 
     void* cr_;
     PictureCache* cache_;
+    std::vector<PictureLater>* later_ = nullptr;
+    bool laterMayStart_ = false;
     std::vector<double> alphas_{1.0};
     size_t floor_ = 0;
 };

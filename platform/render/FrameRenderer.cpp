@@ -10,6 +10,7 @@
 #include "render/CairoPainter.h"
 #include "render/DeviceGeometry.h"
 #include "render/PaintDigest.h"
+#include "render/PictureCache.h"
 #include "render/ViewDrawing.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
@@ -49,6 +50,7 @@ struct Node {
     bool clips = false;
     bool rounded = false;
     bool axisAligned = false;
+    bool loadedPicture = false;  // its paint() draws a picture the app loaded
 };
 
 // A view whose content only moved, by whole pixels, over a backdrop of one colour: its layer.
@@ -145,6 +147,7 @@ private:
         PaintDigest paint(n.map, inner);
         v.paint(paint);
         n.paint = paint.digest();
+        n.loadedPicture = paint.drewLoadedPicture();
         n.readBox = paint.readBox();
         n.paintBox = paint.extent();
         own = own.unite(n.paintBox);
@@ -232,6 +235,7 @@ struct FrameRenderer::State {
     int width = 0, height = 0;
     Snapshot last;
     bool valid = false;
+    std::vector<CairoPainter::PictureLater> later;  // pictures left out, being made
 
     ~State() {
         if (surface) cairo_surface_destroy(surface);
@@ -355,6 +359,12 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
     Damage damage(screen);
     std::vector<Layer> layers;
 
+    // Pictures left out before: their places are drawn again once they are ready.
+    std::vector<CairoPainter::PictureLater> later;
+    for (const auto& l : s.later) {
+        if (PictureCache::shared().preparing(l.job)) later.push_back(l);
+        else damage.add(Box{static_cast<double>(l.x0), static_cast<double>(l.y0), static_cast<double>(l.x1), static_cast<double>(l.y1)});
+    }
     if (!s.valid) {
         damage.add(screen);
         stats_.fullRedraw = true;
@@ -573,6 +583,15 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
             const Box b = it->second->subtree.roundedOut();
             return ui::Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
         };
+        std::unordered_map<const ui::View*, const Node*> lastByView;
+        if (picturesWhenReady_) {
+            lastByView.reserve(before.nodes.size());
+            for (const auto& n : before.nodes) lastByView.emplace(n.view, &n);
+            pass.picturesMayStart = [&](const ui::View& v) {
+                auto it = lastByView.find(&v);
+                return !s.valid || it == lastByView.end() || !it->second->loadedPicture;
+            };
+        }
         cairo_t* cr = cairo_create(s.surface);
         cairo_new_path(cr);
         for (const auto& b : draw) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
@@ -584,9 +603,12 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         }
         {
             CairoPainter painter(cr);
+            const size_t waited = later.size();
+            if (picturesWhenReady_) painter.setPicturesLater(&later);
             const ui::Rect frame = window.frame();
             cairo_translate(cr, -frame.x(), -frame.y());
             drawViewTree(painter, window, true, &pass);
+            stats_.picturesLater = later.size() - waited;
         }
         cairo_destroy(cr);
         cairo_surface_flush(s.surface);
@@ -600,6 +622,7 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         const Box& in = l.inner;
         damage_.push_back({static_cast<int>(in.x0), static_cast<int>(in.y0), static_cast<int>(in.x1 - in.x0), static_cast<int>(in.y1 - in.y0)});
     }
+    s.later = std::move(later);
     s.last = std::move(now);
     s.valid = true;
     return damage_;

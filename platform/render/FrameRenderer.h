@@ -44,6 +44,14 @@ public:
     // The next update draws everything.
     void invalidate();
 
+    // Pictures drawn when ready: a picture that is not ready (a photo's first draw at a size, the
+    // copy cairo would otherwise make within the frame) is made on the picture cache's worker
+    // and left out of this frame, its place showing what lies under it, and an update once it is
+    // ready draws its place again. A view that showed a loaded picture on the last frame draws
+    // its next one at once (a video's frames), unless that one is being made already. Off by
+    // default (every frame pixel for pixel Renderer's); the simulator window turns it on.
+    void setPicturesWhenReady(bool on) { picturesWhenReady_ = on; }
+
     // The picture: cairo's premultiplied 32-bit ARGB in native byte order, rows stride bytes apart.
     int width() const;
     int height() const;
@@ -59,6 +67,7 @@ public:
         int64_t movedPixels = 0;   // pixels moved with a scrolled layer
         size_t coveredViews = 0;   // views left out, wholly under an opaque view drawn later
         size_t hiddenBackgrounds = 0;  // backgrounds left out, so covered
+        size_t picturesLater = 0;  // pictures left out until they are ready
         bool fullRedraw = false;
     };
     const Stats& lastStats() const { return stats_; }
@@ -66,6 +75,7 @@ public:
 private:
     struct State;
     double scale_;
+    bool picturesWhenReady_ = false;
     std::unique_ptr<State> state_;
     std::vector<PixelRect> damage_;
     Stats stats_;

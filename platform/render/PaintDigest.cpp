@@ -103,6 +103,7 @@ void PaintDigest::drawLine(ui::Point from, ui::Point to, ui::Color color, double
 }
 
 void PaintDigest::addImage(const ui::Image& image) {
+    loadedPicture_ |= !image.empty() && !image.isFromBundle();
     digest_.add(image.contentId());
     digest_.add(image.empty() ? std::string_view(image.name()) : std::string_view());
     digest_.add(image.scale());

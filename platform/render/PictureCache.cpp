@@ -2,10 +2,15 @@
 
 #include <cairo.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "foundation/ProcessState.h"
+#include "foundation/RunLoop.h"
 #include "render/PixelWords.h"
 #include "render/ShrinkFilter.h"
 #include "ui/Image.h"
@@ -25,10 +30,8 @@ size_t surfaceBytes(cairo_surface_t* s) {
 
 // The picture's straight RGBA pixels as cairo's premultiplied native-endian ARGB; an opaque
 // picture's as RGB (the same words), which cairo copies where it would blend.
-cairo_surface_t* premultiplied(const ui::Image& image) {
-    const int w = image.pixelWidth(), h = image.pixelHeight();
-    const auto& rgba = image.rgba();
-    const bool opaque = allOpaque(rgba.data(), static_cast<size_t>(w) * static_cast<size_t>(h));
+cairo_surface_t* premultiplied(const uint8_t* rgba, int w, int h) {
+    const bool opaque = allOpaque(rgba, static_cast<size_t>(w) * static_cast<size_t>(h));
     cairo_surface_t* surface = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -38,7 +41,7 @@ cairo_surface_t* premultiplied(const ui::Image& image) {
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* from = rgba.data() + static_cast<size_t>(y) * w * 4;
+        const uint8_t* from = rgba + static_cast<size_t>(y) * w * 4;
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         if (opaque) opaqueRow(from, row, static_cast<size_t>(w));
         else premultiplyRow(from, row, static_cast<size_t>(w));
@@ -47,7 +50,84 @@ cairo_surface_t* premultiplied(const ui::Image& image) {
     return surface;
 }
 
-void forgetRetired(uint64_t contentId) { PictureCache::shared().forget(contentId); }
+// Where a scaled copy's pixels come from and go: its size, the fraction of a pixel its origin
+// sits at, and the scale, from its key (1/64 pixels).
+struct CopyShape {
+    double width, height, phaseX, phaseY, scaleX, scaleY;
+    int w, h;
+};
+
+// The picture (straight RGBA, pictureW × pictureH) shrunk as the shape says: with the painter's
+// filter, cairo's GOOD, where that filters (from the RGBA itself for an opaque picture), with
+// cairo where it blends. source: the picture's premultiplied pixels when kept (nullptr: made
+// here for the copy and not kept).
+cairo_surface_t* shrunk(const uint8_t* rgba, int pictureW, int pictureH, const CopyShape& c, cairo_surface_t* source) {
+    const int w = c.w, h = c.h;
+    const bool filtered = ShrinkFilter::applies(c.scaleX, c.scaleY, c.phaseX, c.phaseY);
+    if (!source && filtered && allOpaque(rgba, static_cast<size_t>(pictureW) * static_cast<size_t>(pictureH))) {
+        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(copy);
+            return nullptr;
+        }
+        cairo_surface_flush(copy);
+        ShrinkFilter::runOpaqueRGBA(rgba, pictureW, pictureH, c.scaleX, c.scaleY, c.phaseX, c.phaseY,
+                                    reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(copy)),
+                                    static_cast<size_t>(cairo_image_surface_get_stride(copy)) / 4, w, h);
+        cairo_surface_mark_dirty(copy);
+        return copy;
+    }
+    if (source) cairo_surface_reference(source);
+    else source = premultiplied(rgba, pictureW, pictureH);
+    if (!source) return nullptr;
+    // An opaque picture's copy is opaque everywhere (its edges extend): RGB too.
+    cairo_surface_t* copy = cairo_image_surface_create(cairo_image_surface_get_format(source), w, h);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        cairo_surface_destroy(source);
+        return nullptr;
+    }
+    cairo_surface_flush(source);
+    cairo_surface_flush(copy);
+    if (filtered) {
+        ShrinkFilter::run(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(source)),
+                          static_cast<size_t>(cairo_image_surface_get_stride(source)) / 4, pictureW, pictureH,
+                          cairo_image_surface_get_format(source) == CAIRO_FORMAT_RGB24, c.scaleX, c.scaleY, c.phaseX, c.phaseY,
+                          reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(copy)),
+                          static_cast<size_t>(cairo_image_surface_get_stride(copy)) / 4, w, h);
+    } else {
+        cairo_t* cr = cairo_create(copy);
+        cairo_translate(cr, c.phaseX, c.phaseY);
+        cairo_scale(cr, c.scaleX, c.scaleY);
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_t* pattern = cairo_get_source(cr);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        // As the painter draws: edge pixels extend, so that the edges do not fade into transparency.
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(copy);
+    }
+    cairo_surface_destroy(source);
+    cairo_surface_mark_dirty(copy);
+    return copy;
+}
+
+// Every cache, told of each picture that changes or goes.
+std::mutex& cachesMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::vector<PictureCache*>& caches() {
+    static auto* all = new std::vector<PictureCache*>;
+    return *all;
+}
+
+void forgetRetired(uint64_t contentId) {
+    std::lock_guard lock(cachesMutex());
+    for (PictureCache* cache : caches()) cache->forget(contentId);
+}
 
 }  // namespace
 
@@ -55,7 +135,6 @@ PictureCache& PictureCache::shared() {
     // Never destroyed: pictures dropped while the process exits still tell it.
     static PictureCache* cache = [] {
         auto* made = new PictureCache(kDefaultPreparedBytes, kDefaultScaledBytes);
-        ui::Image::setRetiredContentObserver(&forgetRetired);
         fnd::ProcessState::addResetHook([made] {
             made->clear();
             made->setLimits(kDefaultPreparedBytes, kDefaultScaledBytes);
@@ -65,9 +144,25 @@ PictureCache& PictureCache::shared() {
     return *cache;
 }
 
-PictureCache::PictureCache(size_t preparedBytes, size_t scaledBytes) : preparedLimit_(preparedBytes), scaledLimit_(scaledBytes) {}
+PictureCache::PictureCache(size_t preparedBytes, size_t scaledBytes) : preparedLimit_(preparedBytes), scaledLimit_(scaledBytes) {
+    std::lock_guard lock(cachesMutex());
+    caches().push_back(this);
+    ui::Image::setRetiredContentObserver(&forgetRetired);
+}
 
-PictureCache::~PictureCache() { clear(); }
+PictureCache::~PictureCache() {
+    {
+        std::lock_guard lock(cachesMutex());
+        std::erase(caches(), this);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    jobsChanged_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    clear();
+}
 
 void PictureCache::setLimits(size_t preparedBytes, size_t scaledBytes) {
     std::lock_guard lock(mutex_);
@@ -88,7 +183,7 @@ bool PictureCache::takesScaledCopy(const ui::Image& image, const Placement& p) {
     return image.pixelWidth() * p.scaleX >= 1 && image.pixelHeight() * p.scaleY >= 1;
 }
 
-void* PictureCache::prepared(const ui::Image& image) {
+void* PictureCache::prepared(const ui::Image& image, Later* later) {
     if (image.empty()) return nullptr;
     const uint64_t content = image.contentId();
     {
@@ -97,14 +192,32 @@ void* PictureCache::prepared(const ui::Image& image) {
             preparedUse_.splice(preparedUse_.begin(), preparedUse_, it->second.preparedUse);
             return cairo_surface_reference(surf(it->second.surface));
         }
+        if (later) {
+            const size_t bytes = static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight()) * 4;
+            later->job = jobFor(image, ScaledKey{content, -1, -1, 0, 0}, bytes, preparedLimit_, *later);
+            if (later->job) return nullptr;
+        }
     }
-    cairo_surface_t* surface = premultiplied(image);
+    cairo_surface_t* surface = premultiplied(image.rgba().data(), image.pixelWidth(), image.pixelHeight());
     if (!surface) return nullptr;
     std::lock_guard lock(mutex_);
     return keepPrepared(content, surface, surfaceBytes(surface));
 }
 
-void* PictureCache::scaled(const ui::Image& image, const Placement& p, int* copyX, int* copyY) {
+namespace {
+
+CopyShape shapeOf(int64_t keyWidth, int64_t keyHeight, int keyPhaseX, int keyPhaseY, int pictureW, int pictureH) {
+    CopyShape c{};
+    c.width = static_cast<double>(keyWidth) / kSteps, c.height = static_cast<double>(keyHeight) / kSteps;
+    c.phaseX = keyPhaseX / kSteps, c.phaseY = keyPhaseY / kSteps;
+    c.scaleX = c.width / pictureW, c.scaleY = c.height / pictureH;
+    c.w = static_cast<int>(std::ceil(c.phaseX + c.width)), c.h = static_cast<int>(std::ceil(c.phaseY + c.height));
+    return c;
+}
+
+}  // namespace
+
+void* PictureCache::scaled(const ui::Image& image, const Placement& p, int* copyX, int* copyY, Later* later) {
     // The copy's pixel grid is the device's: its origin the whole pixel at or left of (above) the
     // picture's, the picture drawn into it from the fraction of a pixel past that.
     const double x = std::round(p.originX * kSteps) / kSteps, y = std::round(p.originY * kSteps) / kSteps;
@@ -116,78 +229,98 @@ void* PictureCache::scaled(const ui::Image& image, const Placement& p, int* copy
     key.height = std::llround(image.pixelHeight() * p.scaleY * kSteps);
     key.phaseX = static_cast<int>(std::lround((x - *copyX) * kSteps));
     key.phaseY = static_cast<int>(std::lround((y - *copyY) * kSteps));
+    const CopyShape shape = shapeOf(key.width, key.height, key.phaseX, key.phaseY, image.pixelWidth(), image.pixelHeight());
+    // The prepared pixels serve when kept (the picture is also drawn at its own size); otherwise
+    // they are made for the copy and not kept: the copy is what the next frames draw.
+    cairo_surface_t* source = nullptr;
     {
         std::lock_guard lock(mutex_);
         if (auto it = scaled_.find(key); it != scaled_.end()) {
             scaledUse_.splice(scaledUse_.begin(), scaledUse_, it->second.scaledUse);
             return cairo_surface_reference(surf(it->second.surface));
         }
-    }
-    const double width = static_cast<double>(key.width) / kSteps, height = static_cast<double>(key.height) / kSteps;
-    const double phaseX = key.phaseX / kSteps, phaseY = key.phaseY / kSteps;
-    const double scaleX = width / image.pixelWidth(), scaleY = height / image.pixelHeight();
-    const int w = static_cast<int>(std::ceil(phaseX + width)), h = static_cast<int>(std::ceil(phaseY + height));
-    // cairo's filter where it filters; where it blends, cairo itself.
-    const bool filtered = ShrinkFilter::applies(scaleX, scaleY, phaseX, phaseY);
-    auto made = [&](cairo_surface_t* copy) {
-        cairo_surface_mark_dirty(copy);
-        std::lock_guard lock(mutex_);
-        return keepScaled(key, copy, surfaceBytes(copy));
-    };
-    // The prepared pixels serve when kept (the picture is also drawn at its own size); otherwise
-    // they are made for the copy and not kept: the copy is what the next frames draw. An opaque
-    // picture filtered needs none: the filter reads its RGBA.
-    cairo_surface_t* source = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        if (auto it = prepared_.find(key.content); it != prepared_.end()) source = cairo_surface_reference(surf(it->second.surface));
-    }
-    const auto& rgba = image.rgba();
-    if (!source && filtered && allOpaque(rgba.data(), static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight()))) {
-        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(copy);
-            return nullptr;
+        if (later) {
+            later->job = jobFor(image, key, static_cast<size_t>(shape.w) * static_cast<size_t>(shape.h) * 4, scaledLimit_, *later);
+            if (later->job) return nullptr;
         }
-        cairo_surface_flush(copy);
-        ShrinkFilter::runOpaqueRGBA(rgba.data(), image.pixelWidth(), image.pixelHeight(), scaleX, scaleY, phaseX, phaseY,
-                                    reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(copy)),
-                                    static_cast<size_t>(cairo_image_surface_get_stride(copy)) / 4, w, h);
-        return made(copy);
+        if (auto it = prepared_.find(key.content); it != prepared_.end()) source = surf(it->second.surface);
+        if (source) cairo_surface_reference(source);
     }
-    if (!source) source = premultiplied(image);
-    if (!source) return nullptr;
-    // An opaque picture's copy is opaque everywhere (its edges extend): RGB too.
-    cairo_surface_t* copy = cairo_image_surface_create(cairo_image_surface_get_format(source), w, h);
-    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(copy);
-        cairo_surface_destroy(source);
-        return nullptr;
+    cairo_surface_t* copy = shrunk(image.rgba().data(), image.pixelWidth(), image.pixelHeight(), shape, source);
+    if (source) cairo_surface_destroy(source);
+    if (!copy) return nullptr;
+    std::lock_guard lock(mutex_);
+    return keepScaled(key, copy, surfaceBytes(copy));
+}
+
+uint64_t PictureCache::jobFor(const ui::Image& image, const ScaledKey& key, size_t bytes, size_t limit, const Later& later) {
+    if (auto it = jobOf_.find(key); it != jobOf_.end()) return it->second;
+    if (!later.mayStart || image.isFromBundle() || bytes > limit ||
+        static_cast<int64_t>(image.pixelWidth()) * image.pixelHeight() < kLaterPixels)
+        return 0;
+    const uint64_t id = ++nextJob_;
+    jobs_.emplace(id, Job{key, image.rgba().data(), image.pixelWidth(), image.pixelHeight(), fnd::RunLoop::mainPtr()});
+    jobOf_.emplace(key, id);
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    jobsChanged_.notify_all();
+    return id;
+}
+
+void PictureCache::work() {
+    // Behind the drawing thread: a picture made ahead gives way to the frames.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    std::unique_lock lock(mutex_);
+    while (true) {
+        jobsChanged_.wait(lock, [this] { return stopping_ || (!jobs_.empty() && readingContent_ == 0); });
+        if (stopping_) return;
+        const uint64_t id = jobs_.begin()->first;
+        const Job job = jobs_.begin()->second;
+        readingContent_ = job.key.content;
+        lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
+        cairo_surface_t* made = job.key.width < 0 ? premultiplied(job.rgba, job.width, job.height)
+                                                  : shrunk(job.rgba, job.width, job.height,
+                                                           shapeOf(job.key.width, job.key.height, job.key.phaseX, job.key.phaseY,
+                                                                   job.width, job.height),
+                                                           nullptr);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        lock.lock();
+        readingContent_ = 0;
+        workerMs_ += ms;
+        // Gone meanwhile (the picture changed or went, or everything was dropped): not kept.
+        if (auto it = jobs_.find(id); it != jobs_.end()) {
+            jobs_.erase(it);
+            jobOf_.erase(job.key);
+            if (made) {
+                void* kept = job.key.width < 0 ? keepPrepared(job.key.content, made, surfaceBytes(made))
+                                               : keepScaled(job.key, made, surfaceBytes(made));
+                made = static_cast<cairo_surface_t*>(kept);
+            }
+        }
+        if (made) cairo_surface_destroy(made);
+        jobsChanged_.notify_all();
+        // The window draws the picture's place again.
+        if (auto loop = job.loop.lock()) {
+            lock.unlock();
+            loop->post([] {});
+            lock.lock();
+        }
     }
-    cairo_surface_flush(source);
-    cairo_surface_flush(copy);
-    if (filtered) {
-        ShrinkFilter::run(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(source)),
-                          static_cast<size_t>(cairo_image_surface_get_stride(source)) / 4, image.pixelWidth(), image.pixelHeight(),
-                          cairo_image_surface_get_format(source) == CAIRO_FORMAT_RGB24, scaleX, scaleY, phaseX, phaseY,
-                          reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(copy)),
-                          static_cast<size_t>(cairo_image_surface_get_stride(copy)) / 4, w, h);
-    } else {
-        cairo_t* cr = cairo_create(copy);
-        cairo_translate(cr, phaseX, phaseY);
-        cairo_scale(cr, scaleX, scaleY);
-        cairo_set_source_surface(cr, source, 0, 0);
-        cairo_pattern_t* pattern = cairo_get_source(cr);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-        // As the painter draws: edge pixels extend, so that the edges do not fade into transparency.
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(copy);
-    }
-    cairo_surface_destroy(source);
-    return made(copy);
+}
+
+bool PictureCache::preparing(uint64_t job) const {
+    std::lock_guard lock(mutex_);
+    return jobs_.count(job) > 0;
+}
+
+bool PictureCache::waitUntilIdle(std::chrono::steady_clock::time_point deadline) const {
+    std::unique_lock lock(mutex_);
+    return jobsChanged_.wait_until(lock, deadline, [this] { return jobs_.empty(); });
+}
+
+double PictureCache::workerMs() const {
+    std::lock_guard lock(mutex_);
+    return workerMs_;
 }
 
 void* PictureCache::keepPrepared(uint64_t content, void* surface, size_t bytes) {
@@ -253,7 +386,15 @@ PictureCache::Usage PictureCache::usage() const {
 void PictureCache::forget(uint64_t contentId) {
     std::vector<void*> dropped;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        // Its jobs go; a job reading its pixels finishes reading first.
+        for (auto it = jobOf_.lower_bound(ScaledKey{contentId, INT64_MIN, INT64_MIN, INT32_MIN, INT32_MIN});
+             it != jobOf_.end() && it->first.content == contentId;) {
+            jobs_.erase(it->second);
+            it = jobOf_.erase(it);
+        }
+        jobsChanged_.notify_all();
+        jobsChanged_.wait(lock, [&] { return readingContent_ != contentId; });
         if (auto it = prepared_.find(contentId); it != prepared_.end()) {
             preparedBytes_ -= it->second.bytes;
             preparedUse_.erase(it->second.preparedUse);
@@ -273,6 +414,9 @@ void PictureCache::forget(uint64_t contentId) {
 
 void PictureCache::clear() {
     std::lock_guard lock(mutex_);
+    jobs_.clear();
+    jobOf_.clear();
+    jobsChanged_.notify_all();
     for (auto& [content, entry] : prepared_) release(entry);
     for (auto& [key, entry] : scaled_) release(entry);
     prepared_.clear();

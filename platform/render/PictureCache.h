@@ -1,11 +1,19 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
+
+namespace fnd {
+class RunLoop;
+}  // namespace fnd
 
 namespace ui {
 class Image;
@@ -27,6 +35,14 @@ namespace render {
 // picture's contentId(), so a picture whose pixels changed is never drawn from an entry of its
 // old pixels, and they go as soon as the picture changes or goes (ui::Image tells the cache).
 //
+// Pictures made ahead: a draw that can go without a picture this once (the window's renderer,
+// which draws its place again when it is ready) passes a Later. When nothing is kept for the
+// picture, the cache's worker thread makes it and the draw is answered nullptr with the job to
+// wait for, instead of making it within the frame. Only pictures worth it are made so: one the app
+// loaded or was handed (not the bundle's icons), of at least kLaterPixels, whose result will be
+// kept. The worker reads the picture's pixels while the picture lives unchanged: a picture that
+// changes or goes first waits for the worker to finish reading it (ui::Image tells the cache
+// before).
 class PictureCache {
 public:
     // The bounds weigh the time a frame saves against the app's memory, which holds the decoded
@@ -59,25 +75,42 @@ public:
     // larger, one way smaller, the area by more than 1/256) to at least a pixel each way.
     static bool takesScaledCopy(const ui::Image& image, const Placement& placement);
 
+    // A draw that may go without the picture: mayStart lets it start the work (else it waits only
+    // for work under way: a place that showed a picture on the last frame, a video's next frame,
+    // is drawn at once); job is set when the answer is nullptr because the picture is being made.
+    struct Later {
+        bool mayStart = false;
+        uint64_t job = 0;
+    };
+    static constexpr int64_t kLaterPixels = 256 * 256;
+
     // The picture's premultiplied pixels (a cairo image surface of its pixel size); nullptr for
     // an empty picture or when cairo cannot make the surface.
-    void* prepared(const ui::Image& image);
+    void* prepared(const ui::Image& image, Later* later = nullptr);
     // The picture scaled as the placement places it (takesScaledCopy() must hold): a surface to
     // paint at whole device pixels (copyX, copyY), without scaling.
-    void* scaled(const ui::Image& image, const Placement& placement, int* copyX, int* copyY);
+    void* scaled(const ui::Image& image, const Placement& placement, int* copyX, int* copyY, Later* later = nullptr);
+    // Whether that job still waits or runs (false once its picture is kept, or was dropped).
+    bool preparing(uint64_t job) const;
+    // Waits until no job waits or runs, or the deadline passes: true when none does.
+    bool waitUntilIdle(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max()) const;
+    // The worker's time spent making pictures, in all (ms).
+    double workerMs() const;
 
     struct Usage {
         size_t preparedBytes = 0, scaledBytes = 0;
         size_t preparedEntries = 0, scaledEntries = 0;
     };
     Usage usage() const;
-    // Drops every entry made from that content.
+    // Drops every entry made from that content (waiting for the worker to stop reading it).
     void forget(uint64_t contentId);
+    // Drops every entry and every job not yet started.
     void clear();
 
 private:
     // A scaled copy: the picture's content, its size on the device and the fraction of a pixel
-    // its origin sits at, in 1/64 pixels (one filter: cairo's GOOD).
+    // its origin sits at, in 1/64 pixels (one filter: cairo's GOOD). A job's key with width -1
+    // stands for the prepared pixels.
     struct ScaledKey {
         uint64_t content = 0;
         int64_t width = 0, height = 0;
@@ -91,13 +124,34 @@ private:
         std::list<ScaledKey>::iterator scaledUse;
     };
 
+    // What the worker makes: the picture's pixels (alive and unchanged while the job is known,
+    // see forget()), and the loop to wake when it is done.
+    struct Job {
+        ScaledKey key;
+        const uint8_t* rgba = nullptr;
+        int width = 0, height = 0;
+        std::weak_ptr<fnd::RunLoop> loop;
+    };
+
     void* keepPrepared(uint64_t content, void* surface, size_t bytes);
     void* keepScaled(const ScaledKey& key, void* surface, size_t bytes);
     void trimPrepared();
     void trimScaled();
     static void release(Entry& entry);
+    // Whether a draw of this picture may wait for a job, and the job it waits for (started when
+    // it may start one); 0 when the draw makes the picture itself. Under the lock.
+    uint64_t jobFor(const ui::Image& image, const ScaledKey& key, size_t bytes, size_t limit, const Later& later);
+    void work();
 
     mutable std::mutex mutex_;
+    mutable std::condition_variable jobsChanged_;
+    std::map<uint64_t, Job> jobs_;  // waiting and running, in the order asked
+    std::map<ScaledKey, uint64_t> jobOf_;
+    uint64_t nextJob_ = 0;
+    uint64_t readingContent_ = 0;  // the picture the running job reads
+    double workerMs_ = 0;
+    bool stopping_ = false;
+    std::thread worker_;
     size_t preparedLimit_, scaledLimit_;
     size_t preparedBytes_ = 0, scaledBytes_ = 0;
     std::unordered_map<uint64_t, Entry> prepared_;

@@ -222,9 +222,24 @@ Image::Pixel Image::pixel(int x, int y) const {
 
 bool Image::swapRGBA(std::vector<uint8_t>& rgba) {
     if (rgba.size() != pixels_.size()) return false;
-    pixels_.swap(rgba);
     version_.retire();
+    pixels_.swap(rgba);
     return true;
+}
+
+Image& Image::operator=(const Image& other) {
+    if (this == &other) return *this;
+    version_.retire();
+    width_ = other.width_;
+    height_ = other.height_;
+    scale_ = other.scale_;
+    orientation_ = other.orientation_;
+    pixels_ = other.pixels_;
+    name_ = other.name_;
+    fromBundle_ = other.fromBundle_;
+    resizable_ = other.resizable_;
+    capInsets_ = other.capInsets_;
+    return *this;
 }
 
 namespace {

@@ -32,6 +32,10 @@ public:
     // A picture of those pixels (straight RGBA, width × height × 4 bytes; anything else gives an
     // empty picture), shown Up.
     Image(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale = 1);
+    Image(const Image&) = default;
+    // Retires this picture's content before its pixels are replaced (no move: a moved-from picture
+    // would keep an id for pixels it no longer has).
+    Image& operator=(const Image& other);
 
     // A JPEG, PNG or GIF (its first frame) from bytes (media::ImageDecoder); nullptr for any other
     // data, a damaged picture or one too large (more than 64 megapixels), with the reason in error
@@ -92,9 +96,10 @@ public:
     // place (setPixel, swapRGBA, fill, draw, setOrientation), had it. A copy gets its own. A
     // renderer that keeps what it drew compares it to tell whether the picture changed.
     uint64_t contentId() const;
-    // Told (on the thread that changed or dropped the picture) each time a contentId() stops
-    // naming any picture: what was kept for it (a renderer's prepared pixels) can go. One observer
-    // for the process; nullptr for none.
+    // Told (on the thread that changes or drops the picture) each time a contentId() stops
+    // naming any picture, before its pixels change or go: what was kept for it (a renderer's
+    // prepared pixels) can go, and a reader of those pixels elsewhere (a renderer's worker) can
+    // finish first. One observer for the process; nullptr for none.
     using RetiredContentObserver = void (*)(uint64_t contentId);
     static void setRetiredContentObserver(RetiredContentObserver observer);
     void setName(std::string name) { name_ = std::move(name); }

@@ -9,6 +9,7 @@
 #include "ZarvTest.h"
 #include "render/CairoPainter.h"
 #include "render/FrameRenderer.h"
+#include "render/PictureCache.h"
 #include "render/Renderer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -176,6 +177,45 @@ TEST_F(FrameRendererTest, EachFrameEqualsAFullDrawingAfterEveryKindOfChange) {
         frames.update(*window);
         EXPECT_EQ(differingPixels(), 0) << step.what;
     }
+}
+
+TEST_F(FrameRendererTest, APhotoIsDrawnOnceReadyAndAPlaceThatShowedOneDrawsTheNextAtOnce) {
+    auto photo = [](int seed) {
+        std::vector<uint8_t> rgba(600 * 480 * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            rgba[i] = static_cast<uint8_t>(i / 7 + seed * 50), rgba[i + 1] = static_cast<uint8_t>(i / 2400), rgba[i + 2] = 90, rgba[i + 3] = 255;
+        return ui::Image::fromRGBA(600, 480, std::move(rgba));
+    };
+    // The device's pixel in the middle of the photo's place (the renderer's native ARGB word).
+    auto middle = [&] {
+        const uint8_t* row = frames.data() + static_cast<size_t>(160 * 2) * frames.stride();
+        uint32_t word = 0;
+        std::memcpy(&word, row + 95 * 2 * 4, 4);
+        return word;
+    };
+    frames.setPicturesWhenReady(true);
+    frames.update(*window);
+    ASSERT_EQ(differingPixels(), 0) << "small pictures are drawn at once";
+
+    auto view = std::make_shared<ui::ImageView>(Rect{20, 100, 150, 120});
+    view->setBackgroundColor(Color::hex(0x336699));
+    view->setImage(photo(1));
+    page->addSubview(view);
+    frames.update(*window);
+    EXPECT_EQ(frames.lastStats().picturesLater, 1u);
+    EXPECT_EQ(middle(), 0xff336699u) << "its place shows what lies under it, no other picture";
+
+    ASSERT_TRUE(render::PictureCache::shared().waitUntilIdle());
+    EXPECT_FALSE(frames.update(*window).empty());
+    EXPECT_NE(middle(), 0xff336699u);
+    EXPECT_EQ(differingPixels(), 0);
+    EXPECT_TRUE(frames.update(*window).empty()) << "drawn once";
+
+    // The next picture of the same place (a video's next frame) is drawn in the frame that shows it.
+    view->setImage(photo(2));
+    frames.update(*window);
+    EXPECT_EQ(frames.lastStats().picturesLater, 0u);
+    EXPECT_EQ(differingPixels(), 0);
 }
 
 TEST_F(FrameRendererTest, AScrollMovesTheLayerAndDrawsOnlyWhatComesInAndWhatLiesAbove) {

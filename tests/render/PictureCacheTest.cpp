@@ -224,6 +224,132 @@ TEST_F(PictureCacheTest, KeepsUnderItsBoundsDropsTheLeastRecentlyDrawnFirstAndFo
 }
 
 
+// The bytes of a cairo image surface (its rows, without their padding).
+std::vector<uint8_t> bytesOf(void* pointer) {
+    auto* surface = static_cast<cairo_surface_t*>(pointer);
+    cairo_surface_flush(surface);
+    const int h = cairo_image_surface_get_height(surface), stride = cairo_image_surface_get_stride(surface);
+    const int row = cairo_image_surface_get_width(surface) * 4;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<uint8_t> out;
+    for (int y = 0; y < h; ++y) out.insert(out.end(), data + static_cast<size_t>(y) * stride, data + static_cast<size_t>(y) * stride + row);
+    return out;
+}
+
+TEST_F(PictureCacheTest, APictureMadeAheadOnTheWorkerIsWhatTheDrawWouldHaveMade) {
+    struct Case {
+        const char* what;
+        ui::ImagePtr image;
+        render::PictureCache::Placement place;  // scale 1: the prepared pixels
+    };
+    const std::vector<Case> cases = {
+        {"an opaque photo shrunk", pattern(600, 400, 1, false), {10.25, 3.5, 0.3, 0.3}},
+        {"a translucent picture shrunk", pattern(600, 400, 2), {0, 0, 0.5, 0.45}},
+        {"a photo shrunk by less than a quarter", pattern(600, 400, 3, false), {1, 1, 0.9, 0.9}},
+        {"a translucent picture at its own size", pattern(400, 300, 4), {0, 0, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache.clear();
+        const bool copy = render::PictureCache::takesScaledCopy(*c.image, c.place);
+        auto draw = [&](render::PictureCache& from, render::PictureCache::Later* later) {
+            int x = 0, y = 0;
+            return copy ? from.scaled(*c.image, c.place, &x, &y, later) : from.prepared(*c.image, later);
+        };
+        render::PictureCache::Later later{true};
+        EXPECT_EQ(draw(cache, &later), nullptr);
+        ASSERT_NE(later.job, 0u);
+        ASSERT_TRUE(cache.waitUntilIdle());
+        EXPECT_FALSE(cache.preparing(later.job));
+        const auto usage = cache.usage();
+        EXPECT_EQ(copy ? usage.scaledEntries : usage.preparedEntries, 1u);
+
+        // Drawn from what the worker made; the same bytes as a draw that makes it itself.
+        void* ahead = draw(cache, nullptr);
+        render::PictureCache elsewhere(render::PictureCache::kDefaultPreparedBytes, render::PictureCache::kDefaultScaledBytes);
+        void* made = draw(elsewhere, nullptr);
+        ASSERT_TRUE(ahead && made);
+        EXPECT_EQ(cairo_image_surface_get_format(static_cast<cairo_surface_t*>(ahead)),
+                  cairo_image_surface_get_format(static_cast<cairo_surface_t*>(made)));
+        EXPECT_EQ(bytesOf(ahead), bytesOf(made));
+        EXPECT_EQ(cache.usage().scaledEntries + cache.usage().preparedEntries, 1u) << "nothing made twice";
+        cairo_surface_destroy(static_cast<cairo_surface_t*>(ahead));
+        cairo_surface_destroy(static_cast<cairo_surface_t*>(made));
+    }
+}
+
+TEST_F(PictureCacheTest, ADrawMakesAtOnceWhatIsNotWorthWaitingForOrMayNotBeStarted) {
+    const render::PictureCache::Placement half{0, 0, 0.5, 0.5};
+    struct Case {
+        const char* what;
+        ui::ImagePtr image;
+        bool mayStart;
+    };
+    auto bundled = ui::Image::named("错过提示头图");
+    ASSERT_TRUE(bundled && bundled->isFromBundle());
+    const std::vector<Case> cases = {
+        {"a picture of the bundle", bundled, true},
+        {"a small picture", pattern(200, 150, 6), true},
+        {"a place that showed a picture on the last frame", pattern(600, 400, 7), false},
+        {"a picture whose copy would not be kept", pattern(3000, 3000, 8, false), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache.clear();
+        render::PictureCache::Later later{c.mayStart};
+        int x = 0, y = 0;
+        void* surface = cache.scaled(*c.image, half, &x, &y, &later);
+        EXPECT_EQ(later.job, 0u);
+        ASSERT_NE(surface, nullptr);
+        cairo_surface_destroy(static_cast<cairo_surface_t*>(surface));
+    }
+
+    // A draw that may not start the work still waits for work under way.
+    cache.clear();
+    auto photo = pattern(600, 400, 9, false);
+    render::PictureCache::Later starts{true};
+    int x = 0, y = 0;
+    ASSERT_EQ(cache.scaled(*photo, half, &x, &y, &starts), nullptr);
+    render::PictureCache::Later waits{false};
+    void* surface = cache.scaled(*photo, half, &x, &y, &waits);
+    // Either it waits for that job, or the job was done and its copy is drawn.
+    if (surface) {
+        EXPECT_EQ(waits.job, 0u);
+        cairo_surface_destroy(static_cast<cairo_surface_t*>(surface));
+    } else {
+        EXPECT_EQ(waits.job, starts.job);
+    }
+    ASSERT_TRUE(cache.waitUntilIdle());
+    EXPECT_EQ(cache.usage().scaledEntries, 1u);
+}
+
+TEST_F(PictureCacheTest, APictureThatGoesOrChangesWhileItIsMadeAheadLeavesNothingOfItsOldPixels) {
+    const render::PictureCache::Placement half{0, 0, 0.5, 0.5};
+    // Many times, so that the worker is caught reading the picture at the moment it goes: the
+    // picture waits for the read to end (the sanitizers would see a read of freed pixels).
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        cache.clear();
+        auto gone = pattern(600, 400, round, false);
+        auto refilled = pattern(600, 400, round + 1, false);
+        render::PictureCache::Later a{true}, b{true};
+        int x = 0, y = 0;
+        ASSERT_EQ(cache.scaled(*gone, half, &x, &y, &a), nullptr);
+        ASSERT_EQ(cache.scaled(*refilled, half, &x, &y, &b), nullptr);
+        gone.reset();
+        std::vector<uint8_t> blue = solid(600, 400, {20, 20, 230, 255})->rgba();
+        refilled->swapRGBA(blue);
+        ASSERT_TRUE(cache.waitUntilIdle());
+        EXPECT_FALSE(cache.preparing(a.job));
+        EXPECT_EQ(cache.usage().scaledEntries, 0u);
+        // The refilled picture is drawn with its new pixels.
+        Canvas canvas(300, 200, 1);
+        render::CairoPainter painter(canvas.cr);
+        painter.drawImage(*refilled, {0, 0, 300, 200}, ui::ContentMode::ScaleToFill);
+        EXPECT_EQ(canvas.at(150, 100), 0xff1414e6u);
+    }
+}
+
 // Every alpha with every channel value becomes cairo's premultiplied word, rounded to the nearest;
 // a row is opaque only when every pixel of it is, wherever the one translucent pixel stands.
 TEST(PixelWordsTest, RowsOfStraightRGBABecomePremultipliedWords) {

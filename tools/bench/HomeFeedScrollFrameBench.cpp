@@ -41,9 +41,8 @@ int main() {
     });
 
     const FrameFigures k = frameFigures(times.redrawn), r = frameFigures(times.whole), u = frameFigures(unchanged);
-    const double floor = frameFloorMs(timer.width(), timer.height());
+    const double floor = measureFloor(timer);
     std::printf("home feed scrolled at scale 2 (%zu frames of %d x %d pixels)\n", k.frames, timer.width(), timer.height());
-    std::printf("  floor, copying one whole frame's pixels: %.3f ms\n", floor);
     auto line = [floor](const char* what, const FrameFigures& f) {
         std::printf("  %-27s median %6.2f ms (%5.1f x floor), 99th percentile %6.2f ms (%5.1f x floor), %.0f%% of frames over 16.7 ms\n",
                     what, f.median, f.median / floor, f.p99, f.p99 / floor, f.over);

@@ -22,6 +22,7 @@
 
 #include "AppDelegateFactory.h"
 #include "DemoServer.h"
+#include "DrawingCore.h"
 #include "FrameFloor.h"
 #include "Reply.h"
 #include "RunFolder.h"
@@ -35,6 +36,7 @@
 #include "foundation/Sandbox.h"
 #include "foundation/UserDefaults.h"
 #include "render/FrameRenderer.h"
+#include "render/PictureCache.h"
 #include "render/Renderer.h"
 #include "ui/Application.h"
 #include "ui/Image.h"
@@ -74,23 +76,37 @@ struct FrameTimes {
     std::vector<double> whole;    // render::Renderer::renderWindow, the whole frame
     int64_t drawnPixels = 0, screenPixels = 0;
     size_t unchanged = 0;  // frames in which nothing changed (left out of the figures)
+    size_t picturesLater = 0;    // pictures the redrawn frames left out until they were ready
+    std::vector<double> worker;  // the picture cache's worker after a frame that left some out (ms)
 };
 
 // Draws a window's frames both ways and times them.
 class FrameTimer {
 public:
-    FrameTimer() : frames_(2), whole_(2) {}
+    FrameTimer() : frames_(2), whole_(2) { frames_.setPicturesWhenReady(true); }
 
     // Brings the kept picture up to date without timing it (before the first timed frame, or after
     // untimed settling).
-    void catchUp(ui::Window& window) { frames_.update(window); }
+    void catchUp(ui::Window& window) {
+        core_.keep();
+        frames_.update(window);
+    }
 
     // One frame: timed redrawing what changed, then timed drawing it whole. A frame in which
-    // nothing changed is counted but not timed into the figures when skipUnchanged.
+    // nothing changed is counted but not timed into the figures when skipUnchanged. The pictures
+    // the frame left out are made by the picture cache's worker before the frame is drawn whole
+    // (which would otherwise make them itself), as another core would while the frame shows; the
+    // worker's time after each frame is kept apart.
     void frame(ui::Window& window, FrameTimes& into, bool skipUnchanged = false) {
+        core_.keep();
+        auto& pictures = render::PictureCache::shared();
+        const double workedBefore = pictures.workerMs();
         const auto start = std::chrono::steady_clock::now();
         frames_.update(window);
         const double redrawn = msSince(start);
+        into.picturesLater += frames_.lastStats().picturesLater;
+        pictures.waitUntilIdle();
+        if (const double worked = pictures.workerMs() - workedBefore; worked > 0) into.worker.push_back(worked);
         if (skipUnchanged && frames_.lastStats().drawnPixels == 0) {
             ++into.unchanged;
             return;
@@ -107,6 +123,7 @@ public:
     // Times an update on a screen that has not changed since the last frame: nothing should be
     // drawn (drewNothing says whether nothing was).
     double unchanged(ui::Window& window, bool* drewNothing) {
+        core_.keep();
         const auto start = std::chrono::steady_clock::now();
         frames_.update(window);
         const double ms = msSince(start);
@@ -116,11 +133,13 @@ public:
 
     int width() const { return frames_.width(); }
     int height() const { return frames_.height(); }
+    const DrawingCore& core() const { return core_; }
 
 private:
     static double msSince(std::chrono::steady_clock::time_point start) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    DrawingCore core_;
     render::FrameRenderer frames_;
     const render::Renderer whole_;
 };
@@ -138,6 +157,11 @@ inline bool reportFrames(const std::string& what, const FrameTimes& times, doubl
     };
     line("redrawing what changed (FrameRenderer):", r);
     line("drawn whole (Renderer):", w);
+    if (times.picturesLater > 0 && !times.worker.empty()) {
+        const FrameFigures k = frameFigures(times.worker);
+        std::printf("  %zu pictures left out until ready, made by the picture cache's worker after %zu frames: median %.2f ms, most %.2f ms\n",
+                    times.picturesLater, k.frames, k.median, *std::max_element(times.worker.begin(), times.worker.end()));
+    }
     if (times.screenPixels > 0)
         std::printf("  %.1f%% of the pixels drawn anew\n",
                     100.0 * static_cast<double>(times.drawnPixels) / static_cast<double>(times.screenPixels));
@@ -147,8 +171,14 @@ inline bool reportFrames(const std::string& what, const FrameTimes& times, doubl
     return met;
 }
 
-// Prints the floor of a run's frames.
-inline double measureFloor(int width, int height) {
+// Prints where the run's frames were drawn and their floor.
+inline double measureFloor(const FrameTimer& timer) {
+    const int width = timer.width(), height = timer.height();
+    if (timer.core().split())
+        std::printf("the drawing thread had a core to itself; the other threads (the demo server's, the app's background work) shared %d more\n",
+                    timer.core().otherCores());
+    else
+        std::printf("every thread (the drawing thread, the demo server's, the app's background work) shared one core\n");
     const double floor = frameFloorMs(width, height);
     std::printf("floor: copying one whole frame's pixels (%d x %d, %.1f MB) takes %.3f ms\n", width, height,
                 static_cast<double>(width) * height * 4 / (1024.0 * 1024.0), floor);

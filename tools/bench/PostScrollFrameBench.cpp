@@ -24,7 +24,7 @@ int main() {
     zarv::bench::FrameTimer timer;
     zarv::bench::FrameTimes times;
     const double went = zarv::bench::scrollFrames(app.window(), *scroll, 1e9, timer, times);
-    const double floor = zarv::bench::measureFloor(timer.width(), timer.height());
+    const double floor = zarv::bench::measureFloor(timer);
     const bool met = zarv::bench::reportFrames(
         "post page with pictures and replies scrolled " + std::to_string(static_cast<int>(went)) + " points down and back at scale 2",
         times, floor);

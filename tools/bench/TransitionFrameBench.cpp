@@ -143,7 +143,7 @@ int main() {
         transitionFrames(app, timer, tabs, std::string("to ") + tabName[i % 4] + " " + std::to_string(i / 4 + 1));
     }
 
-    const double floorMs = zarv::bench::measureFloor(timer.width(), timer.height());
+    const double floorMs = zarv::bench::measureFloor(timer);
     const std::string times = " (" + std::to_string(kRepeats) + " times)";
     bool met = report("push of the post page from the home feed and the pop back" + times, push, floorMs);
     met = report("the goods page's SKU sheet coming up and going" + times, sheet, floorMs) && met;

@@ -380,7 +380,7 @@ void PictureCache::release(Entry& entry) {
 
 PictureCache::Usage PictureCache::usage() const {
     std::lock_guard lock(mutex_);
-    return {preparedBytes_, scaledBytes_, prepared_.size(), scaled_.size()};
+    return {preparedBytes_, scaledBytes_, prepared_.size(), scaled_.size(), jobs_.size(), readingContent_ != 0};
 }
 
 void PictureCache::forget(uint64_t contentId) {

@@ -100,6 +100,8 @@ public:
     struct Usage {
         size_t preparedBytes = 0, scaledBytes = 0;
         size_t preparedEntries = 0, scaledEntries = 0;
+        size_t jobs = 0;       // waiting or running
+        bool working = false;  // the worker is making one
     };
     Usage usage() const;
     // Drops every entry made from that content (waiting for the worker to stop reading it).

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZarvTest.h"
@@ -325,17 +326,18 @@ TEST_F(PictureCacheTest, ADrawMakesAtOnceWhatIsNotWorthWaitingForOrMayNotBeStart
 
 TEST_F(PictureCacheTest, APictureThatGoesOrChangesWhileItIsMadeAheadLeavesNothingOfItsOldPixels) {
     const render::PictureCache::Placement half{0, 0, 0.5, 0.5};
-    // Many times, so that the worker is caught reading the picture at the moment it goes: the
-    // picture waits for the read to end (the sanitizers would see a read of freed pixels).
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         cache.clear();
-        auto gone = pattern(600, 400, round, false);
+        // The first goes while the worker reads it (a picture waits for the read to end: the
+        // sanitizers would see a read of freed pixels), the second changes while it waits.
+        auto gone = pattern(1600, 1200, round, false);
         auto refilled = pattern(600, 400, round + 1, false);
         render::PictureCache::Later a{true}, b{true};
         int x = 0, y = 0;
-        ASSERT_EQ(cache.scaled(*gone, half, &x, &y, &a), nullptr);
+        ASSERT_EQ(cache.scaled(*gone, {0, 0, 0.6, 0.6}, &x, &y, &a), nullptr);
         ASSERT_EQ(cache.scaled(*refilled, half, &x, &y, &b), nullptr);
+        while (!cache.usage().working && cache.preparing(a.job)) std::this_thread::yield();
         gone.reset();
         std::vector<uint8_t> blue = solid(600, 400, {20, 20, 230, 255})->rgba();
         refilled->swapRGBA(blue);

@@ -263,6 +263,8 @@ Size TextMeasurer::boundingSize(const std::string& text, const Font& font, Size 
     return measure(AttributedText(text), font, maxSize, options).size;
 }
 
+void TextMeasurer::prepareFont(const Font& font) { measure(AttributedText("中文Aa1"), font, {0, 0}); }
+
 double TextMeasurer::lineHeight(const Font& font) {
     auto layout = makeLayout(AttributedText("A"), font, Color::black(), -1, {});
     PangoRectangle logical;

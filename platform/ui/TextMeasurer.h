@@ -28,6 +28,9 @@ public:
 
     // The height of one line of the font.
     static double lineHeight(const Font& font);
+    // Makes the font ready for the first text laid out in it: finding the font's faces takes a
+    // millisecond or two, which would otherwise fall in the frame that first shows that size.
+    static void prepareFont(const Font& font);
     // The text as it shows on one line of the given width: cut at the end with "…" when it does
     // not fit (the phone's tail truncation), unchanged when it fits.
     static std::string truncatedTail(const std::string& text, const Font& font, double width);

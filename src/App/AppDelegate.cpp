@@ -27,6 +27,9 @@
 #include "foundation/UserDefaults.h"
 #include "services/PushService.h"
 #include "ui/Screen.h"
+#include "foundation/RunLoop.h"
+#include "ui/Font.h"
+#include "ui/TextMeasurer.h"
 
 namespace zarv {
 
@@ -43,6 +46,22 @@ std::shared_ptr<ui::NavigationController> AppDelegate::navigationController() co
 }
 
 AppDelegate::AppDelegate() { AppRoutes::fill(); }
+
+namespace {
+
+// The sizes of the app's texts made ready while the first screen waits for its answers, one a
+// turn of the run loop: the first page that shows a size then lays it out without finding its
+// faces first.
+void prepareTextSizes(size_t next = 0) {
+    constexpr double kSmallest = 9, kLargest = 21;
+    constexpr size_t kSizes = static_cast<size_t>(kLargest - kSmallest + 1);
+    if (next >= 2 * kSizes) return;
+    const double size = kSmallest + static_cast<double>(next % kSizes);
+    ui::TextMeasurer::prepareFont(next < kSizes ? ui::Font::systemFont(size) : ui::Font::boldSystemFont(size));
+    fnd::RunLoop::main().post([next] { prepareTextSizes(next + 1); });
+}
+
+}  // namespace
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Value& launchOptions) {
     auto defaults = env().defaults();
@@ -74,6 +93,7 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
     nav->setNavigationBarHidden(true);
     window_->setRootViewController(nav);
     window_->makeKeyAndVisible();
+    fnd::RunLoop::main().post([] { prepareTextSizes(); });
 
     env().chat()->changeUser();
     env().network()->versionUpdateInfoNotUpDateSuccess(nullptr, nullptr);

@@ -603,12 +603,10 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         }
         {
             CairoPainter painter(cr);
-            const size_t waited = later.size();
             if (picturesWhenReady_) painter.setPicturesLater(&later);
             const ui::Rect frame = window.frame();
             cairo_translate(cr, -frame.x(), -frame.y());
             drawViewTree(painter, window, true, &pass);
-            stats_.picturesLater = later.size() - waited;
         }
         cairo_destroy(cr);
         cairo_surface_flush(s.surface);
@@ -622,6 +620,7 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         const Box& in = l.inner;
         damage_.push_back({static_cast<int>(in.x0), static_cast<int>(in.y0), static_cast<int>(in.x1 - in.x0), static_cast<int>(in.y1 - in.y0)});
     }
+    stats_.picturesLater = later.size();
     s.later = std::move(later);
     s.last = std::move(now);
     s.valid = true;

@@ -67,7 +67,7 @@ public:
         int64_t movedPixels = 0;   // pixels moved with a scrolled layer
         size_t coveredViews = 0;   // views left out, wholly under an opaque view drawn later
         size_t hiddenBackgrounds = 0;  // backgrounds left out, so covered
-        size_t picturesLater = 0;  // pictures left out until they are ready
+        size_t picturesLater = 0;  // places of pictures left out, drawn once they are ready
         bool fullRedraw = false;
     };
     const Stats& lastStats() const { return stats_; }

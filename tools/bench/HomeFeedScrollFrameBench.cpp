@@ -35,6 +35,7 @@ int main() {
     std::vector<double> unchanged;
     bool quiet = true;
     scrollFrames(app.window(), *feed, 4000, timer, times, 7, [&] {
+        timer.landPictures(app.window(), times);
         bool drewNothing = false;
         unchanged.push_back(timer.unchanged(app.window(), &drewNothing));
         quiet &= drewNothing;

@@ -76,8 +76,8 @@ struct FrameTimes {
     std::vector<double> whole;    // render::Renderer::renderWindow, the whole frame
     int64_t drawnPixels = 0, screenPixels = 0;
     size_t unchanged = 0;  // frames in which nothing changed (left out of the figures)
-    size_t picturesLater = 0;    // pictures the redrawn frames left out until they were ready
-    std::vector<double> worker;  // the picture cache's worker after a frame that left some out (ms)
+    size_t framesLeavingPictures = 0;  // redrawn frames that left pictures out until they were ready
+    std::vector<double> worker;        // the picture cache's worker after a frame, when it worked (ms)
 };
 
 // Draws a window's frames both ways and times them.
@@ -104,7 +104,7 @@ public:
         const auto start = std::chrono::steady_clock::now();
         frames_.update(window);
         const double redrawn = msSince(start);
-        into.picturesLater += frames_.lastStats().picturesLater;
+        if (frames_.lastStats().picturesLater > 0) ++into.framesLeavingPictures;
         pictures.waitUntilIdle();
         if (const double worked = pictures.workerMs() - workedBefore; worked > 0) into.worker.push_back(worked);
         if (skipUnchanged && frames_.lastStats().drawnPixels == 0) {
@@ -120,6 +120,13 @@ public:
         into.whole.push_back(msSince(full));
     }
 
+    // The frames in which the pictures the last frame left out land (they are ready by then; the
+    // place of one may show another that was not), timed into `into` as any redrawn frame;
+    // nothing when none was left out.
+    void landPictures(ui::Window& window, FrameTimes& into) {
+        for (int i = 0; i < 4 && frames_.lastStats().picturesLater > 0; ++i) frame(window, into);
+    }
+
     // Times an update on a screen that has not changed since the last frame: nothing should be
     // drawn (drewNothing says whether nothing was).
     double unchanged(ui::Window& window, bool* drewNothing) {
@@ -128,6 +135,7 @@ public:
         frames_.update(window);
         const double ms = msSince(start);
         *drewNothing = frames_.lastStats().drawnPixels == 0;
+
         return ms;
     }
 
@@ -157,10 +165,10 @@ inline bool reportFrames(const std::string& what, const FrameTimes& times, doubl
     };
     line("redrawing what changed (FrameRenderer):", r);
     line("drawn whole (Renderer):", w);
-    if (times.picturesLater > 0 && !times.worker.empty()) {
+    if (!times.worker.empty()) {
         const FrameFigures k = frameFigures(times.worker);
-        std::printf("  %zu pictures left out until ready, made by the picture cache's worker after %zu frames: median %.2f ms, most %.2f ms\n",
-                    times.picturesLater, k.frames, k.median, *std::max_element(times.worker.begin(), times.worker.end()));
+        std::printf("  %zu frames left pictures out until ready; the picture cache's worker made them after %zu frames: median %.2f ms, most %.2f ms\n",
+                    times.framesLeavingPictures, k.frames, k.median, *std::max_element(times.worker.begin(), times.worker.end()));
     }
     if (times.screenPixels > 0)
         std::printf("  %.1f%% of the pixels drawn anew\n",

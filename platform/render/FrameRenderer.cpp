@@ -308,6 +308,10 @@ private:
     std::vector<Box> boxes_;
 };
 
+Box boxOf(const CairoPainter::PictureLater& l) {
+    return {static_cast<double>(l.x0), static_cast<double>(l.y0), static_cast<double>(l.x1), static_cast<double>(l.y1)};
+}
+
 // Moves the pixels of box (whole pixels) by (dx, dy); what would come from outside box stays.
 void movePixels(cairo_surface_t* surface, const Box& box, int dx, int dy) {
     unsigned char* data = cairo_image_surface_get_data(surface);
@@ -363,7 +367,7 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
     std::vector<CairoPainter::PictureLater> later;
     for (const auto& l : s.later) {
         if (PictureCache::shared().preparing(l.job)) later.push_back(l);
-        else damage.add(Box{static_cast<double>(l.x0), static_cast<double>(l.y0), static_cast<double>(l.x1), static_cast<double>(l.y1)});
+        else damage.add(boxOf(l));
     }
     if (!s.valid) {
         damage.add(screen);
@@ -402,6 +406,8 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
                 continue;
             bool nested = false;
             for (const auto& l : layers) nested |= static_cast<int>(i) < cur[static_cast<size_t>(l.node)].end || l.whole.intersects(layer.whole);
+            // A picture left out in it is drawn where it is now, not moved with pixels without it.
+            for (const auto& l : s.later) nested |= boxOf(l).intersects(layer.whole);
             if (!nested) layers.push_back(layer);
         }
 

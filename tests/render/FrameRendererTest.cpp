@@ -216,6 +216,21 @@ TEST_F(FrameRendererTest, APhotoIsDrawnOnceReadyAndAPlaceThatShowedOneDrawsTheNe
     frames.update(*window);
     EXPECT_EQ(frames.lastStats().picturesLater, 0u);
     EXPECT_EQ(differingPixels(), 0);
+
+    // A photo in a row of the list, scrolled by whole pixels before and after it is ready: it
+    // lands where it is then.
+    auto inRow = std::make_shared<ui::ImageView>(Rect{200, 4, 100, 64});
+    inRow->setImage(photo(3));
+    rows[3]->addSubview(inRow);
+    frames.update(*window);
+    EXPECT_EQ(frames.lastStats().picturesLater, 1u);
+    scrollBy(30);
+    frames.update(*window);
+    ASSERT_TRUE(render::PictureCache::shared().waitUntilIdle());
+    scrollBy(20);
+    frames.update(*window);
+    EXPECT_EQ(frames.lastStats().picturesLater, 0u);
+    EXPECT_EQ(differingPixels(), 0);
 }
 
 TEST_F(FrameRendererTest, AScrollMovesTheLayerAndDrawsOnlyWhatComesInAndWhatLiesAbove) {

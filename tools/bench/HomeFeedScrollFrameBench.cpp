@@ -29,7 +29,8 @@ int main() {
         BenchApp::fail("the home feed did not load (" + std::to_string(feed ? feed->contentSize().height : 0.0) + " points of feed)");
     }
 
-    // Down the feed and back, at a finger's pace; after each frame, the same screen again.
+    // Down the feed and back, at a finger's pace; after each frame, the frames in which the
+    // pictures it left out land (timed with the others), then the same screen again.
     FrameTimer timer;
     FrameTimes times;
     std::vector<double> unchanged;

@@ -411,6 +411,9 @@ TEST_F(ConnectionLimitsTest, AClientPastItsShareGivesWayFirst) {
             ASSERT_TRUE(crowd.back()->send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\n" + lengthHeader(8)) + "n=0"));
         }
     }
+    // The server has read the crowd's heads and bodies before the third client comes (no time
+    // passes): a head not yet read would count as one waiting for its head.
+    clock_->advance(0ms);
     // 3 + 9 fill the cap: each part asked for by a third client (its connection kept) closes one
     // of the crowd's, its idle ones first, then its bodies.
     std::vector<std::unique_ptr<RawConnection>> players;

@@ -369,6 +369,8 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         if (PictureCache::shared().preparing(l.job)) later.push_back(l);
         else damage.add(boxOf(l));
     }
+    // The last frame's views (none when it is not kept).
+    std::unordered_map<const ui::View*, int> oldIndex;
     if (!s.valid) {
         damage.add(screen);
         stats_.fullRedraw = true;
@@ -376,7 +378,6 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         const auto& cur = now.nodes;
         const auto& old = before.nodes;
         // The same views in both frames.
-        std::unordered_map<const ui::View*, int> oldIndex;
         oldIndex.reserve(old.size());
         for (size_t i = 0; i < old.size(); ++i) oldIndex.emplace(old[i].view, static_cast<int>(i));
         std::vector<int> match(cur.size(), -1);
@@ -589,13 +590,10 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
             const Box b = it->second->subtree.roundedOut();
             return ui::Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
         };
-        std::unordered_map<const ui::View*, const Node*> lastByView;
         if (picturesWhenReady_) {
-            lastByView.reserve(before.nodes.size());
-            for (const auto& n : before.nodes) lastByView.emplace(n.view, &n);
             pass.picturesMayStart = [&](const ui::View& v) {
-                auto it = lastByView.find(&v);
-                return !s.valid || it == lastByView.end() || !it->second->loadedPicture;
+                auto it = oldIndex.find(&v);
+                return it == oldIndex.end() || !before.nodes[static_cast<size_t>(it->second)].loadedPicture;
             };
         }
         cairo_t* cr = cairo_create(s.surface);

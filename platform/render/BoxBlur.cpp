@@ -1,6 +1,7 @@
 #include "render/BoxBlur.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace render {
 
@@ -108,7 +109,48 @@ const uint32_t* BoxBlur::run(const uint32_t* from, size_t fromStride, int w, int
     return a_.data();
 }
 
+int BoxBlur::halvedRadius(int r) {
+    // Spread as variance in full-size pixels: three box passes of radius q add q(q + 1) at their
+    // own size; the 2 × 2 average adds 1/4, drawing back bilinear at twice the size 2/3.
+    const double wanted = static_cast<double>(r) * (r + 1);
+    int best = 1;
+    double bestError = INFINITY;
+    for (int q = 1; q <= r; ++q) {
+        const double error = std::abs(4.0 * q * (q + 1) + 0.25 + 2.0 / 3.0 - wanted);
+        if (error < bestError) best = q, bestError = error;
+        if (4.0 * q * (q + 1) > wanted) break;
+    }
+    return best;
+}
+
+const uint32_t* BoxBlur::runHalved(const uint32_t* from, size_t fromStride, int w, int h, int r, int* halfW, int* halfH) {
+    if (w <= 0 || h <= 0 || r <= 0) return nullptr;
+    if (r < kHalvedFrom) {
+        *halfW = w, *halfH = h;
+        return run(from, fromStride, w, h, r);
+    }
+    const int hw = (w + 1) / 2, hh = (h + 1) / 2;
+    halved_.resize(static_cast<size_t>(hw) * static_cast<size_t>(hh));
+    // Each channel the rounded mean of its four: even and odd channels in 16-bit lanes of a word.
+    constexpr uint32_t kLanes = 0x00ff00ffu;
+    for (int y = 0; y < hh; ++y) {
+        const uint32_t* top = from + static_cast<size_t>(2 * y) * fromStride;
+        const uint32_t* bottom = 2 * y + 1 < h ? top + fromStride : top;
+        uint32_t* out = halved_.data() + static_cast<size_t>(y) * static_cast<size_t>(hw);
+        for (int x = 0; x < hw; ++x) {
+            const int x0 = 2 * x, x1 = std::min(2 * x + 1, w - 1);
+            const uint32_t p[4] = {top[x0], top[x1], bottom[x0], bottom[x1]};
+            uint32_t even = 0x00020002u, odd = 0x00020002u;
+            for (uint32_t v : p) even += v & kLanes, odd += (v >> 8) & kLanes;
+            out[x] = ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
+        }
+    }
+    *halfW = hw, *halfH = hh;
+    return run(halved_.data(), static_cast<size_t>(hw), hw, hh, halvedRadius(r));
+}
+
 void BoxBlur::release() {
+    std::vector<uint32_t>().swap(halved_);
     std::vector<uint32_t>().swap(a_);
     std::vector<uint32_t>().swap(b_);
     std::vector<uint32_t>().swap(wideSums_);

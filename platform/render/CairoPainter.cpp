@@ -120,11 +120,13 @@ void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double corn
     cairo_surface_flush(target);
     const unsigned char* from = cairo_image_surface_get_data(target);
     const int fromStride = cairo_image_surface_get_stride(target);
-    const uint32_t* blurred = blur.run(reinterpret_cast<const uint32_t*>(from + static_cast<size_t>(y0) * fromStride) + x0,
-                                       static_cast<size_t>(fromStride / 4), w, h, r);
+    // Blurred at half the size and drawn back bilinear: what lies under a tint needs no more.
+    int bw = 0, bh = 0;
+    const uint32_t* blurred = blur.runHalved(reinterpret_cast<const uint32_t*>(from + static_cast<size_t>(y0) * fromStride) + x0,
+                                             static_cast<size_t>(fromStride / 4), w, h, r, &bw, &bh);
     if (!blurred) return;
     SurfacePtr patch(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(blurred)),
-                                                         CAIRO_FORMAT_ARGB32, w, h, w * 4));
+                                                         CAIRO_FORMAT_ARGB32, bw, bh, bw * 4));
     if (cairo_surface_status(patch.get()) != CAIRO_STATUS_SUCCESS) return;
     cairo_surface_mark_dirty(patch.get());
 
@@ -133,7 +135,14 @@ void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double corn
     roundedRect(cr, rect, cornerRadius);
     cairo_clip(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, patch.get(), x0 - offX, y0 - offY);
+    cairo_set_source_surface(cr, patch.get(), 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_matrix_t toPatch;
+    cairo_matrix_init_scale(&toPatch, bw == w ? 1 : 0.5, bh == h ? 1 : 0.5);
+    cairo_matrix_translate(&toPatch, -(x0 - offX), -(y0 - offY));
+    cairo_pattern_set_matrix(pattern, &toPatch);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(cr, alpha());
     cairo_restore(cr);
     patch.reset();  // before the pixels it draws from are reused

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "render/BoxBlur.h"
@@ -208,6 +209,32 @@ void CairoPainter::drawImage(const ui::Image& image, const ui::Rect& rect, ui::C
     drawImagePart(image, {{0, 0}, size}, ui::contentRect(mode, size, rect));
 }
 
+namespace {
+
+// Where a picture drawn pixel for pixel (nearest: each device pixel shows the picture's pixel
+// under its centre) from origin at scale lands, one way, when every device pixel from `from` to
+// `to` shows the picture's pixel a whole number of pixels before it: that number (where the
+// picture's first pixel lands). None when a pixel in between is skipped or repeated, or either
+// end's centre falls too near a pixel's edge to be sure which pixel cairo takes.
+std::optional<int> wholePixelShift(double origin, double scale, double from, double to) {
+    const double first = std::floor(from), last = std::ceil(to) - 1;
+    if (!(last >= first) || !(std::abs(first) < 1e7) || !(std::abs(last) < 1e7)) return std::nullopt;
+    auto under = [&](double d) { return (d + 0.5 - origin) / scale; };
+    const double a = under(first), b = under(last);
+    auto clear = [](double v) {
+        const double f = v - std::floor(v);
+        return f > 0.01 && f < 0.99;
+    };
+    if (!clear(a) || !clear(b)) return std::nullopt;
+    // Each end's shift; between them every pixel moves by the same when both ends agree (the
+    // picture's pixel under a centre advances by nearly one a pixel).
+    const double shift = first - std::floor(a);
+    if (shift != last - std::floor(b)) return std::nullopt;
+    return static_cast<int>(shift);
+}
+
+}  // namespace
+
 void CairoPainter::drawImagePart(const ui::Image& image, const ui::Rect& source, const ui::Rect& rect) {
     if (image.empty()) {
         drawMissingImage(image.name(), rect);
@@ -230,8 +257,9 @@ void CairoPainter::drawImagePart(const ui::Image& image, const ui::Rect& source,
     }
     cairo_translate(cr, rect.x(), rect.y());
     cairo_scale(cr, sx, sy);
-    // Where the picture's pixels land on the device: a picture drawn smaller is drawn from a copy
-    // scaled once to that size, pixel for pixel what scaling it here would draw.
+    // Where the picture's pixels land on the device: a picture cairo would filter (shrunk,
+    // enlarged, a fraction of a pixel off) is drawn from a copy made once at that size and place,
+    // pixel for pixel what filtering it here would draw.
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     PictureCache::Placement place;
@@ -257,7 +285,7 @@ void CairoPainter::drawImagePart(const ui::Image& image, const ui::Rect& source,
         return true;
     };
     SurfacePtr surface;
-    if (PictureCache::takesScaledCopy(image, place)) {
+    if (cache_->takesScaledCopy(image, place)) {
         int x = 0, y = 0;
         surface.reset(static_cast<cairo_surface_t*>(cache_->scaled(image, place, &x, &y, mayWait)));
         if (leftOut()) return;
@@ -274,6 +302,20 @@ void CairoPainter::drawImagePart(const ui::Image& image, const ui::Rect& source,
             return;
         }
         cairo_set_source_surface(cr, surface.get(), -source.x() * s, -source.y() * s);
+        // What cairo draws pixel for pixel and comes out as the picture moved by whole pixels is
+        // drawn as that (a copy rather than a lookup of every pixel).
+        if (PictureCache::drawnPixelForPixel(place)) {
+            double dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
+            cairo_identity_matrix(cr);
+            cairo_clip_extents(cr, &dx0, &dy0, &dx1, &dy1);
+            const auto x = wholePixelShift(place.originX, place.scaleX, dx0, dx1);
+            const auto y = wholePixelShift(place.originY, place.scaleY, dy0, dy1);
+            if (x && y) {
+                cairo_set_source_surface(cr, surface.get(), *x, *y);
+            } else {
+                cairo_set_matrix(cr, &m);
+            }
+        }
     }
     cairo_pattern_t* pattern = cairo_get_source(cr);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);

@@ -97,7 +97,12 @@ cairo_surface_t* shrunk(const uint8_t* rgba, int pictureW, int pictureH, const C
                           static_cast<size_t>(cairo_image_surface_get_stride(copy)) / 4, w, h);
     } else {
         cairo_t* cr = cairo_create(copy);
-        cairo_translate(cr, c.phaseX, c.phaseY);
+        // The draw this copy stands for is one cairo filters (it would not take a copy otherwise);
+        // placed on the copy's own grid it may look to cairo as one it draws pixel for pixel, which
+        // it would not filter: moved by 1/128 of a pixel, within what the copy's place is kept to,
+        // it is filtered as the draw was.
+        const double nudge = PictureCache::drawnPixelForPixel({c.phaseX, c.phaseY, c.scaleX, c.scaleY}) ? 1.0 / 128 : 0;
+        cairo_translate(cr, c.phaseX + nudge, c.phaseY);
         cairo_scale(cr, c.scaleX, c.scaleY);
         cairo_set_source_surface(cr, source, 0, 0);
         cairo_pattern_t* pattern = cairo_get_source(cr);
@@ -172,15 +177,27 @@ void PictureCache::setLimits(size_t preparedBytes, size_t scaledBytes) {
     trimScaled();
 }
 
-bool PictureCache::takesScaledCopy(const ui::Image& image, const Placement& p) {
+bool PictureCache::drawnPixelForPixel(const Placement& p) {
+    // cairo's test: the area within 1/256 of the picture's, and the origin on whole pixels (to
+    // the 1/256 of a pixel it keeps positions in).
+    const double det = 1 / (p.scaleX * p.scaleY);
+    if (!(std::abs(det * det - 1) < 1.0 / 256)) return false;
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 0.5 / 256; };
+    return whole(p.originX / p.scaleX) && whole(p.originY / p.scaleY);
+}
+
+bool PictureCache::takesScaledCopy(const ui::Image& image, const Placement& p) const {
     // (A picture placed absurdly far off the device is drawn directly too.)
     if (image.empty() || !(std::abs(p.originX) < 1e7) || !(std::abs(p.originY) < 1e7)) return false;
-    if (!(p.scaleX <= 1 && p.scaleY <= 1) || !(p.scaleX < 1 || p.scaleY < 1)) return false;
-    // cairo takes a draw whose area is within 1/256 of the picture's as one of its own size (pixel
-    // for pixel where it lands on whole pixels): such a draw gets no copy, so it looks as before.
-    const double det = 1 / (p.scaleX * p.scaleY);
-    if (std::abs(det * det - 1) < 1.0 / 256) return false;
-    return image.pixelWidth() * p.scaleX >= 1 && image.pixelHeight() * p.scaleY >= 1;
+    if (!(p.scaleX > 0 && p.scaleY > 0 && std::isfinite(p.scaleX) && std::isfinite(p.scaleY))) return false;
+    if (drawnPixelForPixel(p)) return false;
+    if (!(image.pixelWidth() * p.scaleX >= 1 && image.pixelHeight() * p.scaleY >= 1)) return false;
+    if (p.scaleX <= 1 && p.scaleY <= 1) return true;
+    // Larger than the picture one way: only a copy that can be kept (else the picture is drawn
+    // directly, which costs no more than making the copy).
+    const double bytes = (std::ceil(image.pixelWidth() * p.scaleX) + 1) * (std::ceil(image.pixelHeight() * p.scaleY) + 1) * 4;
+    std::lock_guard lock(mutex_);
+    return bytes <= static_cast<double>(scaledLimit_) / 2;
 }
 
 void* PictureCache::prepared(const ui::Image& image, Later* later) {
@@ -242,6 +259,10 @@ void* PictureCache::scaled(const ui::Image& image, const Placement& p, int* copy
         if (later) {
             later->job = jobFor(image, key, static_cast<size_t>(shape.w) * static_cast<size_t>(shape.h) * 4, scaledLimit_, *later);
             if (later->job) return nullptr;
+            if (!later->mayStart && !ShrinkFilter::applies(shape.scaleX, shape.scaleY, shape.phaseX, shape.phaseY)) {
+                later->direct = true;
+                return nullptr;
+            }
         }
         if (auto it = prepared_.find(key.content); it != prepared_.end()) source = surf(it->second.surface);
         if (source) cairo_surface_reference(source);

@@ -26,8 +26,9 @@ namespace render {
 // - prepared: the picture's straight RGBA as cairo's premultiplied ARGB (an opaque picture's as
 //   RGB, which cairo copies where it would blend), at its own size, kept for pictures drawn at
 //   their own size or larger;
-// - scaled: the picture shrunk to a size (and sub-pixel place) it is drawn at on the device, with
-//   the filter the painter draws pictures with (RGB too for an opaque picture: its edges extend).
+// - scaled: the picture at a size (and sub-pixel place) it is drawn at on the device where cairo
+//   would filter it (shrunk, enlarged, or a fraction of a pixel off), with the filter the painter
+//   draws pictures with (RGB too for an opaque picture: its edges extend).
 //   Its prepared pixels are made for it and not kept (unless kept already): a frame that draws
 //   the picture so draws the copy.
 // Each kind is kept under its own bound of bytes, the least recently drawn going first; a
@@ -46,14 +47,15 @@ namespace render {
 class PictureCache {
 public:
     // The bounds weigh the time a frame saves against the app's memory, which holds the decoded
-    // pictures already: together 14 MiB, and the tour's peak stays under 300 MB.
-    // Prepared pixels: 10 MiB, what a screen of the home feed draws at its own size or larger (its
-    // 750 × 640 pictures shown 750 × 639.84, two 750 × 567 banners, 600 × 600 pictures filling
-    // their cells, avatars and icons).
-    static constexpr size_t kDefaultPreparedBytes = size_t{10} << 20;
-    // Scaled copies: 4 MiB, the home feed's smaller pictures on more than a screen at scale 2
-    // (about 3.6 MB), so that a list scrolled back and forth draws from copies.
-    static constexpr size_t kDefaultScaledBytes = size_t{4} << 20;
+    // pictures already: together 16 MiB, and the tour's peak stays under 300 MB.
+    // Prepared pixels: 4 MiB, the pictures a screen draws pixel for pixel at their own size (two
+    // 750 × 640 photos of the mall's and the post page's carousels, avatars and icons).
+    static constexpr size_t kDefaultPreparedBytes = size_t{4} << 20;
+    // Scaled copies: 12 MiB, what the four tabs' screens draw filtered at scale 2 (the home feed's
+    // 750 × 640 pictures shown 750 × 639.84, its banner enlarged to 750 × 691, 600 × 600 pictures
+    // filling their cells, the smaller pictures of the lists), so that switching tabs or scrolling
+    // a list back and forth draws from copies.
+    static constexpr size_t kDefaultScaledBytes = size_t{12} << 20;
 
     // The painters' cache (lives for the whole process; cleared when the process state resets).
     static PictureCache& shared();
@@ -71,16 +73,24 @@ public:
     struct Placement {
         double originX = 0, originY = 0, scaleX = 1, scaleY = 1;
     };
-    // Whether drawing with this placement takes a scaled copy: it shrinks the picture (neither way
-    // larger, one way smaller, the area by more than 1/256) to at least a pixel each way.
-    static bool takesScaledCopy(const ui::Image& image, const Placement& placement);
+    // Whether cairo draws a picture so placed pixel for pixel (nearest, unfiltered): its area
+    // within 1/256 of its own, its origin on whole pixels.
+    static bool drawnPixelForPixel(const Placement& placement);
+    // Whether drawing with this placement takes a scaled copy: cairo would filter it (the picture
+    // shrunk, enlarged, or at its own size a fraction of a pixel off), to at least a pixel each
+    // way; a copy larger than the picture only when it takes at most half the bound of copies.
+    bool takesScaledCopy(const ui::Image& image, const Placement& placement) const;
 
     // A draw that may go without the picture: mayStart lets it start the work (else it waits only
     // for work under way: a place that showed a picture on the last frame, a video's next frame,
     // is drawn at once); job is set when the answer is nullptr because the picture is being made.
+    // A copy that cairo would make by blending between the nearest pixels (near its own size or
+    // larger) costs what drawing the picture directly does: when it may not start, no such copy is
+    // made within the frame, and direct is set instead (the draw takes the prepared pixels).
     struct Later {
         bool mayStart = false;
         uint64_t job = 0;
+        bool direct = false;
     };
     static constexpr int64_t kLaterPixels = 256 * 256;
 

@@ -119,6 +119,7 @@ TEST_F(PictureCacheTest, APictureDrawnFromWhatIsKeptLooksAsConvertingAndScalingI
         double scale;  // device pixels per point
         Rect source;   // in the picture's points; empty: the whole picture
         Rect rect;
+        bool pixelForPixel = false;  // cairo draws it unfiltered
     };
     const std::vector<Case> cases = {
         {"a third of its size, on whole pixels", 1, {}, {10, 12, 100, 80}},
@@ -128,6 +129,14 @@ TEST_F(PictureCacheTest, APictureDrawnFromWhatIsKeptLooksAsConvertingAndScalingI
         {"a part of it, as a stretched picture's cap", 1, {20, 30, 100, 60}, {8, 8, 50, 30}},
         {"its own size, a fraction of a pixel off", 1, {}, {10.4, 5.7, 300, 240}},
         {"enlarged", 2, {}, {3.3, 4.6, 150.2, 125}},
+        {"enlarged one way, as a picture filling its cell", 2, {}, {0, 0, 150, 146}},
+        {"its own size to within 1/256, a fraction of a pixel off", 2, {}, {10.3, 20, 150, 119.96}},
+        // Its top on a whole pixel, yet cairo filters it: the place it samples, 40 pixels down at
+        // that scale, falls between the picture's pixels.
+        {"its own size to within 1/256, 40 pixels down", 2, {}, {10, 20, 150, 119.96}},
+        {"its own size to within 1/256, on whole pixels", 2, {}, {10, 0, 150, 119.96}, true},
+        {"its own size, on whole pixels", 1, {}, {7, 9, 300, 240}, true},
+        {"its own size to within 1/256, on whole pixels, one of its columns left out", 1, {}, {0, 9, 299.45, 240}, true},
     };
     // With a translucent band, and opaque (kept as RGB).
     const ui::ImagePtr pictures[] = {pattern(300, 240), pattern(300, 240, 0, false)};
@@ -143,12 +152,14 @@ TEST_F(PictureCacheTest, APictureDrawnFromWhatIsKeptLooksAsConvertingAndScalingI
             drawDirectly(direct, *image, source, c.rect);
             drawDirectly(direct, *image, source, c.rect);
             // The copy's size and place are kept to 1/64 of a pixel: a few levels of 255 where the
-            // picture changes fast, nothing the eye sees.
-            EXPECT_LE(largestDifference(kept, direct), 4) << c.what << (image == pictures[1] ? ", opaque" : "");
+            // picture changes fast, nothing the eye sees. What cairo draws pixel for pixel is drawn
+            // as the picture moved by whole pixels: the very same pixels.
+            EXPECT_LE(largestDifference(kept, direct), c.pixelForPixel ? 0 : 4) << c.what << (image == pictures[1] ? ", opaque" : "");
         }
     }
-    // The shrunk ones are drawn from copies.
-    EXPECT_GE(cache.usage().scaledEntries, 2 * (cases.size() - 2));
+    // What cairo filters is drawn from copies.
+    const auto filtered = std::count_if(cases.begin(), cases.end(), [](const Case& c) { return !c.pixelForPixel; });
+    EXPECT_EQ(cache.usage().scaledEntries, 2 * static_cast<size_t>(filtered));
 }
 
 TEST_F(PictureCacheTest, APictureChangedInPlaceIsDrawnWithItsNewPixelsAndWhatWasKeptOfTheOldGoes) {
@@ -252,7 +263,7 @@ TEST_F(PictureCacheTest, APictureMadeAheadOnTheWorkerIsWhatTheDrawWouldHaveMade)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         cache.clear();
-        const bool copy = render::PictureCache::takesScaledCopy(*c.image, c.place);
+        const bool copy = cache.takesScaledCopy(*c.image, c.place);
         auto draw = [&](render::PictureCache& from, render::PictureCache::Later* later) {
             int x = 0, y = 0;
             return copy ? from.scaled(*c.image, c.place, &x, &y, later) : from.prepared(*c.image, later);
@@ -280,29 +291,47 @@ TEST_F(PictureCacheTest, APictureMadeAheadOnTheWorkerIsWhatTheDrawWouldHaveMade)
 }
 
 TEST_F(PictureCacheTest, ADrawMakesAtOnceWhatIsNotWorthWaitingForOrMayNotBeStarted) {
-    const render::PictureCache::Placement half{0, 0, 0.5, 0.5};
+    const render::PictureCache::Placement shrunk{0, 0, 0.4, 0.4};
     struct Case {
         const char* what;
         ui::ImagePtr image;
         bool mayStart;
+        render::PictureCache::Placement place;
     };
     auto bundled = ui::Image::named("错过提示头图");
     ASSERT_TRUE(bundled && bundled->isFromBundle());
     const std::vector<Case> cases = {
-        {"a picture of the bundle", bundled, true},
-        {"a small picture", pattern(200, 150, 6), true},
-        {"a place that showed a picture on the last frame", pattern(600, 400, 7), false},
-        {"a picture whose copy would not be kept", pattern(3000, 3000, 8, false), true},
+        {"a picture of the bundle", bundled, true, shrunk},
+        {"a small picture", pattern(200, 150, 6), true, shrunk},
+        {"a place that showed a picture on the last frame", pattern(600, 400, 7), false, shrunk},
+        // 2700 × 2700 pixels: more than the bound of copies.
+        {"a picture whose copy would not be kept", pattern(3000, 3000, 8, false), true, {0, 0, 0.9, 0.9}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         cache.clear();
         render::PictureCache::Later later{c.mayStart};
         int x = 0, y = 0;
-        void* surface = cache.scaled(*c.image, half, &x, &y, &later);
+        void* surface = cache.scaled(*c.image, c.place, &x, &y, &later);
         EXPECT_EQ(later.job, 0u);
         ASSERT_NE(surface, nullptr);
         cairo_surface_destroy(static_cast<cairo_surface_t*>(surface));
+    }
+
+    // A place drawn anew on every frame (a video's) gets no copy made within the frame where the
+    // copy would cost what drawing the picture directly does (near its own size, or larger): the
+    // draw is told to take the prepared pixels. A copy that shrinks it is still made.
+    for (const render::PictureCache::Placement& place : {render::PictureCache::Placement{0, 0.4, 1, 0.9998},
+                                                         render::PictureCache::Placement{0, 0, 1.25, 1.25}}) {
+        cache.clear();
+        auto frame = pattern(600, 400, 10, false);
+        ASSERT_TRUE(cache.takesScaledCopy(*frame, place));
+        render::PictureCache::Later later{false};
+        int x = 0, y = 0;
+        EXPECT_EQ(cache.scaled(*frame, place, &x, &y, &later), nullptr);
+        EXPECT_TRUE(later.direct);
+        EXPECT_EQ(later.job, 0u);
+        EXPECT_EQ(cache.usage().scaledEntries, 0u);
     }
 
     // A draw that may not start the work still waits for work under way.
@@ -310,9 +339,9 @@ TEST_F(PictureCacheTest, ADrawMakesAtOnceWhatIsNotWorthWaitingForOrMayNotBeStart
     auto photo = pattern(600, 400, 9, false);
     render::PictureCache::Later starts{true};
     int x = 0, y = 0;
-    ASSERT_EQ(cache.scaled(*photo, half, &x, &y, &starts), nullptr);
+    ASSERT_EQ(cache.scaled(*photo, shrunk, &x, &y, &starts), nullptr);
     render::PictureCache::Later waits{false};
-    void* surface = cache.scaled(*photo, half, &x, &y, &waits);
+    void* surface = cache.scaled(*photo, shrunk, &x, &y, &waits);
     // Either it waits for that job, or the job was done and its copy is drawn.
     if (surface) {
         EXPECT_EQ(waits.job, 0u);

@@ -36,11 +36,16 @@ struct NamedCache {
     std::mutex mutex;
     std::map<std::string, ImagePtr> images;
     std::map<std::string, std::weak_ptr<Image>> large;
+    // The file each name was found at in a bundle (keyed by the bundle's folder and the name):
+    // asked again, a name is not looked for on disk (up to six files tried) before the pictures
+    // above are.
+    std::map<std::string, std::string> paths;
     NamedCache() {
         fnd::ProcessState::addResetHook([this] {
             std::lock_guard lock(mutex);
             images.clear();
             large.clear();
+            paths.clear();
         });
     }
     ImagePtr find(const std::string& path) {
@@ -163,6 +168,13 @@ ImagePtr Image::named(const std::string& name) {
         }
     }
     auto bundle = fnd::Bundle::main();
+    auto& cache = namedCache();
+    const std::string key = bundle.resourcePath().string() + '\n' + name;
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.paths.find(key); it != cache.paths.end())
+            if (auto image = cache.find(it->second)) return image;
+    }
     std::string path;
     for (auto& ext : exts) {
         for (const char* suffix : {"@2x", "", "@3x"}) {
@@ -178,9 +190,9 @@ ImagePtr Image::named(const std::string& name) {
         placeholder->fromBundle_ = true;
         return placeholder;
     }
-    auto& cache = namedCache();
     {
         std::lock_guard lock(cache.mutex);
+        cache.paths[key] = path;
         if (auto image = cache.find(path)) return image;
     }
     auto image = fromFile(path);

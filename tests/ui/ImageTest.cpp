@@ -196,6 +196,18 @@ TEST_F(ImageTest, NamedPicturesComeFromTheResourcesWithTheirScale) {
     EXPECT_EQ(Image::named("missing"), nullptr);
     EXPECT_EQ(Image::named("../res/icon"), nullptr);
     EXPECT_EQ(Image::named(""), nullptr);
+
+    // Another folder's picture of the same name is its own, asked for before or after.
+    auto other = tempDir() / "other";
+    std::filesystem::create_directories(other);
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(other / "icon.png", Image::solid(Color::black(), {4, 4})->pngData()));
+    fnd::Bundle::setResourcePath(other);
+    auto otherIcon = Image::named("icon");
+    ASSERT_TRUE(otherIcon);
+    EXPECT_EQ(otherIcon->scale(), 1);
+    EXPECT_EQ(otherIcon->size(), (Size{4, 4}));
+    fnd::Bundle::setResourcePath(dir);
+    EXPECT_EQ(Image::named("icon"), icon);
     fnd::Bundle::setResourcePath({});
 }
 

@@ -15,6 +15,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
+#include "foundation/OperationQueue.h"
 #include "foundation/ProcessState.h"
 #include "media/ImageDecoder.h"
 #include "media/ImageEncoder.h"
@@ -204,11 +205,19 @@ ImagePtr Image::named(const std::string& name) {
     return image;
 }
 
+void Image::prepareNamed(std::vector<std::string> names) {
+    static const auto queue = fnd::OperationQueue::create("named pictures");
+    queue->addOperationWithBlock([names = std::move(names)] {
+        for (const auto& name : names) named(name);
+    });
+}
+
 void Image::clearNamedCache() {
     auto& cache = namedCache();
     std::lock_guard lock(cache.mutex);
     cache.images.clear();
     cache.large.clear();
+    cache.paths.clear();
 }
 
 ImagePtr Image::solid(Color color, Size size, double scale) {

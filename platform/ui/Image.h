@@ -52,6 +52,10 @@ public:
     // the extension the name carries). nullptr when there is none. Pictures are kept after the
     // first load: for good under 1 MB of pixels, a larger one while anything holds it.
     static ImagePtr named(const std::string& name);
+    // Reads those pictures of the resources into what named() keeps, on a thread of their own,
+    // for a page that shows one later: its first frame then does not decode it. Only pictures
+    // kept for good (under 1 MB of pixels) stay.
+    static void prepareNamed(std::vector<std::string> names);
     static void clearNamedCache();
     // For screenshots made without the artwork (the simulator): named() then answers an empty
     // picture carrying the requested name for a missing name, which the renderer shows as a

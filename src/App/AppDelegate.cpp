@@ -29,6 +29,7 @@
 #include "ui/Screen.h"
 #include "foundation/RunLoop.h"
 #include "ui/Font.h"
+#include "ui/Image.h"
 #include "ui/TextMeasurer.h"
 
 namespace zarv {
@@ -94,6 +95,9 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
     window_->setRootViewController(nav);
     window_->makeKeyAndVisible();
     fnd::RunLoop::main().post([] { prepareTextSizes(); });
+    // The "Me" tab's two banners (640 x 380 each), read while the first screen waits for its
+    // answers: the tab's first visit then does not decode them within the frame that shows it.
+    ui::Image::prepareNamed({"中Zarv空白", "认证横幅"});
 
     env().chat()->changeUser();
     env().network()->versionUpdateInfoNotUpDateSuccess(nullptr, nullptr);

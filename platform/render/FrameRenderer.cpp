@@ -50,7 +50,7 @@ struct Node {
     bool clips = false;
     bool rounded = false;
     bool axisAligned = false;
-    bool loadedPicture = false;  // its paint() draws a picture the app loaded
+    bool showsPicture = false;  // its paint() draws a picture (PaintDigest::drewPicture)
 };
 
 // A view whose content only moved, by whole pixels, over a backdrop of one colour: its layer.
@@ -147,7 +147,7 @@ private:
         PaintDigest paint(n.map, inner);
         v.paint(paint);
         n.paint = paint.digest();
-        n.loadedPicture = paint.drewLoadedPicture();
+        n.showsPicture = paint.drewPicture();
         n.readBox = paint.readBox();
         n.paintBox = paint.extent();
         own = own.unite(n.paintBox);
@@ -593,7 +593,7 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         if (picturesWhenReady_) {
             pass.picturesMayStart = [&](const ui::View& v) {
                 auto it = oldIndex.find(&v);
-                return it == oldIndex.end() || !before.nodes[static_cast<size_t>(it->second)].loadedPicture;
+                return it == oldIndex.end() || !before.nodes[static_cast<size_t>(it->second)].showsPicture;
             };
         }
         cairo_t* cr = cairo_create(s.surface);

@@ -44,11 +44,12 @@ public:
     // The next update draws everything.
     void invalidate();
 
-    // Pictures drawn when ready: a picture that is not ready (a photo's first draw at a size, the
-    // copy cairo would otherwise make within the frame) is made on the picture cache's worker
-    // and left out of this frame, its place showing what lies under it, and an update once it is
-    // ready draws its place again. A view that showed a loaded picture on the last frame draws
-    // its next one at once (a video's frames), unless that one is being made already. Off by
+    // Pictures drawn when ready: a picture that is not ready (a photo's or a banner's first draw
+    // at a size, the copy cairo would otherwise make within the frame) is made on the picture
+    // cache's worker and left out of this frame, its place showing what lies under it, and an
+    // update once it is ready draws its place again. A view that showed such a picture (or one
+    // the app loaded) on the last frame draws its next one at once (a video's frames), unless
+    // that one is being made already. Off by
     // default (every frame pixel for pixel Renderer's); the simulator window turns it on.
     void setPicturesWhenReady(bool on) { picturesWhenReady_ = on; }
 

@@ -1,5 +1,6 @@
 #include "render/PaintDigest.h"
 
+#include "render/PictureCache.h"
 #include "ui/Image.h"
 
 namespace render {
@@ -103,7 +104,7 @@ void PaintDigest::drawLine(ui::Point from, ui::Point to, ui::Color color, double
 }
 
 void PaintDigest::addImage(const ui::Image& image) {
-    loadedPicture_ |= !image.empty() && !image.isFromBundle();
+    drewPicture_ |= !image.empty() && (!image.isFromBundle() || PictureCache::mayBeMadeAhead(image));
     digest_.add(image.contentId());
     digest_.add(image.empty() ? std::string_view(image.name()) : std::string_view());
     digest_.add(image.scale());

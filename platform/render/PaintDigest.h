@@ -19,8 +19,9 @@ public:
 
     uint64_t digest() const { return digest_.value(); }
     bool drewAnything() const { return drew_; }
-    // Whether it drew a picture the app loaded or was handed (not one of the bundle's).
-    bool drewLoadedPicture() const { return loadedPicture_; }
+    // Whether it drew a picture the app loaded or was handed, or one a frame may leave out while
+    // it is made (PictureCache::mayBeMadeAhead): the next picture in its place is drawn at once.
+    bool drewPicture() const { return drewPicture_; }
     // The pixels the commands touch (rounded out), within the clip.
     const Box& extent() const { return extent_; }
     // Whether a command reads what lies under it (a backdrop blur), and the pixels it reads.
@@ -62,7 +63,7 @@ private:
     Box extent_;
     Box readBox_;
     bool drew_ = false;
-    bool loadedPicture_ = false;
+    bool drewPicture_ = false;
 };
 
 }  // namespace render

@@ -274,11 +274,13 @@ void* PictureCache::scaled(const ui::Image& image, const Placement& p, int* copy
     return keepScaled(key, copy, surfaceBytes(copy));
 }
 
+bool PictureCache::mayBeMadeAhead(const ui::Image& image) {
+    return static_cast<int64_t>(image.pixelWidth()) * image.pixelHeight() >= kLaterPixels;
+}
+
 uint64_t PictureCache::jobFor(const ui::Image& image, const ScaledKey& key, size_t bytes, size_t limit, const Later& later) {
     if (auto it = jobOf_.find(key); it != jobOf_.end()) return it->second;
-    if (!later.mayStart || image.isFromBundle() || bytes > limit ||
-        static_cast<int64_t>(image.pixelWidth()) * image.pixelHeight() < kLaterPixels)
-        return 0;
+    if (!later.mayStart || !mayBeMadeAhead(image) || bytes > limit) return 0;
     const uint64_t id = ++nextJob_;
     jobs_.emplace(id, Job{key, image.rgba().data(), image.pixelWidth(), image.pixelHeight(), fnd::RunLoop::mainPtr()});
     jobOf_.emplace(key, id);

@@ -39,9 +39,9 @@ namespace render {
 // Pictures made ahead: a draw that can go without a picture this once (the window's renderer,
 // which draws its place again when it is ready) passes a Later. When nothing is kept for the
 // picture, the cache's worker thread makes it and the draw is answered nullptr with the job to
-// wait for, instead of making it within the frame. Only pictures worth it are made so: one the app
-// loaded or was handed (not the bundle's icons), of at least kLaterPixels, whose result will be
-// kept. The worker reads the picture's pixels while the picture lives unchanged: a picture that
+// wait for, instead of making it within the frame. Only pictures worth it are made so: one of at
+// least kLaterPixels (a photo, a banner or background of the bundle; not an icon) whose result
+// will be kept. The worker reads the picture's pixels while the picture lives unchanged: a picture that
 // changes or goes first waits for the worker to finish reading it (ui::Image tells the cache
 // before).
 class PictureCache {
@@ -93,6 +93,8 @@ public:
         bool direct = false;
     };
     static constexpr int64_t kLaterPixels = 256 * 256;
+    // Whether a draw may go without this picture while the worker makes it (its size alone).
+    static bool mayBeMadeAhead(const ui::Image& image);
 
     // The picture's premultiplied pixels (a cairo image surface of its pixel size); nullptr for
     // an empty picture or when cairo cannot make the surface.

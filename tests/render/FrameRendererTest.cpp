@@ -216,6 +216,16 @@ TEST_F(FrameRendererTest, APhotoIsDrawnOnceReadyAndAPlaceThatShowedOneDrawsTheNe
     frames.update(*window);
     EXPECT_EQ(frames.lastStats().picturesLater, 0u);
     EXPECT_EQ(differingPixels(), 0);
+    // A banner of the bundle counts as such a picture: the photo after it is drawn at once too.
+    auto banner = ui::Image::named("错过提示头图");
+    ASSERT_TRUE(banner && banner->isFromBundle());
+    view->setImage(banner);
+    frames.update(*window);
+    EXPECT_EQ(frames.lastStats().picturesLater, 0u);
+    view->setImage(photo(4));
+    frames.update(*window);
+    EXPECT_EQ(frames.lastStats().picturesLater, 0u);
+    EXPECT_EQ(differingPixels(), 0);
 
     // A photo in a row of the list, scrolled by whole pixels before and after it is ready: it
     // lands where it is then.

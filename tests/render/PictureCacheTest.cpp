@@ -259,9 +259,12 @@ TEST_F(PictureCacheTest, APictureMadeAheadOnTheWorkerIsWhatTheDrawWouldHaveMade)
         {"a translucent picture shrunk", pattern(600, 400, 2), {0, 0, 0.5, 0.45}},
         {"a photo shrunk by less than a quarter", pattern(600, 400, 3, false), {1, 1, 0.9, 0.9}},
         {"a translucent picture at its own size", pattern(400, 300, 4), {0, 0, 1, 1}},
+        // 550 × 300: a banner of the bundle is made ahead as a photo is.
+        {"a banner of the bundle enlarged", ui::Image::named("错过提示头图"), {0.5, 0, 1.2, 1.2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.image);
         cache.clear();
         const bool copy = cache.takesScaledCopy(*c.image, c.place);
         auto draw = [&](render::PictureCache& from, render::PictureCache::Later* later) {
@@ -298,10 +301,10 @@ TEST_F(PictureCacheTest, ADrawMakesAtOnceWhatIsNotWorthWaitingForOrMayNotBeStart
         bool mayStart;
         render::PictureCache::Placement place;
     };
-    auto bundled = ui::Image::named("错过提示头图");
-    ASSERT_TRUE(bundled && bundled->isFromBundle());
+    auto icon = ui::Image::named("晒物_参加");
+    ASSERT_TRUE(icon && icon->isFromBundle());
     const std::vector<Case> cases = {
-        {"a picture of the bundle", bundled, true, shrunk},
+        {"an icon of the bundle", icon, true, shrunk},
         {"a small picture", pattern(200, 150, 6), true, shrunk},
         {"a place that showed a picture on the last frame", pattern(600, 400, 7), false, shrunk},
         // 2700 × 2700 pixels: more than the bound of copies.

@@ -51,6 +51,9 @@ struct Node {
     bool rounded = false;
     bool axisAligned = false;
     bool showsPicture = false;  // its paint() draws a picture (PaintDigest::drewPicture)
+    // Where it sits in its ancestors' content: their frames and its own, scroll offsets and
+    // transforms aside (a cell reused for another row sits elsewhere; a scrolled one does not).
+    uint64_t place = 0;
 };
 
 // A view whose content only moved, by whole pixels, over a backdrop of one colour: its layer.
@@ -100,6 +103,10 @@ private:
         n.view = &v;
         n.alive = v.weak_from_this();
         n.parent = parent;
+        Digest place;
+        place.add(parent >= 0 ? nodes[static_cast<size_t>(parent)].place : uint64_t{0});
+        place.add(c.x), place.add(c.y), place.add(b.width()), place.add(b.height());
+        n.place = place.value();
         n.frameMap = parentMap;
         n.frameMap.translate(c.x + t.translateX, c.y + t.translateY);
         if (t.rotation != 0) n.frameMap.rotate(t.rotation);
@@ -591,9 +598,14 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
             return ui::Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
         };
         if (picturesWhenReady_) {
+            // A place that showed a picture draws its next one at once: the same view where it sat,
+            // its picture on the screen (not a cell waiting below the list's edge).
             pass.picturesMayStart = [&](const ui::View& v) {
                 auto it = oldIndex.find(&v);
-                return it == oldIndex.end() || !before.nodes[static_cast<size_t>(it->second)].showsPicture;
+                if (it == oldIndex.end()) return true;
+                const Node& old = before.nodes[static_cast<size_t>(it->second)];
+                auto at = byView.find(&v);
+                return !old.showsPicture || old.paintBox.empty() || at == byView.end() || at->second->place != old.place;
             };
         }
         cairo_t* cr = cairo_create(s.surface);

@@ -48,9 +48,10 @@ public:
     // at a size, the copy cairo would otherwise make within the frame) is made on the picture
     // cache's worker and left out of this frame, its place showing what lies under it, and an
     // update once it is ready draws its place again. A view that showed such a picture (or one
-    // the app loaded) on the last frame draws its next one at once (a video's frames), unless
-    // that one is being made already. Off by
-    // default (every frame pixel for pixel Renderer's); the simulator window turns it on.
+    // the app loaded) on the screen in the last frame, and sits where it sat in its ancestors'
+    // content, draws its next one at once (a video's frames), unless that one is being made
+    // already; a cell reused for another row is a new place. Off by default (every frame pixel
+    // for pixel Renderer's); the simulator window turns it on.
     void setPicturesWhenReady(bool on) { picturesWhenReady_ = on; }
 
     // The picture: cairo's premultiplied 32-bit ARGB in native byte order, rows stride bytes apart.

@@ -242,17 +242,23 @@ TEST_F(FrameRendererTest, APhotoIsDrawnOnceReadyAndAPlaceThatShowedOneDrawsTheNe
     EXPECT_EQ(frames.lastStats().picturesLater, 0u);
     EXPECT_EQ(differingPixels(), 0);
 
+    // The next frame leaves the photo out; the one after it, once ready, draws it as a full
+    // drawing would.
+    auto madeAheadThenLands = [&] {
+        frames.update(*window);
+        EXPECT_EQ(frames.lastStats().picturesLater, 1u);
+        ASSERT_TRUE(render::PictureCache::shared().waitUntilIdle());
+        frames.update(*window);
+        EXPECT_EQ(frames.lastStats().picturesLater, 0u);
+        EXPECT_EQ(differingPixels(), 0);
+    };
+
     // A row reused for another place (as a list reuses a cell that scrolled away) with the next
     // row's photo is a new place: the photo is made ahead as any new one, and lands where it is.
     rows[3]->setFrame({0, 5 * 72.0, 320, 71.5});
     rows[5]->setFrame({0, 3 * 72.0, 320, 71.5});
     inRow->setImage(photo(5));
-    frames.update(*window);
-    EXPECT_EQ(frames.lastStats().picturesLater, 1u);
-    ASSERT_TRUE(render::PictureCache::shared().waitUntilIdle());
-    frames.update(*window);
-    EXPECT_EQ(frames.lastStats().picturesLater, 0u);
-    EXPECT_EQ(differingPixels(), 0);
+    madeAheadThenLands();
 
     // A photo in a row below the list's edge was never on the screen: scrolled in, it is made
     // ahead as a new one, not within the frame.
@@ -262,11 +268,7 @@ TEST_F(FrameRendererTest, APhotoIsDrawnOnceReadyAndAPlaceThatShowedOneDrawsTheNe
     frames.update(*window);
     EXPECT_EQ(frames.lastStats().picturesLater, 0u);
     scrollBy(300);
-    frames.update(*window);
-    EXPECT_EQ(frames.lastStats().picturesLater, 1u);
-    ASSERT_TRUE(render::PictureCache::shared().waitUntilIdle());
-    frames.update(*window);
-    EXPECT_EQ(differingPixels(), 0);
+    madeAheadThenLands();
 }
 
 TEST_F(FrameRendererTest, AScrollMovesTheLayerAndDrawsOnlyWhatComesInAndWhatLiesAbove) {

@@ -227,11 +227,17 @@ TEST_F(FrameRendererTest, APhotoIsDrawnOnceReadyAndAPlaceThatShowedOneDrawsTheNe
     EXPECT_EQ(frames.lastStats().picturesLater, 0u);
     EXPECT_EQ(differingPixels(), 0);
 
+    // A photo at the right of a row of the list.
+    auto photoInRow = [&](size_t row, int seed) {
+        auto view = std::make_shared<ui::ImageView>(Rect{200, 4, 100, 64});
+        view->setImage(photo(seed));
+        rows[row]->addSubview(view);
+        return view;
+    };
+
     // A photo in a row of the list, scrolled by whole pixels before and after it is ready: it
     // lands where it is then.
-    auto inRow = std::make_shared<ui::ImageView>(Rect{200, 4, 100, 64});
-    inRow->setImage(photo(3));
-    rows[3]->addSubview(inRow);
+    auto inRow = photoInRow(3, 3);
     frames.update(*window);
     EXPECT_EQ(frames.lastStats().picturesLater, 1u);
     scrollBy(30);
@@ -262,9 +268,7 @@ TEST_F(FrameRendererTest, APhotoIsDrawnOnceReadyAndAPlaceThatShowedOneDrawsTheNe
 
     // A photo in a row below the list's edge was never on the screen: scrolled in, it is made
     // ahead as a new one, not within the frame.
-    auto below = std::make_shared<ui::ImageView>(Rect{200, 4, 100, 64});
-    below->setImage(photo(6));
-    rows[9]->addSubview(below);
+    photoInRow(9, 6);
     frames.update(*window);
     EXPECT_EQ(frames.lastStats().picturesLater, 0u);
     scrollBy(300);

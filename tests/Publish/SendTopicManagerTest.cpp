@@ -359,7 +359,7 @@ TEST_F(SendTopicManagerTest, FailedUploadsKeepTheBatchAndRetryAfterGrowingDelays
 TEST_F(SendTopicManagerTest, AnUploadPastTheUsersShareFailsAndTheBatchStays) {
     uploads->stop();
     demo::UploadService::Options options{tempDir() / "shared-store"};
-    options.bytesPerUser = 100000;
+    options.limits.store.bytesPerUser = 100000;
     uploads = std::make_unique<demo::UploadService>(options);
     uploads->start();
     uploads->attach(server);
@@ -377,7 +377,7 @@ TEST_F(SendTopicManagerTest, AnUploadPastTheUsersShareFailsAndTheBatchStays) {
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const std::string upload = "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(offer.value("mid", 0)) +
                                "&upid=" + std::to_string(offer.value("upid", 0)) +
-                               "&uploadpos=0 HTTP/1.1\r\nContent-Length:100000\r\ntoken:tok-7\r\n\r\n" + earlier.substr(0, 99900);
+                               "&uploadpos=0 HTTP/1.1\r\nHost:" + uploads->hostPort() + "\r\nContent-Length:100000\r\ntoken:tok-7\r\n\r\n" + earlier.substr(0, 99900);
     ASSERT_EQ(::send(fd, upload.data(), upload.size(), MSG_NOSIGNAL), static_cast<ssize_t>(upload.size()));
     runUntil([&] { return uploads->bytesHeldBy(42) == 99900; });
     ::close(fd);

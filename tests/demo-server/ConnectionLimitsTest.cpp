@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using demo::DemoServer;
 using demo::test::RawConnection;
+constexpr size_t kFormBodyCap = demo::ServerLimits::kFormBodyCap;
+constexpr size_t kWrittenBodyCap = demo::ServerLimits::kWrittenBodyCap;
 
 // The backlog of the TCP socket listening on the port, as the kernel tells it (the limit of its
 // queue of connections not yet accepted), or -1.
@@ -116,6 +118,11 @@ protected:
     static bool answered(RawConnection& connection) {
         return connection.closedWithin(20s) && connection.received().rfind("HTTP/1.1 200", 0) == 0;
     }
+    // Whether the server has closed the connection once it has read what was sent to it.
+    bool closedOnceRead(RawConnection& connection) {
+        clock_->advance(0ms);
+        return connection.closedWithin(0ms);
+    }
     std::shared_ptr<demo::TestClock> clock_ = std::make_shared<demo::TestClock>();
 };
 
@@ -126,23 +133,23 @@ TEST_F(ConnectionLimitsTest, BodiesAreAnsweredOnceWholeHoweverTheyCome) {
     auto server = start(10s);
     RawConnection pieces(server->port());
     ASSERT_TRUE(pieces.send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 11\r\n") + "mobile="));
-    EXPECT_FALSE(pieces.closedWithin(50ms));
+    EXPECT_FALSE(closedOnceRead(pieces));
     ASSERT_TRUE(pieces.send("1380"));
     EXPECT_TRUE(answered(pieces)) << pieces.received();
 
     RawConnection chunked(server->port());
     ASSERT_TRUE(chunked.send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n") +
                              "6;x=y\r\nmobile\r\n"));
-    EXPECT_FALSE(chunked.closedWithin(50ms));
+    EXPECT_FALSE(closedOnceRead(chunked));
     ASSERT_TRUE(chunked.send("5\r\n=1390\r\n0\r\n"));
-    EXPECT_FALSE(chunked.closedWithin(50ms));
+    EXPECT_FALSE(closedOnceRead(chunked));
     ASSERT_TRUE(chunked.send("\r\n"));
     EXPECT_TRUE(answered(chunked)) << chunked.received();
 
     RawConnection expecting(server->port());
     ASSERT_TRUE(expecting.send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 11\r\n"
                                             "Expect: 100-continue\r\n")));
-    while (expecting.received().find("\r\n\r\n") == std::string::npos && !expecting.closedWithin(50ms)) {}
+    EXPECT_TRUE(expecting.receivedWithin("\r\n\r\n"));
     EXPECT_EQ(expecting.received(), "HTTP/1.1 100 Continue\r\n\r\n");
     ASSERT_TRUE(expecting.send("mobile=1370"));
     ASSERT_TRUE(expecting.closedWithin(20s));
@@ -208,8 +215,9 @@ TEST_F(ConnectionLimitsTest, SlowBodiesHoldNoAnsweringThread) {
     EXPECT_EQ(server->lastRequest("topic/info.json")->param("n"), "000001");
 }
 
-// A request head (the blank line that ends it included) is taken up to 64 KiB exactly, also when it
-// arrives in one piece; a byte more closes the connection without an answer.
+// A request head (the blank line that ends it and the blank lines before its request line
+// included) is taken up to 64 KiB exactly, also when it arrives in one piece; a byte more closes the
+// connection without an answer, as do blank lines that go on without end.
 TEST_F(ConnectionLimitsTest, AHeadIsTakenUpTo64KiBExactly) {
     auto server = start(10s);
     // A head of `size` bytes: header lines of 1,000 bytes, the last one filling it up.
@@ -224,19 +232,31 @@ TEST_F(ConnectionLimitsTest, AHeadIsTakenUpTo64KiBExactly) {
         }
         return text + "\r\n";
     };
-    for (const size_t size : {size_t{64 * 1024}, size_t{64 * 1024 + 1}}) {
-        SCOPED_TRACE(size);
-        const std::string text = headOf(size);
-        ASSERT_EQ(text.size(), size);
-        RawConnection connection(server->port());
-        ASSERT_TRUE(connection.send(text));
-        ASSERT_TRUE(connection.closedWithin(20s));
-        if (size <= 64 * 1024) {
-            EXPECT_EQ(connection.received().rfind("HTTP/1.1 200", 0), 0u) << connection.received().substr(0, 100);
-        } else {
-            EXPECT_EQ(connection.received(), "");
+    std::string blankLines;
+    for (int line = 0; line < 500; ++line) blankLines += "\r\n";
+    for (const size_t blank : {size_t{0}, blankLines.size()}) {
+        for (const size_t size : {size_t{64 * 1024}, size_t{64 * 1024 + 1}}) {
+            SCOPED_TRACE(std::to_string(blank) + " bytes of blank lines, " + std::to_string(size) + " in all");
+            const std::string text = blankLines.substr(0, blank) + headOf(size - blank);
+            ASSERT_EQ(text.size(), size);
+            RawConnection connection(server->port());
+            ASSERT_TRUE(connection.send(text));
+            ASSERT_TRUE(connection.closedWithin(20s));
+            if (size <= 64 * 1024) {
+                EXPECT_EQ(connection.received().rfind("HTTP/1.1 200", 0), 0u) << connection.received().substr(0, 100);
+            } else {
+                EXPECT_EQ(connection.received(), "");
+            }
         }
     }
+
+    RawConnection endless(server->port());
+    std::string piece;
+    for (int line = 0; line < 32 * 1024; ++line) piece += "\r\n";
+    for (size_t sent = 0; sent < (size_t{16} << 20) && endless.send(piece);) sent += piece.size();
+    EXPECT_TRUE(endless.closedWithin(20s)) << "blank lines were read on";
+    EXPECT_EQ(endless.received(), "");
+    EXPECT_EQ(server->requestCount(), 2u);
 }
 
 // A head that leaves the body's length unknown, names a transfer coding the server does not read or
@@ -254,18 +274,20 @@ TEST_F(ConnectionLimitsTest, HeadsWithoutABodyTheServerTakesAreAnsweredAtOnce) {
     const Case cases[] = {
         {"a POST without a length", head("POST", form), "HTTP/1.1 411 "},
         {"a PUT without a length", head("PUT", form), "HTTP/1.1 411 "},
-        {"chunked, then gzip", head("POST", form + "Transfer-Encoding: chunked, gzip\r\n"), "HTTP/1.1 501 "},
+        {"chunked, then gzip", head("POST", form + "Transfer-Encoding: chunked, gzip\r\n"), "HTTP/1.1 400 "},
         {"gzip, then chunked", head("POST", form + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n"), "HTTP/1.1 501 "},
         {"a length that does not read", head("POST", form + "Content-Length: 12a\r\n"), "HTTP/1.1 400 "},
         {"lengths that differ", head("POST", form + "Content-Length: 5, 6\r\n"), "HTTP/1.1 400 "},
-        {"a form above its cap", head("POST", form + lengthHeader(DemoServer::kFormBodyCap + 1)), "HTTP/1.1 413 "},
-        {"a GET's body above its cap", head("GET", lengthHeader(DemoServer::kFormBodyCap + 1)), "HTTP/1.1 413 "},
-        {"a post's text above its cap", head("POST", form + lengthHeader(DemoServer::kWrittenBodyCap + 1), "topic/edit.json"),
+        {"a form above its cap", head("POST", form + lengthHeader(kFormBodyCap + 1)), "HTTP/1.1 413 "},
+        {"a GET's body above its cap", head("GET", lengthHeader(kFormBodyCap + 1)), "HTTP/1.1 413 "},
+        {"a post's text above its cap", head("POST", form + lengthHeader(kWrittenBodyCap + 1), "topic/edit.json"),
          "HTTP/1.1 413 "},
         {"1 GiB announced", head("POST", form + lengthHeader(size_t{1} << 30)), "HTTP/1.1 413 "},
         {"a body sent compressed", head("POST", form + "Content-Encoding: gzip\r\n" + lengthHeader(10)), "HTTP/1.1 415 "},
         {"1 GiB announced, the client waiting to send it",
          head("POST", form + lengthHeader(size_t{1} << 30) + "Expect: 100-continue\r\n"), "HTTP/1.1 413 "},
+        {"an HTTP/1.1 request without Host", "GET /topic/info.json HTTP/1.1\r\n\r\n", "HTTP/1.1 400 "},
+        {"a NUL in a field's value", head("GET", std::string("X-Note: a") + '\0' + "b\r\n"), "HTTP/1.1 400 "},
         {"a DELETE without a length", head("DELETE", ""), "HTTP/1.1 200 "},
     };
     for (const auto& c : cases) {
@@ -286,7 +308,7 @@ TEST_F(ConnectionLimitsTest, ABodyIsHeldToItsRoutesCap) {
     auto server = start(10min);
     const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
     for (const char* path : {"topic/info.json", "topic/edit.json"}) {
-        const size_t cap = DemoServer::bodyCap(path);
+        const size_t cap = demo::ServerLimits{}.api.bodyCap(path);
         for (const bool chunked : {false, true}) {
             for (const size_t size : {cap, cap + 1}) {
                 SCOPED_TRACE(std::string(path) + (chunked ? " chunked " : " by its length ") + std::to_string(size));
@@ -344,7 +366,7 @@ TEST_F(ConnectionLimitsTest, ABodysDeadlineFollowsWhatHasArrived) {
     RawConnection silent(server->port());
     RawConnection announcing(server->port());
     ASSERT_TRUE(announcing.send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\n" +
-                                                 lengthHeader(DemoServer::kWrittenBodyCap), "topic/edit.json")));
+                                                 lengthHeader(kWrittenBodyCap), "topic/edit.json")));
     clock_->advance(299ms);
     EXPECT_FALSE(announcing.closedWithin(0ms));
     clock_->advance(2ms);
@@ -398,7 +420,7 @@ TEST_F(ConnectionLimitsTest, AClientPastItsShareGivesWayFirst) {
     auto server = start(10min, 10min, 12);
     RawConnection kept(server->port());
     ASSERT_TRUE(kept.send(head("GET", "Range: bytes=0-9\r\n", "video/k.mov")));
-    while (kept.received().find("kkkkkkkkkk") == std::string::npos) ASSERT_FALSE(kept.closedWithin(50ms)) << kept.received();
+    ASSERT_TRUE(kept.receivedWithin("kkkkkkkkkk")) << kept.received();
     RawConnection idle(server->port());
     RawConnection slowHead(server->port());
     ASSERT_TRUE(slowHead.send("GET /topic/info.json HTTP/1.1\r\nHost: "));
@@ -421,8 +443,7 @@ TEST_F(ConnectionLimitsTest, AClientPastItsShareGivesWayFirst) {
         SCOPED_TRACE(i);
         players.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.3"));
         ASSERT_TRUE(players.back()->send(head("GET", "Range: bytes=0-9\r\n", "video/k.mov")));
-        while (players.back()->received().find("kkkkkkkkkk") == std::string::npos)
-            ASSERT_FALSE(players.back()->closedWithin(50ms)) << players.back()->received();
+        ASSERT_TRUE(players.back()->receivedWithin("kkkkkkkkkk")) << players.back()->received();
     }
     for (size_t i = 0; i < crowd.size(); ++i) {
         SCOPED_TRACE(i);
@@ -439,7 +460,7 @@ TEST_F(ConnectionLimitsTest, AClientPastItsShareGivesWayFirst) {
 // does not fit is answered 503 from its head, and once the others' answers are out it fits again.
 TEST_F(ConnectionLimitsTest, BodiesPastTheMemoryBudgetAreAnswered503) {
     DemoServer::Options options{tempDir() / "data"};
-    options.limits.bodyMemory = 600 * 1024;
+    options.limits.clientMemory = 600 * 1024;
     options.loopClock = clock_;
     DemoServer server(options);
     server.start();
@@ -447,23 +468,124 @@ TEST_F(ConnectionLimitsTest, BodiesPastTheMemoryBudgetAreAnswered503) {
     std::vector<std::unique_ptr<RawConnection>> holding;
     for (int i = 0; i < 2; ++i) {
         holding.push_back(std::make_unique<RawConnection>(server.port()));
-        ASSERT_TRUE(holding.back()->send(head("POST", form + lengthHeader(DemoServer::kWrittenBodyCap), "topic/edit.json") + "n="));
+        ASSERT_TRUE(holding.back()->send(head("POST", form + lengthHeader(kWrittenBodyCap), "topic/edit.json") + "n="));
     }
     RawConnection over(server.port());
-    ASSERT_TRUE(over.send(head("POST", form + lengthHeader(DemoServer::kWrittenBodyCap), "topic/edit.json")));
+    ASSERT_TRUE(over.send(head("POST", form + lengthHeader(kWrittenBodyCap), "topic/edit.json")));
     ASSERT_TRUE(over.closedWithin(20s));
     EXPECT_EQ(over.received().rfind("HTTP/1.1 503 ", 0), 0u) << over.received();
     RawConnection small(server.port());
     ASSERT_TRUE(small.send(head("POST", form + lengthHeader(8), "topic/info.json") + "n=000001"));
     EXPECT_TRUE(answered(small)) << small.received();
 
-    ASSERT_TRUE(holding.front()->send(std::string(DemoServer::kWrittenBodyCap - 2, 'b')));
+    ASSERT_TRUE(holding.front()->send(std::string(kWrittenBodyCap - 2, 'b')));
     EXPECT_TRUE(answered(*holding.front())) << holding.front()->received();
     RawConnection after(server.port());
-    ASSERT_TRUE(after.send(head("POST", form + lengthHeader(DemoServer::kWrittenBodyCap), "topic/edit.json") + "n=" +
-                           std::string(DemoServer::kWrittenBodyCap - 2, 'a')));
+    ASSERT_TRUE(after.send(head("POST", form + lengthHeader(kWrittenBodyCap), "topic/edit.json") + "n=" +
+                           std::string(kWrittenBodyCap - 2, 'a')));
     EXPECT_TRUE(answered(after)) << after.received();
     EXPECT_EQ(server.requestCount(), 3u);
+}
+
+// A connection whose request may not be followed by another closes after its answer: one whose
+// request said "Connection: close", was HTTP/1.0, or was framed by both its chunks and a length
+// (what follows such a body is no request the server trusts). A part asked for plainly keeps its
+// connection for the next request.
+TEST_F(ConnectionLimitsTest, AConnectionThatMayNotGoOnClosesAfterItsAnswer) {
+    writeFile("data/video/k.mov", std::string(5000, 'k'));
+    auto server = start(10min);
+    const std::string part = "GET /video/k.mov HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=0-9\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"a part asked for plainly", part + "\r\n", true},
+        {"a part asked for with Connection: close", part + "Connection: close\r\n\r\n", false},
+        {"a part asked for in HTTP/1.0", "GET /video/k.mov HTTP/1.0\r\nRange: bytes=0-9\r\n\r\n", false},
+        {"a part framed by its chunks and a length", part + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearRequests();
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.send(c.request + head("GET", "")));
+        ASSERT_TRUE(connection.closedWithin(20s));
+        const std::string& received = connection.received();
+        EXPECT_EQ(received.rfind("HTTP/1.1 206 ", 0), 0u) << received;
+        const std::string partHead = received.substr(0, received.find("\r\n\r\n"));
+        EXPECT_EQ(partHead.find("Connection: close") == std::string::npos, c.goesOn) << partHead;
+        EXPECT_EQ(received.find("HTTP/1.1 200 ") != std::string::npos, c.goesOn) << received;
+        EXPECT_EQ(server->requestCount(), c.goesOn ? 2u : 1u);
+    }
+}
+
+// What the server holds for its clients (heads arriving, bodies, answers their clients do not
+// take) is counted together: past the budget, the client holding most gives way first, one of its
+// connections closed without (the rest of) its answer, and another client's request is answered.
+// Within the budget, no one gives way.
+TEST_F(ConnectionLimitsTest, PastTheClientsMemoryTheClientHoldingMostGivesWay) {
+    writeFile("data/video/big.mov", std::string(size_t{2} << 20, 'v'));
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    // A head still arriving, of `size` bytes.
+    const auto longHead = [](size_t size) {
+        const std::string start = "GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: ";
+        return start + std::string(size - start.size(), 'x');
+    };
+    const std::string longBody = head("POST", form + lengthHeader(kWrittenBodyCap), "topic/edit.json") + "n=";
+    struct Case {
+        const char* name;
+        size_t budget;
+        int crowd;              // connections of another client, each sending
+        std::string crowdSends;
+        int receiveBuffer;      // of each crowd connection (0: the system's)
+        std::string askerSends;  // then the rest of its request
+        std::string askerEnds;
+    };
+    const Case cases[] = {
+        // 12 heads of 40 KiB: within 500 KiB, but not with the asker's 25,000 bytes (whole, they are
+        // twice as many: its text and its fields).
+        {"heads arriving", 500 * 1024, 12, longHead(40 * 1024), 0, longHead(25000), "\r\n\r\n"},
+        {"bodies arriving", 700 * 1024, 2, longBody, 0, longBody, std::string(kWrittenBodyCap - 2, 'b')},
+        {"an answer not taken", 1 << 20, 1, head("GET", "", "video/big.mov"), 4096, head("GET", ""), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoServer::Options options{tempDir() / "data"};
+        options.limits.clientMemory = c.budget;
+        options.loopClock = clock_;
+        DemoServer server(options);
+        server.start();
+        std::vector<std::unique_ptr<RawConnection>> crowd;
+        for (int i = 0; i < c.crowd; ++i) {
+            crowd.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.2", c.receiveBuffer));
+            ASSERT_TRUE(crowd.back()->send(c.crowdSends));
+            // An answer not taken has begun.
+            if (c.receiveBuffer) {
+                ASSERT_TRUE(crowd.back()->receivedWithin("HTTP/1.1 200"));
+            }
+        }
+        // (An answer not taken is not read to see.)
+        clock_->advance(0ms);
+        for (auto& connection : crowd) {
+            if (!c.receiveBuffer) {
+                ASSERT_FALSE(connection->closedWithin(0ms)) << "one gave way within the budget";
+            }
+        }
+
+        RawConnection asker(server.port());
+        ASSERT_TRUE(asker.send(c.askerSends));
+        clock_->advance(0ms);
+        ASSERT_TRUE(asker.send(c.askerEnds));
+        EXPECT_TRUE(answered(asker)) << asker.received().substr(0, 100);
+        int gone = 0;
+        for (auto& connection : crowd) gone += connection->closedWithin(c.receiveBuffer ? 20s : 0ms) ? 1 : 0;
+        EXPECT_EQ(gone, 1);
+        if (c.receiveBuffer) {
+            EXPECT_LT(crowd.front()->received().size(), size_t{2} << 20);
+        }
+    }
 }
 
 // The listening socket takes as many connections ahead of their accept as the system allows.

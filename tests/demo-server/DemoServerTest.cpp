@@ -653,7 +653,10 @@ TEST_F(DemoServerTest, BodiesDripPauseUntilReleasedOrAreCutOff) {
             SCOPED_TRACE(c.target);
             RawConnection dripped(paced.port());
             ASSERT_TRUE(dripped.send("GET " + std::string(c.target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-            while (bodyOf(dripped).size() < c.first) ASSERT_FALSE(dripped.closedWithin(50ms)) << dripped.received();
+            ASSERT_TRUE(dripped.readUntil([&](const std::string& received) {
+                const size_t at = received.find("\r\n\r\n");
+                return at != std::string::npos && received.size() - at - 4 >= c.first;
+            })) << dripped.received();
             EXPECT_EQ(bodyOf(dripped).size(), c.first);
             for (const auto& step : c.steps) {
                 clock->advance(step.after);
@@ -859,7 +862,7 @@ TEST_F(DemoServerTest, AHeadNotWholeWithinTheDeadlineClosesItsConnection) {
     RawConnection trickling(quick.port());
     RawConnection kept(quick.port());
     ASSERT_TRUE(kept.send("GET /video/k.mov HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=0-9\r\n\r\n"));
-    while (kept.received().find("mmmmmmmmmm") == std::string::npos) ASSERT_FALSE(kept.closedWithin(50ms));
+    ASSERT_TRUE(kept.receivedWithin("mmmmmmmmmm")) << kept.received();
     EXPECT_EQ(kept.received().rfind("HTTP/1.1 206", 0), 0u) << kept.received();
     ASSERT_TRUE(trickling.send(kSlowHead));
     // A byte every 50 ms, far more often than any per-byte timeout.

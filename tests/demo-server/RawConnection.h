@@ -17,9 +17,11 @@ namespace demo::test {
 // A connection of the test's own to the server, written and read byte by byte.
 class RawConnection {
 public:
-    // From `from` (another address of the loopback, "127.0.0.2": another client), when given.
-    explicit RawConnection(int port, const char* from = nullptr) {
+    // From `from` (another address of the loopback, "127.0.0.2": another client), when given; taking
+    // at most about `receiveBuffer` bytes ahead of the test's reads, when given.
+    explicit RawConnection(int port, const char* from = nullptr, int receiveBuffer = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         if (from) {
             sockaddr_in source{};
             source.sin_family = AF_INET;
@@ -51,14 +53,24 @@ public:
         }
         return false;
     }
-    // Sends a byte every 50 ms (a wait the server's close ends) until the server closes the
-    // connection, at most `bytes` of them (400 take 20 s); whether it closed.
-    bool closedWhileTrickling(int bytes = 400) {
-        for (int sent = 0; sent < bytes; ++sent) {
-            if (closedWithin(std::chrono::milliseconds(50))) return true;
-            send("a");
+    // Reads until `done` holds of what was received, the server closes the connection or `limit`
+    // passes (a test clock that does not move may keep an answer back for ever); whether `done` holds.
+    bool readUntil(const std::function<bool(const std::string& received)>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done(received_)) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            pollfd p{fd_, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+            char chunk[4096];
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) return done(received_);
+            received_.append(chunk, static_cast<size_t>(n));
         }
-        return false;
+        return true;
+    }
+    bool receivedWithin(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        return readUntil([&](const std::string& received) { return received.find(text) != std::string::npos; }, limit);
     }
     // Sends `bytes` bytes one at a time, afterEach run after each (a test clock moved on); whether
     // every byte went.

@@ -71,7 +71,12 @@ TEST(RequestReaderTest, AnswersFromTheBytesAndTheTime) {
     api.headCap = 100;
     api.defaultBodyCap = 20;
     demo::PortLimits uploads = demo::ServerLimits::uploadDefaults();
-    const std::string fill(100 - std::string("GET / HTTP/1.1\r\nX: \r\n\r\n").size(), 'f');
+    const std::string fill(100 - std::string("GET / HTTP/1.1\r\nHost: x\r\nX: \r\n\r\n").size(), 'f');
+    const std::string atCap = "GET / HTTP/1.1\r\nHost: x\r\nX: " + fill + "\r\n\r\n";
+    std::string blankLines;
+    for (int i = 0; i < 50; ++i) blankLines += "\r\n";
+    std::vector<Piece> blankLinesOneByOne(50, Piece{"\r\n"});
+    const std::string chunkedPost = kPost + "Transfer-Encoding: chunked\r\n\r\n";
     struct Case {
         const char* name;
         const demo::PortLimits& port;
@@ -85,39 +90,86 @@ TEST(RequestReaderTest, AnswersFromTheBytesAndTheTime) {
         {"a GET, a byte at a time in time", api, {{"GET /a HTTP/1.1\r\n"}, {"H", 9s}, {"ost: x\r\n"}, {"\r\n"}}, Verdict::Whole, 0, ""},
         {"a head that is not whole by its deadline", api, {{"GET /a HTTP/1.1\r\n"}, {"H", 9s}, {"o", 1s}}, Verdict::Drop, 0, ""},
         {"a silent connection past its deadline", api, {{"", 10s}}, Verdict::Drop, 0, ""},
-        {"a head of its cap exactly", api, {{"GET / HTTP/1.1\r\nX: " + fill + "\r\n\r\n"}}, Verdict::Whole, 0, ""},
-        {"a head a byte past its cap", api, {{"GET / HTTP/1.1\r\nX: " + fill + "f\r\n\r\n"}}, Verdict::Drop, 0, ""},
-        {"a head past its cap with no end", api, {{std::string(100, 'g')}}, Verdict::Drop, 0, ""},
+        {"a head of its cap exactly", api, {{atCap}}, Verdict::Whole, 0, ""},
+        {"a head a byte past its cap", api, {{"GET / HTTP/1.1\r\nHost: x\r\nX: " + fill + "f\r\n\r\n"}}, Verdict::Drop, 0, ""},
+        {"a head past its cap with no end", api, {{"GET / HTTP/1.1\r\n" + std::string(100, 'g')}}, Verdict::Drop, 0, ""},
+        {"bytes past the cap that are no request line", api, {{std::string(100, 'g')}}, Verdict::Drop, 0, ""},
+        {"a request line past the cap", api, {{"GET /" + std::string(100, 'g')}}, Verdict::Refuse, 414, ""},
+        // Blank lines before a request line are passed over, and count against the head cap.
+        {"blank lines before a request line", api, {{"\r\n\r\nGET /a HTTP/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Whole, 0, ""},
+        {"blank lines up to the head cap", api, {{blankLines}}, Verdict::Drop, 0, ""},
+        {"blank lines a piece at a time up to the head cap", api, blankLinesOneByOne, Verdict::Drop, 0, ""},
+        {"blank lines and a head of the cap", api, {{"\r\n" + atCap}}, Verdict::Drop, 0, ""},
+        // The request line.
         {"a request line that does not read", api, {{"GET\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"two spaces after the method", api, {{"GET  /a HTTP/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a version in lower case", api, {{"GET /a http/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"another major version", api, {{"GET /a HTTP/2.0\r\nHost: x\r\n\r\n"}}, Verdict::Refuse, 505, ""},
+        {"a target neither a path nor a URL", api, {{"GET a HTTP/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a control in the target", api, {{"GET /a\x01 HTTP/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a bare CR in the request line", api, {{"GET /a\rb HTTP/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"an absolute URL", api, {{"GET http://x:80/a?b=1 HTTP/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Whole, 0, ""},
+        {"an absolute URL of another scheme", api, {{"GET ftp://x/a HTTP/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"the asterisk for OPTIONS", api, {{"OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Whole, 0, ""},
+        {"the asterisk for a GET", api, {{"GET * HTTP/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a tunnel asked for", api, {{"CONNECT x:443 HTTP/1.1\r\nHost: x:443\r\n\r\n"}}, Verdict::Refuse, 501, ""},
+        // The fields.
         {"a field without a colon", api, {{"GET / HTTP/1.1\r\nHost\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a space between a field's name and its colon", api, {{"GET / HTTP/1.1\r\nHost : x\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a folded line first", api, {{"GET / HTTP/1.1\r\n X: y\r\nHost: x\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a bare CR in a field's value", api, {{"GET / HTTP/1.1\r\nHost: x\r\nX: a\rb\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a bare LF in a field's value", api, {{"GET / HTTP/1.1\r\nHost: x\r\nX: a\nb\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a NUL in a field's value", api, {{std::string("GET / HTTP/1.1\r\nHost: x\r\nX: a") + '\0' + "b\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"an HTTP/1.1 request without Host", api, {{"GET / HTTP/1.1\r\nX: y\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"an HTTP/1.0 request without Host", api, {{"GET / HTTP/1.0\r\n\r\n"}}, Verdict::Whole, 0, ""},
+        {"two Host fields", api, {{"GET / HTTP/1.1\r\nHost: x\r\nHost: x\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a Host with a path", api, {{"GET / HTTP/1.1\r\nHost: x/y\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a Host with a port that is no number", api, {{"GET / HTTP/1.1\r\nHost: x:8a\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"an empty Host", api, {{"GET / HTTP/1.1\r\nHost:\r\n\r\n"}}, Verdict::Whole, 0, ""},
+        {"a Host of an address in brackets", api, {{"GET / HTTP/1.1\r\nHost: [::1]:80\r\n\r\n"}}, Verdict::Whole, 0, ""},
+        // The body's length.
         {"a POST without a length", api, {{kPost + "\r\n"}}, Verdict::Refuse, 411, ""},
-        {"a DELETE without a length", api, {{"DELETE /a HTTP/1.1\r\n\r\n"}}, Verdict::Whole, 0, ""},
+        {"a DELETE without a length", api, {{"DELETE /a HTTP/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Whole, 0, ""},
         {"a length that does not read", api, {{kPost + "Content-Length: 1x\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"an empty length", api, {{kPost + "Content-Length:\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a length with a sign", api, {{kPost + "Content-Length: +2\r\n\r\nab"}}, Verdict::Refuse, 400, ""},
+        {"lengths that differ", api, {{kPost + "Content-Length: 2\r\nContent-Length: 3\r\n\r\nab"}}, Verdict::Refuse, 400, ""},
+        {"one length twice", api, {{kPost + "Content-Length: 2, 2\r\n\r\nab"}}, Verdict::Whole, 0, "ab"},
         {"a length above the cap", api, {{kPost + "Content-Length: 21\r\n\r\n"}}, Verdict::Refuse, 413, ""},
         {"a compressed body", api, {{kPost + "Content-Length: 2\r\nContent-Encoding: gzip\r\n\r\n"}}, Verdict::Refuse, 415, ""},
-        {"another transfer coding", api, {{kPost + "Transfer-Encoding: gzip\r\n\r\n"}}, Verdict::Refuse, 501, ""},
+        {"another transfer coding", api, {{kPost + "Transfer-Encoding: gzip\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"chunked before another coding", api, {{kPost + "Transfer-Encoding: chunked, gzip\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"another coding before chunked", api, {{kPost + "Transfer-Encoding: gzip, chunked\r\n\r\n"}}, Verdict::Refuse, 501, ""},
+        {"an empty transfer coding", api, {{kPost + "Transfer-Encoding:\r\nContent-Length: 2\r\n\r\nab"}}, Verdict::Refuse, 400, ""},
+        {"a transfer coding in HTTP/1.0", api, {{"POST /a HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"chunked and a length: the chunks tell", api, {{chunkedPost.substr(0, chunkedPost.size() - 2) + "Content-Length: 9\r\n\r\n3\r\nabc\r\n0\r\n\r\n"}},
+         Verdict::Whole, 0, "abc"},
         {"a body by its length, in pieces", api, {{kPost + "Content-Length: 5\r\n\r\nab"}, {"cde"}}, Verdict::Whole, 0, "abcde"},
         {"a body by its length, past its deadline", api, {{kPost + "Content-Length: 5\r\n\r\nab"}, {"c", 11s}}, Verdict::Drop, 0, ""},
         // Two bytes earn 2 ms at 1,000 bytes a second.
         {"a body earns time by what has arrived", api, {{kPost + "Content-Length: 5\r\n\r\nab"}, {"cde", 10001ms}}, Verdict::Whole, 0,
          "abcde"},
-        {"a chunked body", api, {{kPost + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n"}, {"2\r\nde\r\n0\r\n"}, {"\r\n"}},
-         Verdict::Whole, 0, "abcde"},
-        {"a chunked body with a trailer", api, {{kPost + "Transfer-Encoding: chunked\r\n\r\n1;e\r\na\r\n0\r\nX: y\r\n\r\n"}},
-         Verdict::Whole, 0, "a"},
-        {"a chunked body of its cap, framing included", api, {{kPost + "Transfer-Encoding: chunked\r\n\r\n8\r\n12345678\r\n0\r\n\r\n"}},
-         Verdict::Whole, 0, "12345678"},
-        {"a chunk announced past the cap", api, {{kPost + "Transfer-Encoding: chunked\r\n\r\n10\r\n"}}, Verdict::Refuse, 413, ""},
-        {"a chunked body past its cap with no end", api, {{kPost + "Transfer-Encoding: chunked\r\n\r\n" + std::string(21, '1')}},
-         Verdict::Refuse, 413, ""},
-        {"a chunk size that does not read", api, {{kPost + "Transfer-Encoding: chunked\r\n\r\nzz\r\n"}}, Verdict::Refuse, 400, ""},
-        {"a chunk not followed by a line break", api, {{kPost + "Transfer-Encoding: chunked\r\n\r\n1\r\nab"}}, Verdict::Refuse, 400, ""},
+        // Chunks.
+        {"a chunked body", api, {{chunkedPost + "3\r\nabc\r\n"}, {"2\r\nde\r\n0\r\n"}, {"\r\n"}}, Verdict::Whole, 0, "abcde"},
+        {"a chunked body with a trailer", api, {{chunkedPost + "1;e\r\na\r\n0\r\nX: y\r\n\r\n"}}, Verdict::Whole, 0, "a"},
+        {"a chunk extension quoted", api, {{chunkedPost + "1 ;e=\"\\\"\"\r\na\r\n0\r\n\r\n"}}, Verdict::Whole, 0, "a"},
+        {"a chunk extension without a name", api, {{chunkedPost + "1;\r\na\r\n0\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a space before a chunk's size", api, {{chunkedPost + " 1\r\na\r\n0\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a bare LF after a chunk's size", api, {{chunkedPost + "1\na\r\n0\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a trailer line that is no field", api, {{chunkedPost + "1\r\na\r\n0\r\nno field\r\n\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a chunked body of its cap, framing included", api, {{chunkedPost + "8\r\n12345678\r\n0\r\n\r\n"}}, Verdict::Whole, 0,
+         "12345678"},
+        {"a chunk announced past the cap", api, {{chunkedPost + "10\r\n"}}, Verdict::Refuse, 413, ""},
+        {"a chunked body past its cap with no end", api, {{chunkedPost + std::string(21, '1')}}, Verdict::Refuse, 413, ""},
+        {"a chunk size that does not read", api, {{chunkedPost + "zz\r\n"}}, Verdict::Refuse, 400, ""},
+        {"a chunk not followed by a line break", api, {{chunkedPost + "1\r\nab"}}, Verdict::Refuse, 400, ""},
+        // The upload port's.
         {"chunked where the port takes none", uploads,
-         {{"POST /quoxelupload/v2/uploadover.json HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"}}, Verdict::Refuse, 411, ""},
+         {{"POST /quoxelupload/v2/uploadover.json HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"}}, Verdict::Refuse, 411, ""},
         {"an upload within the largest file", uploads,
-         {{"POST /quoxelupload/v2/upload.json HTTP/1.1\r\nContent-Length: 536870912\r\n\r\nab"}}, Verdict::Waiting, 0, "ab"},
+         {{"POST /quoxelupload/v2/upload.json HTTP/1.1\r\nHost: x\r\nContent-Length: 536870912\r\n\r\nab"}}, Verdict::Waiting, 0, "ab"},
         {"an upload above the largest file", uploads,
-         {{"POST /quoxelupload/v2/upload.json HTTP/1.1\r\nContent-Length: 536870913\r\n\r\n"}}, Verdict::Refuse, 413, ""},
+         {{"POST /quoxelupload/v2/upload.json HTTP/1.1\r\nHost: x\r\nContent-Length: 536870913\r\n\r\n"}}, Verdict::Refuse, 413, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +181,36 @@ TEST(RequestReaderTest, AnswersFromTheBytesAndTheTime) {
     }
 }
 
+// The path a target names, whichever form it has; and whether the connection may carry another
+// request after this one's answer.
+TEST(RequestReaderTest, ReadsThePathAndWhetherTheConnectionGoesOn) {
+    const demo::ServerLimits l = limits();
+    const demo::PortLimits api = demo::ServerLimits::apiDefaults();
+    const auto now = std::chrono::steady_clock::time_point{} + 1h;
+    struct Case {
+        std::string head;
+        const char* path;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"GET /topic/info.json?tid=5 HTTP/1.1\r\nHost: x\r\n\r\n", "topic/info.json", false},
+        {"GET /%E8%AF%9D/a%2Fb HTTP/1.1\r\nHost: x\r\n\r\n", "话/a/b", false},
+        {"GET http://x:80/topic/info.json?tid=5 HTTP/1.1\r\nHost: y\r\n\r\n", "topic/info.json", false},
+        {"GET HTTPS://x HTTP/1.1\r\nHost: x\r\n\r\n", "", false},
+        {"GET /a HTTP/1.1\r\nHost: x\r\nConnection: keep-alive, Close\r\n\r\n", "a", true},
+        {"GET /a HTTP/1.0\r\n\r\n", "a", true},
+        {"GET /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 0\r\n\r\n0\r\n\r\n", "a", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        RequestReader reader(l, api, now);
+        ASSERT_EQ(reader.read(c.head, now), Verdict::HeadWhole);
+        EXPECT_EQ(reader.head().path, c.path);
+        EXPECT_EQ(reader.closeAfter(), c.closes);
+        EXPECT_EQ(reader.read({}, now), Verdict::Whole);
+    }
+}
+
 // A head that trickles in is searched from where the last search stopped: its end is found across
 // pieces, and a connection's next request is read from the bytes past the last one.
 TEST(RequestReaderTest, KeepsItsPlaceAcrossPiecesAndRequests) {
@@ -136,7 +218,7 @@ TEST(RequestReaderTest, KeepsItsPlaceAcrossPiecesAndRequests) {
     const demo::PortLimits api = demo::ServerLimits::apiDefaults();
     const auto now = std::chrono::steady_clock::time_point{} + 1h;
     RequestReader reader(l, api, now);
-    const std::string first = "GET /video/a.mov?x=1 HTTP/1.1\r\nRange: bytes=0-1\r\nX-Folded: a\r\n b\r\n\r\n";
+    const std::string first = "GET /video/a.mov?x=1 HTTP/1.1\r\nHost: x\r\nRange: bytes=0-1\r\nX-Folded: a\r\n b\r\n\r\n";
     for (size_t i = 0; i + 1 < first.size(); ++i) ASSERT_EQ(reader.read(first.substr(i, 1), now), Verdict::Waiting) << i;
     ASSERT_EQ(reader.read(first.substr(first.size() - 1) + kPost + "Content-Length: 3\r\n\r\nabc", now), Verdict::HeadWhole);
     EXPECT_EQ(reader.read({}, now), Verdict::Whole);

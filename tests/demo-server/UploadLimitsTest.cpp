@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using demo::UploadService;
 using demo::test::RawConnection;
+const demo::ServerLimits kLimits{};
 
 // Whether `condition` holds within 20 s (checked as often as the machine lets).
 bool within20s(const std::function<bool()>& condition) {
@@ -53,9 +54,9 @@ protected:
     }
 
     void start(std::chrono::milliseconds headDeadline, std::chrono::milliseconds bodyDeadline, size_t maxConnections = 0,
-               int64_t bytesPerUser = UploadService::kMaxBytesPerUser) {
+               int64_t bytesPerUser = kLimits.store.bytesPerUser) {
         UploadService::Options options{tempDir() / "store"};
-        options.bytesPerUser = bytesPerUser;
+        options.limits.store.bytesPerUser = bytesPerUser;
         options.limits.headDeadline = headDeadline;
         options.limits.bodyDeadline = bodyDeadline;
         options.limits.uploads.connections = maxConnections;
@@ -153,12 +154,13 @@ TEST_F(UploadLimitsTest, AHeadMustArriveWholeInTimeAndWithin16KiB) {
     EXPECT_TRUE(silent.closedWithin(20s));
     EXPECT_EQ(silent.received(), "");
 
-    for (const size_t size : {UploadService::kMaxHeadBytes, UploadService::kMaxHeadBytes + 1}) {
+    const size_t headCap = kLimits.uploads.headCap;
+    for (const size_t size : {headCap, headCap + 1}) {
         SCOPED_TRACE(size);
-        const std::string start = "GET /quoxelupload/v2/getupload.json?upid=1&mid=1 HTTP/1.1\r\nX-Pad: ";
+        const std::string start = "GET /quoxelupload/v2/getupload.json?upid=1&mid=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: ";
         RawConnection connection(uploads_->port());
         ASSERT_TRUE(connection.send(start + std::string(size - start.size() - 4, 'p') + "\r\n\r\n"));
-        EXPECT_EQ(answerTo(connection), size <= UploadService::kMaxHeadBytes ? 200 : 0) << connection.received().substr(0, 100);
+        EXPECT_EQ(answerTo(connection), size <= headCap ? 200 : 0) << connection.received().substr(0, 100);
     }
     EXPECT_EQ(uploads_->requestCount(), 1u);
 }
@@ -167,6 +169,7 @@ TEST_F(UploadLimitsTest, AHeadMustArriveWholeInTimeAndWithin16KiB) {
 // upload's the largest file the service takes. The answers come from the head, before any body.
 TEST_F(UploadLimitsTest, BodiesHaveALengthAndACap) {
     start(10min, 10min);
+    const size_t smallCap = kLimits.uploads.defaultBodyCap;
     const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
     const std::string over = "POST /quoxelupload/v2/uploadover.json HTTP/1.1\r\nHost: 127.0.0.1\r\n" + form;
     const std::string upload = "POST /quoxelupload/v2/upload.json?uid=42&mid=1&upid=1&uploadpos=0 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
@@ -179,15 +182,16 @@ TEST_F(UploadLimitsTest, BodiesHaveALengthAndACap) {
     const Case cases[] = {
         {"the end notice without a length", over + "\r\n", 411},
         {"the end notice chunked", over + "Transfer-Encoding: chunked\r\n\r\n5\r\nupid=\r\n0\r\n\r\n", 411},
-        {"the end notice chunked, then gzip", over + "Transfer-Encoding: chunked, gzip\r\n\r\n", 501},
+        {"the end notice chunked, then gzip", over + "Transfer-Encoding: chunked, gzip\r\n\r\n", 400},
         {"a length that does not read", over + "Content-Length: 12a\r\n\r\n", 400},
         {"lengths that differ", over + "Content-Length: 5, 6\r\n\r\n", 400},
-        {"the end notice a byte above its cap", over + length(UploadService::kSmallBodyCap + 1) + "\r\n", 413},
-        {"a body above the cap, the client waiting to send it", over + length(UploadService::kSmallBodyCap + 1) +
+        {"the end notice a byte above its cap", over + length(smallCap + 1) + "\r\n", 413},
+        {"a body above the cap, the client waiting to send it", over + length(smallCap + 1) +
                                                                    "Expect: 100-continue\r\n\r\n", 413},
-        {"the resume query with a body", "GET /quoxelupload/v2/getupload.json?upid=1&mid=1 HTTP/1.1\r\n" + length(5) + "\r\nx=abc", 200},
+        {"the resume query with a body", "GET /quoxelupload/v2/getupload.json?upid=1&mid=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + length(5) +
+                                             "\r\nx=abc", 200},
         {"an upload without a length", upload + "\r\n", 411},
-        {"an upload above the largest file", upload + length(UploadService::kMaxFileBytes + 1) + "\r\n", 413},
+        {"an upload above the largest file", upload + length(kLimits.store.maxFileBytes + 1) + "\r\n", 413},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,12 +206,11 @@ TEST_F(UploadLimitsTest, BodiesHaveALengthAndACap) {
     // The end notice at its cap is read whole.
     uploads_->clearRequests();
     RawConnection whole(uploads_->port());
-    ASSERT_TRUE(whole.send(over + length(UploadService::kSmallBodyCap) + "\r\nupid=1&mid=1&x=" +
-                           std::string(UploadService::kSmallBodyCap - 15, 'x')));
+    ASSERT_TRUE(whole.send(over + length(smallCap) + "\r\nupid=1&mid=1&x=" + std::string(smallCap - 15, 'x')));
     EXPECT_EQ(answerTo(whole), 200);
     ASSERT_EQ(uploads_->requestCount(), 1u);
-    EXPECT_EQ(uploads_->requests()[0].bodyBytes, static_cast<int64_t>(UploadService::kSmallBodyCap));
-    EXPECT_EQ(uploads_->requests()[0].param("x").size(), UploadService::kSmallBodyCap - 15);
+    EXPECT_EQ(uploads_->requests()[0].bodyBytes, static_cast<int64_t>(smallCap));
+    EXPECT_EQ(uploads_->requests()[0].param("x").size(), smallCap - 15);
 }
 
 // The all-in-one check takes a file up to the largest the service takes, and refuses a larger one
@@ -215,13 +218,13 @@ TEST_F(UploadLimitsTest, BodiesHaveALengthAndACap) {
 TEST_F(UploadLimitsTest, TheAllInOneCheckRefusesAFileAboveTheLargest) {
     start(10min, 10min);
     const std::string sha1 = fnd::Digest::sha1Hex("a long video");
-    auto largest = allInOne(sha1, UploadService::kMaxFileBytes);
+    auto largest = allInOne(sha1, kLimits.store.maxFileBytes);
     EXPECT_EQ(largest["status"], 200) << largest.dump();
     EXPECT_EQ(largest["attachment"]["status"], 0);
     EXPECT_GT(largest["attachment"].value("upid", 0), 0);
 
     const std::string other = fnd::Digest::sha1Hex("a longer video");
-    auto larger = allInOne(other, UploadService::kMaxFileBytes + 1);
+    auto larger = allInOne(other, kLimits.store.maxFileBytes + 1);
     EXPECT_EQ(larger["status"], 413) << larger.dump();
     EXPECT_EQ(larger["message"], "文件过大,不能超过512MB");
     EXPECT_TRUE(larger["attachment"].is_null());

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "UploadService.h"
+#include "ServerLimits.h"
 #include "UploadStore.h"
 #include "ZarvTest.h"
 #include "foundation/Digest.h"
@@ -20,16 +20,17 @@ using demo::UploadStore;
 using Outcome = UploadStore::Outcome;
 using namespace std::chrono_literals;
 
+// What the service keeps by default.
+const demo::StoreLimits kStore{};
+
 class UploadStoreTest : public zarv::test::ZarvTest {
 protected:
     void SetUp() override {
         ZarvTest::SetUp();
         store = std::make_unique<UploadStore>(
             tempDir() / "store",
-            UploadStore::Limits{demo::UploadService::kMaxFileBytes, demo::UploadService::kMaxBytesPerUser,
-                                demo::UploadService::kMaxPartsPerUser,
-                                std::chrono::duration_cast<std::chrono::milliseconds>(demo::UploadService::kPartIdleTime),
-                                demo::UploadService::kHashCheckpointBytes},
+            UploadStore::Limits{kStore.maxFileBytes, kStore.bytesPerUser, kStore.partsPerUser,
+                                std::chrono::duration_cast<std::chrono::milliseconds>(kStore.partIdleTime), kStore.hashCheckpointBytes},
             [this] { return now; });
         store->load();
     }

@@ -21,6 +21,7 @@
 #include "Core/QAVUpLoadFileModel.h"
 #include "AppTest.h"
 #include "Category/QAVLogUtils.h"
+#include "RequestLog.h"
 #include "UploadService.h"
 #include "foundation/Digest.h"
 #include "foundation/Files.h"
@@ -115,7 +116,7 @@ public:
         return out;
     }
 
-    std::vector<demo::UploadRequest> uploadRequests() const { return uploads_->requestsFor(UploadService::kUploadPath); }
+    std::vector<demo::Request> uploadRequests() const { return uploads_->requestsFor(UploadService::kUploadPath); }
 
     std::string expectedHead(const QAVUpLoadFileModel& r, int64_t position, size_t length) const {
         return "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(r.mid()) +
@@ -204,7 +205,7 @@ TEST_F(UploadTest, CutResumesFromTheServicesCount) {
         EXPECT_EQ(posts[1].head, expectedHead(*record, c.cut, c.size));
         EXPECT_EQ(posts[1].param("uploadpos"), std::to_string(c.cut));
         EXPECT_EQ(posts[1].bodyBytes, static_cast<int64_t>(c.size) - c.cut);
-        EXPECT_EQ(posts[1].body, data.substr(c.cut, demo::UploadRequest::kMaxKeptBody));
+        EXPECT_EQ(posts[1].body, data.substr(c.cut, demo::RequestLog::kKeptBody));
 
         // Progress reported after the resume query is counted from the service's position.
         const size_t progressBeforeResume = static_cast<size_t>(

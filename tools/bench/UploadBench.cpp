@@ -214,10 +214,10 @@ BENCHMARK(BM_AppUploadResumedAtHalf)->Unit(benchmark::kMillisecond)->UseRealTime
 // the part readied (cut, its SHA-1 brought back) before the body goes on.
 void BM_StoreResumeBelowTheBytesHeld(benchmark::State& state) {
     Setup& s = setup();
+    const demo::StoreLimits limits;
     demo::UploadStore store(s.dir / "resume-store",
-                            demo::UploadStore::Limits{demo::UploadService::kMaxFileBytes, demo::UploadService::kMaxBytesPerUser,
-                                                      demo::UploadService::kMaxPartsPerUser, std::chrono::hours(24),
-                                                      demo::UploadService::kHashCheckpointBytes},
+                            demo::UploadStore::Limits{limits.maxFileBytes, limits.bytesPerUser, limits.partsPerUser, std::chrono::hours(24),
+                                                      limits.hashCheckpointBytes},
                             {});
     store.load();
     const int64_t size = static_cast<int64_t>(kFileSize);

@@ -37,6 +37,8 @@ constexpr size_t kLoopReadChunk = 64 * 1024;
 constexpr size_t kFirstPiece = 64 * 1024;
 constexpr size_t kLaterPiece = 1024 * 1024;
 constexpr std::chrono::milliseconds kDripStep{50};
+// Once what the connections hold falls below this, the heap they grew is given back.
+constexpr size_t kTrimBelow = 1024 * 1024;
 constexpr std::string_view kContinueLine = "HTTP/1.1 100 Continue\r\n\r\n";
 
 void addressOf(const sockaddr_storage& addr, std::string& ip, int& port) {
@@ -94,6 +96,8 @@ std::string ConnectionLoop::refusal(int status) {
 
 struct ConnectionLoop::Impl {
     enum class Phase { Head, Body, Answering, Writing, Draining, Held, Stalled };
+    using Verdict = RequestReader::Verdict;
+    using Kind = Action::Kind;
 
     struct Listener {
         PortSpec spec;
@@ -109,19 +113,22 @@ struct ConnectionLoop::Impl {
         size_t port = 0;
         std::string client;
         int peerPort = 0;
-        Phase phase = Phase::Head;
+        Phase phase = Phase::Head;  // set by enter() alone
+        uint32_t events = 0;        // watched
         RequestReader reader;
-        TimePoint since{};  // waiting for a head since
-        TimePoint timer{};  // in timers when not {}
-        size_t reserved = 0;  // of the bodies' memory
+        TimePoint since{};      // waiting for a head since
+        TimePoint heldSince{};  // Held: since when
+        TimePoint timer{};      // in timers when not {}
+        size_t claim = 0;       // of a body read into memory: its bytes, from its head until its answer
+        size_t counted = 0;     // in the clients' memory: what it holds (held())
         size_t answered = 0;
-        size_t dropped = 0;   // Draining: bytes read and dropped
-        bool headOnly = false;  // a HEAD: the answer's body does not go out
-        bool streamed = false;  // a stream port's body, handed over as it arrives
+        size_t dropped = 0;       // Draining: bytes read and dropped
+        bool streamed = false;    // its body goes to a stream port as it arrives
+        bool continued = false;   // "100 Continue" went out for its request
         bool drainAfter = false;  // its answer came before its body: drained after it
-        TimePoint heldSince{};    // Held: since when
         // Writing:
         Answer answer;
+        size_t answerBytes = 0;  // what the answer holds
         std::string out;  // the answer's head, from outAt
         size_t outAt = 0;
         size_t at = 0;      // the next offset of the body to go
@@ -132,12 +139,17 @@ struct ConnectionLoop::Impl {
         bool writable = false;  // waiting for the socket to take more (EPOLLOUT)
 
         Connection(const ServerLimits& limits, const PortLimits& port, TimePoint now) : reader(limits, port, now) {}
+        // What it holds: its reader's buffers, or its body's claim, and its answer.
+        size_t held() const { return std::max(claim, reader.held()) + answerBytes; }
     };
 
     struct Job {
         uint64_t id;
         size_t port;
-        Incoming incoming;
+        RequestHead head;
+        std::string body;
+        std::string client;
+        int peerPort;
     };
 
     ServerLimits limits;
@@ -153,7 +165,7 @@ struct ConnectionLoop::Impl {
     std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections;
     std::set<std::pair<TimePoint, uint64_t>> timers;
     uint64_t nextId = kFirstConnectionId;
-    size_t bodyMemory = 0;
+    size_t memory = 0;  // what the connections hold, counted (ServerLimits::clientMemory)
     std::chrono::steady_clock::time_point acceptAgain{};
     std::vector<char> chunk = std::vector<char>(kLoopReadChunk);
     bool trimDue = false;
@@ -165,7 +177,7 @@ struct ConnectionLoop::Impl {
     bool stopping = false;
     std::deque<Job> jobs;
     std::deque<std::pair<uint64_t, Answer>> answers;
-    std::deque<std::pair<uint64_t, std::function<void(Link*)>>> posts;
+    std::deque<std::pair<uint64_t, std::function<Action(bool)>>> posts;
     uint64_t sweepsAsked = 0;
     uint64_t sweepsDone = 0;
 
@@ -209,6 +221,8 @@ struct ConnectionLoop::Impl {
     }
 
     void setEvents(Connection& c, uint32_t events) {
+        if (c.events == events) return;
+        c.events = events;
         epoll_event event{};
         event.events = events;
         event.data.u64 = c.id;
@@ -245,8 +259,8 @@ struct ConnectionLoop::Impl {
             fireTimers(clock->now());
             resumeParked(clock->now());
             if (std::chrono::steady_clock::now() >= acceptAgain) resumeAccepting();
-            if (trimDue && bodyMemory == 0) {
-                // Bodies held for a while leave the heap grown; what they took goes back.
+            if (trimDue && memory < kTrimBelow) {
+                // Bodies and answers held for a while leave the heap grown; what they took goes back.
                 ::malloc_trim(0);
                 trimDue = false;
             }
@@ -288,6 +302,77 @@ struct ConnectionLoop::Impl {
         if (when != TimePoint{}) timers.emplace(when, c.id);
     }
 
+    // ---- phases
+
+    // The connection goes into `phase`: what the loop watches of its socket, its timer, and what
+    // going there does. Every change of phase is made here.
+    void enter(Connection& c, Phase phase, TimePoint now) {
+        if (c.phase == Phase::Held && phase == Phase::Held) return;
+        // The server's own work: the time it held the connection does not count against it.
+        if (c.phase == Phase::Held) c.reader.postpone(now - c.heldSince);
+        c.phase = phase;
+        switch (phase) {
+        case Phase::Head:
+        case Phase::Body:
+            setEvents(c, EPOLLIN | EPOLLRDHUP);
+            setTimer(c, c.reader.deadline());
+            return;
+        case Phase::Answering:
+            setEvents(c, 0);
+            setTimer(c, {});
+            return;
+        case Phase::Writing:
+            // pump() watches for room in the socket and sets the pacing's timers.
+            c.writable = false;
+            setEvents(c, 0);
+            setTimer(c, {});
+            return;
+        case Phase::Draining:
+            // What its client still sends is read and dropped for the linger.
+            ::shutdown(c.fd, SHUT_WR);
+            c.reader.release();
+            c.claim = 0;
+            account(c, false);
+            setEvents(c, EPOLLIN | EPOLLRDHUP);
+            setTimer(c, now + limits.linger);
+            return;
+        case Phase::Held:
+            c.heldSince = now;
+            setEvents(c, 0);
+            setTimer(c, {});
+            return;
+        case Phase::Stalled:
+            setEvents(c, EPOLLRDHUP);
+            setTimer(c, {});
+            return;
+        }
+    }
+
+    // What the socket's events do in the connection's phase.
+    void event(Connection& c, uint32_t events, TimePoint now) {
+        switch (c.phase) {
+        case Phase::Head:
+        case Phase::Body:
+        case Phase::Draining:
+            return readable(c, now);
+        case Phase::Writing:
+            if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) {
+                c.writable = false;
+                setEvents(c, 0);
+                pump(c, now);
+            }
+            return;
+        case Phase::Stalled:
+            if (events & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) close(c);  // its client went
+            return;
+        case Phase::Answering:
+        case Phase::Held:
+            if (events & (EPOLLERR | EPOLLHUP)) close(c);
+            return;
+        }
+    }
+
+    // What a timer does in the connection's phase.
     void fireTimers(TimePoint now) {
         while (!timers.empty() && timers.begin()->first <= now) {
             const uint64_t id = timers.begin()->second;
@@ -299,7 +384,7 @@ struct ConnectionLoop::Impl {
             switch (c.phase) {
             case Phase::Head:
             case Phase::Body:
-                if (c.reader.at(now) == RequestReader::Verdict::Drop) close(c);
+                if (c.reader.at(now) == Verdict::Drop) close(c);
                 else setTimer(c, c.reader.deadline());
                 break;
             case Phase::Draining: close(c); break;
@@ -371,13 +456,13 @@ struct ConnectionLoop::Impl {
             connections.emplace(c.id, std::move(owned));
             ++listener.open;
             ++listener.byClient[c.client];
-            watchFd(fd, c.id, EPOLLIN | EPOLLRDHUP);
-            setTimer(c, c.reader.deadline());
+            watchFd(fd, c.id, 0);
+            enter(c, Phase::Head, now);
             const uint64_t id = c.id;
             if (listener.open > listener.spec.limits.connections)
                 if (Connection* victim = victimFor(port, c.client, &c, now)) close(*victim);
             // What it sent before its accept is read now.
-            if (auto it = connections.find(id); it != connections.end()) event(*it->second, EPOLLIN, now);
+            if (auto it = connections.find(id); it != connections.end()) readable(*it->second, now);
         }
     }
 
@@ -435,127 +520,161 @@ struct ConnectionLoop::Impl {
         return fresh;
     }
 
+    // ---- the clients' memory
+
+    // Counts what the connection holds now in the clients' memory. Past the budget, the client
+    // holding most gives way first (memoryVictim): false when that is this connection, which
+    // `mayGiveWay` (the caller then closes or refuses it); one that may not goes past the budget
+    // when no other can give way.
+    bool account(Connection& c, bool mayGiveWay) {
+        const size_t holds = c.held();
+        if (holds > c.counted) {
+            const size_t more = holds - c.counted;
+            while (memory + more > limits.clientMemory) {
+                Connection* victim = memoryVictim(c, more, mayGiveWay);
+                if (!victim) break;
+                if (victim == &c) return false;
+                close(*victim);
+            }
+            if (more >= kFirstPiece) trimDue = true;
+        }
+        memory = memory - c.counted + holds;
+        c.counted = holds;
+        return true;
+    }
+
+    // The connection that gives way for `more` bytes of c's: of the client holding most (c's own
+    // client counting what c asks), c itself when that is c's client and it may give way, else
+    // that client's connection holding most (the next client's when it has none). A connection the
+    // server works for (answering, held, stalled) does not give way: closing it frees nothing yet.
+    Connection* memoryVictim(Connection& c, size_t more, bool mayGiveWay) {
+        auto mayClose = [&](const Connection& k) {
+            return &k != &c && k.counted > 0 &&
+                   (k.phase == Phase::Head || k.phase == Phase::Body || k.phase == Phase::Writing || k.phase == Phase::Draining);
+        };
+        std::unordered_map<std::string_view, size_t> byClient;
+        for (const auto& [id, k] : connections)
+            if (mayClose(*k)) byClient[k->client] += k->counted;
+        byClient[c.client] += c.counted + more;
+        std::vector<std::pair<size_t, std::string_view>> clients;
+        for (const auto& [client, bytes] : byClient) clients.emplace_back(bytes, client);
+        // The most first; on a tie, c's own client.
+        std::sort(clients.begin(), clients.end(), [&](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second == c.client && b.second != c.client;
+        });
+        for (const auto& [bytes, client] : clients) {
+            if (client == c.client && mayGiveWay) return &c;
+            Connection* most = nullptr;
+            for (const auto& [id, k] : connections)
+                if (k->client == client && mayClose(*k) && (!most || k->counted > most->counted)) most = k.get();
+            if (most) return most;
+        }
+        return nullptr;
+    }
+
     // ---- reading
 
-    void event(Connection& c, uint32_t events, TimePoint now) {
-        if (c.phase == Phase::Writing && (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
-            c.writable = false;
-            setEvents(c, 0);
-            pump(c, now);
-            return;
-        }
-        if (c.phase == Phase::Stalled) {
-            if (events & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) close(c);  // its client went
-            return;
-        }
-        if (c.phase == Phase::Answering || c.phase == Phase::Writing || c.phase == Phase::Held) {
-            if (events & (EPOLLERR | EPOLLHUP)) close(c);
-            return;
-        }
-        for (;;) {
-            const ssize_t n = ::recv(c.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+    // Reads what the client sent, readBytesPerTurn at most (the rest on the loop's next turn).
+    void readable(Connection& c, TimePoint now) {
+        const uint64_t id = c.id;
+        for (size_t budget = std::max<size_t>(1, limits.readBytesPerTurn); budget > 0;) {
+            const size_t asked = std::min(chunk.size(), budget);
+            const ssize_t n = ::recv(c.fd, chunk.data(), asked, MSG_DONTWAIT);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
             if (n <= 0) return close(c);  // the client went, or the connection failed
+            budget -= static_cast<size_t>(n);
             if (c.phase == Phase::Draining) {
                 c.dropped += static_cast<size_t>(n);
                 if (c.dropped > limits.lingerBytes) return close(c);
                 continue;
             }
-            if (!received(c, std::string_view(chunk.data(), static_cast<size_t>(n)), now)) return;
-            if (static_cast<size_t>(n) < chunk.size()) return;
+            readOn(c, std::string_view(chunk.data(), static_cast<size_t>(n)), now);
+            if (!connections.count(id) || (c.phase != Phase::Head && c.phase != Phase::Body)) return;
+            if (static_cast<size_t>(n) < asked) return;
         }
     }
 
-    // Hands the reader what came; false once the connection no longer reads (answering, closed).
-    bool received(Connection& c, std::string_view bytes, TimePoint now) {
-        using Verdict = RequestReader::Verdict;
-        Verdict verdict = c.reader.read(bytes, now);
+    // Hands the reader the bytes that came (none: goes on with those it holds) and does what it
+    // says, until the connection waits for more bytes or reads no more: its request whole, held or
+    // answered by its port, refused, or closed.
+    void readOn(Connection& c, std::string_view bytes, TimePoint now) {
         StreamPort* port = listeners[c.port]->spec.streams;
-        const uint64_t id = c.id;
-        if (verdict == Verdict::HeadWhole && port) {
-            c.phase = Phase::Body;
-            Link link(&c);
-            port->headWhole(link, c.reader.head());
-            if (link.order_ == Link::Order::Stream) {
-                c.streamed = true;
-                if (c.reader.continueAsked() && !link.sendContinue()) {
-                    close(c);
-                    return false;
+        Verdict verdict = c.reader.read(bytes, now);
+        for (;;) {
+            switch (verdict) {
+            case Verdict::HeadWhole: {
+                Action action = port ? port->headWhole(peerOf(c), c.reader.head()) : Action::whole();
+                // A stream port's body goes to it as it arrives, unless it asks for it whole.
+                c.streamed = action.kind != Kind::Whole;
+                if (action.kind == Kind::Whole) {
+                    // A body held in memory counts from its head.
+                    c.claim = static_cast<size_t>(c.reader.announcedLength());
+                    if (!account(c, true)) return giveWay(c, now);
+                } else if (action.kind != Kind::ReadOn) {
+                    return settle(c, std::move(action), now);
                 }
+                if (!sendContinue(c)) return close(c);
                 verdict = c.reader.read({}, now);
-            } else if (link.order_ != Link::Order::Whole) {
-                return apply(c, link, now);
+                continue;
             }
-        }
-        if (c.streamed && (verdict == Verdict::Waiting || verdict == Verdict::Whole)) {
-            std::string body = c.reader.takeBody();
-            Link link(&c);
-            if (!body.empty() || verdict == Verdict::Whole) port->bodyBytes(link, body, verdict == Verdict::Whole);
-            if (!connections.count(id)) return false;
-            if (link.order_ != Link::Order::None) return apply(c, link, now);
-            if (verdict == Verdict::Whole) {
-                // The port answers once its work is done.
-                c.phase = Phase::Answering;
-                setTimer(c, {});
-                setEvents(c, 0);
-                return false;
-            }
-        }
-        if (verdict == Verdict::HeadWhole) {
-            c.phase = Phase::Body;
-            c.headOnly = c.reader.head().method == "HEAD";
-            // A body held in memory counts against the bodies' budget from its head.
-            const size_t need = static_cast<size_t>(c.reader.announcedLength());
-            if (bodyMemory + need > limits.bodyMemory) {
-                c.reader.refuse(503);
-            } else {
-                reserve(c, need);
-                if (c.reader.continueAsked() && ::send(c.fd, kContinueLine.data(), kContinueLine.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-                                                    static_cast<ssize_t>(kContinueLine.size())) {
-                    close(c);
-                    return false;
+            case Verdict::Waiting:
+            case Verdict::Whole: {
+                const bool whole = verdict == Verdict::Whole;
+                if (c.streamed) {
+                    const std::string body = c.reader.takeBody();
+                    Action action = body.empty() && !whole ? Action::readOn() : port->bodyBytes(c.id, body, whole);
+                    if (action.kind != Kind::ReadOn) return settle(c, std::move(action), now);
+                    // The port answers once its work is done.
+                    if (whole) return enter(c, Phase::Answering, now);
+                } else if (whole) {
+                    return dispatch(c, now);
                 }
-                verdict = c.reader.read({}, now);
+                if (!account(c, true)) return giveWay(c, now);
+                return enter(c, c.reader.headWhole() ? Phase::Body : Phase::Head, now);
             }
-            verdict = verdict == Verdict::HeadWhole ? Verdict::Refuse : verdict;
-        }
-        if (c.reader.chunked() && c.reader.body().size() > c.reserved && verdict == Verdict::Waiting) {
-            if (bodyMemory + c.reader.body().size() - c.reserved > limits.bodyMemory) {
-                c.reader.refuse(503);
-                verdict = Verdict::Refuse;
-            } else {
-                reserve(c, c.reader.body().size() - c.reserved);
+            case Verdict::Refuse:
+                if (port) port->refused(peerOf(c), c.reader.head(), c.reader.status());
+                return refuse(c, c.reader.status(), now);
+            case Verdict::Drop:
+                return close(c);
             }
         }
-        switch (verdict) {
-        case Verdict::Waiting:
-            if (c.reader.headWhole()) c.phase = Phase::Body;
-            setTimer(c, c.reader.deadline());
-            return true;
-        case Verdict::HeadWhole:
-        case Verdict::Whole:
-            return dispatch(c);
-        case Verdict::Refuse:
-            if (port) port->refused(c.reader.head(), c.reader.status());
-            refuse(c, c.reader.status(), now);
-            return false;
-        case Verdict::Drop:
-            close(c);
-            return false;
-        }
-        return false;
     }
 
-    void reserve(Connection& c, size_t bytes) {
-        c.reserved += bytes;
-        bodyMemory += bytes;
-        if (bytes >= kFirstPiece) trimDue = true;
+    // The connection gives way for the clients' memory: a head arriving is closed, a body answered
+    // 503.
+    void giveWay(Connection& c, TimePoint now) {
+        if (!c.reader.headWhole()) return close(c);
+        c.reader.refuse(503);
+        refuse(c, 503, now);
     }
 
-    void unreserve(Connection& c) {
-        bodyMemory -= c.reserved;
-        c.reserved = 0;
+    // "100 Continue" goes out once for a request that asked for it, as its body is read; false
+    // when it could not.
+    bool sendContinue(Connection& c) {
+        if (!c.reader.continueAsked() || c.continued) return true;
+        c.continued = true;
+        return ::send(c.fd, kContinueLine.data(), kContinueLine.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+               static_cast<ssize_t>(kContinueLine.size());
+    }
+
+    static Peer peerOf(const Connection& c) { return Peer{c.id, c.client, c.peerPort}; }
+
+    // Does what a stream port's action asks, but reading on (the caller's). An answer under way
+    // or given is not changed, but for a close.
+    void settle(Connection& c, Action action, TimePoint now) {
+        if ((c.phase == Phase::Writing || c.phase == Phase::Draining) && action.kind != Kind::Close) return;
+        switch (action.kind) {
+        case Kind::ReadOn:
+        case Kind::Whole: return;
+        case Kind::Hold: return enter(c, Phase::Held, now);
+        case Kind::Stall: return enter(c, Phase::Stalled, now);
+        case Kind::Answer:
+            c.drainAfter = !c.reader.whole();
+            return startWriting(c, std::move(action.answer), now);
+        case Kind::Close: return close(c);
+        }
     }
 
     // Answers `status` from the head; the connection is read until its client closes it, the
@@ -563,33 +682,22 @@ struct ConnectionLoop::Impl {
     void refuse(Connection& c, int status, TimePoint now) {
         const std::string answer = refusal(status);
         [[maybe_unused]] const ssize_t sent = ::send(c.fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        ::shutdown(c.fd, SHUT_WR);
-        unreserve(c);
-        c.reader.release();
-        c.phase = Phase::Draining;
-        setTimer(c, now + limits.linger);
+        enter(c, Phase::Draining, now);
     }
 
-    bool dispatch(Connection& c) {
-        if (StreamPort* port = listeners[c.port]->spec.streams) {
-            c.phase = Phase::Answering;
-            setTimer(c, {});
-            setEvents(c, 0);
-            Link link(&c);
-            port->bodyWhole(link, c.reader.takeBody());
-            apply(c, link, clock->now());
-            return false;
-        }
-        c.phase = Phase::Answering;
-        setTimer(c, {});
-        setEvents(c, 0);
-        Job job{c.id, c.port, Incoming{c.reader.head(), c.reader.takeBody(), c.client, c.peerPort}};
+    // The request is whole: its port answers it.
+    void dispatch(Connection& c, TimePoint now) {
+        enter(c, Phase::Answering, now);
+        // The body is the handler's now, still held for the client.
+        c.claim = std::max(c.claim, c.reader.body().size());
+        account(c, false);
+        if (StreamPort* port = listeners[c.port]->spec.streams) return settle(c, port->bodyWhole(c.id, c.reader.takeBody()), now);
+        Job job{c.id, c.port, c.reader.head(), c.reader.takeBody(), c.client, c.peerPort};
         {
             std::lock_guard lock(mutex);
             jobs.push_back(std::move(job));
         }
         jobsChanged.notify_one();
-        return false;
     }
 
     // ---- answering
@@ -606,7 +714,8 @@ struct ConnectionLoop::Impl {
             }
             Answer answer;
             try {
-                answer = listeners[job.port]->spec.handler(job.incoming);
+                Request request = Request::received(job.head, std::move(job.body), std::move(job.client), job.peerPort);
+                answer = listeners[job.port]->spec.handler(request);
             } catch (const std::exception&) {
                 answer = Answer{};
                 answer.status = 500;
@@ -639,9 +748,9 @@ struct ConnectionLoop::Impl {
     }
 
     void startWriting(Connection& c, Answer answer, TimePoint now) {
-        c.phase = Phase::Writing;
+        enter(c, Phase::Writing, now);
         ++c.answered;
-        const bool keep = answer.keepOpen && c.answered < limits.requestsPerConnection;
+        const bool keep = answer.keepOpen && c.answered < limits.requestsPerConnection && !c.reader.closeAfter();
         answer.keepOpen = keep;
         const size_t size = answer.body ? answer.body->size() : 0;
         answer.first = std::min(answer.first, size);
@@ -655,9 +764,14 @@ struct ConnectionLoop::Impl {
         out += "\r\n";
         c.outAt = 0;
         c.at = answer.first;
-        c.end = c.headOnly ? answer.first : answer.first + answer.count;
+        c.end = c.reader.head().method == "HEAD" ? answer.first : answer.first + answer.count;
         c.pieceEnd = c.at;
+        // The answer holds its body until it is out (a body shared with a script that answers
+        // every request of its path, the part it sends).
+        c.answerBytes = out.size() + (!answer.body ? 0 : answer.body.use_count() > 1 ? answer.count : size);
+        c.claim = 0;
         c.answer = std::move(answer);
+        account(c, false);
         pump(c, now);
     }
 
@@ -739,35 +853,29 @@ struct ConnectionLoop::Impl {
 
     void finishAnswer(Connection& c, TimePoint now) {
         const bool keep = c.answer.keepOpen;
-        unreserve(c);
         c.answer = Answer{};
+        c.answerBytes = 0;
         std::string().swap(c.out);
         c.outAt = c.at = c.end = c.pieceEnd = 0;
         c.nextAt = {};
-        setTimer(c, {});
+        account(c, false);
         bool stopped = false;
         {
             std::lock_guard lock(mutex);
             stopped = stopping;
         }
         if (c.drainAfter && !stopped) {
-            // What its client still sends is read and dropped for the linger.
             c.drainAfter = false;
-            ::shutdown(c.fd, SHUT_WR);
-            c.reader.release();
-            c.phase = Phase::Draining;
-            setTimer(c, now + limits.linger);
-            setEvents(c, EPOLLIN | EPOLLRDHUP);
-            return;
+            return enter(c, Phase::Draining, now);
         }
         // The answer said so (a part of a body): the connection waits for its next request.
         if (keep && !stopped) {
-            c.phase = Phase::Head;
             c.since = now;
+            c.streamed = c.continued = false;
             c.reader.next(now);
-            setEvents(c, EPOLLIN | EPOLLRDHUP);
-            received(c, {}, now);
-            return;
+            account(c, false);
+            enter(c, Phase::Head, now);
+            return readOn(c, {}, now);
         }
         close(c);
     }
@@ -783,7 +891,7 @@ struct ConnectionLoop::Impl {
         const uint64_t id = c.id;
         if (StreamPort* port = listeners[c.port]->spec.streams) port->closed(id);
         setTimer(c, {});
-        unreserve(c);
+        memory -= c.counted;
         closeSocket(c);
         Listener& listener = *listeners[c.port];
         --listener.open;
@@ -791,66 +899,30 @@ struct ConnectionLoop::Impl {
         connections.erase(id);
     }
 
-    // Does what a stream port asked of the connection in its call; true while it is read on.
-    bool apply(Connection& c, Link& link, TimePoint now) {
-        switch (link.order_) {
-        case Link::Order::None:
-        case Link::Order::Stream:
-            return true;
-        case Link::Order::Whole: {
-            const size_t need = static_cast<size_t>(c.reader.announcedLength());
-            if (bodyMemory + need > limits.bodyMemory) {
-                c.reader.refuse(503);
-                refuse(c, 503, now);
-                return false;
-            }
-            reserve(c, need);
-            return received(c, {}, now);
-        }
-        case Link::Order::Hold:
-            // The server's own work: its time does not count against the connection.
-            c.phase = Phase::Held;
-            c.heldSince = now;
-            setEvents(c, 0);
-            setTimer(c, {});
-            return false;
-        case Link::Order::GoOn:
-            if (c.phase == Phase::Held) c.reader.postpone(now - c.heldSince);
-            c.phase = c.reader.headWhole() ? Phase::Body : Phase::Head;
-            c.streamed = c.reader.headWhole();
-            setEvents(c, EPOLLIN | EPOLLRDHUP);
-            return received(c, {}, now);
-        case Link::Order::Stall:
-            c.phase = Phase::Stalled;
-            setTimer(c, {});
-            setEvents(c, EPOLLRDHUP);
-            return false;
-        case Link::Order::Answer:
-            c.drainAfter = c.reader.at(now) != RequestReader::Verdict::Whole;
-            startWriting(c, std::move(link.answer_), now);
-            return false;
-        case Link::Order::Close:
-            close(c);
-            return false;
-        }
-        return false;
-    }
-
+    // What stream ports posted: each action done with its connection (a held one read again).
     void takePosts(TimePoint now) {
-        std::deque<std::pair<uint64_t, std::function<void(Link*)>>> ready;
+        std::deque<std::pair<uint64_t, std::function<Action(bool)>>> ready;
         {
             std::lock_guard lock(mutex);
             ready.swap(posts);
         }
         for (auto& [id, work] : ready) {
             auto it = connections.find(id);
-            if (it == connections.end()) {
-                work(nullptr);
-                continue;
+            Action action = work(it != connections.end());
+            if (it == connections.end()) continue;
+            Connection& c = *it->second;
+            if (action.kind != Kind::ReadOn) {
+                settle(c, std::move(action), now);
+            } else if (c.phase == Phase::Held && c.reader.whole()) {
+                enter(c, Phase::Answering, now);
+            } else if (c.phase == Phase::Held) {
+                if (c.reader.headWhole() && !sendContinue(c)) {
+                    close(c);
+                    continue;
+                }
+                enter(c, c.reader.headWhole() ? Phase::Body : Phase::Head, now);
+                readOn(c, {}, now);
             }
-            Link link(it->second.get());
-            work(&link);
-            if (connections.count(id)) apply(*it->second, link, now);
         }
     }
 
@@ -925,7 +997,7 @@ void ConnectionLoop::stop() {
     impl_->answering.clear();
     impl_->answers.clear();
     // What was posted for connections now closed.
-    for (auto& [id, work] : impl_->posts) work(nullptr);
+    for (auto& [id, work] : impl_->posts) work(false);
     impl_->posts.clear();
     for (auto& listener : impl_->listeners)
         if (listener->fd >= 0) ::close(listener->fd), listener->fd = -1;
@@ -934,32 +1006,16 @@ void ConnectionLoop::stop() {
     impl_->epoll = impl_->wakeFd = -1;
 }
 
-uint64_t ConnectionLoop::Link::id() const { return static_cast<Impl::Connection*>(connection_)->id; }
-const std::string& ConnectionLoop::Link::client() const { return static_cast<Impl::Connection*>(connection_)->client; }
-int ConnectionLoop::Link::peerPort() const { return static_cast<Impl::Connection*>(connection_)->peerPort; }
-void ConnectionLoop::Link::stream() { order_ = Order::Stream; }
-void ConnectionLoop::Link::readWhole() { order_ = Order::Whole; }
-void ConnectionLoop::Link::hold() { order_ = Order::Hold; }
-void ConnectionLoop::Link::goOn() { order_ = Order::GoOn; }
-void ConnectionLoop::Link::stall() { order_ = Order::Stall; }
-void ConnectionLoop::Link::close() { order_ = Order::Close; }
-
-bool ConnectionLoop::Link::sendContinue() {
-    const int fd = static_cast<Impl::Connection*>(connection_)->fd;
-    return ::send(fd, kContinueLine.data(), kContinueLine.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
-           static_cast<ssize_t>(kContinueLine.size());
+ConnectionLoop::Action ConnectionLoop::Action::answerWith(int status, std::string body, std::string contentType) {
+    Action action{Kind::Answer, {}};
+    action.answer.status = status;
+    action.answer.fields.emplace_back("Content-Type", std::move(contentType));
+    action.answer.count = body.size();
+    action.answer.body = std::make_shared<const std::string>(std::move(body));
+    return action;
 }
 
-void ConnectionLoop::Link::answer(int status, std::string body, std::string contentType) {
-    order_ = Order::Answer;
-    answer_ = Answer{};
-    answer_.status = status;
-    answer_.fields.emplace_back("Content-Type", std::move(contentType));
-    answer_.count = body.size();
-    answer_.body = std::make_shared<const std::string>(std::move(body));
-}
-
-void ConnectionLoop::post(uint64_t id, std::function<void(Link*)> work) {
+void ConnectionLoop::post(uint64_t id, std::function<Action(bool)> work) {
     {
         std::lock_guard lock(impl_->mutex);
         if (!impl_->stopping) {
@@ -968,7 +1024,7 @@ void ConnectionLoop::post(uint64_t id, std::function<void(Link*)> work) {
             return;
         }
     }
-    work(nullptr);  // the connection has closed with the loop
+    work(false);  // the connection has closed with the loop
 }
 
 bool ConnectionLoop::running() const { return impl_->loopThread.joinable(); }

@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "Reply.h"
+#include "Request.h"
 #include "RequestReader.h"
 #include "ServerClock.h"
 #include "ServerLimits.h"
@@ -18,33 +20,30 @@ namespace demo {
 
 // The demo server's one connection loop: one thread watches every connection of its ports (epoll)
 // and reads each request with a RequestReader, under one ServerLimits and one ServerClock. A
-// connection is always in one phase:
+// connection is always in one phase, which it changes in one place (Impl::enter) and which
+// decides what a readable socket, a timer or an answer does to it:
 // - Head: its request head arriving (new, or kept open after an answer), by the head deadline.
 // - Body: its body arriving, by the body deadline; a body held in memory counts against the
-//   bodies' budget (ServerLimits::bodyMemory), and is answered 503 past it.
+//   clients' memory (ServerLimits::clientMemory), and is answered 503 past it.
 // - Answering: whole; a thread of the loop's runs its port's handler (which may wait: a scripted
 //   delay, a hold) and hands back an Answer. The loop reads nothing more from it meanwhile.
 // - Writing: the loop writes the answer (status, fields, the part of the body asked for) as the
 //   socket takes it, paced as the answer says (a drip by the clock, a pause until the server
-//   lets it go on, a cut). Then the connection closes, or goes back to Head (keepOpen).
+//   lets it go on, a cut). Then the connection closes, or goes back to Head (keepOpen, unless
+//   the request said it closes).
 // - Draining: answered from its head (a refusal), read and dropped for the linger, then closed.
 // A port that serves its requests itself (StreamPort: the upload port) also has:
-// - Held: not read while the port works for it elsewhere (a part file readied on a file thread);
-//   that time does not count against its deadline.
+// - Held: not read while the port works for it elsewhere (a part file readied, its bytes written
+//   on a file thread); that time does not count against its deadline.
 // - Stalled: not read, with no deadline, until its client goes (a test's fault).
-// At a port's connection budget a new connection makes room as ServerLimits says. The loop gives
-// the buffers of a request back once its answer is out.
+// What each connection holds (its head arriving, its body, its answer not yet taken) is counted in
+// one budget, past which the client holding most gives way first; at a port's connection budget a
+// new connection makes room (ServerLimits says how). One connection is read for
+// ServerLimits::readBytesPerTurn at most before the loop turns to the others. The loop gives the
+// buffers of a request back once its answer is out.
 class ConnectionLoop {
 public:
     using TimePoint = ServerClock::TimePoint;
-
-    // A request read whole, for a port's handler.
-    struct Incoming {
-        RequestHead head;
-        std::string body;
-        std::string peerAddress;
-        int peerPort = 0;
-    };
 
     // What the loop writes for a request.
     struct Answer {
@@ -59,38 +58,45 @@ public:
         bool keepOpen = false;  // the connection stays for the next request
         bool drop = false;      // the connection closes without a byte of answer
     };
-    using Handler = std::function<Answer(Incoming&)>;
+    // Answers a request read whole (on one of the loop's answering threads).
+    using Handler = std::function<Answer(Request&)>;
 
-    // A connection of a port that serves its requests itself (StreamPort), as the port's calls see
-    // it. What the port asks of it is done once the call returns.
-    class Link {
-    public:
-        uint64_t id() const;
-        const std::string& client() const;
-        int peerPort() const;
-        // From a head: its body goes to the port as it arrives (StreamPort::bodyBytes), or is read
-        // whole into memory, within the bodies' budget, for StreamPort::bodyWhole.
-        void stream();
-        void readWhole();
-        // The connection is not read meanwhile (its deadline runs on); goOn() reads on.
-        void hold();
-        void goOn();
-        // It is not read, with no deadline, until its client goes.
-        void stall();
-        // "100 Continue" goes out now; false when it could not.
-        bool sendContinue();
-        // The answer goes out and the connection closes (after the linger, when its body had not
-        // all come).
-        void answer(int status, std::string body, std::string contentType = "application/json; charset=utf-8");
-        void close();
+    // The connection a stream port's call is about.
+    struct Peer {
+        uint64_t id = 0;
+        std::string address;  // the client's
+        int port = 0;
+    };
 
-    private:
-        friend class ConnectionLoop;
-        enum class Order { None, Stream, Whole, Hold, GoOn, Stall, Answer, Close };
-        Link(void* connection) : connection_(connection) {}
-        void* connection_;
-        Order order_ = Order::None;
-        Answer answer_;
+    // What a port that serves its requests itself (StreamPort) has the loop do with a connection:
+    // its answer to each of the loop's calls, and to its own posts (post()).
+    struct Action {
+        enum class Kind {
+            // Read on: after a head, its body goes to the port as it arrives (bodyBytes); a held
+            // connection is read again; else nothing changes.
+            ReadOn,
+            // After a head: its body is read whole into memory, within the clients' memory, for
+            // bodyWhole.
+            Whole,
+            // Not read meanwhile (the port works for it elsewhere); that time does not count
+            // against its deadline.
+            Hold,
+            // Not read, with no deadline, until its client goes.
+            Stall,
+            // The answer goes out and the connection closes (after the linger, when its body had
+            // not all come).
+            Answer,
+            Close,
+        };
+        Kind kind = Kind::ReadOn;
+        ConnectionLoop::Answer answer;
+
+        static Action readOn() { return {}; }
+        static Action whole() { return {Kind::Whole, {}}; }
+        static Action hold() { return {Kind::Hold, {}}; }
+        static Action stall() { return {Kind::Stall, {}}; }
+        static Action close() { return {Kind::Close, {}}; }
+        static Action answerWith(int status, std::string body, std::string contentType = "application/json; charset=utf-8");
     };
 
     // A port whose requests are read by the loop and served by the port itself, on the loop's
@@ -98,14 +104,15 @@ public:
     class StreamPort {
     public:
         virtual ~StreamPort() = default;
-        // A request's head has come, its body one the port takes: the port says where the body
-        // goes (Link::stream, readWhole), or answers, holds or closes the connection.
-        virtual void headWhole(Link& link, const RequestHead& head) = 0;
-        // Bytes of a streamed body; `last` once all have come.
-        virtual void bodyBytes(Link& link, std::string_view bytes, bool last) = 0;
-        virtual void bodyWhole(Link& link, std::string body) = 0;
+        // A request's head has come, its body one the port takes: where the body goes (ReadOn,
+        // Whole), or an answer, a hold, a close.
+        virtual Action headWhole(const Peer& peer, const RequestHead& head) = 0;
+        // Bytes of a streamed body; `last` once all have come (the connection is then read no
+        // more: ReadOn and Hold wait alike for the port's answer).
+        virtual Action bodyBytes(uint64_t id, std::string_view bytes, bool last) = 0;
+        virtual Action bodyWhole(uint64_t id, std::string body) = 0;
         // A request refused from its head by the loop (the port may record it).
-        virtual void refused(const RequestHead& head, int status) = 0;
+        virtual void refused(const Peer& peer, const RequestHead& head, int status) = 0;
         // The connection has closed.
         virtual void closed(uint64_t id) = 0;
     };
@@ -136,8 +143,9 @@ public:
     bool running() const;
     // The loop looks again at the answers paused for the server (Answer::released).
     void wake();
-    // Runs `work` on the loop's thread with the connection's link (null when it has closed).
-    void post(uint64_t id, std::function<void(Link*)> work);
+    // Runs `work` on the loop's thread and does what it answers with the connection; `open` is
+    // false when the connection has closed or the loop has stopped (the answer is then nothing).
+    void post(uint64_t id, std::function<Action(bool open)> work);
 
     // The answer the loop writes for a refusal from the head.
     static std::string refusal(int status);

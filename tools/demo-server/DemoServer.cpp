@@ -100,32 +100,6 @@ BodyRange requestedRange(std::string_view header, size_t size) {
     return {BodyRange::Kind::Part, static_cast<size_t>(*first), static_cast<size_t>(end - *first + 1)};
 }
 
-Request makeRequest(ConnectionLoop::Incoming& in) {
-    Request r;
-    r.time = std::chrono::system_clock::now();
-    r.method = in.head.method;
-    r.target = in.head.target;
-    r.remotePort = in.peerPort;
-    r.remoteAddress = in.peerAddress;
-    r.path = in.head.path;
-    if (auto q = r.target.find('?'); q != std::string::npos)
-        r.query = Request::parseUrlEncoded(std::string_view(r.target).substr(q + 1));
-    for (auto& [name, value] : in.head.fields) r.headers.emplace(name, value);
-    r.contentType = r.header("content-type");
-    const auto type = lowerCase(r.contentType);
-    if (startsWith(type, "application/x-www-form-urlencoded")) {
-        r.form = Request::parseUrlEncoded(in.body);
-    } else if (startsWith(type, "multipart/form-data")) {
-        r.parts = Request::parseMultipart(r.contentType, in.body);
-        for (const auto& part : r.parts)
-            if (part.filename.empty()) r.form.emplace(part.name, part.content);
-        // The parts hold the body; it is not kept twice.
-        in.body.clear();
-    }
-    r.body = std::move(in.body);
-    return r;
-}
-
 // HTTP 404 with an envelope body, so that a reader of the body sees why.
 Reply notFound(const std::string& message) {
     Reply r = Reply::envelope(404, message);
@@ -257,8 +231,7 @@ struct DemoServer::Impl {
         return notFound("接口不存在");
     }
 
-    ConnectionLoop::Answer handle(ConnectionLoop::Incoming& in) {
-        Request request = makeRequest(in);
+    ConnectionLoop::Answer handle(const Request& request) {
         log.add(request);
         Reply reply = replyFor(request);
         if (reply.kind == Reply::Kind::Close) {
@@ -394,7 +367,7 @@ struct DemoServer::Impl {
         spec.host = options.host;
         spec.port = options.port;
         spec.limits = limits.api;
-        spec.handler = [this](ConnectionLoop::Incoming& in) { return handle(in); };
+        spec.handler = [this](Request& request) { return handle(request); };
         spec.sendBufferBytes = kSendBufferBytes;
         try {
             port = made->boundPort(made->listen(std::move(spec)));
@@ -427,11 +400,6 @@ std::string DemoServer::alipayPrivateKeyBody() const { return impl_->paymentKeys
 std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; }
 std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR; }
 std::filesystem::path DemoServer::defaultVendorKeysFile() { return ZARV_DEMO_VENDOR_KEYS; }
-
-size_t DemoServer::bodyCap(std::string_view path) {
-    static const PortLimits api = ServerLimits::apiDefaults();
-    return api.bodyCap(path);
-}
 
 std::vector<DemoServer::TextMessage> DemoServer::textMessages() const {
     std::lock_guard lock(impl_->textsMutex);

@@ -34,7 +34,7 @@ class ServerState;
 // ETag of its bytes) unless the reply names an ETag or Last-Modified of its own. Connections are
 // served by one ConnectionLoop under Options::limits, by Options::loopClock: a connection waits
 // for its request without holding an answering thread, and a request's body is held to its
-// path's cap (bodyCap).
+// path's cap (ServerLimits::api).
 //
 // The state acts for a user only on that user's session token (see README, "Who asks").
 //
@@ -103,16 +103,6 @@ public:
     static std::filesystem::path defaultMediaDir();
     // The vendors' keys kept with the sources (tools/demo-server/vendor-keys.json).
     static std::filesystem::path defaultVendorKeysFile();
-
-    // The most bytes the body of a request for the path may hold by default ("topic/edit.json",
-    // as the request's target names it, without its query): kWrittenBodyCap where the app sends
-    // what a person wrote at any length (a post's body, a reply, a campaign entry, feedback, a
-    // review, an after-sales reason, a profile's words), kFormBodyCap on every other path (the
-    // app's forms of ids and short fields, a few hundred bytes). Media never come here: the app
-    // sends them to the upload service. A body above its cap is answered 413.
-    static size_t bodyCap(std::string_view path);
-    static constexpr size_t kFormBodyCap = 8 * 1024;
-    static constexpr size_t kWrittenBodyCap = 256 * 1024;
 
     // Binds and starts answering on the server's threads; throws std::runtime_error when the
     // address cannot be bound or the state cannot be opened.

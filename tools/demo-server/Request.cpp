@@ -4,6 +4,9 @@
 #include <cctype>
 #include <optional>
 
+#include "HeadFields.h"
+#include "RequestReader.h"
+
 namespace demo {
 
 namespace {
@@ -96,6 +99,34 @@ std::vector<FormPart> Request::parseMultipart(std::string_view contentType, std:
     }
     std::stable_sort(parts.begin(), parts.end(), [](const FormPart& a, const FormPart& b) { return a.name < b.name; });
     return parts;
+}
+
+Request Request::received(const RequestHead& head, std::string body, std::string address, int port) {
+    Request r;
+    r.time = std::chrono::system_clock::now();
+    r.method = head.method;
+    r.target = head.target;
+    r.path = head.path;
+    r.head = head.text;
+    r.remotePort = port;
+    r.remoteAddress = std::move(address);
+    if (auto q = r.target.find('?'); q != std::string::npos) r.query = parseUrlEncoded(std::string_view(r.target).substr(q + 1));
+    for (const auto& [name, value] : head.fields) r.headers.emplace(name, value);
+    r.contentType = r.header("content-type");
+    if (const auto length = demo::contentLength(head.field("content-length"))) r.contentLength = static_cast<int64_t>(*length);
+    r.bodyBytes = static_cast<int64_t>(body.size());
+    const auto type = lowerCase(r.contentType);
+    if (type.rfind("application/x-www-form-urlencoded", 0) == 0) {
+        r.form = parseUrlEncoded(body);
+    } else if (type.rfind("multipart/form-data", 0) == 0) {
+        r.parts = parseMultipart(r.contentType, body);
+        for (const auto& part : r.parts)
+            if (part.filename.empty()) r.form.emplace(part.name, part.content);
+        // The parts hold the body; it is not kept twice.
+        body.clear();
+    }
+    r.body = std::move(body);
+    return r;
 }
 
 Params Request::parseUrlEncoded(std::string_view text) {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace demo {
+
+struct RequestHead;
 
 // Parameters as they came over the wire; a key may repeat.
 using Params = std::multimap<std::string, std::string>;
@@ -19,20 +22,28 @@ struct FormPart {
     std::string content;
 };
 
-// One request as the demo server received it.
+// One request as the demo server (its API or its upload service) received it.
 struct Request {
     std::string method;        // "GET", "POST", ...
     std::string path;          // decoded, without the leading '/': "topic/info.json"
     std::string target;        // the request target as sent: "/topic/info.json?tid=5"
+    std::string head;          // the request line and header lines exactly as sent, through the empty line
     Params query;              // from the target's query string
     Params form;               // url-encoded body, and the text fields of a multipart body
     std::multimap<std::string, std::string> headers;  // names in lower case
     std::string contentType;   // the Content-Type header, or empty
-    std::string body;          // raw body (empty for multipart bodies: see parts)
+    int64_t contentLength = -1;  // the Content-Length header's, or -1
+    std::string body;          // raw body (empty for multipart bodies: see parts; an upload's first bytes)
+    int64_t bodyBytes = 0;     // the body's bytes read (an upload's: more than body keeps)
     std::vector<FormPart> parts;  // multipart/form-data parts, ordered by name
     std::chrono::system_clock::time_point time;  // when it arrived
     int remotePort = -1;       // the client's end of the connection: requests on one connection share it
     std::string remoteAddress;  // and its address ("127.0.0.1")
+    std::string answer;        // the upload service's answer: the status line's code and reason ("200 OK"); empty: none
+
+    // The request whose head and body the connection loop read from the client at address:port:
+    // its query, headers and (an url-encoded or multipart body) form read.
+    static Request received(const RequestHead& head, std::string body, std::string address, int port);
 
     // Decodes a query string or an url-encoded form body ('+' is a space; a broken escape stays).
     static Params parseUrlEncoded(std::string_view text);

@@ -7,7 +7,7 @@ namespace demo {
 namespace {
 
 size_t contentOf(const Request& r) {
-    size_t bytes = r.target.size() + r.body.size();
+    size_t bytes = r.target.size() + r.head.size() + r.body.size();
     for (const Params* params : {&r.query, &r.form})
         for (const auto& [key, value] : *params) bytes += key.size() + value.size();
     for (const auto& [name, value] : r.headers) bytes += name.size() + value.size();
@@ -21,6 +21,7 @@ void shed(Request& r) {
     std::string().swap(r.body);
     std::vector<FormPart>().swap(r.parts);
     if (r.target.size() > RequestLog::kShortValue) r.target = "/" + r.path;
+    if (r.head.size() > RequestLog::kShortValue) std::string().swap(r.head);
     for (Params* params : {&r.query, &r.form})
         for (auto& [key, value] : *params)
             if (value.size() > RequestLog::kShortValue) std::string().swap(value);
@@ -30,18 +31,48 @@ void shed(Request& r) {
 
 }  // namespace
 
-void RequestLog::add(Request request) {
+uint64_t RequestLog::add(Request request) {
+    uint64_t number = 0;
     {
         std::lock_guard lock(mutex_);
+        number = first_ + requests_.size();
         held_ += contentOf(request);
         requests_.push_back(std::move(request));
-        while (held_ > kContentBytes && kept_ + 1 < requests_.size()) {
-            Request& oldest = requests_[kept_++];
-            held_ -= contentOf(oldest);
-            shed(oldest);
-        }
+        shedLocked();
     }
     changed_.notify_all();
+    return number;
+}
+
+void RequestLog::update(uint64_t number, const std::function<void(Request&)>& change) {
+    std::lock_guard lock(mutex_);
+    if (number < first_ || number - first_ >= requests_.size()) return;
+    const size_t at = static_cast<size_t>(number - first_);
+    Request& r = requests_[at];
+    if (at < kept_) {
+        change(r);
+        shed(r);
+        return;
+    }
+    held_ -= contentOf(r);
+    change(r);
+    held_ += contentOf(r);
+    shedLocked();
+}
+
+void RequestLog::addBody(uint64_t number, std::string_view bytes) {
+    update(number, [&](Request& r) {
+        r.bodyBytes += static_cast<int64_t>(bytes.size());
+        if (r.body.size() < kKeptBody) r.body.append(bytes.substr(0, kKeptBody - r.body.size()));
+    });
+}
+
+void RequestLog::shedLocked() {
+    while (held_ > kContentBytes && kept_ + 1 < requests_.size()) {
+        Request& oldest = requests_[kept_++];
+        held_ -= contentOf(oldest);
+        shed(oldest);
+    }
 }
 
 std::vector<Request> RequestLog::all() const {
@@ -82,6 +113,7 @@ size_t RequestLog::count(std::string_view path) const {
 
 void RequestLog::clear() {
     std::lock_guard lock(mutex_);
+    first_ += requests_.size();
     std::vector<Request>().swap(requests_);
     held_ = kept_ = 0;
 }

@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <sstream>
 
-#include "DemoServer.h"
-#include "UploadService.h"
-
 namespace demo {
 
 namespace {
 
 std::string bytes(size_t n) {
+    if (n >= (size_t{1} << 30) && n % (size_t{1} << 30) == 0) return std::to_string(n >> 30) + " GiB";
     if (n >= (size_t{1} << 20) && n % (size_t{1} << 20) == 0) return std::to_string(n >> 20) + " MiB";
     if (n >= 1024 && n % 1024 == 0) return std::to_string(n >> 10) + " KiB";
     return std::to_string(n) + " bytes";
@@ -44,20 +42,21 @@ PortLimits ServerLimits::apiDefaults() {
     api.headCap = 64 * 1024;
     // The app's forms of ids and short fields hold a few hundred bytes; the paths whose forms carry
     // what a person wrote, at no length the app bounds, more. Media go to the upload port.
-    api.defaultBodyCap = DemoServer::kFormBodyCap;
+    api.defaultBodyCap = kFormBodyCap;
     for (const char* written : {"topic/edit.json", "topic/video.json", "act/join.json", "act/addReply.json", "reply/add.json",
                                 "append/advise.json", "feedback/ceo.json", "order/appraise.json", "exchange/apply.json",
                                 "user/edit.json"})
-        api.bodyCaps.emplace_back(written, DemoServer::kWrittenBodyCap);
+        api.bodyCaps.emplace_back(written, kWrittenBodyCap);
     return api;
 }
 
 PortLimits ServerLimits::uploadDefaults() {
     PortLimits uploads;
-    uploads.headCap = UploadService::kMaxHeadBytes;
-    uploads.defaultBodyCap = UploadService::kSmallBodyCap;
+    uploads.headCap = 16 * 1024;
+    // The resume query and the end notice.
+    uploads.defaultBodyCap = 64 * 1024;
     // The largest file goes to a part file, never to memory.
-    uploads.bodyCaps.emplace_back(UploadService::kUploadPath, static_cast<size_t>(UploadService::kMaxFileBytes));
+    uploads.bodyCaps.emplace_back("quoxelupload/v2/upload.json", static_cast<size_t>(StoreLimits{}.maxFileBytes));
     uploads.takesChunked = false;
     return uploads;
 }
@@ -87,13 +86,22 @@ std::string ServerLimits::describe() const {
     out << "head deadline: " << duration(headDeadline) << " from the accept or the previous answer\n";
     out << "body deadline: " << duration(bodyDeadline) << " from the head, 1 s more for each " << bytes(minBodyBytesPerSecond)
         << " arrived\n";
-    out << "bodies held in memory: " << bytes(bodyMemory) << " together (past it 503)\n";
+    out << "held for clients: " << bytes(clientMemory)
+        << " (heads, bodies, answers not yet taken); past it, the client holding most gives way first\n";
     out << "a client's share: 1/" << clientShareDivisor << " of a port's connections (" << clientShareFloor
         << " at least); past it, its connections give way first\n";
     out << "after an answer from the head: read for " << duration(linger) << ", " << bytes(lingerBytes) << " at most\n";
+    out << "read from one connection before the others: " << bytes(readBytesPerTurn) << "\n";
     out << "answering threads: " << answeringThreads << "; requests per connection: " << requestsPerConnection << "\n";
     describePort(out, "API", api);
     describePort(out, "upload", uploads);
+    out << "uploads:\n";
+    out << "  largest file: " << bytes(static_cast<size_t>(store.maxFileBytes)) << "\n";
+    out << "  a user's uploads in progress: " << bytes(static_cast<size_t>(store.bytesPerUser)) << " in " << store.partsPerUser
+        << " at most\n";
+    out << "  an upload idle for " << store.partIdleTime.count() << " h is dropped\n";
+    out << "  waiting to be written: " << bytes(store.writeQueueBytes) << ", " << bytes(store.uploadQueueBytes)
+        << " of one upload\n";
     return out.str();
 }
 

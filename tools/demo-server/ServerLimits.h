@@ -12,8 +12,9 @@ namespace demo {
 
 // What one port of the demo server takes of a request, and how many connections it keeps.
 struct PortLimits {
-    // The most bytes a request head may hold, its blank line included; past it the connection is
-    // closed without an answer.
+    // The most bytes a request head may hold, its blank line and the blank lines before its
+    // request line included; past it the connection is closed without an answer (answered 414 when
+    // its request line has not ended there).
     size_t headCap = 64 * 1024;
     // The most bytes a request's body may hold, by the path of its target (no leading '/', no
     // query): bodyCaps, else defaultBodyCap. A chunked body's framing counts.
@@ -27,16 +28,41 @@ struct PortLimits {
     size_t bodyCap(std::string_view path) const;
 };
 
-// Every limit the demo server's connection loop keeps, in one value (`--help` and the README print
-// it: describe()). The loop reads them by its clock (ServerClock).
+// What the upload service keeps of its users' files.
+struct StoreLimits {
+    // The largest file it takes, 120 s at 35 Mbit/s: well above the app's largest media, a video of
+    // 120 s at most exported square at its own height with H.264 at CRF 23 (720 x 720 from the
+    // camera, up to 2160 x 2160 from a 4K video of the library).
+    int64_t maxFileBytes = int64_t{512} << 20;
+    // The bytes one user's uploads in progress may hold, twice the largest file: two of the largest
+    // videos sent side by side (a post's and a chat's), or one and the pictures of posts waiting in
+    // the send queue.
+    int64_t bytesPerUser = int64_t{1} << 30;
+    // The uploads one user may have in progress: a send queue of many posts of nine pictures each.
+    size_t partsPerUser = 256;
+    // A part that has taken no bytes this long is dropped (the app starts such an upload over).
+    std::chrono::hours partIdleTime{24};
+    // A part's SHA-1 state is kept every this many bytes: a resume hashes less than this again.
+    int64_t hashCheckpointBytes = int64_t{4} << 20;
+    // Bytes of uploads waiting to be written, all together and of one upload.
+    size_t writeQueueBytes = 16 << 20;
+    size_t uploadQueueBytes = 1 << 20;
+};
+
+// Every limit of the demo server's connections and uploads, in one value (`--help` and the README
+// print it: describe()). The connection loop reads them by its clock (ServerClock).
 // - A request head must be whole within headDeadline of the connection's accept or of the end of
 //   its previous answer; a body within bodyDeadline of its head's end, a second longer for each
 //   minBodyBytesPerSecond that has arrived (what a head announces earns nothing). Past them the
 //   connection is closed without an answer.
 // - A body above its route's cap is answered 413 (from its head when its length says so).
-// - Bodies held in memory (the API's: the upload port writes its files to disk) take at most
-//   bodyMemory bytes together, counted from what each head announces (a chunked body as it
-//   arrives); a body that does not fit is answered 503.
+// - What the loop holds for its clients takes at most clientMemory bytes together: heads arriving
+//   (blank lines before them included), bodies held in memory (the API's: the upload port writes
+//   its files to disk), counted from what each head announces (a chunked body as it arrives), and
+//   answers their clients have not taken yet. Past it, the client (an address) holding most gives
+//   way first: its connection holding most is closed; when that client is the one asking, its
+//   head is closed or its body answered 503 (an answer goes out, another of its connections
+//   giving way).
 // - At a port's connection budget, a new connection makes room: a connection already answered
 //   from its head goes first; then the connections of a client (an address) holding more than its
 //   share (the budget / clientShareDivisor, clientShareFloor at least), and its bodies are not
@@ -44,23 +70,31 @@ struct PortLimits {
 //   pace; else the new connection is closed.
 // - A connection answered from its head is read for linger (lingerBytes at most), so that the
 //   answer is not lost to a reset while its client still sends.
+// - One connection is read for readBytesPerTurn at most before the loop turns to the others.
 struct ServerLimits {
+    // An API form of ids and short fields holds a few hundred bytes; a form that carries what a
+    // person wrote, at no length the app bounds, more (apiDefaults() names their paths).
+    static constexpr size_t kFormBodyCap = 8 * 1024;
+    static constexpr size_t kWrittenBodyCap = 256 * 1024;
+
     std::chrono::milliseconds headDeadline{10000};
     std::chrono::milliseconds bodyDeadline{10000};
     size_t minBodyBytesPerSecond = 32 * 1024;
     // The longest size line (with its extensions) of a chunk.
     size_t chunkLineCap = 4096;
-    size_t bodyMemory = size_t{32} << 20;
+    size_t clientMemory = size_t{32} << 20;
     size_t clientShareDivisor = 8;
     size_t clientShareFloor = 4;
     std::chrono::milliseconds linger{1000};
     size_t lingerBytes = 1024 * 1024;
+    size_t readBytesPerTurn = 256 * 1024;
     // Threads that run the API's handlers (a handler may wait: a scripted delay, a hold).
     size_t answeringThreads = 16;
     // After this many requests on one connection, it closes.
     size_t requestsPerConnection = 100;
     PortLimits api = apiDefaults();
     PortLimits uploads = uploadDefaults();
+    StoreLimits store{};
 
     static PortLimits apiDefaults();
     static PortLimits uploadDefaults();

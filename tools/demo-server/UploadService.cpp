@@ -3,13 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <charconv>
 #include <condition_variable>
-#include <csignal>
-#include <cstring>
 #include <deque>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -19,7 +15,7 @@
 
 #include "ConnectionLoop.h"
 #include "DemoServer.h"
-#include "HeadFields.h"
+#include "RequestLog.h"
 #include "Reply.h"
 #include "UploadStore.h"
 
@@ -35,37 +31,7 @@ std::optional<int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
-std::string reasonFor(int status) {
-    switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Error";
-    }
-}
-
 }  // namespace
-
-std::string UploadRequest::header(const std::string& name) const {
-    auto it = headers.find(lowerCase(name));
-    return it == headers.end() ? std::string() : it->second;
-}
-
-bool UploadRequest::hasHeader(const std::string& name) const { return headers.count(lowerCase(name)) > 0; }
-
-std::string UploadRequest::param(const std::string& key) const {
-    if (auto it = query.find(key); it != query.end()) return it->second;
-    if (auto it = form.find(key); it != form.end()) return it->second;
-    return {};
-}
 
 UploadService::Fault UploadService::Fault::cutAt(int64_t byte) { return Fault{Kind::Cut, byte, 0}; }
 UploadService::Fault UploadService::Fault::answer(int httpStatus, int64_t atByte) {
@@ -74,49 +40,62 @@ UploadService::Fault UploadService::Fault::answer(int httpStatus, int64_t atByte
 UploadService::Fault UploadService::Fault::stall(int64_t atByte) { return Fault{Kind::Stall, atByte, 0}; }
 
 struct UploadService::Impl : ConnectionLoop::StreamPort {
-    using Link = ConnectionLoop::Link;
+    using Action = ConnectionLoop::Action;
+    using Peer = ConnectionLoop::Peer;
 
     // What the service keeps of one connection's request, as the loop serves it.
     struct Stream {
         enum class Mode {
-            Small,    // a small call: its body read whole by the loop
-            Upload,   // an upload's body arriving, written into its part
-            Drain,    // an upload's body arriving, read and dropped (the file is whole already)
-            Working,  // its upload's part being resumed or finished on the file thread
+            Small,   // a small call: its body read whole by the loop
+            Upload,  // an upload's body arriving, written into its part on the file thread
+            Drain,   // an upload's body arriving, read and dropped (the file is whole already)
         };
         Mode mode = Mode::Small;
-        UploadRequest request;
-        // Its request's record in the log, while the log is the one it went into (see logEpoch).
-        size_t record = 0;
-        uint64_t recordEpoch = 0;
+        Request request;
+        uint64_t record = 0;  // its number in the log
         int64_t bodyLeft = 0;  // Drain: bytes of the body still to come
-        // Upload: its hold on the upload's part (where it writes next), the fault it meets and
-        // the file offset where that strikes (past the end: never).
-        UploadStore::Writer writer;
-        std::optional<Fault> fault;
-        int64_t strikeAt = 0;
         // Drain: the answer once the body has come (0: none).
         int answerStatus = 0;
         std::string answerBody;
+        // Upload: its hold on the upload's part (where it has written to; the file thread's while
+        // a write is under way), the fault it meets and the file offset where that strikes (past
+        // the end: never).
+        UploadStore::Writer writer;
+        std::optional<Fault> fault;
+        int64_t strikeAt = 0;
+        // Upload: the file offset its bytes have come to, those not yet with the file thread, and
+        // how many are (0: none).
+        int64_t taken = 0;
+        std::string pending;
+        size_t writing = 0;
+        // Held until the file thread's queue has room.
+        bool waitingForRoom = false;
     };
 
     explicit Impl(Options o)
         : options(std::move(o)),
           store(options.storeDir,
-                UploadStore::Limits{kMaxFileBytes, options.bytesPerUser, kMaxPartsPerUser,
-                                    std::chrono::duration_cast<std::chrono::milliseconds>(kPartIdleTime), kHashCheckpointBytes},
+                UploadStore::Limits{options.limits.store.maxFileBytes, options.limits.store.bytesPerUser,
+                                    options.limits.store.partsPerUser,
+                                    std::chrono::duration_cast<std::chrono::milliseconds>(options.limits.store.partIdleTime),
+                                    options.limits.store.hashCheckpointBytes},
                 options.clock) {}
 
     Options options;
     UploadStore store;
+    RequestLog log;
     // The loop that serves the port: the options' (shared) or its own.
     std::unique_ptr<ConnectionLoop> ownLoop;
     ConnectionLoop* loop = nullptr;
     std::atomic<int> port{0};
-    // The loop thread's: each connection's request.
+    // The loop thread's: each connection's request, the bytes of uploads queued for the file
+    // thread, and the uploads waiting for room there.
     std::unordered_map<uint64_t, Stream> streams;
+    size_t queued = 0;
+    std::deque<uint64_t> waitingForRoom;
 
-    // The file thread: resumes and finishes parts, one at a time, and hands each answer to the loop.
+    // The file thread: resumes parts, writes and hashes their bytes, finishes them, one at a time,
+    // and hands each outcome to the loop.
     std::thread fileThread;
     std::mutex workMutex;  // the two below
     std::condition_variable workCame;
@@ -129,8 +108,6 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     std::deque<Fault> faults;
     std::optional<Fault> standingFault;
     std::deque<int64_t> claims;
-    std::vector<UploadRequest> log;
-    uint64_t logEpoch = 0;  // one more for each clearRequests()
 
     std::string hostPort() const { return options.host + ":" + std::to_string(port.load()); }
 
@@ -150,11 +127,13 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         if (!owner || (uid && *uid > 0 && *uid != *owner)) return std::nullopt;
         return owner;
     }
+    // The user of a request: its token's (a header, as on the API server).
+    std::optional<int64_t> ownerOf(const Request& r) { return ownerOf(r.header("token"), r.param("uid")); }
     static Reply notSignedIn() { return Reply::envelope(401, "验证失败,请重新登录"); }
     static Reply full() { return Reply::envelope(413, "上传中的文件过多,请稍后再试"); }
 
     Reply allInOne(const Request& request) {
-        const auto uid = ownerOf(request.header("token"), request.param("uid"));
+        const auto uid = ownerOf(request);
         if (!uid) return notSignedIn();
         const std::string sha1 = request.param("sha1");
         const auto size = parseInteger(request.param("size"));
@@ -163,7 +142,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         switch (offer.outcome) {
         case UploadStore::Outcome::Whole: return Reply::envelope(200, "", {{"mid", offer.mid}, {"status", 1}});
         case UploadStore::Outcome::TooLarge:
-            return Reply::envelope(413, "文件过大,不能超过" + std::to_string(kMaxFileBytes >> 20) + "MB");
+            return Reply::envelope(413, "文件过大,不能超过" + std::to_string(options.limits.store.maxFileBytes >> 20) + "MB");
         case UploadStore::Outcome::Full: return full();
         default: break;
         }
@@ -175,33 +154,9 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
                                 {"uploadpos", offer.held}});
     }
 
-    // ---- the record of each request
+    // ---- the small calls
 
-    void addRecord(Stream& c) {
-        std::lock_guard lock(mutex);
-        log.push_back(c.request);
-        c.record = log.size() - 1;
-        c.recordEpoch = logEpoch;
-    }
-
-    // The connection's record, when the log still holds it. Called with the mutex held.
-    UploadRequest* recordLocked(const Stream& c) {
-        return c.recordEpoch == logEpoch && c.record < log.size() ? &log[c.record] : nullptr;
-    }
-
-    void noteBody(const Stream& c, const char* data, size_t n) {
-        std::lock_guard lock(mutex);
-        UploadRequest* r = recordLocked(c);
-        if (!r) return;
-        r->bodyBytes += static_cast<int64_t>(n);
-        if (r->body.size() < UploadRequest::kMaxKeptBody)
-            r->body.append(data, std::min(n, UploadRequest::kMaxKeptBody - r->body.size()));
-    }
-
-    // The user of the upload port's request: its token's (a header, as on the API server).
-    std::optional<int64_t> ownerOf(const UploadRequest& r) { return ownerOf(r.header("token"), r.param("uid")); }
-
-    Reply getUpload(const UploadRequest& r) {
+    Reply getUpload(const Request& r) {
         const auto uid = ownerOf(r);
         if (!uid) return notSignedIn();
         const auto upid = parseInteger(r.param("upid"));
@@ -220,7 +175,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         return Reply::envelope(200, "", {{"byte", byte}, {"upid", *upid}, {"mid", *mid}});
     }
 
-    Reply uploadOver(const UploadRequest& r) {
+    Reply uploadOver(const Request& r) {
         const auto uid = ownerOf(r);
         if (!uid) return notSignedIn();
         const auto upid = parseInteger(r.param("upid"));
@@ -231,82 +186,14 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         return Reply::envelope(200, "", {{"mid", *mid}});
     }
 
-    // Answers the request and records the answer; the connection then closes.
-    void answer(Link& link, Stream& c, int status, std::string body) {
-        {
-            std::lock_guard lock(mutex);
-            if (UploadRequest* r = recordLocked(c)) r->answer = std::to_string(status) + " " + reasonFor(status);
-        }
-        link.answer(status, std::move(body));
-    }
-
-    void refuse(Link& link, Stream& c, int status, const std::string& message) {
-        UploadStore::release(c.writer);
-        answer(link, c, status, Reply::envelope(status, message).body);
-    }
-
-    // ---- the port (ConnectionLoop::StreamPort): on the loop's thread
-
-    static UploadRequest requestOf(const RequestHead& head) {
-        UploadRequest r;
-        r.method = head.method;
-        r.target = head.target;
-        r.path = head.path;
-        r.head = head.text;
-        if (const auto q = r.target.find('?'); q != std::string::npos)
-            r.query = Request::parseUrlEncoded(std::string_view(r.target).substr(q + 1));
-        for (const auto& [name, value] : head.fields) r.headers.emplace(name, value);
-        if (const auto length = contentLength(head.field("content-length"))) r.contentLength = static_cast<int64_t>(*length);
-        return r;
-    }
-
-    // A request's head has come, its body one the port takes (its length known, within its cap).
-    void headWhole(Link& link, const RequestHead& head) override {
-        Stream& c = streams[link.id()] = Stream{};
-        c.request = requestOf(head);
-        addRecord(c);
-        const UploadRequest& r = c.request;
-        if (r.path == kUploadPath && r.method == "POST") return beginUpload(link, c);
-        // A small call: its body, if any, read whole.
-        if (r.contentLength <= 0) return answerSmallCall(link, c, {});
-        link.readWhole();
-    }
-
-    void bodyWhole(Link& link, std::string body) override {
-        if (auto it = streams.find(link.id()); it != streams.end()) answerSmallCall(link, it->second, std::move(body));
-    }
-
-    void bodyBytes(Link& link, std::string_view bytes, bool) override {
-        auto it = streams.find(link.id());
-        if (it == streams.end()) return;
-        Stream& c = it->second;
-        if (c.mode == Stream::Mode::Upload) write(link, c, bytes.data(), bytes.size());
-        else if (c.mode == Stream::Mode::Drain) drop(link, c, bytes.data(), bytes.size());
-    }
-
-    void refused(const RequestHead& head, int status) override {
-        Stream c;
-        c.request = requestOf(head);
-        c.request.answer = std::to_string(status) + " " + reasonFor(status);
-        addRecord(c);
-    }
-
-    void closed(uint64_t id) override {
-        if (auto it = streams.find(id); it != streams.end()) {
-            UploadStore::release(it->second.writer);
-            streams.erase(it);
-        }
-    }
-
     // The small call's body has come: it is answered, and the connection closed.
-    void answerSmallCall(Link& link, Stream& c, std::string body) {
-        UploadRequest& r = c.request;
+    Action answerSmallCall(Stream& c, std::string body) {
+        Request& r = c.request;
         if (!body.empty()) {
-            noteBody(c, body.data(), body.size());
-            if (lowerCase(r.header("content-type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
+            log.addBody(c.record, body);
+            if (lowerCase(r.contentType).rfind("application/x-www-form-urlencoded", 0) == 0) {
                 r.form = Request::parseUrlEncoded(body);
-                std::lock_guard lock(mutex);
-                if (UploadRequest* record = recordLocked(c)) record->form = r.form;
+                log.update(c.record, [&](Request& record) { record.form = r.form; });
             }
         }
         Reply reply;
@@ -316,7 +203,61 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
             reply = uploadOver(r);
         else
             reply = Reply::envelope(404, "接口不存在");
-        answer(link, c, reply.httpStatus, reply.body);
+        return answer(c, reply.httpStatus, reply.body);
+    }
+
+    // The request's answer, recorded; the connection then closes.
+    Action answer(Stream& c, int status, std::string body) {
+        log.update(c.record, [&](Request& r) { r.answer = std::to_string(status) + " " + ConnectionLoop::reason(status); });
+        return Action::answerWith(status, std::move(body));
+    }
+
+    Action refuse(Stream& c, int status, const std::string& message) {
+        UploadStore::release(c.writer);
+        return answer(c, status, Reply::envelope(status, message).body);
+    }
+
+    // ---- the port (ConnectionLoop::StreamPort): on the loop's thread
+
+    // A request's head has come, its body one the port takes (its length known, within its cap).
+    Action headWhole(const Peer& peer, const RequestHead& head) override {
+        Stream& c = streams[peer.id] = Stream{};
+        c.request = Request::received(head, {}, peer.address, peer.port);
+        c.record = log.add(c.request);
+        if (c.request.path == kUploadPath && c.request.method == "POST") return beginUpload(peer.id, c);
+        // A small call: its body, if any, read whole.
+        if (c.request.contentLength <= 0) return answerSmallCall(c, {});
+        return Action::whole();
+    }
+
+    Action bodyWhole(uint64_t id, std::string body) override {
+        auto it = streams.find(id);
+        return it == streams.end() ? Action::close() : answerSmallCall(it->second, std::move(body));
+    }
+
+    Action bodyBytes(uint64_t id, std::string_view bytes, bool) override {
+        auto it = streams.find(id);
+        if (it == streams.end()) return Action::close();
+        Stream& c = it->second;
+        if (c.mode == Stream::Mode::Upload) return take(id, c, bytes);
+        if (c.mode == Stream::Mode::Drain) return drop(c, bytes);
+        return Action::readOn();
+    }
+
+    void refused(const Peer& peer, const RequestHead& head, int status) override {
+        Request r = Request::received(head, {}, peer.address, peer.port);
+        r.answer = std::to_string(status) + " " + ConnectionLoop::reason(status);
+        log.add(std::move(r));
+    }
+
+    void closed(uint64_t id) override {
+        auto it = streams.find(id);
+        if (it == streams.end()) return;
+        // What it queued counts no more (a write under way hands its writer back on its own).
+        queued -= it->second.pending.size() + it->second.writing;
+        UploadStore::release(it->second.writer);
+        streams.erase(it);
+        makeRoom();
     }
 
     // ---- the file thread
@@ -335,17 +276,16 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         }
     }
 
-    // Runs `job` on the file thread; what it gives back goes to `then` on the loop's thread, with
-    // the connection's link and its stream (null when it has closed).
+    // Runs `job` on the file thread; what it gives back goes to `then` on the loop's thread with
+    // the connection's stream (null when it has closed), whose action the loop does.
     template <class Result>
-    void onFileThread(uint64_t id, std::function<Result()> job, std::function<void(Link*, Stream*, Result&)> then) {
+    void onFileThread(uint64_t id, std::function<Result()> job, std::function<Action(Stream*, Result&)> then) {
         std::lock_guard lock(workMutex);
         work.push_back([this, id, job = std::move(job), then = std::move(then)]() mutable {
             auto result = std::make_shared<Result>(job());
-            loop->post(id, [this, id, result, then = std::move(then)](Link* link) {
-                auto it = link ? streams.find(id) : streams.end();
-                if (it == streams.end()) return then(nullptr, nullptr, *result);
-                then(link, &it->second, *result);
+            loop->post(id, [this, id, result, then = std::move(then)](bool open) {
+                auto it = open ? streams.find(id) : streams.end();
+                return then(it == streams.end() ? nullptr : &it->second, *result);
             });
         });
         workCame.notify_one();
@@ -355,61 +295,60 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
 
     // An upload request's head has come: the request must be its user's, name the upload, and
     // start where the part can go on from; then the part is resumed on the file thread (the
-    // connection not read meanwhile) and its body goes into the part. A request refused is
-    // answered from its head; the body of an upload that is whole already is read and dropped,
-    // and the upload's media id answered.
-    void beginUpload(Link& link, Stream& c) {
-        const UploadRequest& r = c.request;
+    // connection held meanwhile) and its body goes into the part. A request refused is answered
+    // from its head; the body of an upload that is whole already is read and dropped, and the
+    // upload's media id answered.
+    Action beginUpload(uint64_t id, Stream& c) {
+        const Request& r = c.request;
         const auto uid = ownerOf(r);
-        if (!uid) return refuse(link, c, 401, "验证失败,请重新登录");
+        if (!uid) return refuse(c, 401, "验证失败,请重新登录");
         const auto upid = parseInteger(r.param("upid"));
         const auto mid = parseInteger(r.param("mid"));
         const auto position = parseInteger(r.param("uploadpos"));
-        if (!upid || !mid || !position) return refuse(link, c, 400, "上传参数错误");
+        if (!upid || !mid || !position) return refuse(c, 400, "上传参数错误");
         switch (store.open(*uid, *upid, *mid, *position, r.contentLength, c.writer)) {
         case UploadStore::Outcome::Ok: break;
-        case UploadStore::Outcome::Whole:
-            drainThenAnswer(link, c, *mid);
-            return link.stream();
-        case UploadStore::Outcome::Full: return refuse(link, c, 413, "上传中的文件过多,请稍后再试");
-        case UploadStore::Outcome::Unknown: return refuse(link, c, 404, "上传不存在");
-        default: return refuse(link, c, 400, "上传参数错误");
+        case UploadStore::Outcome::Whole: return drainThenAnswer(c, *mid);
+        case UploadStore::Outcome::Full: return refuse(c, 413, "上传中的文件过多,请稍后再试");
+        case UploadStore::Outcome::Unknown: return refuse(c, 404, "上传不存在");
+        default: return refuse(c, 400, "上传参数错误");
         }
-        c.mode = Stream::Mode::Working;
-        link.hold();
-        onFileThread<std::pair<UploadStore::Outcome, UploadStore::Writer>>(
-            link.id(),
+        using Resumed = std::pair<UploadStore::Outcome, UploadStore::Writer>;
+        onFileThread<Resumed>(
+            id,
             [this, writer = c.writer]() mutable {
                 const auto outcome = store.resume(writer);
                 return std::make_pair(outcome, writer);
             },
-            [this](Link* link, Stream* c, std::pair<UploadStore::Outcome, UploadStore::Writer>& resumed) {
-                if (!c) return UploadStore::release(resumed.second);
+            [this, id](Stream* c, Resumed& resumed) {
+                if (!c) {
+                    UploadStore::release(resumed.second);
+                    return Action::readOn();
+                }
                 c->writer = resumed.second;
                 resumed.second.fd = -1;
-                resumedUpload(*link, *c, resumed.first);
+                return resumedUpload(id, *c, resumed.first);
             });
+        return Action::hold();
     }
 
-    void drainThenAnswer(Link& link, Stream& c, int64_t mid) {
+    Action drainThenAnswer(Stream& c, int64_t mid) {
         c.mode = Stream::Mode::Drain;
         c.bodyLeft = c.request.contentLength - c.writer.at;
         c.answerStatus = 200;
         c.answerBody = Reply::envelope(200, "", {{"mid", mid}}).body;
-        if (c.bodyLeft <= 0) answer(link, c, c.answerStatus, c.answerBody);
+        return c.bodyLeft <= 0 ? answer(c, c.answerStatus, c.answerBody) : Action::readOn();
     }
 
     // The part is ready from the request's position on: the fault this connection is to meet is
     // taken, and the body goes into the part.
-    void resumedUpload(Link& link, Stream& c, UploadStore::Outcome outcome) {
+    Action resumedUpload(uint64_t id, Stream& c, UploadStore::Outcome outcome) {
         switch (outcome) {
         case UploadStore::Outcome::Ok: break;
-        case UploadStore::Outcome::Whole:
-            drainThenAnswer(link, c, c.writer.mid);
-            return link.goOn();
-        case UploadStore::Outcome::Superseded: return link.close();
-        case UploadStore::Outcome::Invalid: return refuse(link, c, 400, "上传参数错误");
-        default: return refuse(link, c, 500, "存储失败");
+        case UploadStore::Outcome::Whole: return drainThenAnswer(c, c.writer.mid);
+        case UploadStore::Outcome::Superseded: return Action::close();
+        case UploadStore::Outcome::Invalid: return refuse(c, 400, "上传参数错误");
+        default: return refuse(c, 500, "存储失败");
         }
         {
             std::lock_guard lock(mutex);
@@ -420,89 +359,139 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
                 c.fault = standingFault;
             }
         }
-        const int64_t length = c.request.contentLength;
-        c.strikeAt = c.fault ? std::max(c.fault->atByte, c.writer.at) : length + 1;
+        c.strikeAt = c.fault ? std::max(c.fault->atByte, c.writer.at) : c.request.contentLength + 1;
+        c.taken = c.writer.at;
         c.mode = Stream::Mode::Upload;
-        if (sameIgnoringCase(trimmed(c.request.header("expect")), "100-continue") && c.strikeAt > c.writer.at && !link.sendContinue())
-            return link.close();
         // The fault may strike before a byte of the body.
-        if (c.writer.at >= c.strikeAt || c.writer.at >= length) write(link, c, nullptr, 0);
-        if (c.mode == Stream::Mode::Upload) link.goOn();
+        return written(id, c);
     }
 
-    // Writes the body's bytes into the part file up to its end or where the fault strikes, and
-    // then finishes the upload or lets the fault strike. The connection closes when a newer one
-    // took the upload over or the part file cannot be written (what arrived before is kept); it
-    // is answered 413 when the user's parts would hold too much (this part is emptied).
-    void write(Link& link, Stream& c, const char* data, size_t n) {
-        const int64_t length = c.request.contentLength;
-        for (size_t used = 0;;) {
-            const int64_t at = c.writer.at;
-            if (at >= length) return finishUpload(link, c);
-            if (at >= c.strikeAt) return strike(link, c);
-            if (used == n) return;
-            const size_t take = static_cast<size_t>(std::min<int64_t>({static_cast<int64_t>(n - used), length - at, c.strikeAt - at}));
-            noteBody(c, data + used, take);
-            switch (store.append(c.writer, data + used, take)) {
-            case UploadStore::Outcome::Ok: break;
-            case UploadStore::Outcome::Full: return refuse(link, c, 413, "上传中的文件过多,请稍后再试");
-            default: return link.close();
-            }
-            used += take;
+    // Takes the body's bytes for the part, up to its end or where the fault strikes, and hands
+    // them to the file thread. The connection is held while the queue is full, and once the
+    // bytes up to its end or its fault have come (until they are written).
+    Action take(uint64_t id, Stream& c, std::string_view bytes) {
+        const int64_t stop = std::min(c.request.contentLength, c.strikeAt);
+        const std::string_view taken = bytes.substr(0, static_cast<size_t>(std::max<int64_t>(0, stop - c.taken)));
+        log.addBody(c.record, taken);
+        c.pending.append(taken);
+        c.taken += static_cast<int64_t>(taken.size());
+        queued += taken.size();
+        if (c.writing == 0) writeOn(id, c);
+        if (c.taken >= stop) return Action::hold();
+        if (c.pending.size() >= options.limits.store.uploadQueueBytes || queued >= options.limits.store.writeQueueBytes) {
+            if (!c.waitingForRoom) waitingForRoom.push_back(id);
+            c.waitingForRoom = true;
+            return Action::hold();
+        }
+        return Action::readOn();
+    }
+
+    // The bytes taken and not yet written go to the file thread, which writes and hashes them.
+    void writeOn(uint64_t id, Stream& c) {
+        using Written = std::pair<UploadStore::Outcome, UploadStore::Writer>;
+        std::string bytes;
+        bytes.swap(c.pending);
+        c.writing = bytes.size();
+        // The writer is the file thread's until it hands it back.
+        UploadStore::Writer writer = c.writer;
+        c.writer.fd = -1;
+        onFileThread<Written>(
+            id,
+            [this, writer, bytes = std::move(bytes)]() mutable {
+                const auto outcome = store.append(writer, bytes.data(), bytes.size());
+                return std::make_pair(outcome, writer);
+            },
+            [this, id](Stream* c, Written& done) {
+                if (!c) {
+                    UploadStore::release(done.second);
+                    return Action::readOn();
+                }
+                queued -= c->writing;
+                c->writing = 0;
+                c->writer = done.second;
+                done.second.fd = -1;
+                makeRoom();
+                switch (done.first) {
+                case UploadStore::Outcome::Ok: return written(id, *c);
+                case UploadStore::Outcome::Full: return refuse(*c, 413, "上传中的文件过多,请稍后再试");
+                default: return Action::close();
+                }
+            });
+    }
+
+    // Bytes were written (or none yet): the next go to the file thread; once all up to the end
+    // are written the upload is finished, once all up to the fault the fault strikes; else the
+    // connection is read on, or stays held while the queue is full.
+    Action written(uint64_t id, Stream& c) {
+        if (!c.pending.empty()) writeOn(id, c);
+        if (c.writing == 0 && c.writer.at >= c.request.contentLength) return finishUpload(id, c);
+        if (c.writing == 0 && c.writer.at >= c.strikeAt) return strike(c);
+        if (c.taken >= std::min(c.request.contentLength, c.strikeAt)) return Action::hold();
+        if (c.waitingForRoom && (c.pending.size() >= options.limits.store.uploadQueueBytes || queued >= options.limits.store.writeQueueBytes))
+            return Action::hold();
+        c.waitingForRoom = false;
+        return Action::readOn();
+    }
+
+    // The uploads held for room in the queue read on, first come first, while it has room.
+    void makeRoom() {
+        while (!waitingForRoom.empty() && queued < options.limits.store.writeQueueBytes) {
+            const uint64_t id = waitingForRoom.front();
+            waitingForRoom.pop_front();
+            auto it = streams.find(id);
+            if (it == streams.end() || !it->second.waitingForRoom) continue;
+            it->second.waitingForRoom = false;
+            loop->post(id, [](bool) { return Action::readOn(); });
         }
     }
 
     // Reads and drops the body's bytes; once all have come, the answer waiting goes out and the
     // connection closes.
-    void drop(Link& link, Stream& c, const char* data, size_t n) {
-        const size_t take = static_cast<size_t>(std::min<int64_t>(c.bodyLeft, static_cast<int64_t>(n)));
-        noteBody(c, data, take);
-        c.bodyLeft -= static_cast<int64_t>(take);
-        if (c.bodyLeft > 0) return;
-        if (c.answerStatus) answer(link, c, c.answerStatus, c.answerBody);
-        else link.close();
+    Action drop(Stream& c, std::string_view bytes) {
+        const std::string_view taken = bytes.substr(0, static_cast<size_t>(std::max<int64_t>(0, c.bodyLeft)));
+        log.addBody(c.record, taken);
+        c.bodyLeft -= static_cast<int64_t>(taken.size());
+        if (c.bodyLeft > 0) return Action::readOn();
+        if (c.answerStatus) return answer(c, c.answerStatus, c.answerBody);
+        return Action::close();
     }
 
     // The fault strikes.
-    void strike(Link& link, Stream& c) {
+    Action strike(Stream& c) {
         UploadStore::release(c.writer);
         c.mode = Stream::Mode::Drain;
         switch (c.fault->kind) {
-        case Fault::Kind::Cut: return link.close();
-        case Fault::Kind::Stall: return link.stall();
+        case Fault::Kind::Cut: return Action::close();
+        case Fault::Kind::Stall: return Action::stall();
         case Fault::Kind::Answer: {
             // What the client still sends is read and dropped for a while.
             const int status = c.fault->httpStatus;
-            return answer(link, c, status, Reply::envelope(status, reasonFor(status)).body);
+            return answer(c, status, Reply::envelope(status, ConnectionLoop::reason(status)).body);
         }
         }
+        return Action::close();
     }
 
-    // Every byte is here: on the file thread, the file is whole only with the SHA-1 it was
+    // Every byte is written: on the file thread, the file is whole only with the SHA-1 it was
     // announced with; then the answer goes out.
-    void finishUpload(Link& link, Stream& c) {
-        c.mode = Stream::Mode::Working;
-        link.hold();
+    Action finishUpload(uint64_t id, Stream& c) {
         UploadStore::Writer writer = c.writer;
         c.writer.fd = -1;
         onFileThread<UploadStore::Outcome>(
-            link.id(),
+            id,
             [this, writer]() mutable {
                 const auto outcome = store.finish(writer);
                 UploadStore::release(writer);
                 return outcome;
             },
-            [this, mid = writer.mid](Link* link, Stream* c, UploadStore::Outcome& outcome) {
-                if (!c) return;
-                if (outcome == UploadStore::Outcome::Ok)
-                    answer(*link, *c, 200, Reply::envelope(200, "", {{"mid", mid}}).body);
-                else if (outcome == UploadStore::Outcome::Mismatch)
-                    answer(*link, *c, 500, Reply::envelope(500, "文件校验失败").body);
-                else if (outcome == UploadStore::Outcome::Failed)
-                    answer(*link, *c, 500, Reply::envelope(500, "存储失败").body);
-                else
-                    link->close();
+            [this, mid = writer.mid](Stream* c, UploadStore::Outcome& outcome) {
+                if (!c) return Action::readOn();
+                if (outcome == UploadStore::Outcome::Ok) return answer(*c, 200, Reply::envelope(200, "", {{"mid", mid}}).body);
+                if (outcome == UploadStore::Outcome::Mismatch) return answer(*c, 500, Reply::envelope(500, "文件校验失败").body);
+                if (outcome == UploadStore::Outcome::Failed) return answer(*c, 500, Reply::envelope(500, "存储失败").body);
+                return Action::close();
             });
+        return Action::hold();
     }
 };
 
@@ -554,8 +543,6 @@ void UploadService::stop() {
     impl_->loop = nullptr;
 }
 
-size_t UploadService::connectionCap(size_t files) { return ServerLimits{}.resolved(files).uploads.connections; }
-
 bool UploadService::isRunning() const { return impl_->loop != nullptr; }
 int UploadService::port() const { return impl_->port.load(); }
 std::string UploadService::hostPort() const { return impl_->hostPort(); }
@@ -601,33 +588,10 @@ void UploadService::claimBytesOnce(int64_t byte) {
     impl_->claims.push_back(byte);
 }
 
-std::vector<UploadRequest> UploadService::requests() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->log;
-}
-
-std::vector<UploadRequest> UploadService::requestsFor(std::string_view path) const {
-    std::lock_guard lock(impl_->mutex);
-    std::vector<UploadRequest> out;
-    for (const auto& r : impl_->log)
-        if (r.path == path) out.push_back(r);
-    return out;
-}
-
-size_t UploadService::requestCount() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->log.size();
-}
-
-size_t UploadService::requestCount(std::string_view path) const {
-    std::lock_guard lock(impl_->mutex);
-    return static_cast<size_t>(std::count_if(impl_->log.begin(), impl_->log.end(), [&](const auto& r) { return r.path == path; }));
-}
-
-void UploadService::clearRequests() {
-    std::lock_guard lock(impl_->mutex);
-    impl_->log.clear();
-    ++impl_->logEpoch;
-}
+std::vector<Request> UploadService::requests() const { return impl_->log.all(); }
+std::vector<Request> UploadService::requestsFor(std::string_view path) const { return impl_->log.forPath(path); }
+size_t UploadService::requestCount() const { return impl_->log.count(); }
+size_t UploadService::requestCount(std::string_view path) const { return impl_->log.count(path); }
+void UploadService::clearRequests() { impl_->log.clear(); }
 
 }  // namespace demo

@@ -21,34 +21,13 @@ namespace demo {
 class ConnectionLoop;
 class DemoServer;
 
-// One request that the upload listener received.
-struct UploadRequest {
-    std::string method;   // "POST", "GET"
-    std::string target;   // as sent: "/quoxelupload/v2/upload.json?uid=..."
-    std::string path;     // without the leading '/' and the query: "quoxelupload/v2/upload.json"
-    std::string head;     // the request line and header lines exactly as sent, through the empty line
-    Params query;
-    Params form;          // url-encoded body of the small calls
-    std::multimap<std::string, std::string> headers;  // names in lower case
-    int64_t contentLength = -1;
-    int64_t bodyBytes = 0;  // body bytes read on this connection
-    std::string body;       // the first kMaxKeptBody of them
-    std::string answer;     // the status line's code and reason sent ("200 OK"); empty: cut or stalled
-
-    static constexpr size_t kMaxKeptBody = 1 << 20;
-
-    std::string header(const std::string& name) const;
-    bool hasHeader(const std::string& name) const;
-    std::string param(const std::string& key) const;  // query first, then form
-};
-
 // The media upload service. The API server's "apiv2/allinone.json" (registered by attach()) tells
 // the app, by a file's SHA-1, whether the file is stored already (status 1 and its mid) or where to
 // send it: an upload id, the "host:port" of this service's own listener and the position to send
-// from; a file above kMaxFileBytes is refused there (413). On that listener the app writes one raw
-// HTTP POST to "/quoxelupload/v2/upload.json" whose body is the file from the stated position
-// (Content-Length states the whole file's length); "getupload.json" answers how many bytes are held,
-// "uploadover.json" takes the end notice.
+// from; a file above the largest it takes (ServerLimits::store) is refused there (413). On that
+// listener the app writes one raw HTTP POST to "/quoxelupload/v2/upload.json" whose body is the
+// file from the stated position (Content-Length states the whole file's length); "getupload.json"
+// answers how many bytes are held, "uploadover.json" takes the end notice.
 //
 // Every call answers a live session alone: the request's `token` header must name one (as the API
 // server's sessions do, attach()), and a `uid` it names, if any, must be that session's user; else
@@ -58,64 +37,42 @@ struct UploadRequest {
 //
 // Received bytes are kept on disk by an UploadStore under the store folder (parts/<upid> while
 // they arrive, files/<sha1> once whole); a file counts as whole only when its SHA-1 is the one it
-// was announced with. The bytes a user's parts hold are capped (Options::bytesPerUser): the
-// all-in-one check refuses a file that would pass the cap with the envelope 413
-// "上传中的文件过多,请稍后再试", an upload whose bytes pass it (the user's uploads growing side by
-// side) is emptied and answered HTTP 413, and its "getupload.json" then gives that envelope (the
-// app fails the upload). A part that has taken no bytes for kPartIdleTime on Options::clock is
-// dropped. Resuming a part and finishing it (its SHA-1 checked, the file moved) is file work done
-// on a thread of its own, never the loop's. Tests add faults for the coming upload connections.
-// Thread-safe.
+// was announced with. The bytes a user's parts hold are capped (ServerLimits::store.bytesPerUser):
+// the all-in-one check refuses a file that would pass the cap with the envelope 413
+// "上传中的文件过多,请稍后再试", an upload whose bytes pass it (the user's uploads growing side
+// by side) is emptied and answered HTTP 413, and its "getupload.json" then gives that envelope
+// (the app fails the upload). A part that has taken no bytes for the store's idle time on
+// Options::clock is dropped. File work (resuming a part, writing and hashing its bytes, finishing
+// it: its SHA-1 checked, the file moved) is done on a thread of its own, never the loop's: an
+// upload's bytes wait for it in a queue of ServerLimits::store.writeQueueBytes at most
+// (uploadQueueBytes of one upload), past which the loop holds the connection unread (that time
+// does not count against it) until the file thread has caught up. Tests add faults for the coming upload connections. Thread-safe.
 //
 // The listener is served by a ConnectionLoop, the API server's (Options::loop) or one of the
 // service's own, as the API's port is (one reader, one value of limits: Options::limits, its
 // `uploads` port; the same clock): a request head
 // must be whole in time and within its cap; every body has a length the loop knows (a chunked one
-// is answered 411), within its route's cap (the small calls' kSmallBodyCap, an upload's
-// kMaxFileBytes); a body must keep its pace, else the connection is closed without an answer (an
-// upload keeps what arrived, and the app resumes from there). At the port's connection budget,
-// the client holding most past its share gives way first, its uploads included; an upload stalled
-// by a test's Fault::stall is never closed for another. Every answer closes its connection.
+// is answered 411), within its route's cap (the small calls' 64 KiB, an upload's largest file); a
+// body must keep its pace, else the connection is closed without an answer (an upload keeps what
+// arrived, and the app resumes from there). At the port's connection budget, the client holding
+// most past its share gives way first, its uploads included; an upload stalled by a test's
+// Fault::stall is never closed for another. Every answer closes its connection.
 class UploadService {
 public:
     struct Options {
         std::filesystem::path storeDir;  // required
         std::string host = "127.0.0.1";
         int port = 0;  // 0: a free port
-        // What a connection must send, and by when (the `uploads` port's limits), and the clock the
-        // loop reads its deadlines by (null: the steady clock).
+        // What a connection must send, and by when (the `uploads` port's limits), what the store
+        // keeps (`store`), and the clock the loop reads its deadlines by (null: the steady clock).
         ServerLimits limits{};
         std::shared_ptr<ServerClock> loopClock{};
         // A loop to serve the port on, shared with the API server's, which its owner starts after
         // start() and stops before stop(); null: a loop of the service's own.
         ConnectionLoop* loop = nullptr;
-        // The most bytes the parts of one user's uploads in progress may hold.
-        int64_t bytesPerUser = kMaxBytesPerUser;
         // The clock parts go idle by (the wall clock unless given).
         std::function<std::chrono::system_clock::time_point()> clock{};
     };
-
-    static constexpr size_t kMaxHeadBytes = 16 * 1024;
-    // The most bytes the body of a small call ("getupload.json", "uploadover.json") may hold.
-    static constexpr size_t kSmallBodyCap = 64 * 1024;
-    // The largest file the service takes, 120 s at 35 Mbit/s: well above the app's largest media,
-    // a video of 120 s at most exported square at its own height with H.264 at CRF 23 (720 × 720
-    // from the camera, up to 2160 × 2160 from a 4K video of the library).
-    static constexpr int64_t kMaxFileBytes = int64_t{512} << 20;
-    // The bytes one user's uploads in progress may hold, twice the largest file: two of the largest
-    // videos sent side by side (a post's and a chat's), or one and the pictures of posts waiting
-    // in the send queue.
-    static constexpr int64_t kMaxBytesPerUser = int64_t{1} << 30;
-    // The uploads one user may have in progress: a send queue of many posts of nine pictures each.
-    static constexpr size_t kMaxPartsPerUser = 256;
-    // A part that has taken no bytes this long is dropped (the app starts such an upload over).
-    static constexpr std::chrono::hours kPartIdleTime{24};
-    // A part's SHA-1 state is kept every this many bytes: a resume hashes less than this again.
-    static constexpr int64_t kHashCheckpointBytes = int64_t{4} << 20;
-
-    // The connections the service keeps open at most under a limit of `files` open files
-    // (ServerLimits::resolved: two files a connection, its socket and its part file).
-    static size_t connectionCap(size_t files);
 
     // What the service does to an upload connection, once the file held reaches `atByte`
     // (a negative value, or one at or below the request's position: right after the request head).
@@ -178,8 +135,11 @@ public:
     // The next "getupload.json" answers this byte count instead of the bytes held.
     void claimBytesOnce(int64_t byte);
 
-    std::vector<UploadRequest> requests() const;
-    std::vector<UploadRequest> requestsFor(std::string_view path) const;  // "quoxelupload/v2/upload.json"
+    // Every request the listener received (those refused from their head too): its head exactly
+    // as sent, the body bytes read on its connection (the first MiB kept: RequestLog) and the
+    // answer.
+    std::vector<Request> requests() const;
+    std::vector<Request> requestsFor(std::string_view path) const;  // "quoxelupload/v2/upload.json"
     size_t requestCount() const;
     size_t requestCount(std::string_view path) const;
     void clearRequests();

@@ -27,6 +27,14 @@
 //   its start too); 130 uploads to the upload port kept at 40 KiB a second beside the rounds'
 //   uploads, under a limit of 1,024 open files. Target: every request and upload within 1 s, the
 //   medians within 100 ms, the memory within 150 MB.
+// - Ten clients (from ten addresses) sending blank lines at full speed through the head deadline
+//   (the rounds 330 ms apart), each connection the server closes replaced at once; 300 clients
+//   (each its own address) asking for a video of 1 MiB and never reading the answer; one uploader
+//   at full speed (files of 64 MiB one after another) beside the rounds' requests and uploads.
+//   Target: every request within 1 s, the medians within 100 ms, the server's memory within 150 MB
+//   of its start during the case and once its connections have closed. (A case that grows the
+//   server past 3 GB stops sending, so that the machine is not taken.)
+// The program's arguments, when given, choose the cases by words of their names ("blank lines").
 // The server (the API and the upload service on one connection loop, as the program runs them)
 // runs in a child process
 // (under the case's file limit); the rounds and the other connections are this process's. The
@@ -45,6 +53,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,11 +86,25 @@ constexpr double kWorstTargetMs = 1000;
 constexpr double kMedianTargetMs = 100;
 constexpr double kMemoryTargetMB = 150;
 constexpr size_t kGiB = size_t{1} << 30;
+// A case that makes the server grow past this stops sending (so that the machine is not taken).
+constexpr double kGuardMB = 3000;
+
+// The words naming the cases to run (the program's arguments; none: every case).
+std::vector<std::string> chosenCases;
+
+// Whether the case whose name holds `name` is to run.
+bool wanted(const std::string& name) {
+    return chosenCases.empty() || std::any_of(chosenCases.begin(), chosenCases.end(), [&](const std::string& word) {
+               return name.find(word) != std::string::npos || word.find(name) != std::string::npos;
+           });
+}
 
 // A connection to the port, from the address `from` of the loopback when given (another client:
-// the server tells its clients apart by their address).
-int connectTo(int port, const char* from = nullptr) {
+// the server tells its clients apart by their address), taking at most `receiveBuffer` bytes ahead
+// of its reads when given.
+int connectTo(int port, const char* from = nullptr, int receiveBuffer = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0 && receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     if (fd >= 0 && from) {
         sockaddr_in source{};
         source.sin_family = AF_INET;
@@ -252,8 +275,8 @@ std::string uploadHead(int apiPort, const std::string& file, int64_t uid = 42) {
 
 // Uploads the file the app's way: the all-in-one check, then the raw POST on a new connection;
 // whether the service answered "200 OK" within 30 s.
-bool uploadWhole(int apiPort, int uploadPort, const std::string& file) {
-    const std::string head = uploadHead(apiPort, file);
+bool uploadWhole(int apiPort, int uploadPort, const std::string& file, int64_t uid = 42) {
+    const std::string head = uploadHead(apiPort, file, uid);
     if (head.empty()) return false;
     const int fd = connectTo(uploadPort);
     const bool sent = sendAll(fd, head + file);
@@ -341,7 +364,8 @@ bool reportCase(const std::string& name, const Figures& f, const std::string& ot
 // them; the server's memory is read before `begin` and after the rounds.
 // With `uploads`, the case's connections go to the upload service's port (`begin` is given it) and
 // each round uploads a file besides.
-Figures runCase(ServerChild& server, const std::function<void(int port)>& begin, bool uploads = false) {
+Figures runCase(ServerChild& server, const std::function<void(int port)>& begin, bool uploads = false,
+                std::chrono::milliseconds gap = kRoundGap) {
     Figures f;
     // The server's first answers and uploads, before it is measured.
     std::vector<double> warmUploads;
@@ -350,7 +374,7 @@ Figures runCase(ServerChild& server, const std::function<void(int port)>& begin,
     begin(uploads ? server.uploadPort() : server.port());
     // What the case's connections send is on its way before the rounds start.
     std::this_thread::sleep_for(500ms);
-    f.times = requestTimes(server.port(), kRoundGap, server.uploadPort(), uploads ? &f.uploadTimes : nullptr);
+    f.times = requestTimes(server.port(), gap, server.uploadPort(), uploads ? &f.uploadTimes : nullptr);
     f.peakMB = server.memory().second;
     return f;
 }
@@ -394,7 +418,8 @@ std::string megabytes(size_t bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    chosenCases.assign(argv + 1, argv + argc);
     // The connections of every case, the crowd's some 900 and the 1,100 heads, are this process's.
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
@@ -411,7 +436,7 @@ int main() {
     const std::string formHead = "POST /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
     bool met = true;
 
-    {
+    if (wanted("500 idle")) {
         // The crowd, its deadlines a minute.
         ServerChild server(dir, manyFiles, 1min);
         const std::vector<double> alone = requestTimes(server.port(), 0ms);
@@ -448,6 +473,7 @@ int main() {
     // 20 bodies that drip a byte every 2 s, with a head the server does not take.
     for (const auto& [name, headers] : {std::pair<std::string, std::string>{"20 POSTs without a length", ""},
                                         {"20 POSTs with \"Transfer-Encoding: chunked, gzip\"", "Transfer-Encoding: chunked, gzip\r\n"}}) {
+        if (!wanted(name)) continue;
         ServerChild server(dir, manyFiles, 10s);
         std::vector<int> dripped;
         std::atomic<bool> done{false};
@@ -465,7 +491,7 @@ int main() {
         closeAll(dripped);
     }
 
-    {
+    if (wanted("announcing 1 GiB, sent")) {
         // One body announcing 1 GiB, sent at full speed.
         ServerChild server(dir, manyFiles, 10s);
         std::vector<int> big;
@@ -486,7 +512,7 @@ int main() {
         closeAll(big);
     }
 
-    {
+    if (wanted("chunked body that never ends")) {
         // A chunked body that never ends, sent at full speed.
         ServerChild server(dir, manyFiles, 10s);
         std::vector<int> endless;
@@ -511,6 +537,7 @@ int main() {
          {std::pair<std::string, std::string>{"1,100 heads announcing 1 GiB, under a limit of 1,024 open files",
                                               formHead + "Content-Length: " + std::to_string(kGiB) + "\r\n\r\n"},
           {"1,100 connections sending nothing, under a limit of 1,024 open files", ""}}) {
+        if (!wanted(name)) continue;
         ServerChild server(dir, 1024, 10s);
         std::vector<int> many;
         const Figures f = runCase(server, [&](int port) {
@@ -525,7 +552,7 @@ int main() {
 
     // On the upload service's port, under a limit of 1,024 open files: connections sending
     // nothing, heads sent a byte at a time, uploads whose body comes a byte at a time.
-    {
+    if (wanted("sending nothing to the upload port")) {
         ServerChild server(dir, 1024, 10s);
         std::vector<int> many;
         const Figures f = runCase(
@@ -539,7 +566,7 @@ int main() {
               met;
         closeAll(many);
     }
-    {
+    if (wanted("upload heads")) {
         ServerChild server(dir, 1024, 10s);
         std::vector<int> heads;
         std::atomic<bool> done{false};
@@ -559,7 +586,7 @@ int main() {
         met = reportCase("1,100 upload heads sent a byte every 100 ms, under a limit of 1,024 open files", f, fates(heads), false) && met;
         closeAll(heads);
     }
-    {
+    if (wanted("uploads whose body comes")) {
         ServerChild server(dir, 1024, 10s);
         std::vector<int> bodies;
         std::atomic<bool> done{false};
@@ -592,7 +619,7 @@ int main() {
     // Another client's bodies that keep the pace (33 KB a second each, above the 32 KiB a second
     // that earns a body its time), each announcing a post's largest body, under a limit of 1,024
     // open files.
-    {
+    if (wanted("1,000 bodies")) {
         ServerChild server(dir, 1024, 10s);
         std::vector<int> slow;
         std::atomic<bool> done{false};
@@ -611,7 +638,7 @@ int main() {
         closeAll(slow);
     }
     // Another client's 6,000 bodies, each just under its route's cap, sent whole at full speed.
-    {
+    if (wanted("6,000 bodies")) {
         ServerChild server(dir, manyFiles, 10s);
         std::vector<int> bodies;
         std::atomic<bool> done{false};
@@ -641,7 +668,7 @@ int main() {
     // On the upload port: another client's 130 uploads kept at 40 KiB a second, each one the
     // server closes replaced at once by a new one (so that the client holds every connection it
     // can), beside the rounds' uploads, under a limit of 1,024 open files.
-    {
+    if (wanted("130 uploads")) {
         ServerChild server(dir, 1024, 10s);
         std::vector<int> uploads;
         std::atomic<bool> done{false};
@@ -687,6 +714,97 @@ int main() {
                          f, fates(uploads) + " (" + std::to_string(replaced.load()) + " replaced)", false) &&
               met;
         closeAll(uploads);
+    }
+
+    // Ten clients (ten addresses) sending blank lines at full speed through the head deadline (the
+    // rounds run that long), each connection the server closes replaced at once.
+    if (wanted("blank lines")) {
+        ServerChild server(dir, manyFiles, 10s);
+        std::atomic<bool> done{false};
+        std::atomic<size_t> sent{0};
+        std::atomic<int> replaced{0};
+        std::vector<std::thread> senders;
+        Figures f = runCase(
+            server,
+            [&](int port) {
+                for (int i = 0; i < 10; ++i)
+                    senders.emplace_back([&, port, i] {
+                        const std::string from = "127.0.0." + std::to_string(10 + i);
+                        std::string piece;
+                        for (int line = 0; line < 32 * 1024; ++line) piece += "\r\n";
+                        int fd = connectTo(port, from.c_str());
+                        const timeval wait{0, 100000};
+                        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+                        while (!done && server.memory().first < kGuardMB) {
+                            const ssize_t n = ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+                            if (n > 0) {
+                                sent += static_cast<size_t>(n);
+                            } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                                ::close(fd);
+                                fd = connectTo(port, from.c_str());
+                                ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+                                ++replaced;
+                            }
+                        }
+                        ::close(fd);
+                    });
+            },
+            false, 330ms);
+        done = true;
+        for (auto& sender : senders) sender.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("10 clients sending blank lines at full speed through the head deadline, each closed connection replaced", f,
+                         megabytes(sent) + " sent, " + std::to_string(replaced.load()) + " connections replaced", false) &&
+              met;
+    }
+
+    // 300 clients (each its own address) asking for the video of 1 MiB and never reading the answer.
+    if (wanted("never read")) {
+        ServerChild server(dir, manyFiles, 10s);
+        std::vector<int> unread;
+        Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 300; ++i) {
+                const std::string from = "127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200);
+                unread.push_back(connectTo(port, from.c_str(), 4096));
+                sendAll(unread.back(), "GET /video/r.mov HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            }
+        });
+        const int open = stillOpen(unread);
+        closeAll(unread);
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("300 clients asking for a video of 1 MiB and never reading the answer", f,
+                         std::to_string(open) + " of 300 still open after the rounds", false) &&
+              met;
+    }
+
+    // One uploader at full speed (files of 64 MiB one after another, each a user's of its own)
+    // beside the rounds' requests and uploads.
+    if (wanted("full speed beside")) {
+        ServerChild server(dir, manyFiles, 10s);
+        std::atomic<bool> done{false};
+        std::atomic<int> uploaded{0}, failed{0};
+        std::thread uploader;
+        Figures f = runCase(
+            server,
+            [&](int uploadPort) {
+                uploader = std::thread([&, uploadPort] {
+                    for (int i = 0; !done; ++i) {
+                        const std::string file = fileNamed("fast " + std::to_string(i), 64 << 20);
+                        if (uploadWhole(server.port(), uploadPort, file, 1000 + i % 1200)) ++uploaded;
+                        else ++failed;
+                    }
+                });
+            },
+            true);
+        done = true;
+        uploader.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("one uploader at full speed (files of 64 MiB one after another) beside the rounds", f,
+                         std::to_string(uploaded.load()) + " files uploaded, " + std::to_string(failed.load()) + " failed", false) &&
+              met;
     }
 
     std::error_code ec;

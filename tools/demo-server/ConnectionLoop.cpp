@@ -177,6 +177,8 @@ struct ConnectionLoop::Impl {
     bool stopping = false;
     std::deque<Job> jobs;
     std::deque<std::pair<uint64_t, Answer>> answers;
+    size_t answersHeld = 0;  // the bytes of answers' bodies waiting for the loop
+    std::condition_variable answersTaken;
     std::deque<std::pair<uint64_t, std::function<Action(bool)>>> posts;
     uint64_t sweepsAsked = 0;
     uint64_t sweepsDone = 0;
@@ -720,10 +722,15 @@ struct ConnectionLoop::Impl {
                 answer = Answer{};
                 answer.status = 500;
             }
+            // Answers made faster than the loop takes them wait, so that together they hold the
+            // clients' memory at most (one always goes).
+            const size_t bytes = answer.body ? answer.body->size() : 0;
             {
-                std::lock_guard lock(mutex);
+                std::unique_lock lock(mutex);
+                answersTaken.wait(lock, [&] { return stopping || answersHeld == 0 || answersHeld + bytes <= limits.clientMemory; });
                 if (stopping) return;
                 answers.emplace_back(job.id, std::move(answer));
+                answersHeld += bytes;
             }
             wakeLoop();
         }
@@ -731,11 +738,13 @@ struct ConnectionLoop::Impl {
 
     void takeAnswers(TimePoint now) {
         std::deque<std::pair<uint64_t, Answer>> ready;
+        size_t taken = 0;
         {
             std::lock_guard lock(mutex);
             ready.swap(answers);
         }
         for (auto& [id, answer] : ready) {
+            taken += answer.body ? answer.body->size() : 0;
             auto it = connections.find(id);
             if (it == connections.end()) continue;
             Connection& c = *it->second;
@@ -745,6 +754,13 @@ struct ConnectionLoop::Impl {
             }
             startWriting(c, std::move(answer), now);
         }
+        // Each is its connection's now (counted there), or gone.
+        ready.clear();
+        {
+            std::lock_guard lock(mutex);
+            answersHeld -= taken;
+        }
+        answersTaken.notify_all();
     }
 
     void startWriting(Connection& c, Answer answer, TimePoint now) {
@@ -990,6 +1006,7 @@ void ConnectionLoop::stop() {
         impl_->jobs.clear();
     }
     impl_->jobsChanged.notify_all();
+    impl_->answersTaken.notify_all();
     impl_->swept.notify_all();
     impl_->wakeLoop();
     impl_->loopThread.join();

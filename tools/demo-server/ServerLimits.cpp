@@ -13,6 +13,7 @@ namespace demo {
 namespace {
 
 std::string bytes(size_t n) {
+    if (n >= (size_t{1} << 30) && n % (size_t{1} << 30) == 0) return std::to_string(n >> 30) + " GiB";
     if (n >= (size_t{1} << 20) && n % (size_t{1} << 20) == 0) return std::to_string(n >> 20) + " MiB";
     if (n >= 1024 && n % 1024 == 0) return std::to_string(n >> 10) + " KiB";
     return std::to_string(n) + " bytes";
@@ -94,6 +95,9 @@ std::string ServerLimits::describe() const {
     out << "answering threads: " << answeringThreads << "; requests per connection: " << requestsPerConnection << "\n";
     describePort(out, "API", api);
     describePort(out, "upload", uploads);
+    out << "upload store: " << bytes(static_cast<size_t>(uploadStore.storeBytes)) << " at most, "
+        << bytes(static_cast<size_t>(uploadStore.freeDiskFloor)) << " of its disk kept free; a user's files "
+        << bytes(static_cast<size_t>(UploadService::kMaxBytesPerUser)) << "\n";
     return out.str();
 }
 

@@ -27,6 +27,14 @@ struct PortLimits {
     size_t bodyCap(std::string_view path) const;
 };
 
+// What the upload service's store keeps on disk: every whole file and upload in progress together
+// hold storeBytes at most, and the disk the store is on keeps freeDiskFloor free; an upload that
+// would pass either is refused (as one past its user's share is).
+struct UploadStoreLimits {
+    int64_t storeBytes = int64_t{8} << 30;
+    int64_t freeDiskFloor = int64_t{1} << 30;
+};
+
 // Every limit the demo server's connection loop keeps, in one value (`--help` and the README print
 // it: describe()). The loop reads them by its clock (ServerClock).
 // - A request head must be whole within headDeadline of the connection's accept or of the end of
@@ -61,6 +69,7 @@ struct ServerLimits {
     size_t requestsPerConnection = 100;
     PortLimits api = apiDefaults();
     PortLimits uploads = uploadDefaults();
+    UploadStoreLimits uploadStore{};
 
     static PortLimits apiDefaults();
     static PortLimits uploadDefaults();

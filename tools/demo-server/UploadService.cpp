@@ -104,8 +104,9 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         : options(std::move(o)),
           store(options.storeDir,
                 UploadStore::Limits{kMaxFileBytes, options.bytesPerUser, kMaxPartsPerUser,
-                                    std::chrono::duration_cast<std::chrono::milliseconds>(kPartIdleTime), kHashCheckpointBytes},
-                options.clock) {}
+                                    std::chrono::duration_cast<std::chrono::milliseconds>(kPartIdleTime), kHashCheckpointBytes,
+                                    options.limits.uploadStore.storeBytes, options.limits.uploadStore.freeDiskFloor},
+                options.clock, options.freeDisk) {}
 
     Options options;
     UploadStore store;
@@ -124,8 +125,8 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     bool workEnds = false;
 
     mutable std::mutex mutex;  // everything below
-    // Who a session token is (the API server's sessions, attach()).
-    std::function<std::optional<int64_t>(const std::string& token)> sessionOwner;
+    // The signed-in user a session token is (the API server's sessions, attach()).
+    std::function<std::optional<int64_t>(const std::string& token)> signedInUser;
     std::deque<Fault> faults;
     std::optional<Fault> standingFault;
     std::deque<int64_t> claims;
@@ -136,13 +137,13 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
 
     // ---- the API server's all-in-one check (runs on the API server's thread)
 
-    // The user of the live session the token names, when the `uid` the request names (if any) is
-    // that user; else nothing.
+    // The signed-in user of the live session the token names, when the `uid` the request names (if
+    // any) is that user; else nothing.
     std::optional<int64_t> ownerOf(const std::string& token, const std::string& uidParam) {
         std::function<std::optional<int64_t>(const std::string&)> owners;
         {
             std::lock_guard lock(mutex);
-            owners = sessionOwner;
+            owners = signedInUser;
         }
         if (!owners || token.empty()) return std::nullopt;
         const auto owner = owners(token);
@@ -151,7 +152,16 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         return owner;
     }
     static Reply notSignedIn() { return Reply::envelope(401, "验证失败,请重新登录"); }
-    static Reply full() { return Reply::envelope(413, "上传中的文件过多,请稍后再试"); }
+    // Why an upload cannot go on, when the store says there is no room for it: the message the app
+    // shows (status 413); null otherwise.
+    static const char* noRoom(UploadStore::Outcome outcome) {
+        switch (outcome) {
+        case UploadStore::Outcome::Full: return "你的上传空间已用完";
+        case UploadStore::Outcome::TooManyParts: return "上传中的文件过多,请稍后再试";
+        case UploadStore::Outcome::StoreFull: return "服务器存储空间不足,请稍后再试";
+        default: return nullptr;
+        }
+    }
 
     Reply allInOne(const Request& request) {
         const auto uid = ownerOf(request.header("token"), request.param("uid"));
@@ -164,8 +174,8 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         case UploadStore::Outcome::Whole: return Reply::envelope(200, "", {{"mid", offer.mid}, {"status", 1}});
         case UploadStore::Outcome::TooLarge:
             return Reply::envelope(413, "文件过大,不能超过" + std::to_string(kMaxFileBytes >> 20) + "MB");
-        case UploadStore::Outcome::Full: return full();
-        default: break;
+        default:
+            if (const char* why = noRoom(offer.outcome)) return Reply::envelope(413, why);
         }
         return Reply::envelope(200, "",
                                {{"mid", offer.mid},
@@ -209,7 +219,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         int64_t byte = 0;
         const auto outcome = upid && mid ? store.held(*uid, *upid, *mid, byte) : UploadStore::Outcome::Unknown;
         if (outcome == UploadStore::Outcome::Unknown) return Reply::envelope(404, "上传不存在");
-        if (outcome == UploadStore::Outcome::Full) return full();
+        if (const char* why = noRoom(outcome)) return Reply::envelope(413, why);
         {
             std::lock_guard lock(mutex);
             if (!claims.empty()) {
@@ -366,14 +376,15 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         const auto mid = parseInteger(r.param("mid"));
         const auto position = parseInteger(r.param("uploadpos"));
         if (!upid || !mid || !position) return refuse(link, c, 400, "上传参数错误");
-        switch (store.open(*uid, *upid, *mid, *position, r.contentLength, c.writer)) {
+        switch (const auto opened = store.open(*uid, *upid, *mid, *position, r.contentLength, c.writer)) {
         case UploadStore::Outcome::Ok: break;
         case UploadStore::Outcome::Whole:
             drainThenAnswer(link, c, *mid);
             return link.stream();
-        case UploadStore::Outcome::Full: return refuse(link, c, 413, "上传中的文件过多,请稍后再试");
         case UploadStore::Outcome::Unknown: return refuse(link, c, 404, "上传不存在");
-        default: return refuse(link, c, 400, "上传参数错误");
+        default:
+            if (const char* why = noRoom(opened)) return refuse(link, c, 413, why);
+            return refuse(link, c, 400, "上传参数错误");
         }
         c.mode = Stream::Mode::Working;
         link.hold();
@@ -443,10 +454,9 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
             if (used == n) return;
             const size_t take = static_cast<size_t>(std::min<int64_t>({static_cast<int64_t>(n - used), length - at, c.strikeAt - at}));
             noteBody(c, data + used, take);
-            switch (store.append(c.writer, data + used, take)) {
-            case UploadStore::Outcome::Ok: break;
-            case UploadStore::Outcome::Full: return refuse(link, c, 413, "上传中的文件过多,请稍后再试");
-            default: return link.close();
+            if (const auto appended = store.append(c.writer, data + used, take); appended != UploadStore::Outcome::Ok) {
+                if (const char* why = noRoom(appended)) return refuse(link, c, 413, why);
+                return link.close();
             }
             used += take;
         }
@@ -568,7 +578,7 @@ void UploadService::attach(DemoServer& api) {
         return impl ? impl->allInOne(request) : Reply::envelope(503, "上传服务未启动");
     });
     std::lock_guard lock(impl_->mutex);
-    impl_->sessionOwner = [&api](const std::string& token) { return api.sessionOwner(token); };
+    impl_->signedInUser = [&api](const std::string& token) { return api.signedInUser(token); };
 }
 
 int64_t UploadService::storeFile(std::string_view bytes) { return impl_->store.storeFile(bytes); }
@@ -578,6 +588,7 @@ bool UploadService::hasFile(std::string_view sha1) const { return impl_->store.h
 int64_t UploadService::bytesHeld(int64_t upid) const { return impl_->store.bytesHeld(upid); }
 int64_t UploadService::upidFor(std::string_view sha1) const { return impl_->store.upidFor(sha1); }
 int64_t UploadService::bytesHeldBy(int64_t uid) const { return impl_->store.bytesHeldBy(uid); }
+int64_t UploadService::bytesStored() const { return impl_->store.bytesStored(); }
 int64_t UploadService::rehashedBytes() const { return impl_->store.rehashedBytes(); }
 
 void UploadService::faultOnce(Fault fault) {

@@ -180,14 +180,17 @@ TEST_F(DemoServerProgramTest, ARunWithoutAStateTakesItsUploadsAwayWhenItStops) {
 }
 
 // The sign-in limits are the program's to set: here a code as often as asked, two a day to a
-// number, three from an address, a code voided by its first wrong try, two tries from an address.
+// number, three from an address, four an hour to every number, a code voided by its first wrong
+// try, two tries from an address.
 TEST_F(DemoServerProgramTest, TakesTheSignInLimitsItIsGiven) {
     Program program({"--data", demo::DemoServer::defaultDataDir().string(), "--code-interval", "0", "--texts-per-number", "2",
-                     "--texts-per-address", "3", "--wrong-codes-per-code", "1", "--tries-per-address", "2"});
+                     "--texts-per-address", "3", "--texts-per-hour", "4", "--wrong-codes-per-code", "1", "--tries-per-address",
+                     "2"});
     const std::string line = program.readLine();
     const std::string prefix = "Zarv demo server listening on http://127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-    httplib::Client client("127.0.0.1", std::stoi(line.substr(prefix.size())));
+    const int port = std::stoi(line.substr(prefix.size()));
+    httplib::Client client("127.0.0.1", port);
     const auto message = [&](const std::string& path, const httplib::Params& params) {
         auto res = client.Post("/" + path, params);
         return res ? nlohmann::json::parse(res->body)["message"].get<std::string>() : std::string("no answer");
@@ -198,6 +201,18 @@ TEST_F(DemoServerProgramTest, TakesTheSignInLimitsItIsGiven) {
     EXPECT_EQ(ask("10900401111"), "该手机号今日获取验证码次数已达上限，请明天再试");
     EXPECT_EQ(ask("10900402222"), "验证码已发送");
     EXPECT_EQ(ask("10900403333"), "当前网络今日获取验证码次数已达上限，请明天再试");
+    // From another address, the hour's fourth text, then none.
+    const auto askFromAnother = [&](const std::string& mobile) {
+        demo::test::RawConnection connection(port, "127.0.0.2");
+        const std::string form = "mobile=" + mobile;
+        connection.send("POST /user/phoneCode.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                        "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+        if (!connection.closedWithin(std::chrono::seconds(20))) return std::string("no answer");
+        const auto body = nlohmann::json::parse(connection.received().substr(connection.received().find("\r\n\r\n") + 4), nullptr, false);
+        return body.is_object() ? body.value("message", "") : connection.received();
+    };
+    EXPECT_EQ(askFromAnother("10900404444"), "验证码已发送");
+    EXPECT_EQ(askFromAnother("10900405555"), "验证码发送繁忙，请60分钟后再试");
     EXPECT_EQ(message("login/mobile.json", {{"mobile", "10900402222"}, {"code", "12345"}}), "验证码错误次数过多，请重新获取验证码");
     EXPECT_EQ(message("login/mobile.json", {{"mobile", "10900401111"}, {"code", "12345"}}), "验证码错误次数过多，请重新获取验证码");
     EXPECT_TRUE(message("login/mobile.json", {{"mobile", "10900403333"}, {"code", "12345"}}).starts_with("当前网络验证码错误次数过多，请"));

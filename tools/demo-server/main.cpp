@@ -6,7 +6,7 @@
 //                    [--xmpp-port N] [--chat-component-port N] [--request-log FILE]
 //                    [--vendor-keys FILE] [--sessions-file FILE] [--code-interval S]
 //                    [--texts-per-number N] [--texts-per-address N] [--wrong-codes-per-code N]
-//                    [--tries-per-address N]
+//                    [--tries-per-address N] [--texts-per-hour N] [--accounts-per-address N]
 
 #include <chrono>
 #include <csignal>
@@ -42,6 +42,7 @@ void usage(std::ostream& out) {
            "                        [--request-log FILE] [--vendor-keys FILE] [--sessions-file FILE]\n"
            "                        [--code-interval S] [--texts-per-number N] [--texts-per-address N]\n"
            "                        [--wrong-codes-per-code N] [--tries-per-address N]\n"
+           "                        [--texts-per-hour N] [--accounts-per-address N]\n"
            "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
            "  --media DIR       folder that completes it with the media drawn by the build\n"
            "                    (DIR/video/v1.mov answers video/v1.mov when --data has no such file)\n"
@@ -68,6 +69,10 @@ void usage(std::ostream& out) {
            "                    at most N asked for from one client address (defaults 10 and 5)\n"
            "  --wrong-codes-per-code N  the Nth wrong code for a code that was sent voids it (default 5)\n"
            "  --tries-per-address N  codes one client address tries an hour (default 30)\n"
+           "  --texts-per-hour N  codes sent an hour to all numbers together (default 60); past them\n"
+           "                    a code is refused until the hour's first is an hour old\n"
+           "  --accounts-per-address N  new users one client address makes a day, by a number or a\n"
+           "                    vendor's sign-in the demo does not know (default 5)\n"
            "Every text message the server sends (a sign-in code) is a line of stderr:\n"
            "  SMS to NUMBER: TEXT\n"
            "Connections are served under these limits (a port's connections, unless given, by the\n"
@@ -205,6 +210,8 @@ std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
         } else if (arg == "--texts-per-address" && value(v) && parseCount(v, limits.textsPerAddress)) {
         } else if (arg == "--wrong-codes-per-code" && value(v) && parseCount(v, limits.wrongCodesPerCode)) {
         } else if (arg == "--tries-per-address" && value(v) && parseCount(v, limits.triesPerAddressPerHour)) {
+        } else if (arg == "--texts-per-hour" && value(v) && parseCount(v, limits.textsPerHour)) {
+        } else if (arg == "--accounts-per-address" && value(v) && parseCount(v, limits.accountsPerAddress)) {
         } else {
             std::cerr << "zarv-demo-server: bad argument: " << arg << "\n";
             usage(std::cerr);

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,12 @@ struct Setup {
         std::filesystem::create_directories(dir / "resources");
         fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
         fnd::Sandbox::setHome(dir / "home");
-        uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{dir / "store"});
+        // The rounds' files are removed behind the service's back (nextSha1): what they held counts
+        // against no share or cap here, or the rounds would run into them.
+        demo::UploadService::Options options{dir / "store"};
+        options.bytesPerUser = INT64_MAX;
+        options.limits.uploadStore.storeBytes = INT64_MAX;
+        uploads = std::make_unique<demo::UploadService>(options);
         uploads->start();
         uploads->attach(api);
         api.start();

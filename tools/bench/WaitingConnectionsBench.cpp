@@ -449,7 +449,8 @@ struct UploadFate {
 // speed on a connection of its own.
 UploadFate uploadLarge(int apiPort, int uploadPort, int64_t uid, const std::string& token, const LargeFile& file) {
     const nlohmann::json check = allInOne(apiPort, token, file.sha1, file.size());
-    if (!check.is_object() || check.value("status", 0) != 200) return {false, check.is_object() ? check.value("message", "") : "no answer"};
+    if (!check.is_object()) return {false, "no answer"};
+    if (check.value("status", 0) != 200) return {false, check.value("message", "")};
     const nlohmann::json& a = check["attachment"];
     if (a.value("status", -1) == 1) return {true, ""};
     const int fd = connectTo(uploadPort);

@@ -66,9 +66,9 @@ struct UploadRequest {
 // store's or the disk's), "上传中的文件过多,请稍后再试" (kMaxPartsPerUser uploads in progress); an
 // upload whose bytes pass one (uploads growing side by side) is emptied and answered HTTP 413, and
 // its "getupload.json" then gives that envelope (the app fails the upload, and shows the message).
-// A part that has taken no bytes for kPartIdleTime on Options::clock is dropped. Resuming a part and finishing it (its SHA-1 checked, the file moved) is file work done
-// on a thread of its own, never the loop's. Tests add faults for the coming upload connections.
-// Thread-safe.
+// A part that has taken no bytes for kPartIdleTime on Options::clock is dropped. Resuming a part
+// and finishing it (its SHA-1 checked, the file moved) is file work done on a thread of its own,
+// never the loop's. Tests add faults for the coming upload connections. Thread-safe.
 //
 // The listener is served by a ConnectionLoop, the API server's (Options::loop) or one of the
 // service's own, as the API's port is (one reader, one value of limits: Options::limits, its

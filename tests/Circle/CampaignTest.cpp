@@ -263,6 +263,8 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     EXPECT_EQ(nav->topViewController(), home);  // the login sheet instead
     closeLoginSheet();
 
+    // Signed in (the visitor's session the app fell back to uploads nothing).
+    storeUser(42);
     QAVLoginUtil::setLoginState(true);
     const auto file = tempDir() / "photo.jpg";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(file, jpegPhoto(800, 600, 1)));
@@ -298,6 +300,7 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     AppEnvironment::current().topicSender()->loadWaitUpLoadFileModel();
     advance(1s);
     runUntil([&] { return published.postsFor("act/join.json").size() == 1; });
+    ASSERT_EQ(published.postsFor("act/join.json").size(), 1u);
     auto entry = published.postsFor("act/join.json")[0];
     EXPECT_EQ(entry.param("actid"), "91");
     EXPECT_NE(entry.param("mid"), "");

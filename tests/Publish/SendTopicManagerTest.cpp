@@ -353,42 +353,61 @@ TEST_F(SendTopicManagerTest, FailedUploadsKeepTheBatchAndRetryAfterGrowingDelays
     }
 }
 
-// Past the signed-in user's share of the upload service (what their uploads in progress hold: here
-// a part an earlier upload left), the service refuses the post's picture: the status bar says the
-// upload failed, as for any failed upload, and the batch stays for a later try.
-TEST_F(SendTopicManagerTest, AnUploadPastTheUsersShareFailsAndTheBatchStays) {
-    uploads->stop();
-    demo::UploadService::Options options{tempDir() / "shared-store"};
-    options.limits.store.bytesPerUser = 100000;
-    uploads = std::make_unique<demo::UploadService>(options);
-    uploads->start();
-    uploads->attach(server);
-    // The user's earlier upload of another file, cut short after 99,900 bytes.
-    const std::string earlier(100000, 'e');
-    httplib::Client api(server.host(), server.port());
-    const auto check = api.Get("/apiv2/allinone.json?sha1=" + sha1(earlier) + "&size=100000&uid=42", {{"token", "tok-7"}});
-    ASSERT_TRUE(check);
-    const auto offer = nlohmann::json::parse(check->body)["attachment"];
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(uploads->port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const std::string upload = "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(offer.value("mid", 0)) +
-                               "&upid=" + std::to_string(offer.value("upid", 0)) +
-                               "&uploadpos=0 HTTP/1.1\r\nHost:" + uploads->hostPort() + "\r\nContent-Length:100000\r\ntoken:tok-7\r\n\r\n" + earlier.substr(0, 99900);
-    ASSERT_EQ(::send(fd, upload.data(), upload.size(), MSG_NOSIGNAL), static_cast<ssize_t>(upload.size()));
-    runUntil([&] { return uploads->bytesHeldBy(42) == 99900; });
-    ::close(fd);
+// Past the signed-in user's share of the upload service (what they hold: here the whole file of an
+// earlier upload of theirs) or past the store's cap, the service refuses the post's picture: the
+// app shows why, the status bar says the upload failed, as for any failed upload, and the batch
+// stays for a later try.
+TEST_F(SendTopicManagerTest, AnUploadTheServiceHasNoRoomForFailsAndTheBatchStays) {
+    struct Case {
+        const char* name;
+        int64_t bytesPerUser;
+        int64_t storeBytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the user's share", 100000, int64_t{1} << 40, "你的上传空间已用完"},
+        {"the store's cap", demo::StoreLimits{}.bytesPerUser, 100000, "服务器存储空间不足,请稍后再试"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uploads->stop();
+        demo::UploadService::Options options{tempDir() / c.name};
+        options.limits.store.bytesPerUser = c.bytesPerUser;
+        options.limits.store.storeBytes = c.storeBytes;
+        uploads = std::make_unique<demo::UploadService>(options);
+        uploads->start();
+        uploads->attach(server);
+        // The user's earlier upload of another file, whole.
+        const std::string earlier(100000, 'e');
+        httplib::Client api(server.host(), server.port());
+        const auto check = api.Get("/apiv2/allinone.json?sha1=" + sha1(earlier) + "&size=100000&uid=42", {{"token", "tok-7"}});
+        ASSERT_TRUE(check);
+        const auto offer = nlohmann::json::parse(check->body)["attachment"];
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(uploads->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string upload = "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(offer.value("mid", 0)) +
+                                   "&upid=" + std::to_string(offer.value("upid", 0)) +
+                                   "&uploadpos=0 HTTP/1.1\r\nHost:" + uploads->hostPort() + "\r\nContent-Length:100000\r\ntoken:tok-7\r\n\r\n" + earlier;
+        ASSERT_EQ(::send(fd, upload.data(), upload.size(), MSG_NOSIGNAL), static_cast<ssize_t>(upload.size()));
+        runUntil([&] { return uploads->hasFile(sha1(earlier)); });
+        ::close(fd);
+        newOverlayTexts();
 
-    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("t"), quadrantPhoto(16, 16), "", 0, "", {text("x")}, 0, false));
-    runUntil([&] { return !noticeTexts().empty() && noticeTexts().back() == "图片上传失败"; });
-    waitForIdle();
-    EXPECT_EQ(batches(), 1u);
-    EXPECT_TRUE(published.posts().empty());
-    EXPECT_EQ(uploads->requestCount(demo::UploadService::kUploadPath), 1u);  // the earlier one alone
-    EXPECT_EQ(uploads->bytesHeldBy(42), 99900);
+        ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("t"), quadrantPhoto(16, 16), "", 0, "", {text("x")}, 0, false));
+        runUntil([&] { return !noticeTexts().empty() && noticeTexts().back() == "图片上传失败"; });
+        waitForIdle();
+        EXPECT_EQ(newOverlayTexts(), std::vector<std::string>{c.why});
+        EXPECT_EQ(batches(), 1u);
+        EXPECT_TRUE(published.posts().empty());
+        EXPECT_EQ(uploads->requestCount(demo::UploadService::kUploadPath), 1u);  // the earlier one alone
+        EXPECT_EQ(uploads->storedFile(sha1(earlier)), earlier);
+        queue()->deleteTopicAllMessage();
+        notices.clear();
+    }
 }
 
 TEST_F(SendTopicManagerTest, AfterEightFailedPassesTheBatchWaitsForTheNextLaunch) {

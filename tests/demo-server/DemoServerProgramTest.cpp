@@ -22,10 +22,10 @@
 namespace {
 
 // The program run as a child process, its standard output read through a pipe; with `files`, under
-// that limit of open files.
+// that limit of open files; with `env`, those variables ("NAME=value") set besides this process's.
 class Program {
 public:
-    explicit Program(std::vector<std::string> args, rlim_t files = 0) {
+    explicit Program(std::vector<std::string> args, rlim_t files = 0, std::vector<std::string> env = {}) {
         int fds[2];
         if (pipe(fds) != 0) return;
         // Made before fork(): the child makes only async-signal-safe calls before exec.
@@ -33,6 +33,10 @@ public:
         std::vector<char*> argv{program.data()};
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        for (char** e = environ; *e; ++e) envp.push_back(*e);
+        envp.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
             if (files > 0) {
@@ -44,7 +48,7 @@ public:
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
             close(fds[1]);
-            execv(program.c_str(), argv.data());
+            execve(program.c_str(), argv.data(), envp.data());
             _exit(127);
         }
         close(fds[1]);
@@ -140,15 +144,53 @@ TEST_F(DemoServerProgramTest, AStateFolderOutlivesTheRun) {
     EXPECT_TRUE(std::filesystem::is_directory(state / "uploads" / "files"));
 }
 
-// The sign-in limits are the program's to set: here a code as often as asked, two a day to a
-// number, three from an address, a code voided by its first wrong try, two tries from an address.
-TEST_F(DemoServerProgramTest, TakesTheSignInLimitsItIsGiven) {
-    Program program({"--data", demo::DemoServer::defaultDataDir().string(), "--code-interval", "0", "--texts-per-number", "2",
-                     "--texts-per-address", "3", "--wrong-codes-per-code", "1", "--tries-per-address", "2"});
+// Without a state kept across runs, the run's uploads are a folder of its own under the system's
+// temp, removed with them when the server stops.
+TEST_F(DemoServerProgramTest, ARunWithoutAStateTakesItsUploadsAwayWhenItStops) {
+    const auto temp = tempDir() / "temp";
+    std::filesystem::create_directories(temp);
+    Program program({"--data", demo::DemoServer::defaultDataDir().string()}, 0, {"TMPDIR=" + temp.string()});
     const std::string line = program.readLine();
     const std::string prefix = "Zarv demo server listening on http://127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-    httplib::Client client("127.0.0.1", std::stoi(line.substr(prefix.size())));
+    httplib::Client api("127.0.0.1", std::stoi(line.substr(prefix.size())));
+    // 王小曼 uploads a picture, signed in with a session of the seed's.
+    const std::string token = "demo-mobile-7c3e1a9f52", file(3000, 'p'), sha1 = fnd::Digest::sha1Hex(file);
+    auto check = api.Get("/apiv2/allinone.json?filename=nill&sha1=" + sha1 + "&suffix=png&upchannel=3&size=3000&f=0",
+                         {{"token", token}});
+    ASSERT_TRUE(check);
+    const auto offer = nlohmann::json::parse(check->body)["attachment"];
+    const std::string uploadip = offer.value("uploadip", "");
+    demo::test::RawConnection upload(std::stoi(uploadip.substr(uploadip.find(':') + 1)));
+    ASSERT_TRUE(upload.send("POST /quoxelupload/v2/upload.json?uid=200852&mid=" + std::to_string(offer.value("mid", 0)) +
+                            "&upid=" + std::to_string(offer.value("upid", 0)) + "&uploadpos=0 HTTP/1.1\r\nHost:" + uploadip +
+                            "\r\nContent-Length:3000\r\ntoken:" + token + "\r\n\r\n" + file));
+    ASSERT_TRUE(upload.closedWithin(std::chrono::seconds(20)));
+    ASSERT_EQ(upload.received().rfind("HTTP/1.1 200 OK", 0), 0u) << upload.received();
+    std::vector<std::filesystem::path> stores;
+    for (const auto& entry : std::filesystem::directory_iterator(temp)) stores.push_back(entry.path());
+    ASSERT_EQ(stores.size(), 1u);
+    EXPECT_EQ(stores[0].filename().string().rfind("zarv-upload-store-", 0), 0u) << stores[0];
+    EXPECT_TRUE(std::filesystem::exists(stores[0] / "files" / sha1));
+
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
+    EXPECT_EQ(program.exitStatus(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(temp));
+}
+
+// The sign-in limits are the program's to set: here a code as often as asked, two a day to a
+// number, three from an address, four an hour to every number, a code voided by its first wrong
+// try, two tries from an address.
+TEST_F(DemoServerProgramTest, TakesTheSignInLimitsItIsGiven) {
+    Program program({"--data", demo::DemoServer::defaultDataDir().string(), "--code-interval", "0", "--texts-per-number", "2",
+                     "--texts-per-address", "3", "--texts-per-hour", "4", "--wrong-codes-per-code", "1", "--tries-per-address",
+                     "2"});
+    const std::string line = program.readLine();
+    const std::string prefix = "Zarv demo server listening on http://127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const int port = std::stoi(line.substr(prefix.size()));
+    httplib::Client client("127.0.0.1", port);
     const auto message = [&](const std::string& path, const httplib::Params& params) {
         auto res = client.Post("/" + path, params);
         return res ? nlohmann::json::parse(res->body)["message"].get<std::string>() : std::string("no answer");
@@ -159,6 +201,18 @@ TEST_F(DemoServerProgramTest, TakesTheSignInLimitsItIsGiven) {
     EXPECT_EQ(ask("10900401111"), "该手机号今日获取验证码次数已达上限，请明天再试");
     EXPECT_EQ(ask("10900402222"), "验证码已发送");
     EXPECT_EQ(ask("10900403333"), "当前网络今日获取验证码次数已达上限，请明天再试");
+    // From another address, the hour's fourth text, then none.
+    const auto askFromAnother = [&](const std::string& mobile) {
+        demo::test::RawConnection connection(port, "127.0.0.2");
+        const std::string form = "mobile=" + mobile;
+        connection.send("POST /user/phoneCode.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                        "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+        if (!connection.closedWithin(std::chrono::seconds(20))) return std::string("no answer");
+        const auto body = nlohmann::json::parse(connection.received().substr(connection.received().find("\r\n\r\n") + 4), nullptr, false);
+        return body.is_object() ? body.value("message", "") : connection.received();
+    };
+    EXPECT_EQ(askFromAnother("10900404444"), "验证码已发送");
+    EXPECT_EQ(askFromAnother("10900405555"), "验证码发送繁忙，请60分钟后再试");
     EXPECT_EQ(message("login/mobile.json", {{"mobile", "10900402222"}, {"code", "12345"}}), "验证码错误次数过多，请重新获取验证码");
     EXPECT_EQ(message("login/mobile.json", {{"mobile", "10900401111"}, {"code", "12345"}}), "验证码错误次数过多，请重新获取验证码");
     EXPECT_TRUE(message("login/mobile.json", {{"mobile", "10900403333"}, {"code", "12345"}}).starts_with("当前网络验证码错误次数过多，请"));

@@ -185,9 +185,10 @@ TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
 // The sign-in limits, as requests from client addresses meet them: each case is a run of requests
 // (what, for which number, from which address, when) and the message each is answered with ("" for
 // a text sent or a sign-in). A number is texted a code at most once a minute and ten times a day, an
-// address asks for five texts a day; a wrong code counts only against a code that was sent, and the
-// fifth voids that code, never the number; an address tries 30 codes an hour; a text that is not a
-// number is refused before anything is counted.
+// address asks for five texts a day, and 60 texts go out an hour to every number together; a wrong
+// code counts only against a code that was sent, and the fifth voids that code, never the number;
+// an address tries 30 codes an hour; a text that is not a number is refused before anything is
+// counted.
 TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
     using std::chrono::hours;
     using std::chrono::milliseconds;
@@ -196,7 +197,7 @@ TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
     enum class Act { Ask, Right, Wrong, CheckRight, CheckWrong };
     struct Step {
         milliseconds at;  // since the case began
-        const char* from;
+        std::string from;
         Act act;
         std::string mobile;
         std::string answer;
@@ -207,14 +208,15 @@ TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
     const std::string addressDay = "当前网络今日获取验证码次数已达上限，请明天再试";
     const std::string voided = "验证码错误次数过多，请重新获取验证码", notANumber = "手机号输入错误";
     const std::string addressTries = "当前网络验证码错误次数过多，请";
+    const std::string busy = "验证码发送繁忙，请";
     const auto number = [](int i) { return "1090040" + std::to_string(1000 + i); };
     const char *a = "198.51.100.1", *b = "198.51.100.2", *c = "198.51.100.3";
     // n asks for codes, two minutes apart from `start`.
-    const auto asks = [](std::vector<Step>& steps, milliseconds start, int n, const char* from, const std::string& mobile,
+    const auto asks = [](std::vector<Step>& steps, milliseconds start, int n, const std::string& from, const std::string& mobile,
                          const std::string& answer) {
         for (int i = 0; i < n; ++i) steps.push_back({start + minutes(2 * i), from, Act::Ask, mobile, answer});
     };
-    const auto tries = [](std::vector<Step>& steps, milliseconds at, int n, const char* from, Act act,
+    const auto tries = [](std::vector<Step>& steps, milliseconds at, int n, const std::string& from, Act act,
                           const std::function<std::string(int)>& mobile, const std::string& answer) {
         for (int i = 0; i < n; ++i) steps.push_back({at, from, act, mobile(i), answer});
     };
@@ -247,6 +249,20 @@ TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
         k.steps.push_back({minutes(22), c, Act::Ask, me, numberDay});
         k.steps.push_back({hours(24), c, Act::Ask, me, sent});
         k.steps.push_back({hours(24), c, Act::Right, me, signedIn});
+        cases.push_back(k);
+    }
+    {
+        Case k{"every number's texts go out 60 an hour, whoever asks; the next once the first is an hour old", {}};
+        // Twelve addresses asking for their five each, two numbers a minute (numbers of this case
+        // alone: the codes they are sent outlive it).
+        const auto mobile = [](int i) { return "1090041" + std::to_string(1000 + i); };
+        for (int i = 0; i < 60; ++i)
+            k.steps.push_back({seconds(30 * i), "203.0.113." + std::to_string(i / 5), Act::Ask, mobile(i), sent});
+        k.steps.push_back({minutes(30), "203.0.113.100", Act::Ask, mobile(60), busy + "30分钟后再试"});
+        k.steps.push_back({minutes(59), b, Act::Ask, mobile(60), busy + "1分钟后再试"});
+        k.steps.push_back({minutes(60), b, Act::Ask, mobile(60), sent});
+        k.steps.push_back({minutes(60), c, Act::Ask, mobile(61), busy + "30秒后再试"});
+        k.steps.push_back({minutes(60) + seconds(30), c, Act::Ask, mobile(61), sent});
         cases.push_back(k);
     }
     {
@@ -508,6 +524,48 @@ TEST_F(SignInTest, ANumberTheDemoDoesNotKnowBecomesAUserOfItsOwn) {
     const json again = phoneSignIn(stranger, askCode(stranger));
     EXPECT_EQ(again["attachment"]["user"]["uid"], uid);
     EXPECT_EQ(again["attachment"]["first"], 0);
+}
+
+// One client address makes five new users a day, by phone or by a vendor's sign-in alike; past them
+// a number or a vendor identity the demo does not know is refused from it (its code or credential
+// left for another try), while a user the demo knows signs in from it as before, and another
+// address makes users of its own. A day later the address makes new users again.
+TEST_F(SignInTest, AnAddressMakesFiveNewUsersADay) {
+    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const std::string a = "198.51.100.1", b = "198.51.100.2", full = "当前网络今日注册次数已达上限，请明天再试";
+    const auto number = [](int i) { return "1090050" + std::to_string(1000 + i); };
+    int asker = 0;
+    // The code texted to the number, asked for from an address of its own.
+    const auto codeFor = [&](const std::string& mobile) {
+        const json asked = from("192.0.2." + std::to_string(++asker), "user/phoneCode.json", {{"mobile", mobile}, {"t", "0"}});
+        EXPECT_EQ(asked["status"], 200) << asked.dump();
+        std::smatch code;
+        const std::string text = server_->textMessages().back().text;
+        return std::regex_search(text, code, std::regex("验证码(\\d{4})")) ? code[1].str() : std::string();
+    };
+    const auto byPhone = [&](const std::string& address, const std::string& mobile, const std::string& code) {
+        return from(address, "login/mobile.json", {{"mobile", mobile}, {"code", code}});
+    };
+    const auto byQQ = [&](const std::string& address, const std::string& token) {
+        return from(address, "login/qqLogin.json", {{"oauth_token", token}});
+    };
+    const auto qqToken = [&](int i) { return VendorCredential::issue(keys, Vendor::QQ, "7E2A0C2B9A8E4D0" + std::to_string(i), now()); };
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(byPhone(a, number(i), codeFor(number(i)))["attachment"]["first"], 1) << i;
+    EXPECT_EQ(byQQ(a, qqToken(0))["attachment"]["first"], 1);
+
+    const std::string code = codeFor(number(4));
+    const json refused = byPhone(a, number(4), code);
+    EXPECT_EQ(refused["status"], 400);
+    EXPECT_EQ(refused["message"], full);
+    EXPECT_EQ(byPhone(b, number(4), code)["attachment"]["first"], 1);
+    EXPECT_EQ(byQQ(a, qqToken(1))["message"], full);
+    EXPECT_EQ(byQQ(b, qqToken(1))["attachment"]["first"], 1);
+    const json known = byPhone(a, kXiaomanMobile, codeFor(kXiaomanMobile));
+    EXPECT_EQ(known["attachment"]["user"]["uid"], kMe) << known.dump();
+    EXPECT_EQ(byQQ(a, qqToken(0))["attachment"]["first"], 0);
+
+    passTime(std::chrono::hours(24));
+    EXPECT_EQ(byPhone(a, number(5), codeFor(number(5)))["attachment"]["first"], 1);
 }
 
 // A day's first sign-in earns the coins the rules promise (a day of Beijing time); a second sign-in

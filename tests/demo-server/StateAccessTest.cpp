@@ -6,6 +6,7 @@
 #include <set>
 
 #include "DemoServerState.h"
+#include "RawConnection.h"
 #include "foundation/SqliteDatabase.h"
 #include "state/ServerState.h"
 #include "SeedPhones.h"
@@ -363,6 +364,30 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
     classed.insert("web/track.html");
     classed.insert("wxpay/prepayInfo.json");
     for (const auto& path : server_->state()->paths()) EXPECT_TRUE(classed.count(path)) << path << " is in no list";
+}
+
+// The visitor's session, which every device has before anyone signs in, uploads nothing (no page
+// lets a visitor publish): the all-in-one check refuses it as it refuses a request of no session,
+// and the upload port answers it 401 from the request's head, while a signed-in user is offered
+// an upload of the same file.
+TEST_F(DemoServerStateTest, TheVisitorsSessionUploadsNothing) {
+    const std::string file(5000, 'v');
+    const auto check = [&](int64_t uid) {
+        return send(get(UploadService::kAllInOnePath, {{"sha1", fnd::Digest::sha1Hex(file)}, {"size", "5000"}, {"suffix", "png"}}, uid));
+    };
+    EXPECT_EQ(check(kVisitor)["status"], 401);
+    EXPECT_EQ(uploads_->upidFor(fnd::Digest::sha1Hex(file)), 0);
+    const json offer = check(kMe)["attachment"];
+    ASSERT_EQ(offer["status"], 0) << offer.dump();
+
+    RawConnection upload(uploads_->port());
+    ASSERT_TRUE(upload.send("POST /" + std::string(UploadService::kUploadPath) + "?uid=" + std::to_string(kVisitor) +
+                            "&mid=" + std::to_string(offer.value("mid", 0)) + "&upid=" + std::to_string(offer.value("upid", 0)) +
+                            "&uploadpos=0 HTTP/1.1\r\nHost:" + offer.value("uploadip", "") +
+                            "\r\nContent-Length:5000\r\ntoken:" + kVisitorToken + "\r\n\r\n" + file));
+    ASSERT_TRUE(upload.closedWithin(std::chrono::seconds(20)));
+    EXPECT_EQ(upload.received().rfind("HTTP/1.1 401", 0), 0u) << upload.received();
+    EXPECT_EQ(uploads_->bytesHeld(offer.value("upid", int64_t{0})), 0);
 }
 
 }  // namespace

@@ -442,11 +442,12 @@ TEST_F(UploadLimitsTest, AnUploadIdIsItsUsersAlone) {
     EXPECT_EQ(uploads_->bytesHeldBy(43), 0);
 }
 
-// The parts of one user's uploads hold their share at most: a file that would pass it beside what
-// the user's other parts hold is refused at the all-in-one check with a message the app shows,
-// and of two uploads growing side by side the one that passes it is emptied and refused (its
-// resume query then says why), while the other completes; another user keeps a share of their own.
-TEST_F(UploadLimitsTest, EachUsersPartsHoldTheirShareAtMost) {
+// What one user holds, their whole files and the parts of their uploads, stays within their share:
+// a file that would pass it beside what the user holds is refused at the all-in-one check with a
+// message the app shows, and of two uploads growing side by side the one that passes it is emptied
+// and refused (its resume query then says why), while the other completes and goes on counting;
+// another user keeps a share of their own.
+TEST_F(UploadLimitsTest, EachUserHoldsTheirShareAtMost) {
     start(10min, 10min, 0, 100000);
     const std::string first(60000, '1'), second(60000, '2'), third(60000, '3');
     const std::string firstHead = uploadHead(first);
@@ -470,12 +471,14 @@ TEST_F(UploadLimitsTest, EachUsersPartsHoldTheirShareAtMost) {
     EXPECT_EQ(why["status"], 413) << why.dump();
     const auto refused = allInOne(fnd::Digest::sha1Hex(third), 60000);
     EXPECT_EQ(refused["status"], 413) << refused.dump();
-    EXPECT_EQ(refused["message"], "上传中的文件过多,请稍后再试");
+    EXPECT_EQ(refused["message"], "你的上传空间已用完");
     EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 60000, "tok-43")["attachment"]["status"], 0);
 
     ASSERT_TRUE(growing.send(first.substr(50000)));
     EXPECT_EQ(answerTo(growing), 200) << growing.received();
-    EXPECT_EQ(uploads_->bytesHeldBy(42), 0);
+    EXPECT_EQ(uploads_->bytesHeldBy(42), 60000);
+    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 40001)["message"], "你的上传空间已用完");
+    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 40000)["attachment"]["status"], 0);
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ public:
     ForkedServer& operator=(const ForkedServer&) = delete;
 
     int port(size_t i = 0) const { return ports_.at(i); }
+    pid_t pid() const { return pid_; }
     // The child's resident and peak resident sizes, in MB.
     std::pair<double, double> memory() const { return memoryOf(pid_); }
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,12 @@ struct Setup {
         std::filesystem::create_directories(dir / "resources");
         fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
         fnd::Sandbox::setHome(dir / "home");
-        uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{dir / "store"});
+        // The rounds' files are removed behind the service's back (nextSha1): what they held counts
+        // against no share or cap here, or the rounds would run into them.
+        demo::UploadService::Options options{dir / "store"};
+        options.limits.store.bytesPerUser = INT64_MAX;
+        options.limits.store.storeBytes = INT64_MAX;
+        uploads = std::make_unique<demo::UploadService>(options);
         uploads->start();
         uploads->attach(api);
         api.start();
@@ -215,10 +221,7 @@ BENCHMARK(BM_AppUploadResumedAtHalf)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_StoreResumeBelowTheBytesHeld(benchmark::State& state) {
     Setup& s = setup();
     const demo::StoreLimits limits;
-    demo::UploadStore store(s.dir / "resume-store",
-                            demo::UploadStore::Limits{limits.maxFileBytes, limits.bytesPerUser, limits.partsPerUser, std::chrono::hours(24),
-                                                      limits.hashCheckpointBytes},
-                            {});
+    demo::UploadStore store(s.dir / "resume-store", demo::UploadStore::Limits::of(limits), {});
     store.load();
     const int64_t size = static_cast<int64_t>(kFileSize);
     const auto offer = store.begin(42, s.nextSha1(), size);

@@ -34,6 +34,15 @@
 //   Target: every request within 1 s, the medians within 100 ms, the server's memory within 150 MB
 //   of its start during the case and once its connections have closed. (A case that grows the
 //   server past 3 GB stops sending, so that the machine is not taken.)
+// - What strangers may store: on the demo data, the visitor's session (anyone's, without signing
+//   in) is refused a file of 512 MiB at the all-in-one check and at the upload port; a new user (a
+//   QQ identity the demo does not know) sends three files of 400 MiB side by side at full speed and
+//   then asks for a fourth: the uploads past the user's 1 GiB are refused (413, "你的上传空间已用完")
+//   and the user holds 1 GiB at most on disk; one address makes five new users, the sixth is
+//   refused. And 50 users each upload a file of 64 MiB at once at full speed to a store capped at
+//   1 GiB: the store's files and parts on disk never pass the cap (sampled every 20 ms), the files
+//   stored whole fit in it, and every upload refused is told why ("服务器存储空间不足,请稍后再试"
+//   from its resume query, as the app asks). Target: all of that.
 // The program's arguments, when given, choose the cases by words of their names ("blank lines").
 // The server (the API and the upload service on one connection loop, as the program runs them)
 // runs in a child process
@@ -71,6 +80,7 @@
 #include "ForkedServer.h"
 #include "UploadService.h"
 #include "foundation/Digest.h"
+#include "services/VendorCredential.h"
 
 namespace {
 
@@ -177,13 +187,10 @@ Fate fateOf(int fd) {
     return fate;
 }
 
-// "411 and closed: 20" for the connections' fates, by kind.
-std::string fates(const std::vector<int>& fds) {
+// "20 answered 411, closed; 3 no answer, open": how many of each kind, in the order first met.
+std::string tally(const std::vector<std::string>& kinds) {
     std::vector<std::pair<std::string, int>> counts;
-    for (int fd : fds) {
-        const Fate fate = fateOf(fd);
-        const std::string kind = (fate.status ? "answered " + std::to_string(fate.status) : std::string("no answer")) +
-                                 (fate.closed ? ", closed" : ", open");
+    for (const auto& kind : kinds) {
         auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == kind; });
         if (it == counts.end()) counts.emplace_back(kind, 1);
         else ++it->second;
@@ -193,16 +200,29 @@ std::string fates(const std::vector<int>& fds) {
     return text;
 }
 
+// The connections' fates, by kind.
+std::string fates(const std::vector<int>& fds) {
+    std::vector<std::string> kinds;
+    for (int fd : fds) {
+        const Fate fate = fateOf(fd);
+        kinds.push_back((fate.status ? "answered " + std::to_string(fate.status) : std::string("no answer")) +
+                        (fate.closed ? ", closed" : ", open"));
+    }
+    return tally(kinds);
+}
+
 int stillOpen(const std::vector<int>& fds) {
     int open = 0;
     for (int fd : fds) open += fateOf(fd).closed ? 0 : 1;
     return open;
 }
 
-// The demo server and its upload service in a child process under a limit of `files` open files.
+// The demo server and its upload service in a child process under a limit of `files` open files;
+// `adjust` changes their options besides (the data folder, the limits).
 class ServerChild {
 public:
-    ServerChild(const fs::path& dir, rlim_t files, std::chrono::milliseconds deadlines)
+    using Adjust = std::function<void(demo::DemoServer::Options&, demo::UploadService::Options&)>;
+    ServerChild(const fs::path& dir, rlim_t files, std::chrono::milliseconds deadlines, const Adjust& adjust = {})
         : child_(2, [&](const zarv::bench::ForkedServer::Ready& ready) {
               rlimit limit{};
               ::getrlimit(RLIMIT_NOFILE, &limit);
@@ -213,13 +233,14 @@ public:
               limits.headDeadline = deadlines;
               limits.bodyDeadline = deadlines;
               demo::ConnectionLoop loop(limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
-              demo::UploadService::Options uploadOptions{dir / ("store-" + std::to_string(::getpid()))};
+              demo::UploadService::Options uploadOptions{storeOf(dir, ::getpid())};
               uploadOptions.limits = limits;
               uploadOptions.loop = &loop;
-              demo::UploadService uploads(uploadOptions);
               demo::DemoServer::Options options{dir};
               options.limits = limits;
               options.loop = &loop;
+              if (adjust) adjust(options, uploadOptions);
+              demo::UploadService uploads(uploadOptions);
               demo::DemoServer server(options);
               // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
               server.addSession("tok-42", 42);
@@ -236,6 +257,9 @@ public:
     int port() const { return child_.port(0); }
     int uploadPort() const { return child_.port(1); }
     std::pair<double, double> memory() const { return child_.memory(); }
+    // The upload service's store folder of the server child `pid` in `dir`.
+    static fs::path storeOf(const fs::path& dir, pid_t pid) { return dir / ("store-" + std::to_string(pid)); }
+    fs::path store(const fs::path& dir) const { return storeOf(dir, child_.pid()); }
 
 private:
     zarv::bench::ForkedServer child_;
@@ -248,29 +272,40 @@ std::string fileNamed(const std::string& name, size_t size) {
     return file;
 }
 
-// The all-in-one check of the file by a signed-in user: the head of its upload request, or "" when
-// the check did not give an upload.
-std::string uploadHead(int apiPort, const std::string& file, int64_t uid = 42) {
-    const std::string token = "tok-" + std::to_string(uid);
+// The all-in-one check's envelope for a file of that SHA-1 and size, asked with the token (null
+// when it was not answered).
+nlohmann::json allInOne(int apiPort, const std::string& token, const std::string& sha1, size_t size) {
     httplib::Client api("127.0.0.1", apiPort);
     api.set_read_timeout(30, 0);
-    auto check = api.Get("/apiv2/allinone.json?filename=nill&sha1=" + fnd::Digest::sha1Hex(file) +
-                         "&suffix=mov&upchannel=3&size=" + std::to_string(file.size()) + "&f=0",
+    auto check = api.Get("/apiv2/allinone.json?filename=nill&sha1=" + sha1 + "&suffix=mov&upchannel=3&size=" + std::to_string(size) +
+                             "&f=0",
                          {{"token", token}});
     if (!check) {
         std::fprintf(stderr, "the all-in-one check was not answered: %s\n", httplib::to_string(check.error()).c_str());
         return {};
     }
-    const auto reply = nlohmann::json::parse(check->body, nullptr, false);
-    const nlohmann::json a = reply.is_object() ? reply.value("attachment", nlohmann::json()) : nlohmann::json();
-    if (!a.is_object() || a.value("status", -1) != 0) {
-        std::fprintf(stderr, "the all-in-one check answered %d %s\n", check->status, check->body.substr(0, 200).c_str());
-        return {};
-    }
+    return nlohmann::json::parse(check->body, nullptr, false);
+}
+
+// The head of the upload request for the all-in-one check's offer `a`, by uid with the token.
+std::string headFor(const nlohmann::json& a, int64_t uid, const std::string& token, size_t size) {
     return "POST /quoxelupload/v2/upload.json?uid=" + std::to_string(uid) + "&mid=" + std::to_string(a.value("mid", 0)) +
            "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
-           "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") +
-           "\r\nContent-Length:" + std::to_string(file.size()) + "\r\ntoken:" + token + "\r\n\r\n";
+           "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") + "\r\nContent-Length:" +
+           std::to_string(size) + "\r\ntoken:" + token + "\r\n\r\n";
+}
+
+// The all-in-one check of the file by a signed-in user: the head of its upload request, or "" when
+// the check did not give an upload.
+std::string uploadHead(int apiPort, const std::string& file, int64_t uid = 42) {
+    const std::string token = "tok-" + std::to_string(uid);
+    const nlohmann::json reply = allInOne(apiPort, token, fnd::Digest::sha1Hex(file), file.size());
+    const nlohmann::json a = reply.is_object() ? reply.value("attachment", nlohmann::json()) : nlohmann::json();
+    if (!a.is_object() || a.value("status", -1) != 0) {
+        std::fprintf(stderr, "the all-in-one check answered %s\n", reply.dump().substr(0, 200).c_str());
+        return {};
+    }
+    return headFor(a, uid, token, file.size());
 }
 
 // Uploads the file the app's way: the all-in-one check, then the raw POST on a new connection;
@@ -414,6 +449,122 @@ std::string megabytes(size_t bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
     return text;
+}
+
+// A large file of the bench's: its name, then a filler that every such file shares (fifty of them
+// take the memory of one).
+struct LargeFile {
+    LargeFile(const std::string& name, std::shared_ptr<const std::string> shared)
+        : head(name), filler(std::move(shared)), sha1(fnd::Digest::sha1Hex(head + *filler)) {}
+    size_t size() const { return head.size() + filler->size(); }
+    std::string head;
+    std::shared_ptr<const std::string> filler;
+    std::string sha1;
+};
+
+// What became of an upload: whole, or why not (the all-in-one check's message, or its resume
+// query's, as the app asks it once its connection ends without "200 OK").
+struct UploadFate {
+    bool whole = false;
+    std::string why;
+};
+
+// Uploads the file as uid, signed in with the token: the all-in-one check, then its bytes at full
+// speed on a connection of its own.
+UploadFate uploadLarge(int apiPort, int uploadPort, int64_t uid, const std::string& token, const LargeFile& file) {
+    const nlohmann::json check = allInOne(apiPort, token, file.sha1, file.size());
+    if (!check.is_object()) return {false, "no answer"};
+    if (check.value("status", 0) != 200) return {false, check.value("message", "")};
+    const nlohmann::json& a = check["attachment"];
+    if (a.value("status", -1) == 1) return {true, ""};
+    const int fd = connectTo(uploadPort);
+    bool sent = sendAll(fd, headFor(a, uid, token, file.size()) + file.head);
+    const std::string& filler = *file.filler;
+    for (size_t at = 0; sent && at < filler.size(); at += 1 << 20) {
+        const size_t n = std::min<size_t>(1 << 20, filler.size() - at);
+        sent = ::send(fd, filler.data() + at, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n);
+    }
+    std::string answer;
+    char chunk[256];
+    pollfd p{fd, POLLIN, 0};
+    while (answer.size() < 30 && ::poll(&p, 1, 60000) > 0) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        answer.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (answer.rfind("HTTP/1.1 200 OK", 0) == 0) return {true, ""};
+    httplib::Client host("127.0.0.1", uploadPort);
+    host.set_read_timeout(30, 0);
+    auto resume = host.Get("/quoxelupload/v2/getupload.json?upid=" + std::to_string(a.value("upid", 0)) +
+                               "&mid=" + std::to_string(a.value("mid", 0)),
+                           {{"token", token}});
+    const auto reply = resume ? nlohmann::json::parse(resume->body, nullptr, false) : nlohmann::json();
+    if (!reply.is_object()) return {false, "no answer to the resume query"};
+    if (reply.value("status", 0) == 200) return {false, "resume from byte " + std::to_string(reply["attachment"].value("byte", int64_t{0}))};
+    return {false, reply.value("message", "")};
+}
+
+// "2 whole; 1 refused: 你的上传空间已用完" for the fates of uploads.
+std::string uploadFates(const std::vector<UploadFate>& fates) {
+    std::vector<std::string> kinds;
+    for (const auto& fate : fates) kinds.push_back(fate.whole ? std::string("whole") : "refused: " + fate.why);
+    return tally(kinds);
+}
+
+// The bytes the files and parts under the store folder take.
+size_t bytesUnder(const fs::path& store) {
+    size_t bytes = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(store, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code sizeError;
+        if (it->is_regular_file(sizeError)) {
+            const auto size = it->file_size(sizeError);
+            if (!sizeError) bytes += size;
+        }
+    }
+    return bytes;
+}
+
+// Uploads that went side by side: what became of each, how long they took together, and the most
+// the store folder held meanwhile (read every 20 ms).
+struct SideBySide {
+    std::vector<UploadFate> fates;
+    double seconds = 0;
+    size_t peak = 0;
+    size_t whole() const { return static_cast<size_t>(std::count_if(fates.begin(), fates.end(), [](const auto& f) { return f.whole; })); }
+    // Whether every upload refused was refused for that reason.
+    bool refusedFor(const std::string& why) const {
+        return std::all_of(fates.begin(), fates.end(), [&](const auto& f) { return f.whole || f.why == why; });
+    }
+};
+
+// Uploads the files at once, each at full speed, the ith by the user and token `who(i)` names.
+SideBySide uploadSideBySide(const ServerChild& server, const fs::path& store, const std::vector<LargeFile>& files,
+                            const std::function<std::pair<int64_t, std::string>(size_t)>& who) {
+    SideBySide result;
+    result.fates.resize(files.size());
+    std::atomic<bool> done{false};
+    std::atomic<size_t> peak{0};
+    std::thread watch([&] {
+        while (!done) {
+            peak = std::max(peak.load(), bytesUnder(store));
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    const auto start = Clock::now();
+    std::vector<std::thread> senders;
+    for (size_t i = 0; i < files.size(); ++i)
+        senders.emplace_back([&, i] {
+            const auto [uid, token] = who(i);
+            result.fates[i] = uploadLarge(server.port(), server.uploadPort(), uid, token, files[i]);
+        });
+    for (auto& t : senders) t.join();
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    done = true;
+    watch.join();
+    result.peak = std::max(peak.load(), bytesUnder(store));
+    return result;
 }
 
 }  // namespace
@@ -805,6 +956,90 @@ int main(int argc, char** argv) {
         met = reportCase("one uploader at full speed (files of 64 MiB one after another) beside the rounds", f,
                          std::to_string(uploaded.load()) + " files uploaded, " + std::to_string(failed.load()) + " failed", false) &&
               met;
+    }
+
+    // What strangers may store, on the demo data: the visitor's session, a new user past their share,
+    // the new users of one address.
+    if (wanted("strangers may store")) {
+        constexpr size_t kMiB = size_t{1} << 20;
+        ServerChild server(dir, manyFiles, 10s, [](demo::DemoServer::Options& options, demo::UploadService::Options&) {
+            options.dataDir = demo::DemoServer::defaultDataDir();
+        });
+        httplib::Client api("127.0.0.1", server.port());
+        api.set_read_timeout(30, 0);
+        auto visitor = api.Post("/login/visitorLogin.json", httplib::Params{{"device", "bench"}});
+        const auto visitorAnswer = visitor ? nlohmann::json::parse(visitor->body, nullptr, false) : nlohmann::json();
+        const std::string visitorToken = visitorAnswer.is_object() ? visitorAnswer["attachment"].value("token", "") : "";
+        const nlohmann::json visitorCheck = allInOne(server.port(), visitorToken, fnd::Digest::sha1Hex("the visitor's video"), 512 * kMiB);
+        const int visitorUpload = connectTo(server.uploadPort());
+        sendAll(visitorUpload, "POST /quoxelupload/v2/upload.json?uid=100086&mid=7001&upid=9001&uploadpos=0 HTTP/1.1\r\nHost: "
+                               "127.0.0.1\r\nContent-Length:" + std::to_string(512 * kMiB) + "\r\ntoken:" + visitorToken + "\r\n\r\n");
+        pollfd answered{visitorUpload, POLLIN, 0};
+        ::poll(&answered, 1, 30000);
+        const int visitorStatus = fateOf(visitorUpload).status;
+        ::close(visitorUpload);
+        const bool visitorMet = !visitorToken.empty() && visitorCheck.value("status", 0) == 401 && visitorStatus == 401;
+        std::printf("the visitor's session: a file of 512 MiB answered %d at the all-in-one check, %d at the upload port: %s\n",
+                    visitorCheck.value("status", 0), visitorStatus, visitorMet ? "met" : "NOT MET");
+
+        // New users by QQ identities the demo does not know, from this one address.
+        const svc::VendorKeys keys = svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile());
+        std::vector<std::pair<int64_t, std::string>> newUsers;
+        std::string sixth;
+        for (int i = 0; i < 6; ++i) {
+            const std::string credential = svc::VendorCredential::issue(keys, svc::Vendor::QQ, "BENCH0000000000" + std::to_string(i),
+                                                                        std::chrono::system_clock::now());
+            auto login = api.Post("/login/qqLogin.json", httplib::Params{{"oauth_token", credential}});
+            const auto answer = login ? nlohmann::json::parse(login->body, nullptr, false) : nlohmann::json();
+            if (answer.is_object() && answer.value("status", 0) == 200 && answer["attachment"].value("first", 0) == 1)
+                newUsers.emplace_back(answer["attachment"]["user"].value("uid", int64_t{0}), answer["attachment"].value("token", ""));
+            else
+                sixth = answer.is_object() ? answer.value("message", "") : "no answer";
+        }
+        const bool accountsMet = newUsers.size() == 5 && sixth == "当前网络今日注册次数已达上限，请明天再试";
+        std::printf("new users by QQ from one address: %zu made, the sixth refused: %s: %s\n", newUsers.size(), sixth.c_str(),
+                    accountsMet ? "met" : "NOT MET");
+
+        // The first of them: three files of 400 MiB side by side at full speed, then a fourth.
+        bool shareMet = false;
+        if (!newUsers.empty()) {
+            const int64_t uid = newUsers.front().first;
+            const std::string token = newUsers.front().second;
+            auto filler = std::make_shared<const std::string>(400 * kMiB, 'n');
+            std::vector<LargeFile> files;
+            for (int i = 0; i < 3; ++i) files.emplace_back("new user's video " + std::to_string(i), filler);
+            const SideBySide sent = uploadSideBySide(server, server.store(dir), files, [&](size_t) { return std::make_pair(uid, token); });
+            const nlohmann::json fourth = allInOne(server.port(), token, fnd::Digest::sha1Hex("new user's fourth video"), 300 * kMiB);
+            shareMet = sent.whole() == 2 && sent.refusedFor("你的上传空间已用完") && fourth.value("message", "") == "你的上传空间已用完" &&
+                       sent.peak <= (size_t{1} << 30);
+            std::printf("a new user's three files of 400 MiB side by side (%.1f s): %s; a fourth of 300 MiB: %d %s; the store's "
+                        "peak on disk %s (the user's share 1024 MB): %s\n",
+                        sent.seconds, uploadFates(sent.fates).c_str(), fourth.value("status", 0), fourth.value("message", "").c_str(),
+                        megabytes(sent.peak).c_str(), shareMet ? "met" : "NOT MET");
+        }
+        met = visitorMet && accountsMet && shareMet && met;
+    }
+    // 50 users uploading a file of 64 MiB each at once, to a store capped at 1 GiB.
+    if (wanted("store capped")) {
+        constexpr size_t kMiB = size_t{1} << 20, kCap = size_t{1} << 30;
+        ServerChild server(dir, manyFiles, 10s, [](demo::DemoServer::Options&, demo::UploadService::Options& uploads) {
+            uploads.limits.store.storeBytes = static_cast<int64_t>(kCap);
+        });
+        auto filler = std::make_shared<const std::string>(64 * kMiB, 'f');
+        std::vector<LargeFile> files;
+        for (int i = 0; i < 50; ++i) files.emplace_back("user " + std::to_string(1000 + i) + "'s video", filler);
+        const SideBySide sent = uploadSideBySide(server, server.store(dir), files, [](size_t i) {
+            const int64_t uid = 1000 + static_cast<int64_t>(i);
+            return std::make_pair(uid, "tok-" + std::to_string(uid));
+        });
+        const size_t stored = bytesUnder(server.store(dir) / "files");
+        const bool capMet = sent.whole() > 0 && sent.peak <= kCap && stored == sent.whole() * files.front().size() &&
+                            sent.refusedFor("服务器存储空间不足,请稍后再试");
+        std::printf("50 users uploading 64 MiB each at once to a store of 1024 MB (%.1f s): %s; %s stored whole, the store's peak "
+                    "on disk %s: %s\n",
+                    sent.seconds, uploadFates(sent.fates).c_str(), megabytes(stored).c_str(), megabytes(sent.peak).c_str(),
+                    capMet ? "met" : "NOT MET");
+        met = capMet && met;
     }
 
     std::error_code ec;

@@ -414,10 +414,10 @@ void DemoServer::addSession(const std::string& token, int64_t uid) {
     else impl_->sessions.emplace_back(token, uid);
 }
 
-std::optional<int64_t> DemoServer::sessionOwner(const std::string& token) const {
+std::optional<int64_t> DemoServer::signedInUser(const std::string& token) const {
     if (token.empty()) return std::nullopt;
     std::lock_guard lock(impl_->sessionsMutex);
-    if (impl_->state) return impl_->state->sessionOwner(token);
+    if (impl_->state) return impl_->state->signedInUser(token);
     for (auto it = impl_->sessions.rbegin(); it != impl_->sessions.rend(); ++it)
         if (it->first == token) return it->second;
     return std::nullopt;

@@ -133,9 +133,10 @@ public:
     // stores a user in the app without signing in through the app's pages). Kept until the state
     // is made when the server has not started yet; nothing without a state.
     void addSession(const std::string& token, int64_t uid);
-    // The owner of the live session token names (as the state's `token` header takes it; without a
-    // state, a session addSession gave); nothing for a token of no live session.
-    std::optional<int64_t> sessionOwner(const std::string& token) const;
+    // The user signed in by the live session token names (as the state's `token` header takes it;
+    // without a state, a session addSession gave); nothing for a token of no live session, or the
+    // visitor's, which every device shares without signing in.
+    std::optional<int64_t> signedInUser(const std::string& token) const;
 
     // The public half of the merchant key whose private half "ali/info.json" hands out (made on
     // first use, once per server).

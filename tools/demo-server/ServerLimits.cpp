@@ -97,11 +97,13 @@ std::string ServerLimits::describe() const {
     describePort(out, "upload", uploads);
     out << "uploads:\n";
     out << "  largest file: " << bytes(static_cast<size_t>(store.maxFileBytes)) << "\n";
-    out << "  a user's uploads in progress: " << bytes(static_cast<size_t>(store.bytesPerUser)) << " in " << store.partsPerUser
-        << " at most\n";
+    out << "  a user's files, whole and in progress: " << bytes(static_cast<size_t>(store.bytesPerUser)) << ", "
+        << store.partsPerUser << " uploads in progress at most\n";
     out << "  an upload idle for " << store.partIdleTime.count() << " h is dropped\n";
     out << "  waiting to be written: " << bytes(store.writeQueueBytes) << ", " << bytes(store.uploadQueueBytes)
         << " of one upload\n";
+    out << "  the store: " << bytes(static_cast<size_t>(store.storeBytes)) << " at most, "
+        << bytes(static_cast<size_t>(store.freeDiskFloor)) << " of its disk kept free\n";
     return out.str();
 }
 

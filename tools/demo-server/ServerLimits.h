@@ -34,9 +34,10 @@ struct StoreLimits {
     // 120 s at most exported square at its own height with H.264 at CRF 23 (720 x 720 from the
     // camera, up to 2160 x 2160 from a 4K video of the library).
     int64_t maxFileBytes = int64_t{512} << 20;
-    // The bytes one user's uploads in progress may hold, twice the largest file: two of the largest
-    // videos sent side by side (a post's and a chat's), or one and the pictures of posts waiting in
-    // the send queue.
+    // The bytes one user's files may hold, its whole files and its uploads in progress together,
+    // twice the largest file: two of the largest videos sent side by side (a post's and a chat's),
+    // or one and the pictures of posts waiting in the send queue. A whole file counts against the
+    // user whose upload made it.
     int64_t bytesPerUser = int64_t{1} << 30;
     // The uploads one user may have in progress: a send queue of many posts of nine pictures each.
     size_t partsPerUser = 256;
@@ -47,6 +48,11 @@ struct StoreLimits {
     // Bytes of uploads waiting to be written, all together and of one upload.
     size_t writeQueueBytes = 16 << 20;
     size_t uploadQueueBytes = 1 << 20;
+    // Every whole file and upload in progress together hold storeBytes at most, and the disk the
+    // store is on keeps freeDiskFloor free; an upload that would pass either is refused (as one
+    // past its user's share is).
+    int64_t storeBytes = int64_t{8} << 30;
+    int64_t freeDiskFloor = int64_t{1} << 30;
 };
 
 // Every limit of the demo server's connections and uploads, in one value (`--help` and the README

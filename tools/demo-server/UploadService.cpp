@@ -74,12 +74,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
 
     explicit Impl(Options o)
         : options(std::move(o)),
-          store(options.storeDir,
-                UploadStore::Limits{options.limits.store.maxFileBytes, options.limits.store.bytesPerUser,
-                                    options.limits.store.partsPerUser,
-                                    std::chrono::duration_cast<std::chrono::milliseconds>(options.limits.store.partIdleTime),
-                                    options.limits.store.hashCheckpointBytes},
-                options.clock) {}
+          store(options.storeDir, UploadStore::Limits::of(options.limits.store), options.clock, options.freeDisk) {}
 
     Options options;
     UploadStore store;
@@ -103,8 +98,8 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     bool workEnds = false;
 
     mutable std::mutex mutex;  // everything below
-    // Who a session token is (the API server's sessions, attach()).
-    std::function<std::optional<int64_t>(const std::string& token)> sessionOwner;
+    // The signed-in user a session token is (the API server's sessions, attach()).
+    std::function<std::optional<int64_t>(const std::string& token)> signedInUser;
     std::deque<Fault> faults;
     std::optional<Fault> standingFault;
     std::deque<int64_t> claims;
@@ -113,13 +108,13 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
 
     // ---- the API server's all-in-one check (runs on the API server's thread)
 
-    // The user of the live session the token names, when the `uid` the request names (if any) is
-    // that user; else nothing.
+    // The signed-in user of the live session the token names, when the `uid` the request names (if
+    // any) is that user; else nothing.
     std::optional<int64_t> ownerOf(const std::string& token, const std::string& uidParam) {
         std::function<std::optional<int64_t>(const std::string&)> owners;
         {
             std::lock_guard lock(mutex);
-            owners = sessionOwner;
+            owners = signedInUser;
         }
         if (!owners || token.empty()) return std::nullopt;
         const auto owner = owners(token);
@@ -130,7 +125,16 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     // The user of a request: its token's (a header, as on the API server).
     std::optional<int64_t> ownerOf(const Request& r) { return ownerOf(r.header("token"), r.param("uid")); }
     static Reply notSignedIn() { return Reply::envelope(401, "验证失败,请重新登录"); }
-    static Reply full() { return Reply::envelope(413, "上传中的文件过多,请稍后再试"); }
+    // Why an upload cannot go on, when the store says there is no room for it: the message the app
+    // shows (status 413); null otherwise.
+    static const char* noRoom(UploadStore::Outcome outcome) {
+        switch (outcome) {
+        case UploadStore::Outcome::Full: return "你的上传空间已用完";
+        case UploadStore::Outcome::TooManyParts: return "上传中的文件过多,请稍后再试";
+        case UploadStore::Outcome::StoreFull: return "服务器存储空间不足,请稍后再试";
+        default: return nullptr;
+        }
+    }
 
     Reply allInOne(const Request& request) {
         const auto uid = ownerOf(request);
@@ -143,8 +147,8 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         case UploadStore::Outcome::Whole: return Reply::envelope(200, "", {{"mid", offer.mid}, {"status", 1}});
         case UploadStore::Outcome::TooLarge:
             return Reply::envelope(413, "文件过大,不能超过" + std::to_string(options.limits.store.maxFileBytes >> 20) + "MB");
-        case UploadStore::Outcome::Full: return full();
-        default: break;
+        default:
+            if (const char* why = noRoom(offer.outcome)) return Reply::envelope(413, why);
         }
         return Reply::envelope(200, "",
                                {{"mid", offer.mid},
@@ -164,7 +168,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         int64_t byte = 0;
         const auto outcome = upid && mid ? store.held(*uid, *upid, *mid, byte) : UploadStore::Outcome::Unknown;
         if (outcome == UploadStore::Outcome::Unknown) return Reply::envelope(404, "上传不存在");
-        if (outcome == UploadStore::Outcome::Full) return full();
+        if (const char* why = noRoom(outcome)) return Reply::envelope(413, why);
         {
             std::lock_guard lock(mutex);
             if (!claims.empty()) {
@@ -306,12 +310,13 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         const auto mid = parseInteger(r.param("mid"));
         const auto position = parseInteger(r.param("uploadpos"));
         if (!upid || !mid || !position) return refuse(c, 400, "上传参数错误");
-        switch (store.open(*uid, *upid, *mid, *position, r.contentLength, c.writer)) {
+        switch (const auto opened = store.open(*uid, *upid, *mid, *position, r.contentLength, c.writer)) {
         case UploadStore::Outcome::Ok: break;
         case UploadStore::Outcome::Whole: return drainThenAnswer(c, *mid);
-        case UploadStore::Outcome::Full: return refuse(c, 413, "上传中的文件过多,请稍后再试");
         case UploadStore::Outcome::Unknown: return refuse(c, 404, "上传不存在");
-        default: return refuse(c, 400, "上传参数错误");
+        default:
+            if (const char* why = noRoom(opened)) return refuse(c, 413, why);
+            return refuse(c, 400, "上传参数错误");
         }
         using Resumed = std::pair<UploadStore::Outcome, UploadStore::Writer>;
         onFileThread<Resumed>(
@@ -411,11 +416,9 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
                 c->writer = done.second;
                 done.second.fd = -1;
                 makeRoom();
-                switch (done.first) {
-                case UploadStore::Outcome::Ok: return written(id, *c);
-                case UploadStore::Outcome::Full: return refuse(*c, 413, "上传中的文件过多,请稍后再试");
-                default: return Action::close();
-                }
+                if (done.first == UploadStore::Outcome::Ok) return written(id, *c);
+                if (const char* why = noRoom(done.first)) return refuse(*c, 413, why);
+                return Action::close();
             });
     }
 
@@ -555,7 +558,7 @@ void UploadService::attach(DemoServer& api) {
         return impl ? impl->allInOne(request) : Reply::envelope(503, "上传服务未启动");
     });
     std::lock_guard lock(impl_->mutex);
-    impl_->sessionOwner = [&api](const std::string& token) { return api.sessionOwner(token); };
+    impl_->signedInUser = [&api](const std::string& token) { return api.signedInUser(token); };
 }
 
 int64_t UploadService::storeFile(std::string_view bytes) { return impl_->store.storeFile(bytes); }
@@ -565,6 +568,7 @@ bool UploadService::hasFile(std::string_view sha1) const { return impl_->store.h
 int64_t UploadService::bytesHeld(int64_t upid) const { return impl_->store.bytesHeld(upid); }
 int64_t UploadService::upidFor(std::string_view sha1) const { return impl_->store.upidFor(sha1); }
 int64_t UploadService::bytesHeldBy(int64_t uid) const { return impl_->store.bytesHeldBy(uid); }
+int64_t UploadService::bytesStored() const { return impl_->store.bytesStored(); }
 int64_t UploadService::rehashedBytes() const { return impl_->store.rehashedBytes(); }
 
 void UploadService::faultOnce(Fault fault) {

@@ -29,24 +29,28 @@ class DemoServer;
 // file from the stated position (Content-Length states the whole file's length); "getupload.json"
 // answers how many bytes are held, "uploadover.json" takes the end notice.
 //
-// Every call answers a live session alone: the request's `token` header must name one (as the API
-// server's sessions do, attach()), and a `uid` it names, if any, must be that session's user; else
-// it is refused, the all-in-one check with the envelope 401 "验证失败,请重新登录", the upload port
-// with HTTP 401 from the request's head. An upload id is its user's: another user's requests for
-// it are answered as for an unknown id.
+// Every call answers a signed-in user's live session alone: the request's `token` header must name
+// one (as the API server's sessions do, attach(); the visitor's session, which every device shares
+// without signing in, uploads nothing: no page lets a visitor publish), and a `uid` it names, if
+// any, must be that session's user; else it is refused, the all-in-one check with the envelope 401
+// "验证失败,请重新登录", the upload port with HTTP 401 from the request's head. An upload id is its
+// user's: another user's requests for it are answered as for an unknown id.
 //
 // Received bytes are kept on disk by an UploadStore under the store folder (parts/<upid> while
 // they arrive, files/<sha1> once whole); a file counts as whole only when its SHA-1 is the one it
-// was announced with. The bytes a user's parts hold are capped (ServerLimits::store.bytesPerUser):
-// the all-in-one check refuses a file that would pass the cap with the envelope 413
-// "上传中的文件过多,请稍后再试", an upload whose bytes pass it (the user's uploads growing side
-// by side) is emptied and answered HTTP 413, and its "getupload.json" then gives that envelope
-// (the app fails the upload). A part that has taken no bytes for the store's idle time on
-// Options::clock is dropped. File work (resuming a part, writing and hashing its bytes, finishing
-// it: its SHA-1 checked, the file moved) is done on a thread of its own, never the loop's: an
-// upload's bytes wait for it in a queue of ServerLimits::store.writeQueueBytes at most
-// (uploadQueueBytes of one upload), past which the loop holds the connection unread (that time
-// does not count against it) until the file thread has caught up. Tests add faults for the coming upload connections. Thread-safe.
+// was announced with. What a user holds, the whole files their uploads made and their parts, is
+// capped (ServerLimits::store.bytesPerUser), and so is the store as a whole, with a floor of free
+// disk kept (store.storeBytes, store.freeDiskFloor). The all-in-one check refuses a file that would
+// pass a cap with the envelope 413 and why: "你的上传空间已用完" (the user's), "服务器存储空间不足,请稍后再试"
+// (the store's or the disk's), "上传中的文件过多,请稍后再试" (store.partsPerUser uploads in progress);
+// an upload whose bytes pass one (uploads growing side by side) is emptied and answered HTTP 413,
+// and its "getupload.json" then gives that envelope (the app fails the upload, and shows the
+// message). A part that has taken no bytes for the store's idle time on Options::clock is dropped.
+// File work (resuming a part, writing and hashing its bytes, finishing it: its SHA-1 checked, the
+// file moved) is done on a thread of its own, never the loop's: an upload's bytes wait for it in a
+// queue of ServerLimits::store.writeQueueBytes at most (uploadQueueBytes of one upload), past which
+// the loop holds the connection unread (that time does not count against it) until the file thread
+// has caught up. Tests add faults for the coming upload connections. Thread-safe.
 //
 // The listener is served by a ConnectionLoop, the API server's (Options::loop) or one of the
 // service's own, as the API's port is (one reader, one value of limits: Options::limits, its
@@ -64,7 +68,8 @@ public:
         std::string host = "127.0.0.1";
         int port = 0;  // 0: a free port
         // What a connection must send, and by when (the `uploads` port's limits), what the store
-        // keeps (`store`), and the clock the loop reads its deadlines by (null: the steady clock).
+        // keeps (`store`: a user's share, the store's cap and its floor of free disk), and the clock
+        // the loop reads its deadlines by (null: the steady clock).
         ServerLimits limits{};
         std::shared_ptr<ServerClock> loopClock{};
         // A loop to serve the port on, shared with the API server's, which its owner starts after
@@ -72,6 +77,8 @@ public:
         ConnectionLoop* loop = nullptr;
         // The clock parts go idle by (the wall clock unless given).
         std::function<std::chrono::system_clock::time_point()> clock{};
+        // The bytes free on the store's disk (null: asked of the system).
+        std::function<int64_t()> freeDisk{};
     };
 
     // What the service does to an upload connection, once the file held reaches `atByte`
@@ -108,7 +115,8 @@ public:
     const std::filesystem::path& storeDir() const;
 
     // Answers "apiv2/allinone.json" of the API server from this service, and takes the server's
-    // sessions for its own calls. The server must outlive the service's running (stop() first).
+    // sessions of signed-in users for its own calls. The server must outlive the service's running
+    // (stop() first).
     void attach(DemoServer& api);
 
     // Stores a whole file as if uploaded before; returns its media id.
@@ -122,8 +130,10 @@ public:
     int64_t bytesHeld(int64_t upid) const;
     // The upload id last given out for a SHA-1; 0 when none.
     int64_t upidFor(std::string_view sha1) const;
-    // The bytes the parts of uid's uploads in progress hold.
+    // The bytes uid holds: the whole files their uploads made and their uploads in progress.
     int64_t bytesHeldBy(int64_t uid) const;
+    // The bytes the store holds: every whole file and upload in progress.
+    int64_t bytesStored() const;
     // Bytes of parts hashed again by resumes, in all.
     int64_t rehashedBytes() const;
 

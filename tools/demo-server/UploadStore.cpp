@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <openssl/evp.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <vector>
 
 namespace demo {
@@ -52,6 +55,13 @@ private:
 
 constexpr size_t kRehashChunk = 256 * 1024;
 
+// The bytes free on the disk `dir` is on (for an unprivileged writer); unknown, none refused.
+int64_t freeBytesOn(const std::filesystem::path& dir) {
+    struct statvfs disk {};
+    if (::statvfs(dir.c_str(), &disk) != 0) return INT64_MAX;
+    return static_cast<int64_t>(disk.f_bavail) * static_cast<int64_t>(disk.f_frsize);
+}
+
 }  // namespace
 
 struct UploadStore::Part {
@@ -60,7 +70,8 @@ struct UploadStore::Part {
     int64_t mid = 0;
     std::string sha1;
     int64_t size = 0;
-    // Under the store's lock.
+    // Under the store's lock. Once whole, held is the length; it counts for the user only when
+    // this part's bytes made the file.
     int64_t held = 0;
     bool complete = false;
     bool dropped = false;
@@ -91,16 +102,24 @@ bool UploadStore::isSha1Name(std::string_view s) {
            std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-UploadStore::UploadStore(std::filesystem::path dir, Limits limits, Clock clock)
-    : dir_(std::move(dir)), limits_(limits), clock_(clock ? std::move(clock) : Clock(&std::chrono::system_clock::now)) {}
+UploadStore::UploadStore(std::filesystem::path dir, Limits limits, Clock clock, FreeDisk freeDisk)
+    : dir_(std::move(dir)),
+      limits_(limits),
+      clock_(clock ? std::move(clock) : Clock(&std::chrono::system_clock::now)),
+      freeDisk_(freeDisk ? std::move(freeDisk) : FreeDisk([dir = dir_] { return freeBytesOn(dir); })) {}
 
 UploadStore::~UploadStore() = default;
 
 std::filesystem::path UploadStore::partPath(int64_t upid) const { return dir_ / "parts" / std::to_string(upid); }
 std::filesystem::path UploadStore::filePath(const std::string& sha1) const { return dir_ / "files" / sha1; }
 
-void UploadStore::noteMidLocked(const std::string& sha1, int64_t mid) {
-    std::ofstream(dir_ / "mids.tsv", std::ios::app) << sha1 << '\t' << mid << '\n';
+void UploadStore::noteMidLocked(const std::string& sha1, int64_t mid, int64_t owner) {
+    midOfFile_.try_emplace(sha1, mid);
+    fileOfMid_[mid] = sha1;
+    std::ofstream out(dir_ / "mids.tsv", std::ios::app);
+    out << sha1 << '\t' << mid;
+    if (owner > 0) out << '\t' << owner;
+    out << '\n';
 }
 
 void UploadStore::load() {
@@ -109,28 +128,54 @@ void UploadStore::load() {
     std::filesystem::create_directories(dir_ / "files", ec);
     std::filesystem::create_directories(dir_ / "parts", ec);
     std::lock_guard lock(mutex_);
-    std::ifstream index(dir_ / "mids.tsv");
-    std::string sha1;
-    int64_t mid = 0;
-    while (index >> sha1 >> mid) {
-        if (!isSha1Name(sha1) || mid <= 0 || !std::filesystem::is_regular_file(filePath(sha1), ec)) continue;
-        midOfFile_[sha1] = mid;
-        nextMid_ = std::max(nextMid_, mid + 1);
-    }
+    std::map<std::string, int64_t> sizes;
     for (const auto& entry : std::filesystem::directory_iterator(dir_ / "files", ec)) {
         auto name = entry.path().filename().string();
-        if (entry.is_regular_file() && isSha1Name(name) && !midOfFile_.count(name)) {
-            midOfFile_[name] = nextMid_++;
-            noteMidLocked(name, midOfFile_[name]);
-        }
+        if (!entry.is_regular_file() || !isSha1Name(name)) continue;
+        const auto size = static_cast<int64_t>(entry.file_size(ec));
+        sizes[name] = ec ? 0 : size;
+        stored_ += sizes[name];
     }
+    // A line a file: "sha1 TAB mid", then TAB and the user whose upload made it (the first line of
+    // a file; lines of earlier runs have none).
+    std::ifstream index(dir_ / "mids.tsv");
+    std::set<std::string> owned;
+    for (std::string line; std::getline(index, line);) {
+        std::istringstream fields(line);
+        std::string sha1;
+        int64_t mid = 0, owner = 0;
+        if (!(fields >> sha1 >> mid)) continue;
+        if (!(fields >> owner)) owner = 0;
+        auto file = sizes.find(sha1);
+        if (file == sizes.end() || mid <= 0 || fileOfMid_.count(mid)) continue;
+        midOfFile_.try_emplace(sha1, mid);
+        fileOfMid_[mid] = sha1;
+        nextMid_ = std::max(nextMid_, mid + 1);
+        if (owner > 0 && owned.insert(sha1).second) heldBy_[owner] += file->second;
+    }
+    for (const auto& [name, size] : sizes)
+        if (!midOfFile_.count(name)) noteMidLocked(name, nextMid_++);
 }
 
 // ---- uploads
 
+UploadStore::Outcome UploadStore::roomLocked(int64_t uid, int64_t size, int64_t held, int64_t free) const {
+    auto mine = heldBy_.find(uid);
+    if ((mine == heldBy_.end() ? 0 : mine->second) - held + size > limits_.bytesPerUser) return Outcome::Full;
+    if (stored_ - held + size > limits_.storeBytes || free - (size - held) < limits_.freeDiskFloor) return Outcome::StoreFull;
+    return Outcome::Ok;
+}
+
+void UploadStore::holdLocked(Part& part, int64_t bytes) {
+    heldBy_[part.uid] += bytes - part.held;
+    stored_ += bytes - part.held;
+    part.held = bytes;
+}
+
 UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int64_t size) {
     sweepIdle();
     if (size > limits_.maxFileBytes) return {Outcome::TooLarge};
+    const int64_t free = freeDisk_();
     std::lock_guard lock(mutex_);
     if (auto it = midOfFile_.find(sha1); it != midOfFile_.end()) return {Outcome::Whole, it->second};
     std::shared_ptr<Part> part;
@@ -138,8 +183,8 @@ UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int6
         auto known = parts_.at(it->second);
         if (known->size == size && !known->complete) part = known;
     }
-    if (heldBy_[uid] - (part ? part->held : 0) + size > limits_.bytesPerUser) return {Outcome::Full};
-    if (!part && partsBy_[uid] >= limits_.partsPerUser) return {Outcome::Full};
+    if (const auto room = roomLocked(uid, size, part ? part->held : 0, free); room != Outcome::Ok) return {room};
+    if (!part && partsBy_[uid] >= limits_.partsPerUser) return {Outcome::TooManyParts};
     if (!part) {
         ++partsBy_[uid];
         part = std::make_shared<Part>();
@@ -160,6 +205,7 @@ UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int6
 
 UploadStore::Outcome UploadStore::open(int64_t uid, int64_t upid, int64_t mid, int64_t position, int64_t length,
                                        Writer& writer) {
+    const int64_t free = freeDisk_();
     std::lock_guard lock(mutex_);
     auto it = parts_.find(upid);
     if (it == parts_.end() || it->second->uid != uid || it->second->mid != mid) return Outcome::Unknown;
@@ -167,7 +213,7 @@ UploadStore::Outcome UploadStore::open(int64_t uid, int64_t upid, int64_t mid, i
     if (length != part.size || position < 0 || position > (part.complete ? part.size : part.held)) return Outcome::Invalid;
     writer = Writer{uid, upid, mid, 0, position, -1};
     if (part.complete) return Outcome::Whole;
-    if (heldBy_[uid] - part.held + length > limits_.bytesPerUser) return Outcome::Full;
+    if (const auto room = roomLocked(uid, length, part.held, free); room != Outcome::Ok) return room;
     writer.generation = ++part.generation;
     part.lastBytes = clock_();
     return Outcome::Ok;
@@ -177,11 +223,6 @@ std::shared_ptr<UploadStore::Part> UploadStore::currentLocked(const Writer& writ
     auto it = parts_.find(writer.upid);
     if (it == parts_.end() || it->second->dropped || it->second->generation != writer.generation) return nullptr;
     return it->second;
-}
-
-void UploadStore::emptyLocked(Part& part) {
-    heldBy_[part.uid] -= part.held;
-    part.held = 0;
 }
 
 UploadStore::Outcome UploadStore::resume(Writer& writer) {
@@ -232,23 +273,25 @@ UploadStore::Outcome UploadStore::resume(Writer& writer) {
         }
         return Outcome::Superseded;
     }
-    heldBy_[part->uid] += position - part->held;
-    part->held = position;
+    holdLocked(*part, position);
     writer.fd = fd;
     return Outcome::Ok;
 }
 
 UploadStore::Outcome UploadStore::append(Writer& writer, const char* data, size_t n) {
     std::shared_ptr<Part> part;
+    const int64_t free = freeDisk_();
     {
         std::lock_guard lock(mutex_);
         part = currentLocked(writer);
         if (!part || writer.fd < 0) return Outcome::Superseded;
-        if (heldBy_[part->uid] + static_cast<int64_t>(n) > limits_.bytesPerUser) {
+        // As though the part were n bytes longer and about to be whole.
+        const auto room = roomLocked(part->uid, part->held + static_cast<int64_t>(n), part->held, free);
+        if (room != Outcome::Ok) {
             emptyLocked(*part);
             ++part->generation;  // nothing more is written to it from here
             (void)::ftruncate(writer.fd, 0);
-            return Outcome::Full;
+            return room;
         }
     }
     if (::pwrite(writer.fd, data, n, writer.at) != static_cast<ssize_t>(n)) return Outcome::Failed;
@@ -256,8 +299,7 @@ UploadStore::Outcome UploadStore::append(Writer& writer, const char* data, size_
     writer.at += static_cast<int64_t>(n);
     std::lock_guard lock(mutex_);
     if (currentLocked(writer) != part) return Outcome::Superseded;
-    heldBy_[part->uid] += writer.at - part->held;
-    part->held = writer.at;
+    holdLocked(*part, writer.at);
     part->lastBytes = clock_();
     return Outcome::Ok;
 }
@@ -271,11 +313,15 @@ UploadStore::Outcome UploadStore::finish(Writer& writer) {
     }
     bool whole = part->hashedTo == part->size && part->hash.hex() == part->sha1;
     bool failed = false;
+    bool madeIt = false;  // this part's bytes are the file (else another upload made it first)
     std::error_code ec;
     if (whole) {
         release(writer);
-        std::filesystem::rename(partPath(part->upid), filePath(part->sha1), ec);
-        whole = !ec;
+        // Parts finish on one thread: a file not whole now is not made meanwhile.
+        madeIt = !hasFile(part->sha1);
+        if (madeIt) std::filesystem::rename(partPath(part->upid), filePath(part->sha1), ec);
+        else std::filesystem::remove(partPath(part->upid), ec);
+        whole = !ec || !madeIt;
         failed = !whole;
     }
     if (!whole) std::filesystem::resize_file(partPath(part->upid), 0, ec);
@@ -287,13 +333,13 @@ UploadStore::Outcome UploadStore::finish(Writer& writer) {
         emptyLocked(*part);
         return failed ? Outcome::Failed : Outcome::Mismatch;
     }
-    emptyLocked(*part);
+    // The bytes stay counted for the user whose upload made the file.
+    if (!madeIt) emptyLocked(*part);
     --partsBy_[part->uid];
     part->held = part->size;
     part->complete = true;
     part->checkpoints.clear();
-    midOfFile_[part->sha1] = part->mid;
-    noteMidLocked(part->sha1, part->mid);
+    noteMidLocked(part->sha1, part->mid, madeIt ? part->uid : 0);
     return Outcome::Ok;
 }
 
@@ -303,15 +349,14 @@ void UploadStore::release(Writer& writer) {
 }
 
 UploadStore::Outcome UploadStore::held(int64_t uid, int64_t upid, int64_t mid, int64_t& bytes) const {
+    const int64_t free = freeDisk_();
     std::lock_guard lock(mutex_);
     auto it = parts_.find(upid);
     if (it == parts_.end() || it->second->uid != uid || it->second->mid != mid) return Outcome::Unknown;
     const Part& part = *it->second;
     bytes = part.held;
     if (part.complete) return Outcome::Ok;
-    auto total = heldBy_.find(uid);
-    const int64_t others = (total == heldBy_.end() ? 0 : total->second) - part.held;
-    return others + part.size > limits_.bytesPerUser ? Outcome::Full : Outcome::Ok;
+    return roomLocked(uid, part.size, part.held, free);
 }
 
 UploadStore::Outcome UploadStore::over(int64_t uid, int64_t upid, int64_t mid, const std::string& sha1) const {
@@ -354,6 +399,11 @@ int64_t UploadStore::bytesHeldBy(int64_t uid) const {
     return it == heldBy_.end() ? 0 : it->second;
 }
 
+int64_t UploadStore::bytesStored() const {
+    std::lock_guard lock(mutex_);
+    return stored_;
+}
+
 // ---- whole files
 
 int64_t UploadStore::storeFile(std::string_view bytes) {
@@ -363,7 +413,8 @@ int64_t UploadStore::storeFile(std::string_view bytes) {
     std::error_code ec;
     std::filesystem::create_directories(dir_ / "files", ec);
     std::ofstream(filePath(sha1), std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const int64_t mid = midOfFile_[sha1] = nextMid_++;
+    stored_ += static_cast<int64_t>(bytes.size());
+    const int64_t mid = nextMid_++;
     noteMidLocked(sha1, mid);
     return mid;
 }
@@ -372,10 +423,10 @@ std::optional<std::string> UploadStore::fileForMid(int64_t mid) const {
     std::string sha1;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& [file, id] : midOfFile_)
-            if (id == mid) sha1 = file;
+        auto it = fileOfMid_.find(mid);
+        if (it == fileOfMid_.end()) return std::nullopt;
+        sha1 = it->second;
     }
-    if (sha1.empty()) return std::nullopt;
     return storedFile(sha1);
 }
 

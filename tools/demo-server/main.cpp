@@ -6,7 +6,7 @@
 //                    [--xmpp-port N] [--chat-component-port N] [--request-log FILE]
 //                    [--vendor-keys FILE] [--sessions-file FILE] [--code-interval S]
 //                    [--texts-per-number N] [--texts-per-address N] [--wrong-codes-per-code N]
-//                    [--tries-per-address N]
+//                    [--tries-per-address N] [--texts-per-hour N] [--accounts-per-address N]
 
 #include <chrono>
 #include <csignal>
@@ -42,6 +42,7 @@ void usage(std::ostream& out) {
            "                        [--request-log FILE] [--vendor-keys FILE] [--sessions-file FILE]\n"
            "                        [--code-interval S] [--texts-per-number N] [--texts-per-address N]\n"
            "                        [--wrong-codes-per-code N] [--tries-per-address N]\n"
+           "                        [--texts-per-hour N] [--accounts-per-address N]\n"
            "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
            "  --media DIR       folder that completes it with the media drawn by the build\n"
            "                    (DIR/video/v1.mov answers video/v1.mov when --data has no such file)\n"
@@ -50,8 +51,9 @@ void usage(std::ostream& out) {
            "  --host HOST       address to listen on (default 127.0.0.1)\n"
            "  --port N          port to listen on; 0 or none picks a free port\n"
            "  --port-file FILE  write the port to FILE once listening\n"
-           "  --upload-store DIR  folder of uploaded files (default: DIR/uploads of --state, else a\n"
-           "                    folder under the system's temp)\n"
+           "  --upload-store DIR  folder of uploaded files (default: DIR/uploads of --state, kept with\n"
+           "                    the state; else a folder of the run's under the system's temp,\n"
+           "                    removed when the server stops)\n"
            "  --upload-port N   port of the upload service; 0 or none picks a free port\n"
            "  --publish-delay-ms N  answer the publishing calls N ms late (the post is kept at once)\n"
            "  --xmpp-port N     the chat server's port, given in user/info.json\n"
@@ -67,6 +69,10 @@ void usage(std::ostream& out) {
            "                    at most N asked for from one client address (defaults 10 and 5)\n"
            "  --wrong-codes-per-code N  the Nth wrong code for a code that was sent voids it (default 5)\n"
            "  --tries-per-address N  codes one client address tries an hour (default 30)\n"
+           "  --texts-per-hour N  codes sent an hour to all numbers together (default 60); past them\n"
+           "                    a code is refused until the hour's first is an hour old\n"
+           "  --accounts-per-address N  new users one client address makes a day, by a number or a\n"
+           "                    vendor's sign-in the demo does not know (default 5)\n"
            "Every text message the server sends (a sign-in code) is a line of stderr:\n"
            "  SMS to NUMBER: TEXT\n"
            "Connections are served under these limits (a port's connections, unless given, by the\n"
@@ -204,6 +210,8 @@ std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
         } else if (arg == "--texts-per-address" && value(v) && parseCount(v, limits.textsPerAddress)) {
         } else if (arg == "--wrong-codes-per-code" && value(v) && parseCount(v, limits.wrongCodesPerCode)) {
         } else if (arg == "--tries-per-address" && value(v) && parseCount(v, limits.triesPerAddressPerHour)) {
+        } else if (arg == "--texts-per-hour" && value(v) && parseCount(v, limits.textsPerHour)) {
+        } else if (arg == "--accounts-per-address" && value(v) && parseCount(v, limits.accountsPerAddress)) {
         } else {
             std::cerr << "zarv-demo-server: bad argument: " << arg << "\n";
             usage(std::cerr);
@@ -229,13 +237,39 @@ std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
     return std::nullopt;
 }
 
+// The upload store of a run that keeps no state: a new folder under the system's temp, removed
+// with what it holds when the run ends.
+struct RunStore {
+    std::filesystem::path dir;
+    bool make() {
+        std::error_code ec;
+        std::string name = (std::filesystem::temp_directory_path(ec) / "zarv-upload-store-XXXXXX").string();
+        if (ec || !::mkdtemp(name.data())) return false;
+        dir = name;
+        return true;
+    }
+    ~RunStore() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+};
+
 // Serves until a stop signal (blocked in every thread by then); the exit status.
 int serve(Settings& settings, sigset_t& stopSignals) {
     auto& options = settings.server;
     auto& uploadOptions = settings.uploads;
-    if (uploadOptions.storeDir.empty())
-        uploadOptions.storeDir = options.stateDir.empty() ? std::filesystem::temp_directory_path() / "zarv-upload-store"
-                                                          : options.stateDir / "uploads";
+    // The uploads are kept as the state is: with a state folder, in it; else (every run starts
+    // from the seed) in a folder of the run's own, removed when it stops.
+    RunStore runStore;
+    if (uploadOptions.storeDir.empty() && !options.stateDir.empty()) uploadOptions.storeDir = options.stateDir / "uploads";
+    if (uploadOptions.storeDir.empty()) {
+        if (!runStore.make()) {
+            std::cerr << "zarv-demo-server: cannot make a folder for the uploads under "
+                      << std::filesystem::temp_directory_path().string() << "\n";
+            return 1;
+        }
+        uploadOptions.storeDir = runStore.dir;
+    }
     uploadOptions.host = options.host;
     // One loop serves both ports, under one value of limits.
     uploadOptions.limits = options.limits;

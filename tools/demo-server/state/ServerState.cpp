@@ -221,10 +221,14 @@ void ServerState::addSession(const std::string& token, int64_t uid) {
     impl_->writeSessions();
 }
 
-std::optional<int64_t> ServerState::sessionOwner(const std::string& token) {
+std::optional<int64_t> ServerState::signedInUser(const std::string& token) {
     if (token.empty()) return std::nullopt;
     impl_->endIdleSessions();
-    return impl_->db.transaction([&] { return Sessions::owner(impl_->db, token, impl_->context.nowMs()); });
+    return impl_->db.transaction([&]() -> std::optional<int64_t> {
+        const auto owner = Sessions::owner(impl_->db, token, impl_->context.nowMs());
+        if (owner && owner == Call::parseInteger(impl_->db.meta("visitor"))) return std::nullopt;
+        return owner;
+    });
 }
 
 std::vector<std::string> ServerState::paths() const { return impl_->router.paths(); }

@@ -75,8 +75,9 @@ public:
     // another user by now names uid). Nothing for an empty token or a uid below 1.
     void addSession(const std::string& token, int64_t uid);
     // The owner of the live session token names (this use keeps it alive, as a request's does);
-    // nothing for an empty token, one the server never gave or one whose session ended.
-    std::optional<int64_t> sessionOwner(const std::string& token);
+    // nothing for an empty token, one the server never gave, one whose session ended, or the
+    // visitor's session (the seed's visitor, whom every device is before anyone signs in).
+    std::optional<int64_t> signedInUser(const std::string& token);
     // Every path the state answers or guards (folders end in '/'), for tests that go through all.
     std::vector<std::string> paths() const;
 

@@ -105,6 +105,11 @@ std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string
         return std::string("该手机号今日获取验证码次数已达上限，请明天再试");
     if (db.integer("SELECT COUNT(*) FROM phone_texts WHERE address = ?", {call.address()}).value_or(0) >= limits.textsPerAddress)
         return std::string("当前网络今日获取验证码次数已达上限，请明天再试");
+    // Every number's texts of the hour: the next goes out once the first of them is an hour old.
+    if (db.integer("SELECT COUNT(*) FROM phone_texts WHERE time > ?", {now - kHourMs}).value_or(0) >= limits.textsPerHour) {
+        const int64_t first = db.integer("SELECT MIN(time) FROM phone_texts WHERE time > ?", {now - kHourMs}).value_or(now);
+        return "验证码发送繁忙，请" + waitText(first + kHourMs - now) + "后再试";
+    }
     return std::nullopt;
 }
 
@@ -275,6 +280,13 @@ json SignInArea::answer(Call& call, int64_t uid, const std::string& token) {
 
 int64_t SignInArea::newUser(Call& call, const std::string& mobile) {
     auto& db = call.db();
+    // Refused before anything is kept: the sign-in's code or credential is not used up.
+    const int64_t now = call.now();
+    db.run("DELETE FROM new_users WHERE time <= ?", {now - kDayMs});
+    if (db.integer("SELECT COUNT(*) FROM new_users WHERE address = ?", {call.address()}).value_or(0) >=
+        context_.signInLimits.accountsPerAddress)
+        throw ApiError(400, "当前网络今日注册次数已达上限，请明天再试");
+    db.run("INSERT INTO new_users VALUES(?, ?)", {call.address(), now});
     // Above every id a user or a session names.
     const int64_t uid =
         db.integer("SELECT MAX(id) FROM (SELECT MAX(uid) AS id FROM users UNION ALL SELECT MAX(uid) FROM sessions)").value_or(0) + 1;

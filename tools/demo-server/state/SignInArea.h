@@ -25,9 +25,11 @@ class StateRouter;
 //   without handing anyone a way to keep the owner out: a number is sent a code at most once in
 //   codeInterval and a few times a day, a client address asks for fewer than a number is sent; a
 //   wrong code counts against the code that was sent (none sent: nothing to count it against), and
-//   the last one a code takes voids it, not the number; a client address tries a few codes an hour.
+//   the last one a code takes voids it, not the number; a client address tries a few codes an hour;
+//   all numbers together are sent textsPerHour codes an hour.
 //   A number is checked for its form (the app's: 1 and ten more digits) before anything is counted
-//   or kept. A number the demo does not know becomes a user of its own, answered as a first sign-in.
+//   or kept. A number the demo does not know becomes a user of its own, answered as a first sign-in;
+//   a client address makes accountsPerAddress new users a day (newUser), by a number or a vendor.
 //   `user/checkMobile.json` (the tour sign-up's phone check) takes the code as a sign-in does,
 //   counted against the same limits, and uses it up; the number then counts as checked by
 //   the asker for kPhoneCheckLifetimeMs, the time a sign-up that names it may take (phoneChecked).

@@ -15,7 +15,12 @@ namespace demo {
 // one chance in 200 a day: 200 days on average to sign in as someone else. A wrong code counts only
 // against a code that was sent, and voids that code, never the number: its owner asks for another.
 // One client address takes at most textsPerAddress of a number's texts a day (the owner keeps the
-// rest) and tries triesPerAddressPerHour codes an hour, whichever numbers.
+// rest) and tries triesPerAddressPerHour codes an hour, whichever numbers. However many addresses
+// ask, all numbers together are sent textsPerHour codes an hour: the carrier sends no more, and a
+// guesser at the codes of numbers nobody signed in with (each of which would become a user of
+// theirs) has wrongCodesPerCode tries at each of those codes: 300 tries an hour at the defaults,
+// which take a number once in about 33 hours. One client address makes accountsPerAddress new
+// users a day, by a number or a vendor identity the demo does not know.
 struct SignInLimits {
     // Between two codes sent to one number.
     std::chrono::seconds codeInterval{60};
@@ -28,6 +33,10 @@ struct SignInLimits {
     // Codes tried an hour from one client address: wrong ones, and any for a number that was sent
     // no code. Past them the address tries no code for the rest of the hour; no number is locked.
     int triesPerAddressPerHour = 30;
+    // Texts an hour, to every number together.
+    int textsPerHour = 60;
+    // New users a day made from one client address.
+    int accountsPerAddress = 5;
 };
 
 }  // namespace demo

@@ -64,6 +64,13 @@ constexpr std::string_view kPhoneTries[] = {
     "CREATE INDEX phone_tries_by_time ON phone_tries(time)",
     "CREATE INDEX IF NOT EXISTS phone_texts_by_time ON phone_texts(time)",
 };
+// The users a sign-in made (for a number or a vendor identity the demo did not know), by the client
+// address that asked and when, kept for a day: what an address may make a day is counted by them.
+constexpr std::string_view kNewUsers[] = {
+    "CREATE TABLE IF NOT EXISTS new_users(address TEXT NOT NULL, time INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS new_users_by_address ON new_users(address, time)",
+    "CREATE INDEX IF NOT EXISTS new_users_by_time ON new_users(time)",
+};
 // The numbers a user checked with their code for a tour sign-up, until the sign-up may no longer
 // name them.
 constexpr std::string_view kPhoneChecks[] = {
@@ -278,6 +285,7 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     run(kVendorCodesTaken[1]);
     if (!db_->tableExists("phone_checks")) run(kPhoneChecks[0]);
     run(kPhoneChecks[1]);
+    for (auto sql : kNewUsers) run(sql);
     // A state folder written before sessions ended: its sessions count as used when the server
     // starts (ServerState).
     if (!integer("SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'used'"))

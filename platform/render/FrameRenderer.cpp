@@ -600,12 +600,12 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         if (picturesWhenReady_) {
             // A place that showed a picture draws its next one at once: the same view where it sat,
             // its picture on the screen (not a cell waiting below the list's edge).
-            pass.picturesMayStart = [&](const ui::View& v) {
+            pass.placeShowedPicture = [&](const ui::View& v) {
                 auto it = oldIndex.find(&v);
-                if (it == oldIndex.end()) return true;
+                if (it == oldIndex.end()) return false;
                 const Node& old = before.nodes[static_cast<size_t>(it->second)];
                 auto at = byView.find(&v);
-                return !old.showsPicture || old.paintBox.empty() || at == byView.end() || at->second->place != old.place;
+                return old.showsPicture && !old.paintBox.empty() && at != byView.end() && at->second->place == old.place;
             };
         }
         cairo_t* cr = cairo_create(s.surface);

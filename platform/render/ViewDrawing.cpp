@@ -119,7 +119,7 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
     if (view.clipsToBounds()) painter.clipToRect(b, radius);
     size_t contentDepth = painter.depth();
     painter.setRestoreFloor(contentDepth);
-    if (pass && pass->picturesMayStart) painter.setPicturesMayStart(pass->picturesMayStart(view));
+    if (pass && pass->placeShowedPicture) painter.setPlaceShowedPicture(pass->placeShowedPicture(view));
     view.paint(painter);
     painter.restoreTo(contentDepth);
     painter.setRestoreFloor(0);

@@ -85,28 +85,40 @@ void CairoPainter::setColor(ui::Color c) {
     cairo_set_source_rgba(ctx(cr_), c.r, c.g, c.b, std::clamp(c.a, 0.0, 1.0) * alpha());
 }
 
+namespace {
+
+// The rectangle's bounding box in the pixels of the target (the context's group target, an image
+// surface), whole ones, within it.
+Box targetPixels(cairo_t* cr, const ui::Rect& rect, cairo_surface_t* target) {
+    Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (ui::Point p : {ui::Point{rect.minX(), rect.minY()}, ui::Point{rect.maxX(), rect.minY()},
+                        ui::Point{rect.minX(), rect.maxY()}, ui::Point{rect.maxX(), rect.maxY()}}) {
+        cairo_user_to_device(cr, &p.x, &p.y);
+        box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
+        box.y0 = std::min(box.y0, p.y), box.y1 = std::max(box.y1, p.y);
+    }
+    double offX = 0, offY = 0;
+    cairo_surface_get_device_offset(target, &offX, &offY);
+    const int surfaceW = cairo_image_surface_get_width(target), surfaceH = cairo_image_surface_get_height(target);
+    return {static_cast<double>(std::clamp(static_cast<int>(std::floor(box.x0 + offX)), 0, surfaceW)),
+            static_cast<double>(std::clamp(static_cast<int>(std::floor(box.y0 + offY)), 0, surfaceH)),
+            static_cast<double>(std::clamp(static_cast<int>(std::ceil(box.x1 + offX)), 0, surfaceW)),
+            static_cast<double>(std::clamp(static_cast<int>(std::ceil(box.y1 + offY)), 0, surfaceH))};
+}
+
+}  // namespace
+
 void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double cornerRadius) {
     cairo_t* cr = ctx(cr_);
     cairo_surface_t* target = cairo_get_group_target(cr);
     if (rect.isEmpty() || !(radius > 0) || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
         return;
-    // The rectangle's bounding box in the target's pixels.
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (ui::Point p : {ui::Point{rect.minX(), rect.minY()}, ui::Point{rect.maxX(), rect.minY()},
-                        ui::Point{rect.minX(), rect.maxY()}, ui::Point{rect.maxX(), rect.maxY()}}) {
-        cairo_user_to_device(cr, &p.x, &p.y);
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    }
     double offX = 0, offY = 0;
     cairo_surface_get_device_offset(target, &offX, &offY);
-    const int surfaceW = cairo_image_surface_get_width(target), surfaceH = cairo_image_surface_get_height(target);
-    const int x0 = std::clamp(static_cast<int>(std::floor(minX + offX)), 0, surfaceW);
-    const int y0 = std::clamp(static_cast<int>(std::floor(minY + offY)), 0, surfaceH);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(maxX + offX)), 0, surfaceW);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(maxY + offY)), 0, surfaceH);
-    const int w = x1 - x0, h = y1 - y0;
+    const Box patchBox = targetPixels(cr, rect, target);
+    const int x0 = static_cast<int>(patchBox.x0), y0 = static_cast<int>(patchBox.y0);
+    const int w = static_cast<int>(patchBox.x1) - x0, h = static_cast<int>(patchBox.y1) - y0;
     if (w <= 0 || h <= 0) return;
     double dx = 1, dy = 0;
     cairo_user_to_device_distance(cr, &dx, &dy);

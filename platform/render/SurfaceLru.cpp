@@ -22,7 +22,7 @@ Surface SurfaceLru::keep(const CopyKey& key, Surface surface) {
     if (!surface || bytes > limit_) return surface;  // drawn once, not kept
     if (Surface kept = find(key)) return kept;
     use_.push_front(key);
-    entries_.emplace(key, Entry{surface, bytes, use_.begin()});
+    entries_.emplace(key, Entry{surface, use_.begin()});
     bytes_ += bytes;
     trim();
     return surface;
@@ -50,7 +50,7 @@ void SurfaceLru::trim() {
 }
 
 void SurfaceLru::erase(std::map<CopyKey, Entry>::iterator it) {
-    bytes_ -= it->second.bytes;
+    bytes_ -= it->second.surface.bytes();
     use_.erase(it->second.use);
     entries_.erase(it);
 }

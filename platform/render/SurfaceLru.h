@@ -36,7 +36,6 @@ public:
 private:
     struct Entry {
         Surface surface;
-        size_t bytes = 0;
         std::list<CopyKey>::iterator use;
     };
     void trim();

@@ -73,9 +73,16 @@ void PictureCache::dropGone() {
         gone.swap(gone_);
     }
     for (uint64_t content : gone) {
-        prepared_.drop(content);
-        scaled_.drop(content);
+        prepared_.drop(content, released_);
+        scaled_.drop(content, released_);
     }
+    if (released_.empty()) return;
+    startWorker();
+    jobsChanged_.notify_all();
+}
+
+void PictureCache::startWorker() {
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
 }
 
 void PictureCache::setLimits(size_t preparedBytes, size_t scaledBytes) {
@@ -123,7 +130,7 @@ uint64_t PictureCache::start(const ui::PixelBuffer& pixels, const CopyKey& key) 
     const uint64_t id = ++nextJob_;
     jobs_.emplace(id, Job{key, pixels, fnd::RunLoop::mainPtr()});
     jobOf_.emplace(key, id);
-    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    startWorker();
     jobsChanged_.notify_all();
     return id;
 }
@@ -133,9 +140,16 @@ void PictureCache::work() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::unique_lock lock(mutex_);
     while (true) {
-        jobsChanged_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        jobsChanged_.wait(lock, [this] { return stopping_ || !jobs_.empty() || !released_.empty(); });
         if (stopping_) return;
-        runFirst(lock);
+        if (!released_.empty()) {
+            std::vector<Surface> released = std::move(released_);
+            released_.clear();
+            lock.unlock();
+            released.clear();
+            lock.lock();
+        }
+        if (!jobs_.empty()) runFirst(lock);
         jobsChanged_.notify_all();
     }
 }

@@ -32,7 +32,7 @@ namespace render {
 // Entries are keyed by the id of the picture's pixels (ui::PixelBuffer), which a picture that
 // changes does not keep, so nothing is drawn from an entry of old pixels; when pixels go, their
 // ids are told to the cache, which drops their entries at its next draw: whoever drops a picture
-// never waits for the cache.
+// never waits for the cache, and the memory goes on the cache's worker, outside the frames.
 //
 // How each draw goes is planPicture()'s. What a plan leaves to the worker is made on the cache's
 // worker thread, which holds the pixels it reads: a picture may change or go meanwhile. A job
@@ -100,6 +100,7 @@ private:
 
     static void tellCaches(uint64_t goneContent);
     void dropGone();
+    void startWorker();
     PictureHeld held(const CopyKey& copy, const CopyKey& prepared) const;
     uint64_t start(const ui::PixelBuffer& pixels, const CopyKey& key);
     void work();
@@ -115,6 +116,7 @@ private:
     std::map<CopyKey, uint64_t> jobOf_;
     uint64_t nextJob_ = 0;
     uint64_t running_ = 0;
+    std::vector<Surface> released_;  // dropped entries' surfaces, for the worker to let go of
     double workerMs_ = 0;
     bool stopping_ = false;
     std::thread worker_;

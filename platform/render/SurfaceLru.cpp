@@ -28,10 +28,13 @@ Surface SurfaceLru::keep(const CopyKey& key, Surface surface) {
     return surface;
 }
 
-void SurfaceLru::drop(uint64_t content) {
+void SurfaceLru::drop(uint64_t content, std::vector<Surface>& released) {
     constexpr auto least = std::numeric_limits<int64_t>::min();
     auto it = entries_.lower_bound(CopyKey{content, least, least, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()});
-    while (it != entries_.end() && it->first.content == content) erase(it++);
+    while (it != entries_.end() && it->first.content == content) {
+        released.push_back(it->second.surface);
+        erase(it++);
+    }
 }
 
 void SurfaceLru::clear() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <vector>
 
 #include "render/PictureCopies.h"
 #include "render/Surface.h"
@@ -24,8 +25,9 @@ public:
     // Keeps a surface just made for the key and answers what to draw: the one kept already when
     // another draw made one meanwhile; the surface itself, not kept, when it is over the bound.
     Surface keep(const CopyKey& key, Surface surface);
-    // Drops what was made of that content.
-    void drop(uint64_t content);
+    // Drops what was made of that content, its surfaces handed to `released` (for whoever lets
+    // go of them elsewhere).
+    void drop(uint64_t content, std::vector<Surface>& released);
     void clear();
 
     void setLimit(size_t limit);

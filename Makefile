@@ -1,5 +1,8 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
+# The test binaries built and run under ThreadSanitizer.
+TSAN_SUITES ?= render_tests
 # The sanitizer build's compilers (clang, so that CI also compiles with a second compiler).
 SANITIZE_CC ?= clang
 SANITIZE_CXX ?= clang++
@@ -10,7 +13,7 @@ JOBS ?= $(shell nproc)
 # ccache then shares objects between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test run wander sanitize fuzz clean
+.PHONY: all deps configure build test run wander sanitize sanitize-threads fuzz clean
 
 all: build
 
@@ -41,17 +44,31 @@ wander: build
 
 # The tests under AddressSanitizer, LeakSanitizer and UBSan, in a build folder of their own, built
 # with clang (`make build` uses g++, so that both compilers check the code). Any finding fails its
-# test; leaks are suppressed only inside system libraries (tools/sanitize/lsan.supp).
+# test; leaks are suppressed only inside system libraries (tools/sanitize/lsan.supp). Then the
+# suites whose threads share pictures under ThreadSanitizer (sanitize-threads).
 SANITIZE_ENV := \
   ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitize/lsan.supp:print_suppressions=0
+TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/sanitize/tsan.supp
+space := $(subst ,, )
 
 sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARV_SANITIZE=ON \
 	  -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory sanitize-threads
+
+# The suites whose threads share pictures (tests/render: the frame renderer, the picture cache and
+# its worker) under ThreadSanitizer, in a build folder of their own that builds only them (clang).
+# Any finding fails its test; findings are suppressed only inside system libraries
+# (tools/sanitize/tsan.supp), also for the tools the build runs. Part of `make sanitize`.
+sanitize-threads: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARV_TSAN=ON \
+	  -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) >/dev/null
+	@$(TSAN_ENV) cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_SUITES)
+	@cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(TSAN_SUITES)))/'
 
 # The libFuzzer targets of tools/fuzz (clang, a build folder of its own), each run for FUZZ_SECONDS;
 # FUZZ_TARGETS names some of them (default: all). Not part of `make test`.
@@ -62,4 +79,4 @@ fuzz: deps
 	@tools/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "render/BoxBlur.h"
-#include "render/PictureCache.h"
 #include "ui/Image.h"
 #include "ui/TextMeasurer.h"
 
@@ -86,28 +85,40 @@ void CairoPainter::setColor(ui::Color c) {
     cairo_set_source_rgba(ctx(cr_), c.r, c.g, c.b, std::clamp(c.a, 0.0, 1.0) * alpha());
 }
 
+namespace {
+
+// The rectangle's bounding box in the pixels of the target (the context's group target, an image
+// surface), whole ones, within it.
+Box targetPixels(cairo_t* cr, const ui::Rect& rect, cairo_surface_t* target) {
+    Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (ui::Point p : {ui::Point{rect.minX(), rect.minY()}, ui::Point{rect.maxX(), rect.minY()},
+                        ui::Point{rect.minX(), rect.maxY()}, ui::Point{rect.maxX(), rect.maxY()}}) {
+        cairo_user_to_device(cr, &p.x, &p.y);
+        box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
+        box.y0 = std::min(box.y0, p.y), box.y1 = std::max(box.y1, p.y);
+    }
+    double offX = 0, offY = 0;
+    cairo_surface_get_device_offset(target, &offX, &offY);
+    const int surfaceW = cairo_image_surface_get_width(target), surfaceH = cairo_image_surface_get_height(target);
+    return {static_cast<double>(std::clamp(static_cast<int>(std::floor(box.x0 + offX)), 0, surfaceW)),
+            static_cast<double>(std::clamp(static_cast<int>(std::floor(box.y0 + offY)), 0, surfaceH)),
+            static_cast<double>(std::clamp(static_cast<int>(std::ceil(box.x1 + offX)), 0, surfaceW)),
+            static_cast<double>(std::clamp(static_cast<int>(std::ceil(box.y1 + offY)), 0, surfaceH))};
+}
+
+}  // namespace
+
 void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double cornerRadius) {
     cairo_t* cr = ctx(cr_);
     cairo_surface_t* target = cairo_get_group_target(cr);
     if (rect.isEmpty() || !(radius > 0) || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
         return;
-    // The rectangle's bounding box in the target's pixels.
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (ui::Point p : {ui::Point{rect.minX(), rect.minY()}, ui::Point{rect.maxX(), rect.minY()},
-                        ui::Point{rect.minX(), rect.maxY()}, ui::Point{rect.maxX(), rect.maxY()}}) {
-        cairo_user_to_device(cr, &p.x, &p.y);
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    }
     double offX = 0, offY = 0;
     cairo_surface_get_device_offset(target, &offX, &offY);
-    const int surfaceW = cairo_image_surface_get_width(target), surfaceH = cairo_image_surface_get_height(target);
-    const int x0 = std::clamp(static_cast<int>(std::floor(minX + offX)), 0, surfaceW);
-    const int y0 = std::clamp(static_cast<int>(std::floor(minY + offY)), 0, surfaceH);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(maxX + offX)), 0, surfaceW);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(maxY + offY)), 0, surfaceH);
-    const int w = x1 - x0, h = y1 - y0;
+    const Box patchBox = targetPixels(cr, rect, target);
+    const int x0 = static_cast<int>(patchBox.x0), y0 = static_cast<int>(patchBox.y0);
+    const int w = static_cast<int>(patchBox.x1) - x0, h = static_cast<int>(patchBox.y1) - y0;
     if (w <= 0 || h <= 0) return;
     double dx = 1, dy = 0;
     cairo_user_to_device_distance(cr, &dx, &dy);
@@ -211,26 +222,23 @@ void CairoPainter::drawImage(const ui::Image& image, const ui::Rect& rect, ui::C
 
 namespace {
 
-// Where a picture drawn pixel for pixel (nearest: each device pixel shows the picture's pixel
-// under its centre) from origin at scale lands, one way, when every device pixel from `from` to
-// `to` shows the picture's pixel a whole number of pixels before it: that number (where the
-// picture's first pixel lands). None when a pixel in between is skipped or repeated, or either
-// end's centre falls too near a pixel's edge to be sure which pixel cairo takes.
-std::optional<int> wholePixelShift(double origin, double scale, double from, double to) {
-    const double first = std::floor(from), last = std::ceil(to) - 1;
-    if (!(last >= first) || !(std::abs(first) < 1e7) || !(std::abs(last) < 1e7)) return std::nullopt;
-    auto under = [&](double d) { return (d + 0.5 - origin) / scale; };
-    const double a = under(first), b = under(last);
-    auto clear = [](double v) {
-        const double f = v - std::floor(v);
-        return f > 0.01 && f < 0.99;
-    };
-    if (!clear(a) || !clear(b)) return std::nullopt;
-    // Each end's shift; between them every pixel moves by the same when both ends agree (the
-    // picture's pixel under a centre advances by nearly one a pixel).
-    const double shift = first - std::floor(a);
-    if (shift != last - std::floor(b)) return std::nullopt;
-    return static_cast<int>(shift);
+// The device pixels the clip lets through (the bounding box of the clip).
+Box deviceClip(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    Box box;
+    cairo_clip_extents(cr, &box.x0, &box.y0, &box.x1, &box.y1);
+    cairo_set_matrix(cr, &m);
+    return box;
+}
+
+// Where the picture's pixels land on the device under the matrix that maps its part to be drawn
+// (source, in the picture's points; scale: its pixels a point); none when the matrix turns or
+// shears it.
+std::optional<Placement> placementOf(const cairo_matrix_t& m, const ui::Rect& source, double scale) {
+    if (m.xy != 0 || m.yx != 0) return std::nullopt;
+    return Placement{m.x0 - source.x() * scale * m.xx, m.y0 - source.y() * scale * m.yy, m.xx, m.yy};
 }
 
 }  // namespace
@@ -243,86 +251,50 @@ void CairoPainter::drawImagePart(const ui::Image& image, const ui::Rect& source,
     if (rect.isEmpty() || source.isEmpty()) return;
     cairo_t* cr = ctx(cr_);
     const double s = image.scale();
-    const double sx = rect.width() / (source.width() * s), sy = rect.height() / (source.height() * s);
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
     cairo_clip(cr);
-    // Nothing of it shows (a carousel's pages beside the one shown): no copy is made for it.
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    if (!(x1 > x0 && y1 > y0)) {
-        cairo_restore(cr);
+    // Nothing of it shows (a carousel's pages beside the one shown): nothing is made for it.
+    const Box shown = deviceClip(cr);
+    if (!shown.empty()) {
+        cairo_translate(cr, rect.x(), rect.y());
+        cairo_scale(cr, rect.width() / (source.width() * s), rect.height() / (source.height() * s));
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        const PictureDraw draw{image.pixelWidth(), image.pixelHeight(), placementOf(m, source, s), shown, later_ != nullptr,
+                               placeShowedPicture_};
+        paintPicture(cache_->draw(image, draw), {source.x() * s, source.y() * s}, shown);
+    }
+    cairo_restore(cr);
+}
+
+void CairoPainter::paintPicture(const PictureCache::Drawing& drawing, ui::Point sourcePixel, const Box& shown) {
+    cairo_t* cr = ctx(cr_);
+    using Draw = PicturePlan::Draw;
+    if (drawing.plan.draw == Draw::LeftOut) {
+        // Noted with the pixels it would have covered, for the renderer to draw them again.
+        const Box box = shown.roundedOut();
+        const PictureLater noted{drawing.job, static_cast<int>(box.x0), static_cast<int>(box.y0), static_cast<int>(box.x1),
+                                 static_cast<int>(box.y1)};
+        if (std::find(later_->begin(), later_->end(), noted) == later_->end()) later_->push_back(noted);
         return;
     }
-    cairo_translate(cr, rect.x(), rect.y());
-    cairo_scale(cr, sx, sy);
-    // Where the picture's pixels land on the device: a picture cairo would filter (shrunk,
-    // enlarged, a fraction of a pixel off) is drawn from a copy made once at that size and place,
-    // pixel for pixel what filtering it here would draw.
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    PictureCache::Placement place;
-    if (m.xy == 0 && m.yx == 0) {
-        place.scaleX = m.xx, place.scaleY = m.yy;
-        place.originX = m.x0 - source.x() * s * m.xx;
-        place.originY = m.y0 - source.y() * s * m.yy;
+    if (!drawing.surface) return;
+    cairo_surface_t* surface = drawing.surface.get();
+    if (drawing.plan.draw == Draw::FromPrepared) {
+        cairo_set_source_surface(cr, surface, -sourcePixel.x, -sourcePixel.y);
     } else {
-        place.scaleX = place.scaleY = INFINITY;  // turned or sheared: drawn from the prepared pixels
-    }
-    PictureCache::Later later{laterMayStart_};
-    PictureCache::Later* mayWait = later_ ? &later : nullptr;
-    // Left out until the cache has made it: noted with the pixels it would have covered.
-    auto leftOut = [&] {
-        if (!later.job) return false;
-        double dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
+        // A copy at its place, or the prepared pixels moved by whole pixels: painted unscaled.
         cairo_identity_matrix(cr);
-        cairo_clip_extents(cr, &dx0, &dy0, &dx1, &dy1);
-        PictureLater noted{later.job, static_cast<int>(std::floor(dx0)), static_cast<int>(std::floor(dy0)),
-                           static_cast<int>(std::ceil(dx1)), static_cast<int>(std::ceil(dy1))};
-        if (std::find(later_->begin(), later_->end(), noted) == later_->end()) later_->push_back(noted);
-        cairo_restore(cr);
-        return true;
-    };
-    SurfacePtr surface;
-    if (cache_->takesScaledCopy(image, place)) {
-        int x = 0, y = 0;
-        surface.reset(static_cast<cairo_surface_t*>(cache_->scaled(image, place, &x, &y, mayWait)));
-        if (leftOut()) return;
-        if (surface) {
-            cairo_identity_matrix(cr);
-            cairo_set_source_surface(cr, surface.get(), x, y);
-        }
-    }
-    if (!surface) {
-        surface.reset(static_cast<cairo_surface_t*>(cache_->prepared(image, mayWait)));
-        if (leftOut()) return;
-        if (!surface) {
-            cairo_restore(cr);
-            return;
-        }
-        cairo_set_source_surface(cr, surface.get(), -source.x() * s, -source.y() * s);
-        // What cairo draws pixel for pixel and comes out as the picture moved by whole pixels is
-        // drawn as that (a copy rather than a lookup of every pixel).
-        if (PictureCache::drawnPixelForPixel(place)) {
-            double dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
-            cairo_identity_matrix(cr);
-            cairo_clip_extents(cr, &dx0, &dy0, &dx1, &dy1);
-            const auto x = wholePixelShift(place.originX, place.scaleX, dx0, dx1);
-            const auto y = wholePixelShift(place.originY, place.scaleY, dy0, dy1);
-            if (x && y) {
-                cairo_set_source_surface(cr, surface.get(), *x, *y);
-            } else {
-                cairo_set_matrix(cr, &m);
-            }
-        }
+        const bool moved = drawing.plan.draw == Draw::MovedByWholePixels;
+        cairo_set_source_surface(cr, surface, moved ? drawing.plan.moveX : drawing.x, moved ? drawing.plan.moveY : drawing.y);
     }
     cairo_pattern_t* pattern = cairo_get_source(cr);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
     // Edge pixels extend so that scaled edges do not fade into transparency.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(cr, alpha());
-    cairo_restore(cr);
 }
 
 void CairoPainter::drawText(const ui::AttributedText& text, const ui::Rect& rect, const ui::Font& font,

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/DeviceGeometry.h"
+#include "render/PictureCache.h"
 #include "ui/Painter.h"
 
 namespace render {
-
-class PictureCache;
 
 // ui::Painter on a cairo context. Text goes through ui::TextMeasurer::draw, so it is laid out
 // exactly as the views measured it. Pictures without pixels draw as a light grey box with the
@@ -49,26 +49,31 @@ public:
     // The box shown for a picture the bundle does not have.
     void drawMissingImage(const std::string& name, const ui::Rect& rect);
 
-    // A picture left out because the cache is making it (PictureCache::Later): the job, and the
-    // device pixels (whole ones) it would have covered.
+    // A picture left out while the cache's worker makes it (PicturePlan): the job, and the device
+    // pixels (whole ones) it would have covered.
     struct PictureLater {
         uint64_t job = 0;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool operator==(const PictureLater&) const = default;
     };
-    // While set, a picture that is not ready is left out and noted there, for a renderer that
-    // draws its place again once it is ready; mayStart as PictureCache::Later (per view).
+    // While set, a picture that is not ready may be left out (planPicture) and is noted there,
+    // for a renderer that draws its place again once it is ready.
     void setPicturesLater(std::vector<PictureLater>* into) { later_ = into; }
-    void setPicturesMayStart(bool mayStart) { laterMayStart_ = mayStart; }
+    // Whether the view being drawn showed a picture at its place on the last frame (set per view
+    // by such a renderer).
+    void setPlaceShowedPicture(bool showed) { placeShowedPicture_ = showed; }
 
 private:
     double alpha() const { return alphas_.back(); }
     void setColor(ui::Color color);
+    // Paints the picture as the cache's drawing has it, the matrix mapping the picture's part
+    // (sourcePixel its first pixel) into its rectangle, the clip within shown.
+    void paintPicture(const PictureCache::Drawing& drawing, ui::Point sourcePixel, const Box& shown);
 
     void* cr_;
     PictureCache* cache_;
     std::vector<PictureLater>* later_ = nullptr;
-    bool laterMayStart_ = false;
+    bool placeShowedPicture_ = false;
     std::vector<double> alphas_{1.0};
     size_t floor_ = 0;
 };

@@ -24,6 +24,10 @@ namespace render {
 // pixels move, and only what comes in at the edge, what changed inside and what lies above is
 // drawn. A view that blurs its backdrop is redrawn whole wherever what it reads changed. An
 // unchanged screen draws nothing. Main thread only.
+//
+// An update runs a frame's passes in turn: the views' stock (FrameSnapshot), the layers that only
+// moved (FrameLayers), the pixels that changed (FrameDamage), what opaque backgrounds hide
+// (FrameOcclusion) and the drawing of what changed (FrameRaster).
 class FrameRenderer {
 public:
     // Pixels per point; 0 takes the main screen's scale.

@@ -1,6 +1,6 @@
 #include "render/PaintDigest.h"
 
-#include "render/PictureCache.h"
+#include "render/PicturePlan.h"
 #include "ui/Image.h"
 
 namespace render {
@@ -104,10 +104,12 @@ void PaintDigest::drawLine(ui::Point from, ui::Point to, ui::Color color, double
 }
 
 void PaintDigest::addImage(const ui::Image& image) {
-    drewPicture_ |= !image.empty() && (!image.isFromBundle() || PictureCache::mayBeMadeAhead(image));
+    drewPicture_ |= !image.empty() && (!image.isFromBundle() || worthMakingAhead(image.pixelWidth(), image.pixelHeight()));
     digest_.add(image.contentId());
     digest_.add(image.empty() ? std::string_view(image.name()) : std::string_view());
     digest_.add(image.scale());
+    // Copies of a picture share its pixels' id; one turned another way is drawn at another size.
+    digest_.add(static_cast<int>(image.orientation()));
 }
 
 void PaintDigest::drawImage(const ui::Image& image, const ui::Rect& rect, ui::ContentMode mode) {

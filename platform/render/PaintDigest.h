@@ -20,7 +20,7 @@ public:
     uint64_t digest() const { return digest_.value(); }
     bool drewAnything() const { return drew_; }
     // Whether it drew a picture the app loaded or was handed, or one a frame may leave out while
-    // it is made (PictureCache::mayBeMadeAhead): the next picture in its place is drawn at once.
+    // it is made (worthMakingAhead): the next picture in its place is drawn at once.
     bool drewPicture() const { return drewPicture_; }
     // The pixels the commands touch (rounded out), within the clip.
     const Box& extent() const { return extent_; }

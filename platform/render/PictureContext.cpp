@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render/CairoPainter.h"
+#include "render/ViewDrawing.h"
 #include "ui/AttributedText.h"
 #include "ui/TextMeasurer.h"
 
@@ -73,22 +74,6 @@ void PictureContext::drawText(const std::string& text, const ui::Rect& rect, con
     cairo_restore(impl_->cr);
 }
 
-ui::ImagePtr PictureContext::takePicture() const {
-    if (!impl_) return nullptr;
-    cairo_surface_flush(impl_->surface);
-    auto image = std::make_shared<ui::Image>(width_, height_, 1.0);
-    const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
-    int stride = cairo_image_surface_get_stride(impl_->surface);
-    for (int y = 0; y < height_; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width_; ++x) {
-            uint32_t px = row[x];
-            uint32_t a = px >> 24;
-            auto un = [a](uint32_t v) -> uint8_t { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
-            image->setPixel(x, y, {un((px >> 16) & 0xff), un((px >> 8) & 0xff), un(px & 0xff), static_cast<uint8_t>(a)});
-        }
-    }
-    return image;
-}
+ui::ImagePtr PictureContext::takePicture() const { return impl_ ? imageFromSurface(impl_->surface, 1) : nullptr; }
 
 }  // namespace render

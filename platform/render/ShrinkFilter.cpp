@@ -141,6 +141,13 @@ void withTaps(int taps, const Run& run) {
     }
 }
 
+// The kernel's weights as fractions.
+std::vector<float> floatWeights(const Kernel& k) {
+    std::vector<float> f(k.weights.size());
+    for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<float>(k.weights[i]) / kOne;
+    return f;
+}
+
 // The filter over the rows that load(row, out) gives as channels (premultiplied), sw pixels each.
 template <class Load>
 void shrink(const Load& load, int sw, int sh, double scaleX, double scaleY, double phaseX, double phaseY, uint32_t* dst, size_t dstStride,
@@ -150,12 +157,7 @@ void shrink(const Load& load, int sw, int sh, double scaleX, double scaleY, doub
     auto box = [](double r) { return r < 1 / 0.75 ? 1.0 : std::min(r, 16.0); };
     const Kernel kx(box(1 / scaleX)), ky(box(1 / scaleY));
     const Placed cols = place(kx, w, scaleX, phaseX), rows = place(ky, h, scaleY, phaseY);
-    auto weightsOf = [](const Kernel& k) {
-        std::vector<float> f(k.weights.size());
-        for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<float>(k.weights[i]) / kOne;
-        return f;
-    };
-    const std::vector<float> wx = weightsOf(kx), wy = weightsOf(ky);
+    const std::vector<float> wx = floatWeights(kx), wy = floatWeights(ky);
     // A source row with its edge pixels repeated `pad` times each side, so that no tap is clamped.
     const int pad = kx.taps;
     std::vector<Channels> line(static_cast<size_t>(sw + 2 * pad));

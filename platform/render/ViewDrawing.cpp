@@ -57,6 +57,28 @@ bool drawsOnlyItsBackground(const ui::View& v) {
     return !own.drewAnything();
 }
 
+// Starts the group that blends a view (cairo's matrix: the view's own; outside: its superview's),
+// clipped to what the view draws (whole pixels, so the clip cuts no pixel): a small view blended
+// over a large drawing would otherwise allocate, clear and compose a group the size of it all.
+void pushGroup(cairo_t* cr, const ui::View& view, const cairo_matrix_t& outside, const PartialPass* pass, bool ignoreHidden) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    auto pixels = pass && pass->extent ? pass->extent(view) : std::nullopt;
+    if (!pixels) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        const Affine parent{outside.xx, outside.yx, outside.xy, outside.yy, outside.x0, outside.y0};
+        const Box box = drawnBox(view, parent, Box{x0, y0, x1, y1}.roundedOut(), ignoreHidden);
+        pixels = ui::Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    }
+    cairo_new_path(cr);
+    cairo_rectangle(cr, pixels->x(), pixels->y(), pixels->width(), pixels->height());
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &m);
+    cairo_push_group(cr);
+}
+
 }  // namespace
 
 void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden, const PartialPass* pass) {
@@ -85,31 +107,7 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
         group = false;
         painter.setAlpha(alpha);
     }
-    if (group) {
-        // The group covers what the view draws (whole pixels, so the clip cuts no pixel): a small
-        // view blended over a large drawing would otherwise allocate, clear and compose a group
-        // the size of it all.
-        auto pixels = pass && pass->extent ? pass->extent(view) : std::nullopt;
-        if (!pixels) {
-            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            cairo_matrix_t m;
-            cairo_get_matrix(cr, &m);
-            cairo_identity_matrix(cr);
-            cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-            cairo_set_matrix(cr, &m);
-            const Affine parent{outside.xx, outside.yx, outside.xy, outside.yy, outside.x0, outside.y0};
-            const Box box = drawnBox(view, parent, Box{x0, y0, x1, y1}.roundedOut(), ignoreHidden);
-            pixels = ui::Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-        }
-        cairo_matrix_t m;
-        cairo_get_matrix(cr, &m);
-        cairo_identity_matrix(cr);
-        cairo_new_path(cr);
-        cairo_rectangle(cr, pixels->x(), pixels->y(), pixels->width(), pixels->height());
-        cairo_clip(cr);
-        cairo_set_matrix(cr, &m);
-        cairo_push_group(cr);
-    }
+    if (group) pushGroup(cr, view, outside, pass, ignoreHidden);
 
     double radius = view.cornerRadius();
     if (!view.backgroundColor().isClear() && !(pass && pass->fillsBackground && !pass->fillsBackground(view)))
@@ -119,7 +117,7 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
     if (view.clipsToBounds()) painter.clipToRect(b, radius);
     size_t contentDepth = painter.depth();
     painter.setRestoreFloor(contentDepth);
-    if (pass && pass->picturesMayStart) painter.setPicturesMayStart(pass->picturesMayStart(view));
+    if (pass && pass->placeShowedPicture) painter.setPlaceShowedPicture(pass->placeShowedPicture(view));
     view.paint(painter);
     painter.restoreTo(contentDepth);
     painter.setRestoreFloor(0);

@@ -25,9 +25,9 @@ struct PartialPass {
     // known. A view blended with an alpha below 1 is composed in a group that large, instead of
     // one the size of everything being redrawn.
     std::function<std::optional<ui::Rect>(const ui::View&)> extent;
-    // Whether a view's paint() may leave a picture out while the picture cache makes it
-    // (CairoPainter::setPicturesMayStart): unset, none may.
-    std::function<bool(const ui::View&)> picturesMayStart;
+    // Whether a view showed a picture at its place on the last frame
+    // (CairoPainter::setPlaceShowedPicture), for a pass that may leave pictures out.
+    std::function<bool(const ui::View&)> placeShowedPicture;
 };
 
 // Draws view and its subtree as the screen shows it, from the painter's current coordinates

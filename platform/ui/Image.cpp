@@ -77,27 +77,26 @@ NamedCache& namedCache() {
 
 }  // namespace
 
-Image::Image(int pixelWidth, int pixelHeight, double scale)
-    : width_(std::max(pixelWidth, 0)), height_(std::max(pixelHeight, 0)), scale_(scale > 0 ? scale : 1) {
-    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+Image::Image(int pixelWidth, int pixelHeight, double scale) : scale_(scale > 0 ? scale : 1) {
+    const int w = std::max(pixelWidth, 0), h = std::max(pixelHeight, 0);
+    pixels_ = PixelBuffer(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0));
 }
 
 Image::Image(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale) : scale_(scale > 0 ? scale : 1) {
     if (pixelWidth <= 0 || pixelHeight <= 0 || rgba.size() != static_cast<size_t>(pixelWidth) * pixelHeight * 4) return;
-    width_ = pixelWidth;
-    height_ = pixelHeight;
-    pixels_ = std::move(rgba);
+    pixels_ = PixelBuffer(pixelWidth, pixelHeight, std::move(rgba));
 }
 
 Size Image::size() const {
+    const double w = pixelWidth() / scale_, h = pixelHeight() / scale_;
     switch (orientation_) {
     case ImageOrientation::Left:
     case ImageOrientation::Right:
     case ImageOrientation::LeftMirrored:
     case ImageOrientation::RightMirrored:
-        return {height_ / scale_, width_ / scale_};
+        return {h, w};
     default:
-        return {width_ / scale_, height_ / scale_};
+        return {w, h};
     }
 }
 
@@ -126,9 +125,7 @@ ImagePtr Image::fromRGBA(int pixelWidth, int pixelHeight, std::vector<uint8_t> r
 
 ImagePtr Image::fromDecoded(int width, int height, std::vector<uint8_t> rgba, double scale, int exifOrientation) {
     auto image = std::make_shared<Image>(0, 0, scale);
-    image->width_ = width;
-    image->height_ = height;
-    image->pixels_ = std::move(rgba);
+    image->pixels_ = PixelBuffer(width, height, std::move(rgba));
     static constexpr ImageOrientation kFromExif[] = {
         ImageOrientation::Up,           ImageOrientation::Up,          ImageOrientation::UpMirrored,
         ImageOrientation::Down,         ImageOrientation::DownMirrored, ImageOrientation::LeftMirrored,
@@ -228,73 +225,40 @@ ImagePtr Image::solid(Color color, Size size, double scale) {
     return image;
 }
 
-std::string Image::pngData() const { return media::ImageEncoder::png(width_, height_, pixels_); }
+std::string Image::pngData() const { return media::ImageEncoder::png(pixelWidth(), pixelHeight(), rgba()); }
 
 std::string Image::jpegData(double quality) const {
     // JPEG has no alpha: transparent parts come out black, as the phone's encoder gives them.
-    return media::ImageEncoder::jpeg(width_, height_, pixels_, static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+    return media::ImageEncoder::jpeg(pixelWidth(), pixelHeight(), rgba(), static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
 }
 
 Image::Pixel Image::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return {};
+    const uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * pixelWidth() + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
 bool Image::swapRGBA(std::vector<uint8_t>& rgba) {
-    if (rgba.size() != pixels_.size()) return false;
-    version_.retire();
-    pixels_.swap(rgba);
+    if (rgba.size() != pixels_.rgba().size()) return false;
+    const int w = pixelWidth(), h = pixelHeight();
+    std::vector<uint8_t> old = std::move(pixels_).release();
+    pixels_ = PixelBuffer(w, h, std::move(rgba));
+    rgba = std::move(old);
     return true;
 }
 
-Image& Image::operator=(const Image& other) {
-    if (this == &other) return *this;
-    version_.retire();
-    width_ = other.width_;
-    height_ = other.height_;
-    scale_ = other.scale_;
-    orientation_ = other.orientation_;
-    pixels_ = other.pixels_;
-    name_ = other.name_;
-    fromBundle_ = other.fromBundle_;
-    resizable_ = other.resizable_;
-    capInsets_ = other.capInsets_;
-    return *this;
-}
+std::vector<uint8_t> Image::takeRGBA() { return std::move(pixels_).release(); }
 
-namespace {
-std::atomic<Image::RetiredContentObserver>& retiredContentObserver() {
-    static std::atomic<Image::RetiredContentObserver> observer{nullptr};
-    return observer;
-}
-}  // namespace
-
-void Image::setRetiredContentObserver(RetiredContentObserver observer) { retiredContentObserver() = observer; }
-
-void Image::Version::retire() {
-    if (id == 0) return;
-    const uint64_t retired = id;
-    id = 0;
-    if (auto observer = retiredContentObserver().load()) observer(retired);
-}
-
-std::vector<uint8_t> Image::takeRGBA() {
-    version_.retire();
-    width_ = height_ = 0;
-    return std::exchange(pixels_, {});
-}
-
-uint64_t Image::contentId() const {
-    static std::atomic<uint64_t> next{0};
-    if (version_.id == 0) version_.id = ++next;
-    return version_.id;
+uint8_t* Image::writablePixels() {
+    if (uint8_t* own = pixels_.writableData()) return own;
+    const int w = pixelWidth(), h = pixelHeight();
+    pixels_ = PixelBuffer(w, h, std::move(pixels_).release());
+    return pixels_.writableData();
 }
 
 void Image::setPixel(int x, int y, Pixel px) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    version_.retire();
-    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return;
+    uint8_t* p = writablePixels() + (static_cast<size_t>(y) * pixelWidth() + x) * 4;
     p[0] = px.r;
     p[1] = px.g;
     p[2] = px.b;
@@ -384,7 +348,8 @@ ImagePtr Image::upright() const {
 ImagePtr Image::uprightCropped(const Rect& pixels) const {
     const bool turned = orientation_ == ImageOrientation::Left || orientation_ == ImageOrientation::Right ||
                         orientation_ == ImageOrientation::LeftMirrored || orientation_ == ImageOrientation::RightMirrored;
-    const int shownW = turned ? height_ : width_, shownH = turned ? width_ : height_;
+    const int width = pixelWidth(), height = pixelHeight();
+    const int shownW = turned ? height : width, shownH = turned ? width : height;
     const auto whole = [](double v) { return static_cast<int64_t>(std::llround(std::clamp(v, -1e12, 1e12))); };
     const int64_t rx = whole(pixels.x()), ry = whole(pixels.y());
     const int64_t x0 = std::clamp<int64_t>(rx, 0, shownW), y0 = std::clamp<int64_t>(ry, 0, shownH);
@@ -394,19 +359,19 @@ ImagePtr Image::uprightCropped(const Rect& pixels) const {
     auto out = std::make_shared<Image>(ow, oh, 1);
     if (out->empty()) return out;
     const uint8_t* src = pixels_.data();
-    auto* dst = out->pixels_.data();
-    const StoredWalk walk = walkFor(orientation_, width_, height_);
+    uint8_t* dst = out->writablePixels();
+    const StoredWalk walk = walkFor(orientation_, width, height);
     for (int y = 0; y < oh; ++y) {
         const int64_t uy = y0 + y;
         int64_t sx = walk.originX + x0 * walk.xStepX + uy * walk.yStepX;
         int64_t sy = walk.originY + x0 * walk.xStepY + uy * walk.yStepY;
         uint8_t* row = dst + static_cast<size_t>(y) * ow * 4;
         if (walk.xStepX == 1 && walk.xStepY == 0) {  // a stored row, left to right
-            std::copy_n(src + (static_cast<size_t>(sy) * width_ + sx) * 4, static_cast<size_t>(ow) * 4, row);
+            std::copy_n(src + (static_cast<size_t>(sy) * width + sx) * 4, static_cast<size_t>(ow) * 4, row);
             continue;
         }
-        const int64_t step = (walk.xStepY * static_cast<int64_t>(width_) + walk.xStepX) * 4;
-        int64_t at = (sy * width_ + sx) * 4;
+        const int64_t step = (walk.xStepY * static_cast<int64_t>(width) + walk.xStepX) * 4;
+        int64_t at = (sy * width + sx) * 4;
         for (int x = 0; x < ow; ++x, at += step) std::copy_n(src + at, 4, row + static_cast<size_t>(x) * 4);
     }
     return out;
@@ -421,40 +386,44 @@ ImagePtr Image::scaledTo(Size points, double scale) const {
     out->name_ = name_;
     out->fromBundle_ = fromBundle_;
     if (empty()) return out;
-    stbir_resize_uint8(pixels_.data(), width_, height_, 0, out->pixels_.data(), w, h, 0, 4);
+    stbir_resize_uint8(pixels_.data(), pixelWidth(), pixelHeight(), 0, out->writablePixels(), w, h, 0, 4);
     return out;
 }
 
 ImagePtr Image::cropped(const Rect& points) const {
     Rect px(points.x() * scale_, points.y() * scale_, points.width() * scale_, points.height() * scale_);
-    int x0 = std::clamp(static_cast<int>(std::floor(px.minX() + 1e-9)), 0, width_);
-    int y0 = std::clamp(static_cast<int>(std::floor(px.minY() + 1e-9)), 0, height_);
-    int x1 = std::clamp(static_cast<int>(std::ceil(px.maxX() - 1e-9)), 0, width_);
-    int y1 = std::clamp(static_cast<int>(std::ceil(px.maxY() - 1e-9)), 0, height_);
+    const int width = pixelWidth(), height = pixelHeight();
+    int x0 = std::clamp(static_cast<int>(std::floor(px.minX() + 1e-9)), 0, width);
+    int y0 = std::clamp(static_cast<int>(std::floor(px.minY() + 1e-9)), 0, height);
+    int x1 = std::clamp(static_cast<int>(std::ceil(px.maxX() - 1e-9)), 0, width);
+    int y1 = std::clamp(static_cast<int>(std::ceil(px.maxY() - 1e-9)), 0, height);
     auto out = std::make_shared<Image>(std::max(0, x1 - x0), std::max(0, y1 - y0), scale_);
     out->name_ = name_;
     out->fromBundle_ = fromBundle_;
     // A rectangle beside the picture can span rows without columns (or columns without rows).
     if (out->empty()) return out;
+    uint8_t* to = out->writablePixels();
     for (int y = y0; y < y1; ++y)
-        std::copy_n(&pixels_[(static_cast<size_t>(y) * width_ + x0) * 4], (x1 - x0) * 4,
-                    &out->pixels_[static_cast<size_t>(y - y0) * out->width_ * 4]);
+        std::copy_n(pixels_.data() + (static_cast<size_t>(y) * width + x0) * 4, (x1 - x0) * 4,
+                    to + static_cast<size_t>(y - y0) * (x1 - x0) * 4);
     return out;
 }
 
 ImagePtr Image::withRoundedCorners(double radius) const {
     auto out = copy();
-    double r = std::min({radius * scale_, width_ / 2.0, height_ / 2.0});
+    const int width = pixelWidth(), height = pixelHeight();
+    double r = std::min({radius * scale_, width / 2.0, height / 2.0});
     if (r <= 0) return out;
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    uint8_t* pixels = out->writablePixels();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             double cx = x + 0.5, cy = y + 0.5;
-            double ox = cx < r ? r : cx > width_ - r ? width_ - r : cx;
-            double oy = cy < r ? r : cy > height_ - r ? height_ - r : cy;
+            double ox = cx < r ? r : cx > width - r ? width - r : cx;
+            double oy = cy < r ? r : cy > height - r ? height - r : cy;
             if (ox == cx || oy == cy) continue;  // not in a corner square
             double d = std::hypot(cx - ox, cy - oy);
             double coverage = std::clamp(r - d + 0.5, 0.0, 1.0);
-            uint8_t& a = out->pixels_[(static_cast<size_t>(y) * width_ + x) * 4 + 3];
+            uint8_t& a = pixels[(static_cast<size_t>(y) * width + x) * 4 + 3];
             a = static_cast<uint8_t>(std::lround(a * coverage));
         }
     }
@@ -462,32 +431,37 @@ ImagePtr Image::withRoundedCorners(double radius) const {
 }
 
 ImagePtr Image::filled(Color color) const {
-    auto out = std::make_shared<Image>(width_, height_, scale_);
+    auto out = std::make_shared<Image>(pixelWidth(), pixelHeight(), scale_);
     out->name_ = name_;
     out->fromBundle_ = fromBundle_;
-    out->fill(color, {0, 0, width_ / scale_, height_ / scale_});
+    out->fill(color, {0, 0, pixelWidth() / scale_, pixelHeight() / scale_});
     return out;
 }
 
 ImagePtr Image::tinted(Color color) const {
     auto out = copy();
-    for (size_t i = 0; i < out->pixels_.size(); i += 4) {
-        out->pixels_[i] = byte(color.r);
-        out->pixels_[i + 1] = byte(color.g);
-        out->pixels_[i + 2] = byte(color.b);
-        out->pixels_[i + 3] = static_cast<uint8_t>(std::lround(out->pixels_[i + 3] * std::clamp(color.a, 0.0, 1.0)));
+    if (out->empty()) return out;
+    uint8_t* pixels = out->writablePixels();
+    for (size_t i = 0, n = out->rgba().size(); i < n; i += 4) {
+        pixels[i] = byte(color.r);
+        pixels[i + 1] = byte(color.g);
+        pixels[i + 2] = byte(color.b);
+        pixels[i + 3] = static_cast<uint8_t>(std::lround(pixels[i + 3] * std::clamp(color.a, 0.0, 1.0)));
     }
     return out;
 }
 
 void Image::fill(Color color, const Rect& rect) {
-    Pixel p{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
-    int x0 = std::clamp(static_cast<int>(std::lround(rect.minX() * scale_)), 0, width_);
-    int y0 = std::clamp(static_cast<int>(std::lround(rect.minY() * scale_)), 0, height_);
-    int x1 = std::clamp(static_cast<int>(std::lround(rect.maxX() * scale_)), 0, width_);
-    int y1 = std::clamp(static_cast<int>(std::lround(rect.maxY() * scale_)), 0, height_);
+    const uint8_t p[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    const int width = pixelWidth(), height = pixelHeight();
+    int x0 = std::clamp(static_cast<int>(std::lround(rect.minX() * scale_)), 0, width);
+    int y0 = std::clamp(static_cast<int>(std::lround(rect.minY() * scale_)), 0, height);
+    int x1 = std::clamp(static_cast<int>(std::lround(rect.maxX() * scale_)), 0, width);
+    int y1 = std::clamp(static_cast<int>(std::lround(rect.maxY() * scale_)), 0, height);
+    if (x1 <= x0 || y1 <= y0) return;
+    uint8_t* pixels = writablePixels();
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) setPixel(x, y, p);
+        for (int x = x0; x < x1; ++x) std::copy_n(p, 4, pixels + (static_cast<size_t>(y) * width + x) * 4);
 }
 
 void Image::draw(const Image& other, const Rect& rect) {
@@ -497,18 +471,19 @@ void Image::draw(const Image& other, const Rect& rect) {
     int dw = static_cast<int>(std::lround(rect.width() * scale_));
     int dh = static_cast<int>(std::lround(rect.height() * scale_));
     if (dw <= 0 || dh <= 0 || static_cast<int64_t>(dw) * dh > kMaxPixels) return;
-    version_.retire();
     std::vector<uint8_t> src(static_cast<size_t>(dw) * dh * 4);
-    if (dw == other.width_ && dh == other.height_) src = other.pixels_;
-    else stbir_resize_uint8(other.pixels_.data(), other.width_, other.height_, 0, src.data(), dw, dh, 0, 4);
+    if (dw == other.pixelWidth() && dh == other.pixelHeight()) src = other.rgba();
+    else stbir_resize_uint8(other.pixels_.data(), other.pixelWidth(), other.pixelHeight(), 0, src.data(), dw, dh, 0, 4);
+    const int width = pixelWidth(), height = pixelHeight();
+    uint8_t* pixels = writablePixels();
     for (int y = 0; y < dh; ++y) {
         int ty = dy + y;
-        if (ty < 0 || ty >= height_) continue;
+        if (ty < 0 || ty >= height) continue;
         for (int x = 0; x < dw; ++x) {
             int tx = dx + x;
-            if (tx < 0 || tx >= width_) continue;
+            if (tx < 0 || tx >= width) continue;
             const uint8_t* s = &src[(static_cast<size_t>(y) * dw + x) * 4];
-            uint8_t* d = &pixels_[(static_cast<size_t>(ty) * width_ + tx) * 4];
+            uint8_t* d = pixels + (static_cast<size_t>(ty) * width + tx) * 4;
             double sa = s[3] / 255.0, da = d[3] / 255.0;
             double oa = sa + da * (1 - sa);
             for (int c = 0; c < 3; ++c) {

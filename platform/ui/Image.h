@@ -8,6 +8,7 @@
 
 #include "ui/Color.h"
 #include "ui/Geometry.h"
+#include "ui/PixelBuffer.h"
 
 namespace ui {
 
@@ -19,7 +20,10 @@ enum class ImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored, L
 
 // A picture: straight (not premultiplied) RGBA pixels, 8 bits a channel, and a scale (pixels per
 // point). Operations that change the picture answer a new one; a picture that is shared (named
-// pictures are) is not changed in place.
+// pictures are) is not changed in place. The pixels are a PixelBuffer, which copies of the picture
+// share: a change in place (setPixel, fill, draw, swapRGBA) gives the picture pixels of its own
+// (new ones unless nobody else holds its pixels or asked for their id), and whoever drew the old
+// ones goes on holding them.
 class Image {
 public:
     struct Pixel {
@@ -32,10 +36,6 @@ public:
     // A picture of those pixels (straight RGBA, width × height × 4 bytes; anything else gives an
     // empty picture), shown Up.
     Image(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale = 1);
-    Image(const Image&) = default;
-    // Retires this picture's content before its pixels are replaced (no move: a moved-from picture
-    // would keep an id for pixels it no longer has).
-    Image& operator=(const Image& other);
 
     // A JPEG, PNG or GIF (its first frame) from bytes (media::ImageDecoder); nullptr for any other
     // data, a damaged picture or one too large (more than 64 megapixels), with the reason in error
@@ -71,41 +71,36 @@ public:
     // quality 0…1 (clamped; 0 encodes as the lowest quality, 1). Empty for an empty picture.
     std::string jpegData(double quality) const;
 
-    int pixelWidth() const { return width_; }
-    int pixelHeight() const { return height_; }
+    int pixelWidth() const { return pixels_.width(); }
+    int pixelHeight() const { return pixels_.height(); }
     double scale() const { return scale_; }
     // The size as shown: width and height exchanged for the Left and Right orientations.
     Size size() const;
     ImageOrientation orientation() const { return orientation_; }
-    void setOrientation(ImageOrientation o) {
-        orientation_ = o;
-        version_.retire();
-    }
-    bool empty() const { return width_ == 0 || height_ == 0; }
+    void setOrientation(ImageOrientation o) { orientation_ = o; }
+    bool empty() const { return pixelWidth() == 0 || pixelHeight() == 0; }
 
     Pixel pixel(int x, int y) const;
     void setPixel(int x, int y, Pixel p);
-    const std::vector<uint8_t>& rgba() const { return pixels_; }
+    const std::vector<uint8_t>& rgba() const { return pixels_.rgba(); }
+    // The pixels, for a renderer that holds them while it makes something of them.
+    const PixelBuffer& pixels() const { return pixels_; }
     // Exchanges the pixels with a buffer of the same size (a picture refilled in place, such as a
-    // video's frame); false, and nothing changed, for another size.
+    // video's frame): rgba gets the old pixels (their memory when nobody else held them, else a
+    // copy); false, and nothing changed, for another size.
     bool swapRGBA(std::vector<uint8_t>& rgba);
     // Takes the pixels out, leaving an empty picture: for a renderer that reuses the memory of a
-    // picture it made once nobody else holds it.
+    // picture it made once nobody else holds it (a copy when someone does).
     std::vector<uint8_t> takeRGBA();
 
     // The name the picture was loaded by (named(), a file name or an address), for placeholders
     // and view dumps.
     const std::string& name() const { return name_; }
-    // A number for what the picture shows now: no other picture, nor this one before a change in
-    // place (setPixel, swapRGBA, fill, draw, setOrientation), had it. A copy gets its own. A
-    // renderer that keeps what it drew compares it to tell whether the picture changed.
-    uint64_t contentId() const;
-    // Told (on the thread that changes or drops the picture) each time a contentId() stops
-    // naming any picture, before its pixels change or go: what was kept for it (a renderer's
-    // prepared pixels) can go, and a reader of those pixels elsewhere (a renderer's worker) can
-    // finish first. One observer for the process; nullptr for none.
-    using RetiredContentObserver = void (*)(uint64_t contentId);
-    static void setRetiredContentObserver(RetiredContentObserver observer);
+    // A number for the pixels the picture shows now (PixelBuffer::id(), 0 for none): no other
+    // pixels, nor this picture's before a change in place, had it; a copy of the picture shares
+    // it until either changes. A renderer that keeps what it drew compares it to tell whether the
+    // pixels changed.
+    uint64_t contentId() const { return pixels_.id(); }
     void setName(std::string name) { name_ = std::move(name); }
     // Whether the picture is one of the app's bundle (named()), or made from one (scaled, tinted):
     // an icon, a decoration, a placeholder, rather than a picture the app loaded or was handed.
@@ -149,28 +144,17 @@ public:
 
 private:
     static ImagePtr fromDecoded(int width, int height, std::vector<uint8_t> rgba, double scale, int exifOrientation);
+    // The bytes to change the pixels through: the picture's own, made so first when they are
+    // shared or their id was asked for (the only way this class writes pixels).
+    uint8_t* writablePixels();
 
-    int width_ = 0, height_ = 0;
+    PixelBuffer pixels_;
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;
-    std::vector<uint8_t> pixels_;
     std::string name_;
     bool fromBundle_ = false;
     bool resizable_ = false;
     EdgeInsets capInsets_{};
-    // contentId(), taken when first asked after a change (0: not taken yet); copies start anew.
-    // An id taken is retired (the observer told) when the pixels change or the picture goes.
-    struct Version {
-        mutable uint64_t id = 0;
-        Version() = default;
-        Version(const Version&) {}
-        Version& operator=(const Version&) {
-            retire();
-            return *this;
-        }
-        ~Version() { retire(); }
-        void retire();
-    } version_;
 };
 
 }  // namespace ui

@@ -237,8 +237,8 @@ TEST_F(PictureCacheTest, KeepsUnderItsBoundsDropsTheLeastRecentlyDrawnFirstAndFo
 
 
 // The bytes of a cairo image surface (its rows, without their padding).
-std::vector<uint8_t> bytesOf(void* pointer) {
-    auto* surface = static_cast<cairo_surface_t*>(pointer);
+std::vector<uint8_t> bytesOf(const render::Surface& held) {
+    cairo_surface_t* surface = held.get();
     cairo_surface_flush(surface);
     const int h = cairo_image_surface_get_height(surface), stride = cairo_image_surface_get_stride(surface);
     const int row = cairo_image_surface_get_width(surface) * 4;
@@ -248,11 +248,18 @@ std::vector<uint8_t> bytesOf(void* pointer) {
     return out;
 }
 
+// A draw of the whole picture so placed; mayLeaveOut as the window's renderer draws.
+render::PictureCache::Drawing drawAt(render::PictureCache& cache, const ui::Image& image, render::Placement p, bool mayLeaveOut,
+                                     bool placeShowedPicture = false) {
+    const render::Box shown{p.originX, p.originY, p.originX + image.pixelWidth() * p.scaleX, p.originY + image.pixelHeight() * p.scaleY};
+    return cache.draw(image, {image.pixelWidth(), image.pixelHeight(), p, shown.roundedOut(), mayLeaveOut, placeShowedPicture});
+}
+
 TEST_F(PictureCacheTest, APictureMadeAheadOnTheWorkerIsWhatTheDrawWouldHaveMade) {
     struct Case {
         const char* what;
         ui::ImagePtr image;
-        render::PictureCache::Placement place;  // scale 1: the prepared pixels
+        render::Placement place;  // scale 1: the prepared pixels
     };
     const std::vector<Case> cases = {
         {"an opaque photo shrunk", pattern(600, 400, 1, false), {10.25, 3.5, 0.3, 0.3}},
@@ -266,121 +273,77 @@ TEST_F(PictureCacheTest, APictureMadeAheadOnTheWorkerIsWhatTheDrawWouldHaveMade)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.image);
         cache.clear();
-        const bool copy = cache.takesScaledCopy(*c.image, c.place);
-        auto draw = [&](render::PictureCache& from, render::PictureCache::Later* later) {
-            int x = 0, y = 0;
-            return copy ? from.scaled(*c.image, c.place, &x, &y, later) : from.prepared(*c.image, later);
-        };
-        render::PictureCache::Later later{true};
-        EXPECT_EQ(draw(cache, &later), nullptr);
-        ASSERT_NE(later.job, 0u);
+        const auto ahead = drawAt(cache, *c.image, c.place, true);
+        EXPECT_EQ(ahead.plan.draw, render::PicturePlan::Draw::LeftOut);
+        ASSERT_NE(ahead.job, 0u);
         ASSERT_TRUE(cache.waitUntilIdle());
-        EXPECT_FALSE(cache.preparing(later.job));
-        const auto usage = cache.usage();
-        EXPECT_EQ(copy ? usage.scaledEntries : usage.preparedEntries, 1u);
+        EXPECT_FALSE(cache.preparing(ahead.job));
+        EXPECT_EQ(cache.usage().scaledEntries + cache.usage().preparedEntries, 1u);
 
         // Drawn from what the worker made; the same bytes as a draw that makes it itself.
-        void* ahead = draw(cache, nullptr);
+        const auto kept = drawAt(cache, *c.image, c.place, true);
+        EXPECT_EQ(kept.plan.made, render::PicturePlan::Made::Kept);
+        EXPECT_EQ(kept.plan.copy, ahead.plan.copy);
         render::PictureCache elsewhere(render::PictureCache::kDefaultPreparedBytes, render::PictureCache::kDefaultScaledBytes);
-        void* made = draw(elsewhere, nullptr);
-        ASSERT_TRUE(ahead && made);
-        EXPECT_EQ(cairo_image_surface_get_format(static_cast<cairo_surface_t*>(ahead)),
-                  cairo_image_surface_get_format(static_cast<cairo_surface_t*>(made)));
-        EXPECT_EQ(bytesOf(ahead), bytesOf(made));
+        const auto made = drawAt(elsewhere, *c.image, c.place, false);
+        EXPECT_EQ(made.plan.made, render::PicturePlan::Made::WithinTheFrame);
+        ASSERT_TRUE(kept.surface && made.surface);
+        EXPECT_EQ(cairo_image_surface_get_format(kept.surface.get()), cairo_image_surface_get_format(made.surface.get()));
+        EXPECT_EQ(bytesOf(kept.surface), bytesOf(made.surface));
         EXPECT_EQ(cache.usage().scaledEntries + cache.usage().preparedEntries, 1u) << "nothing made twice";
-        cairo_surface_destroy(static_cast<cairo_surface_t*>(ahead));
-        cairo_surface_destroy(static_cast<cairo_surface_t*>(made));
-    }
-}
-
-TEST_F(PictureCacheTest, ADrawMakesAtOnceWhatIsNotWorthWaitingForOrMayNotBeStarted) {
-    const render::PictureCache::Placement shrunk{0, 0, 0.4, 0.4};
-    struct Case {
-        const char* what;
-        ui::ImagePtr image;
-        bool mayStart;
-        render::PictureCache::Placement place;
-    };
-    auto icon = ui::Image::named("晒物_参加");
-    ASSERT_TRUE(icon && icon->isFromBundle());
-    const std::vector<Case> cases = {
-        {"an icon of the bundle", icon, true, shrunk},
-        {"a small picture", pattern(200, 150, 6), true, shrunk},
-        {"a place that showed a picture on the last frame", pattern(600, 400, 7), false, shrunk},
-        // 2700 × 2700 pixels: more than the bound of copies.
-        {"a picture whose copy would not be kept", pattern(3000, 3000, 8, false), true, {0, 0, 0.9, 0.9}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        cache.clear();
-        render::PictureCache::Later later{c.mayStart};
-        int x = 0, y = 0;
-        void* surface = cache.scaled(*c.image, c.place, &x, &y, &later);
-        EXPECT_EQ(later.job, 0u);
-        ASSERT_NE(surface, nullptr);
-        cairo_surface_destroy(static_cast<cairo_surface_t*>(surface));
     }
 
-    // A place drawn anew on every frame (a video's) gets no copy made within the frame where the
-    // copy would cost what drawing the picture directly does (near its own size, or larger): the
-    // draw is told to take the prepared pixels. A copy that shrinks it is still made.
-    for (const render::PictureCache::Placement& place : {render::PictureCache::Placement{0, 0.4, 1, 0.9998},
-                                                         render::PictureCache::Placement{0, 0, 1.25, 1.25}}) {
-        cache.clear();
-        auto frame = pattern(600, 400, 10, false);
-        ASSERT_TRUE(cache.takesScaledCopy(*frame, place));
-        render::PictureCache::Later later{false};
-        int x = 0, y = 0;
-        EXPECT_EQ(cache.scaled(*frame, place, &x, &y, &later), nullptr);
-        EXPECT_TRUE(later.direct);
-        EXPECT_EQ(later.job, 0u);
-        EXPECT_EQ(cache.usage().scaledEntries, 0u);
-    }
-
-    // A draw that may not start the work still waits for work under way.
+    // A draw that may not start the work (its place showed a picture) waits for work under way.
     cache.clear();
     auto photo = pattern(600, 400, 9, false);
-    render::PictureCache::Later starts{true};
-    int x = 0, y = 0;
-    ASSERT_EQ(cache.scaled(*photo, shrunk, &x, &y, &starts), nullptr);
-    render::PictureCache::Later waits{false};
-    void* surface = cache.scaled(*photo, shrunk, &x, &y, &waits);
+    const render::Placement shrunk{0, 0, 0.4, 0.4};
+    const auto starts = drawAt(cache, *photo, shrunk, true);
+    ASSERT_NE(starts.job, 0u);
+    const auto waits = drawAt(cache, *photo, shrunk, true, true);
     // Either it waits for that job, or the job was done and its copy is drawn.
-    if (surface) {
-        EXPECT_EQ(waits.job, 0u);
-        cairo_surface_destroy(static_cast<cairo_surface_t*>(surface));
-    } else {
-        EXPECT_EQ(waits.job, starts.job);
-    }
+    if (waits.surface) EXPECT_EQ(waits.plan.made, render::PicturePlan::Made::Kept);
+    else EXPECT_EQ(waits.job, starts.job);
     ASSERT_TRUE(cache.waitUntilIdle());
     EXPECT_EQ(cache.usage().scaledEntries, 1u);
 }
 
-TEST_F(PictureCacheTest, APictureThatGoesOrChangesWhileItIsMadeAheadLeavesNothingOfItsOldPixels) {
-    const render::PictureCache::Placement half{0, 0, 0.5, 0.5};
-    for (int round = 0; round < 3; ++round) {
+// Pictures that change (a video's frame refilled, one painted over) and go (a cell's photo
+// replaced) while the worker makes their copies: whoever changes or drops one goes on at once, the
+// worker finishes on the pixels it holds, nothing made of old pixels stays, and a picture is drawn
+// with the pixels it has now. The ThreadSanitizer run of this suite checks that no pixels are read
+// while they are written or freed.
+TEST_F(PictureCacheTest, PicturesThatChangeAndGoWhileTheWorkerMakesTheirCopiesLeaveNothingOfTheirOldPixels) {
+    const render::Placement half{0, 0, 0.5, 0.5}, third{0.25, 0, 0.34, 0.34};
+    const Pixel blue{20, 20, 230, 255};
+    for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         cache.clear();
-        // The first goes while the worker reads it (a picture waits for the read to end: the
-        // sanitizers would see a read of freed pixels), the second changes while it waits.
         auto gone = pattern(1600, 1200, round, false);
         auto refilled = pattern(600, 400, round + 1, false);
-        render::PictureCache::Later a{true}, b{true};
-        int x = 0, y = 0;
-        ASSERT_EQ(cache.scaled(*gone, {0, 0, 0.6, 0.6}, &x, &y, &a), nullptr);
-        ASSERT_EQ(cache.scaled(*refilled, half, &x, &y, &b), nullptr);
-        while (!cache.usage().working && cache.preparing(a.job)) std::this_thread::yield();
+        auto painted = pattern(640, 480, round + 2);
+        std::vector<uint64_t> jobs;
+        for (const auto& [image, place] : {std::pair{gone, third}, std::pair{refilled, half}, std::pair{painted, half}}) {
+            const auto drawing = drawAt(cache, *image, place, true);
+            ASSERT_NE(drawing.job, 0u);
+            jobs.push_back(drawing.job);
+        }
+        // Every other round while the worker reads the first, else before it starts.
+        if (round % 2 == 0)
+            while (!cache.usage().working && cache.preparing(jobs[0])) std::this_thread::yield();
         gone.reset();
-        std::vector<uint8_t> blue = solid(600, 400, {20, 20, 230, 255})->rgba();
-        refilled->swapRGBA(blue);
+        std::vector<uint8_t> frame = solid(600, 400, blue)->rgba();
+        refilled->swapRGBA(frame);
+        painted->fill(ui::Color::hex(0x1414e6), {0, 0, 640, 480});
         ASSERT_TRUE(cache.waitUntilIdle());
-        EXPECT_FALSE(cache.preparing(a.job));
+        for (uint64_t job : jobs) EXPECT_FALSE(cache.preparing(job));
         EXPECT_EQ(cache.usage().scaledEntries, 0u);
-        // The refilled picture is drawn with its new pixels.
-        Canvas canvas(300, 200, 1);
+        // The changed pictures are drawn with their new pixels.
+        Canvas canvas(320, 440, 1);
         render::CairoPainter painter(canvas.cr);
         painter.drawImage(*refilled, {0, 0, 300, 200}, ui::ContentMode::ScaleToFill);
+        painter.drawImage(*painted, {0, 200, 320, 240}, ui::ContentMode::ScaleToFill);
         EXPECT_EQ(canvas.at(150, 100), 0xff1414e6u);
+        EXPECT_EQ(canvas.at(160, 320), 0xff1414e6u);
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "MediaFixtures.h"
 #include "ZarvTest.h"
 #include "foundation/Bundle.h"
@@ -177,6 +180,49 @@ TEST_F(ImageTest, UprightPicturesAndCropsOfEveryOrientationMoveWholePixels) {
     auto turned = Image::decode(zarv::test::jpegPhoto(80, 48, 0))->withOrientation(ImageOrientation::Right, 1);
     EXPECT_EQ(turned->size(), (Size{48, 80}));
     EXPECT_TRUE(near(turned->upright()->pixel(40, 10), red));  // the top left went to the top right
+}
+
+// A picture changed in place while its pixels are held elsewhere (a renderer's worker reading
+// them, a copy of the picture) takes pixels of its own with a new id: the holders keep the old
+// pixels and their id, and the change shows only in the picture changed.
+TEST_F(ImageTest, APictureChangedInPlaceTakesPixelsOfItsOwnAndTheirHoldersKeepTheOld) {
+    const Image::Pixel red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    struct Change {
+        const char* what;
+        std::function<void(Image&)> change;
+        Image::Pixel at00;  // the changed picture's pixel (0, 0) after it
+    };
+    const std::vector<Change> changes = {
+        {"a pixel set", [&](Image& i) { i.setPixel(0, 0, blue); }, blue},
+        {"painted over", [](Image& i) { i.fill(Color::rgba(0, 0, 1, 1), {0, 0, 1, 1}); }, blue},
+        {"another picture drawn on it", [](Image& i) { i.draw(*Image::solid(Color::rgba(0, 0, 1, 1), {4, 2}), {0, 0, 4, 2}); }, blue},
+        {"refilled with a frame", [&](Image& i) {
+             std::vector<uint8_t> frame = Image::solid(Color::rgba(0, 0, 1, 1), {4, 2})->rgba();
+             ASSERT_TRUE(i.swapRGBA(frame));
+             EXPECT_EQ(frame, Image::solid(Color::red(), {4, 2})->rgba()) << "the old pixels come back";
+         }, blue},
+        {"its pixels taken", [](Image& i) { EXPECT_EQ(i.takeRGBA().size(), 32u); }, {}},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        auto image = Image::solid(Color::red(), {4, 2});
+        const uint64_t before = image->contentId();
+        auto copy = image->copy();
+        EXPECT_EQ(copy->contentId(), before) << "a copy shows the same pixels";
+        const PixelBuffer held = image->pixels();
+        c.change(*image);
+        EXPECT_EQ(image->pixel(0, 0), c.at00);
+        EXPECT_NE(image->contentId(), before);
+        EXPECT_EQ(held.id(), before);
+        EXPECT_EQ(held.rgba(), Image::solid(Color::red(), {4, 2})->rgba());
+        EXPECT_EQ(copy->pixel(0, 0), red);
+        EXPECT_EQ(copy->contentId(), before);
+    }
+    // Pixels nobody else holds, whose id nobody asked for, are changed where they are.
+    auto made = std::make_shared<Image>(4, 2);
+    const uint8_t* where = made->rgba().data();
+    made->fill(Color::red(), {0, 0, 4, 2});
+    EXPECT_EQ(made->rgba().data(), where);
 }
 
 TEST_F(ImageTest, NamedPicturesComeFromTheResourcesWithTheirScale) {

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "render/CairoPainter.h"
+#include "render/PixelWords.h"
 #include "ui/AttributedText.h"
 #include "ui/TextMeasurer.h"
 
@@ -17,6 +21,8 @@ constexpr int kPictureContextMaxPixelSide = 16384;
 }
 
 struct PictureContext::Impl {
+    // The surface's pixels, rows without padding: the picture taken keeps them.
+    std::vector<uint8_t> pixels;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     ~Impl() {
@@ -27,14 +33,30 @@ struct PictureContext::Impl {
 
 PictureContext::PictureContext(int pixelWidth, int pixelHeight) {
     if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kPictureContextMaxPixelSide || pixelHeight > kPictureContextMaxPixelSide) return;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth);
+    if (stride != pixelWidth * 4) return;
     auto impl = std::make_unique<Impl>();
-    impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    impl->pixels.resize(static_cast<size_t>(stride) * static_cast<size_t>(pixelHeight));
+    impl->surface = cairo_image_surface_create_for_data(impl->pixels.data(), CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, stride);
     if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return;
     impl->cr = cairo_create(impl->surface);
     if (cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS) return;
     impl_ = std::move(impl);
     width_ = pixelWidth;
     height_ = pixelHeight;
+}
+
+PictureContext::PictureContext(const ui::Image& picture) : PictureContext(picture.pixelWidth(), picture.pixelHeight()) {
+    if (!impl_) return;
+    if (picture.orientation() != ui::ImageOrientation::Up) {
+        drawImage(picture, {0, 0, static_cast<double>(width_), static_cast<double>(height_)});
+        return;
+    }
+    const size_t rowPixels = static_cast<size_t>(width_);
+    auto* words = reinterpret_cast<uint32_t*>(impl_->pixels.data());
+    for (size_t y = 0; y < static_cast<size_t>(height_); ++y)
+        premultiplyRow(picture.rgba().data() + y * rowPixels * 4, words + y * rowPixels, rowPixels);
+    cairo_surface_mark_dirty(impl_->surface);
 }
 
 PictureContext::~PictureContext() = default;
@@ -73,22 +95,26 @@ void PictureContext::drawText(const std::string& text, const ui::Rect& rect, con
     cairo_restore(impl_->cr);
 }
 
-ui::ImagePtr PictureContext::takePicture() const {
+ui::ImagePtr PictureContext::takePicture() {
     if (!impl_) return nullptr;
-    cairo_surface_flush(impl_->surface);
-    auto image = std::make_shared<ui::Image>(width_, height_, 1.0);
-    const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
-    int stride = cairo_image_surface_get_stride(impl_->surface);
-    for (int y = 0; y < height_; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width_; ++x) {
-            uint32_t px = row[x];
-            uint32_t a = px >> 24;
-            auto un = [a](uint32_t v) -> uint8_t { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
-            image->setPixel(x, y, {un((px >> 16) & 0xff), un((px >> 8) & 0xff), un(px & 0xff), static_cast<uint8_t>(a)});
-        }
+    cairo_destroy(std::exchange(impl_->cr, nullptr));
+    cairo_surface_finish(impl_->surface);
+    // Each premultiplied native-endian ARGB word becomes straight RGBA bytes in its own place.
+    auto& pixels = impl_->pixels;
+    for (size_t at = 0; at < pixels.size(); at += 4) {
+        uint32_t px;
+        std::memcpy(&px, &pixels[at], 4);
+        const uint32_t a = px >> 24;
+        auto un = [a](uint32_t v) { return a == 0 ? uint8_t{0} : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
+        pixels[at] = un((px >> 16) & 0xff);
+        pixels[at + 1] = un((px >> 8) & 0xff);
+        pixels[at + 2] = un(px & 0xff);
+        pixels[at + 3] = static_cast<uint8_t>(a);
     }
-    return image;
+    auto picture = ui::Image::fromRGBA(width_, height_, std::move(pixels));
+    impl_.reset();
+    width_ = height_ = 0;
+    return picture;
 }
 
 }  // namespace render

@@ -204,11 +204,10 @@ void PhosterMainViewController::touchesCancelled(const std::vector<ui::Touch>&) 
 
 void PhosterMainViewController::btnRight() {
     if (!showImage_ || showImage_->empty() || !isViewLoaded()) return;
-    const int w = showImage_->pixelWidth(), h = showImage_->pixelHeight();
-    render::PictureContext context(w, h);
+    // The photo in its own pixels, then the groups over it.
+    render::PictureContext context(*showImage_);
     if (!context.isValid()) return;
-    const ui::Size size{static_cast<double>(w), static_cast<double>(h)};
-    context.drawImage(*showImage_, {0, 0, size.width, size.height});
+    const ui::Size size{static_cast<double>(context.pixelWidth()), static_cast<double>(context.pixelHeight())};
     for (const auto& group : groups()) group->drawSelfViewContentWithContext(context, size);
     composedImage_ = context.takePicture();
     picImageView_->setImage(composedImage_);

@@ -71,6 +71,14 @@ public:
         AVDictionary* options = nullptr;
         av_dict_set(&options, "preset", VideoExport::kPreset, 0);
         av_dict_set_int(&options, "crf", VideoExport::kConstantRateFactor, 0);
+        // The encoder holds back few pictures: no B-frames, and a look-ahead of one picture (on
+        // the encoding threads, not a thread of its own) for the rate control to spend its bits
+        // where later pictures reuse them. The preset would keep some twenty pictures in flight,
+        // about 60 MB for a 720 x 720 clip, where these keep a few (some 22 MB); with no
+        // look-ahead at all the clip of a still scene would come out a third larger.
+        video_->max_b_frames = 0;
+        av_dict_set_int(&options, "rc-lookahead", 1, 0);
+        av_dict_set(&options, "x264-params", "sync-lookahead=0", 0);
         const int opened = avcodec_open2(video_.get(), h264, &options);
         av_dict_free(&options);
         if (opened < 0) return videoExportFail(error, "the H.264 encoder does not open");

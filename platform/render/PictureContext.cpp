@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "render/CairoPainter.h"
-#include "render/ViewDrawing.h"
+#include "render/PixelWords.h"
 #include "ui/AttributedText.h"
 #include "ui/TextMeasurer.h"
 
@@ -18,6 +20,8 @@ constexpr int kPictureContextMaxPixelSide = 16384;
 }
 
 struct PictureContext::Impl {
+    // The surface's pixels, rows without padding: the picture taken keeps them.
+    std::vector<uint8_t> pixels;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     ~Impl() {
@@ -28,14 +32,30 @@ struct PictureContext::Impl {
 
 PictureContext::PictureContext(int pixelWidth, int pixelHeight) {
     if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kPictureContextMaxPixelSide || pixelHeight > kPictureContextMaxPixelSide) return;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth);
+    if (stride != pixelWidth * 4) return;
     auto impl = std::make_unique<Impl>();
-    impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    impl->pixels.resize(static_cast<size_t>(stride) * static_cast<size_t>(pixelHeight));
+    impl->surface = cairo_image_surface_create_for_data(impl->pixels.data(), CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, stride);
     if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return;
     impl->cr = cairo_create(impl->surface);
     if (cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS) return;
     impl_ = std::move(impl);
     width_ = pixelWidth;
     height_ = pixelHeight;
+}
+
+PictureContext::PictureContext(const ui::Image& picture) : PictureContext(picture.pixelWidth(), picture.pixelHeight()) {
+    if (!impl_) return;
+    if (picture.orientation() != ui::ImageOrientation::Up) {
+        drawImage(picture, {0, 0, static_cast<double>(width_), static_cast<double>(height_)});
+        return;
+    }
+    const size_t rowPixels = static_cast<size_t>(width_);
+    auto* words = reinterpret_cast<uint32_t*>(impl_->pixels.data());
+    for (size_t y = 0; y < static_cast<size_t>(height_); ++y)
+        premultiplyRow(picture.rgba().data() + y * rowPixels * 4, words + y * rowPixels, rowPixels);
+    cairo_surface_mark_dirty(impl_->surface);
 }
 
 PictureContext::~PictureContext() = default;
@@ -74,6 +94,17 @@ void PictureContext::drawText(const std::string& text, const ui::Rect& rect, con
     cairo_restore(impl_->cr);
 }
 
-ui::ImagePtr PictureContext::takePicture() const { return impl_ ? imageFromSurface(impl_->surface, 1) : nullptr; }
+ui::ImagePtr PictureContext::takePicture() {
+    if (!impl_) return nullptr;
+    cairo_destroy(std::exchange(impl_->cr, nullptr));
+    cairo_surface_finish(impl_->surface);
+    // The words become straight RGBA bytes in their own place: the picture takes the buffer.
+    auto& pixels = impl_->pixels;
+    unpremultiplyRow(reinterpret_cast<const uint32_t*>(pixels.data()), pixels.data(), pixels.size() / 4);
+    auto picture = ui::Image::fromRGBA(width_, height_, std::move(pixels));
+    impl_.reset();
+    width_ = height_ = 0;
+    return picture;
+}
 
 }  // namespace render

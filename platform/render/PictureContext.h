@@ -21,6 +21,10 @@ public:
     // A transparent picture of width × height pixels (each side from 1 to 16384; other sizes give
     // a context that draws nothing and takes no picture).
     PictureContext(int pixelWidth, int pixelHeight);
+    // A picture of picture's pixel size that starts as picture drawn at its origin in its own
+    // size: its pixels are taken over as they are, without the prepared copy drawing would make
+    // of a picture drawn once.
+    explicit PictureContext(const ui::Image& picture);
     ~PictureContext();
     PictureContext(const PictureContext&) = delete;
     PictureContext& operator=(const PictureContext&) = delete;
@@ -43,8 +47,9 @@ public:
     void drawText(const std::string& text, const ui::Rect& rect, const ui::Font& font, ui::Color color,
                   const ui::TextLayoutOptions& options = {});
 
-    // What was drawn so far, as a picture of scale 1; nullptr for an invalid context.
-    ui::ImagePtr takePicture() const;
+    // What was drawn, as a picture of scale 1, which takes the context's pixels: the context
+    // draws nothing more and is no longer valid. nullptr for an invalid context.
+    ui::ImagePtr takePicture();
 
 private:
     struct Impl;

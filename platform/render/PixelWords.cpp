@@ -49,4 +49,19 @@ void premultiplyRow(const uint8_t* rgba, uint32_t* out, size_t n) {
     }
 }
 
+void unpremultiplyRow(const uint32_t* words, uint8_t* out, size_t n) {
+    for (size_t x = 0; x < n; ++x, out += 4) {
+        uint32_t w;
+        std::memcpy(&w, words + x, 4);
+        const uint32_t a = w >> 24;
+        const uint32_t r = (w >> 16) & 0xffu, g = (w >> 8) & 0xffu, b = w & 0xffu;
+        if (a == 255) {  // a screen is opaque almost everywhere: those pixels only move bytes
+            out[0] = static_cast<uint8_t>(r), out[1] = static_cast<uint8_t>(g), out[2] = static_cast<uint8_t>(b), out[3] = 255;
+            continue;
+        }
+        auto un = [a](uint32_t v) -> uint8_t { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
+        out[0] = un(r), out[1] = un(g), out[2] = un(b), out[3] = static_cast<uint8_t>(a);
+    }
+}
+
 }  // namespace render

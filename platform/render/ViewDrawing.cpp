@@ -9,6 +9,7 @@
 #include "render/CairoPainter.h"
 #include "render/DeviceGeometry.h"
 #include "render/PaintDigest.h"
+#include "render/PixelWords.h"
 #include "ui/View.h"
 
 namespace render {
@@ -148,20 +149,9 @@ void unpremultiply(cairo_surface_t* surface, uint8_t* out) {
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < w; ++x, out += 4) {
-            const uint32_t px = row[x];
-            const uint32_t a = px >> 24;
-            const uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
-            if (a == 255) {  // a screen is opaque almost everywhere: those pixels only move bytes
-                out[0] = static_cast<uint8_t>(r), out[1] = static_cast<uint8_t>(g), out[2] = static_cast<uint8_t>(b), out[3] = 255;
-                continue;
-            }
-            auto un = [a](uint32_t v) -> uint8_t { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
-            out[0] = un(r), out[1] = un(g), out[2] = un(b), out[3] = static_cast<uint8_t>(a);
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        unpremultiplyRow(reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride), out + static_cast<size_t>(y) * w * 4,
+                         static_cast<size_t>(w));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "foundation/Log.h"
@@ -23,10 +24,9 @@ bool drawableSize(ui::Size size) {
     return size.width > 0 && size.height > 0 && std::ceil(size.width) * std::ceil(size.height) <= kImageExtensionMaxPixels;
 }
 
-// One horizontal box pass of odd width `box` over rows of `w` floats with `channels` interleaved
-// values, edges extended.
-void boxPass(const std::vector<float>& src, std::vector<float>& dst, int w, int h, int channels, int box,
-             bool horizontal) {
+// One box pass of odd width `box` along the rows (horizontal) or the columns of a plane of w × h
+// floats, edges extended.
+void boxPass(std::span<const float> src, std::span<float> dst, int w, int h, int box, bool horizontal) {
     int r = box / 2;
     int lineLen = horizontal ? w : h;
     int lines = horizontal ? h : w;
@@ -34,15 +34,13 @@ void boxPass(const std::vector<float>& src, std::vector<float>& dst, int w, int 
         auto at = [&](int i) -> size_t {
             i = std::clamp(i, 0, lineLen - 1);
             int x = horizontal ? i : line, y = horizontal ? line : i;
-            return (static_cast<size_t>(y) * w + x) * channels;
+            return static_cast<size_t>(y) * w + x;
         };
-        for (int c = 0; c < channels; ++c) {
-            double sum = 0;
-            for (int i = -r; i <= r; ++i) sum += src[at(i) + c];
-            for (int i = 0; i < lineLen; ++i) {
-                dst[at(i) + c] = static_cast<float>(sum / box);
-                sum += src[at(i + r + 1) + c] - src[at(i - r) + c];
-            }
+        double sum = 0;
+        for (int i = -r; i <= r; ++i) sum += src[at(i)];
+        for (int i = 0; i < lineLen; ++i) {
+            dst[at(i)] = static_cast<float>(sum / box);
+            sum += src[at(i + r + 1)] - src[at(i - r)];
         }
     }
 }
@@ -108,12 +106,15 @@ ui::ImagePtr applyDarkEffect(const ui::ImagePtr& image) {
     const int w = upright->pixelWidth(), h = upright->pixelHeight();
     const auto& rgba = upright->rgba();
 
-    // Premultiplied floats, so that transparent pixels do not bleed their colour into the blur.
-    std::vector<float> a(static_cast<size_t>(w) * h * 4), b(a.size());
-    for (size_t i = 0; i < a.size(); i += 4) {
-        float alpha = rgba[i + 3] / 255.0f;
-        for (int c = 0; c < 3; ++c) a[i + c] = rgba[i + c] / 255.0f * alpha;
-        a[i + 3] = alpha;
+    // Premultiplied floats, so that transparent pixels do not bleed their colour into the blur: a
+    // plane a channel, blurred one at a time through one scratch plane (a full screen's four
+    // planes and a scratch take 20 MB, where interleaved channels and their scratch took 32).
+    const size_t area = static_cast<size_t>(w) * h;
+    std::vector<float> planes(area * 4), scratch(area);
+    for (size_t i = 0; i < area; ++i) {
+        const float alpha = rgba[i * 4 + 3] / 255.0f;
+        for (size_t c = 0; c < 3; ++c) planes[c * area + i] = rgba[i * 4 + c] / 255.0f * alpha;
+        planes[3 * area + i] = alpha;
     }
 
     // Three box passes approximate a Gaussian of the radius.
@@ -121,16 +122,20 @@ ui::ImagePtr applyDarkEffect(const ui::ImagePtr& image) {
     int box = static_cast<int>(std::floor(radius * 3 * std::sqrt(2 * std::numbers::pi) / 4 + 0.5));
     if (box % 2 == 0) ++box;
     if (box > 1) {
-        for (int pass = 0; pass < 3; ++pass) {
-            boxPass(a, b, w, h, 4, box, true);
-            boxPass(b, a, w, h, 4, box, false);
+        for (size_t c = 0; c < 4; ++c) {
+            const auto plane = std::span<float>(planes).subspan(c * area, area);
+            for (int pass = 0; pass < 3; ++pass) {
+                boxPass(plane, scratch, w, h, box, true);
+                boxPass(scratch, plane, w, h, box, false);
+            }
         }
     }
 
     auto out = std::make_shared<ui::Image>(w, h, upright->scale());
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const float* p = &a[(static_cast<size_t>(y) * w + x) * 4];
+            const size_t i = static_cast<size_t>(y) * w + x;
+            const float p[4] = {planes[i], planes[area + i], planes[2 * area + i], planes[3 * area + i]};
             out->setPixel(x, y, darkEffectPixel(p));
         }
     }

@@ -10,6 +10,7 @@
 #include "foundation/BindWeak.h"
 #include "foundation/SerialQueue.h"
 #include "ui/NavigationController.h"
+#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -72,8 +73,9 @@ std::shared_ptr<ui::TableViewCell> DraftViewController::cellForRow(ui::TableView
     if (const auto* imgs = record.imageText.empty() ? nullptr : composerImages(record.imageText.front()); imgs && !imgs->empty())
         if (const auto* image = std::get_if<ui::ImagePtr>(&imgs->front()); image && *image)
             if (const ui::Size size = (*image)->size(); size.width > 0 && size.height > 0)
-                // The cover as a thumbnail of the row's height.
-                cell->imageView()->setImage((*image)->scaledTo({(kRowHeight - 10) * size.width / size.height, kRowHeight - 10}));
+                // The cover as a thumbnail of the row's height, in the screen's pixels.
+                cell->imageView()->setImage((*image)->scaledTo({(kRowHeight - 10) * size.width / size.height, kRowHeight - 10},
+                                                               ui::Screen::main().scale()));
     return cell;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/BindWeak.h"
 #include "render/PictureContext.h"
 #include "ui/Label.h"
+#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -18,6 +19,8 @@ namespace {
 constexpr double kPhotoTop = 65;
 // Closer than this to the group's centre, a handle move gives no usable distance or angle.
 constexpr double kHandleDeadZone = 0.5;
+// The longer side of a template's thumbnail in the strip, in points.
+constexpr double kPosterThumbnailSide = 50;
 
 }  // namespace
 
@@ -82,12 +85,18 @@ void PhosterMainViewController::buildControls() {
     controlView_->addSubview(stickerScrollView_);
     // The template strip offers the two templates; a choice adds its group.
     const std::vector<std::pair<std::string, RecordList<PosterElementSpec> (*)()>> choices = {{"phoster_2.png", &Template_02}, {"phoster_4.png", &Template_04}};
+    // Each shows its picture whole within 50 x 50 points, in the screen's pixels.
     double x = 10;
     for (const auto& [picture, make] : choices) {
-        auto image = ui::Image::named(picture);
+        ui::ImagePtr thumbnail;
+        if (auto image = ui::Image::named(picture); image && image->size().width > 0 && image->size().height > 0) {
+            const ui::Size size = image->size();
+            const double k = kPosterThumbnailSide / std::max(size.width, size.height);
+            thumbnail = image->scaledTo({size.width * k, size.height * k}, ui::Screen::main().scale());
+        }
         auto add = fnd::bindWeak(this, [templ = make](PhosterMainViewController& self) { self.addGroup(templ()); });
-        kitButton(*templateScrollView_, {.frame = {x, 5, 60, 60}, .image = image ? image->scaledTo({50, 50}) : nullptr,
-                                         .borderWidth = 0.5, .borderColor = ui::Color::white(0.8), .action = add});
+        kitButton(*templateScrollView_, {.frame = {x, 5, 60, 60}, .image = thumbnail, .borderWidth = 0.5,
+                                         .borderColor = ui::Color::white(0.8), .action = add});
         x += 70;
     }
     templateScrollView_->setContentSize({x, strip.height()});
@@ -195,11 +204,10 @@ void PhosterMainViewController::touchesCancelled(const std::vector<ui::Touch>&) 
 
 void PhosterMainViewController::btnRight() {
     if (!showImage_ || showImage_->empty() || !isViewLoaded()) return;
-    const int w = showImage_->pixelWidth(), h = showImage_->pixelHeight();
-    render::PictureContext context(w, h);
+    // The photo in its own pixels, then the groups over it.
+    render::PictureContext context(*showImage_);
     if (!context.isValid()) return;
-    const ui::Size size{static_cast<double>(w), static_cast<double>(h)};
-    context.drawImage(*showImage_, {0, 0, size.width, size.height});
+    const ui::Size size{static_cast<double>(context.pixelWidth()), static_cast<double>(context.pixelHeight())};
     for (const auto& group : groups()) group->drawSelfViewContentWithContext(context, size);
     composedImage_ = context.takePicture();
     picImageView_->setImage(composedImage_);

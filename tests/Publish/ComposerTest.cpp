@@ -848,7 +848,11 @@ TEST_F(ComposerTest, TheBackupBoxShowsReopensAndEmpties) {
     EXPECT_THAT(rowsShown(*table), ElementsAre("备份的帖子 | 帖子包含图片3张,视频1段"));
     auto cell = table->cellForRow({0, 0});
     ASSERT_TRUE(cell);
-    EXPECT_TRUE(cell->imageView()->image());
+    // The cover as a thumbnail of the row's height (70 points), a pixel for each of the screen's.
+    const auto cover = cell->imageView()->image();
+    ASSERT_TRUE(cover);
+    EXPECT_DOUBLE_EQ(cover->size().height, 70);
+    EXPECT_EQ(cover->pixelHeight(), 70 * ui::Screen::main().scale());
     EXPECT_THAT(rowHeights(*table), ElementsAre(80));
     EXPECT_TRUE(isNotShown(box->view(), "尚无相关备份内容"));
 

@@ -12,6 +12,7 @@
 #include "Publish/VariableView.h"
 #include "render/Renderer.h"
 #include "UIDriver.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -33,6 +34,7 @@ protected:
         page.reset();
         nav.reset();
         ui::Screen::main().setSize({375, 667});
+        ui::Screen::main().setScale(2);
         AppTest::TearDown();
     }
     void open(ui::ImagePtr photo, float ratio) {
@@ -101,6 +103,29 @@ TEST_F(PhosterMainViewControllerTest, EveryAppearanceAddsASelectedGroup) {
     ASSERT_TRUE(tapText(page->view(), "贴纸"));
     EXPECT_TRUE(isVisible(*findById<ui::ScrollView>(page->view(), "poster.stickerStrip")));
     EXPECT_FALSE(isVisible(*findById<ui::ScrollView>(page->view(), "poster.templates")));
+}
+
+// The strip's thumbnails: each template's picture whole (its own proportions) within 50 points,
+// with a pixel for every pixel of the screen, on screens of either scale.
+TEST_F(PhosterMainViewControllerTest, TheTemplateThumbnailsAreSharpAndKeepTheirProportions) {
+    for (const double scale : {2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        ui::Screen::main().setScale(scale);
+        open(quadrantPhoto(600, 800), 4.0f / 3);
+        auto buttons = findAll<ui::Button>(findById<ui::ScrollView>(page->view(), "poster.templates"));
+        ASSERT_EQ(buttons.size(), 2u);
+        std::sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
+        for (const auto& [button, name] : {std::pair{buttons[0], "phoster_2.png"}, std::pair{buttons[1], "phoster_4.png"}}) {
+            SCOPED_TRACE(name);
+            const auto thumbnail = button->currentImage(), picture = ui::Image::named(name);
+            ASSERT_TRUE(thumbnail && picture);
+            const ui::Size shown = thumbnail->size(), whole = picture->size();
+            EXPECT_NEAR(std::max(shown.width, shown.height), 50, 0.5);
+            EXPECT_NEAR(shown.width / shown.height, whole.width / whole.height, 0.02);
+            EXPECT_NEAR(thumbnail->pixelWidth(), shown.width * scale, 0.5);
+            EXPECT_NEAR(thumbnail->pixelHeight(), shown.height * scale, 0.5);
+        }
+    }
 }
 
 TEST_F(PhosterMainViewControllerTest, TheDeleteHandleRemovesTheGroupAndAnEmptySpotSelectsNothing) {

@@ -115,7 +115,8 @@ media::Bitmap decodeAtTheLimit(const std::string& bytes, int width, int height, 
 }
 
 // Each checksum is the SHA-1 of the RGBA pixels that the decoder used before (stb_image) gave for
-// the file. GIFs: the first frame only, transparent where it draws nothing.
+// the file (the bundle's landscape: the pixels its script drew). GIFs: the first frame only,
+// transparent where it draws nothing.
 TEST(ImageDecoderTest, LosslessPicturesDecodeToThePixelsTheyHadBefore) {
     struct Case {
         std::filesystem::path file;
@@ -131,7 +132,7 @@ TEST(ImageDecoderTest, LosslessPicturesDecodeToThePixelsTheyHadBefore) {
         {data / "rgb-16bit-trns.png", 21, 14, "4534e9ad22fd53f6af08d0b3b6b54247b27ee3db"},
         {data / "rgba-16bit-interlaced.png", 21, 14, "dd3f197d9f822d458b594e0481a4c26f1c0f3b7a"},
         {resources / "HUDError@2x.png", 74, 74, "93530f86b88aa46b249bdcaf6e44c5deb0669917"},
-        {resources / "旅游报名背景.png", 375, 667, "107944bba3a7859bdbbfc0ec5f8d5b05c9e70193"},
+        {resources / "旅游报名背景@2x.png", 750, 1334, "a53aafb04665ee95e0fef52c24d2056d583a4eb7"},
         {data / "animated-transparent-interlaced.gif", 12, 9, "b41ff98f33ce5cfc0f4a7a977bcdf71034ce2a88"},
         {data / "local-colours.gif", 12, 9, "94739b713693700d83239b2b7f35e472bd001931"},
     };

@@ -73,6 +73,9 @@ TEST(PictureContextTest, DrawsPicturesAndTextThroughItsAxes) {
             if (dark(picture->pixel(x, y))) ++(Rect{10, 10, 100, 40}.contains({x + 0.5, y + 0.5}) ? inBox : outside);
     EXPECT_GT(inBox, 50);
     EXPECT_EQ(outside, 0);
+    // The picture took the context's pixels: there is nothing more to take.
+    EXPECT_FALSE(context.isValid());
+    EXPECT_FALSE(context.takePicture());
 
     // Sizes no picture can have draw nothing and take nothing.
     for (auto size : std::vector<std::pair<int, int>>{{0, 10}, {10, -1}, {20000, 10}}) {

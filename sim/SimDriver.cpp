@@ -39,6 +39,8 @@ using ViewPtr = std::shared_ptr<ui::View>;
 
 // How far `pull` drags the content below its top: past any pull-to-refresh threshold.
 constexpr double kPullDistance = 120;
+// In a `url` command: the web page the phone's WeChat app was last handed (a share's link).
+constexpr std::string_view kSharedToken = "{{shared}}";
 // The most drags `scrollto` makes each way: a list of a few hundred rows.
 constexpr int kMostScrollSteps = 200;
 
@@ -194,7 +196,15 @@ bool SimDriver::execute(const SimCommand& c, std::string* error) {
     if (c.name == "shot" && a.size() == 1) return shot(a[0], error);
     if (c.name == "dump" && a.size() == 1) return dump(a[0], error);
     if (c.name == "url" && a.size() == 1) {
-        if (!app.simulateOpenURL(a[0])) note("the app did not open " + a[0]);
+        std::string address = a[0];
+        if (address.find(kSharedToken) != std::string::npos) {
+            const auto& handed = svc::WeChatApi::shared().messages();
+            if (handed.empty()) return fail(error, "the phone's WeChat has been handed no web page to stand for {{shared}}");
+            for (size_t at = address.find(kSharedToken); at != std::string::npos;
+                 at = address.find(kSharedToken, at + handed.back().webpageUrl.size()))
+                address.replace(at, kSharedToken.size(), handed.back().webpageUrl);
+        }
+        if (!app.simulateOpenURL(address)) note("the app did not open " + address);
         return true;
     }
     if (c.name == "push" && a.size() == 1) {

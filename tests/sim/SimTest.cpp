@@ -389,6 +389,25 @@ TEST_F(SimDriverTest, HandsUrlsNotificationsAndLifeCycleToTheApp) {
     EXPECT_EQ(ui::Application::shared().applicationState(), ui::Application::State::Active);
 }
 
+// `{{shared}}` in a `url` stands for the link the phone's WeChat was last handed; before any, the
+// command fails.
+TEST_F(SimDriverTest, OpensTheLinkTheLastShareHandedWeChat) {
+    EXPECT_EQ(run("url \"velmora://Widget_JumpAPP/7:::{{shared}}\""),
+              "line 1: url \"velmora://Widget_JumpAPP/7:::{{shared}}\": the phone's WeChat has been handed no web page to stand "
+              "for {{shared}}");
+    ui::Application::shared().installApp("weixin");
+    auto& wechat = svc::WeChatApi::shared();
+    wechat.registerApp("wx5c1e3a9b7d024f68");
+    for (const char* link : {"http://127.0.0.1:9/web/post.html?tid=1", "http://127.0.0.1:9/web/post.html?tid=2"}) {
+        svc::WeChatApi::WebpageMessage message;
+        message.webpageUrl = link;
+        ASSERT_TRUE(wechat.sendMessage(message));
+    }
+    EXPECT_EQ(run("url \"velmora://Widget_JumpAPP/7:::{{shared}}\""), "");
+    ASSERT_FALSE(notes_.empty());  // the sample app opens no addresses
+    EXPECT_EQ(notes_.back(), "the app did not open velmora://Widget_JumpAPP/7:::http://127.0.0.1:9/web/post.html?tid=2");
+}
+
 TEST_F(SimDriverTest, OpensPagesByNameAndChoosesTheVendorsAnswers) {
     EXPECT_EQ(run("vendor qq cancel\nvendor weibo silent"), "");
     EXPECT_EQ(svc::QQApiInterface::shared().answer(), svc::VendorAnswer::Cancel);

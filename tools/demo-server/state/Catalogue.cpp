@@ -216,6 +216,12 @@ std::string Catalogue::storeExpress(int64_t storeId) {
     return db_.text("SELECT express FROM stores WHERE id = ?", {storeId}).value_or("");
 }
 
+std::string Catalogue::delivery(int64_t storeId) {
+    const int64_t freight = storeFreight(storeId);
+    return "由" + store(storeId)["name"].get<std::string>() + "发货，" + storeExpress(storeId) + "，" +
+           (freight > 0 ? "运费" + yuanText(freight) : std::string("包邮")) + "。";
+}
+
 std::optional<int64_t> Catalogue::skuFor(int64_t goodsId, const std::vector<int64_t>& options) {
     std::vector<std::pair<int64_t, std::vector<int64_t>>> skus;
     db_.each("SELECT id, propertis FROM skus WHERE goodsid = ?", {goodsId},

@@ -63,6 +63,8 @@ public:
     int64_t storeGoodsCount(int64_t storeId);
     int64_t storeFreight(int64_t storeId);
     std::string storeExpress(int64_t storeId);
+    // How the store delivers: "由<store>发货，<courier>，运费<fee>。" (or "包邮。").
+    std::string delivery(int64_t storeId);
     // The SKU whose options are the given ones (zeros ignored), or the goods' only SKU.
     std::optional<int64_t> skuFor(int64_t goodsId, const std::vector<int64_t>& options);
 

@@ -8,6 +8,7 @@
 #include "Call.h"
 #include "ListPages.h"
 #include "StateRouter.h"
+#include "WebPagesArea.h"
 #include "TagsArea.h"
 
 namespace demo {
@@ -96,6 +97,7 @@ Reply GoodsArea::goodsPage(Call& call) {
     int64_t total = 0;
     page["appraises"] = reviewPage(goodsId, 0, kReviewsOnPage, &total);
     page["appraisetotal"] = total;
+    page["share"] = WebPagesArea::goodsPage(goodsId);
     return Reply::json(envelope);
 }
 
@@ -135,7 +137,8 @@ Reply GoodsArea::editorialPage(Call& call) {
     pinfo["type"] = sold ? 3 : 0;
     pinfo["target"] = 1;
     pinfo["channel"] = pinfo["store"]["name"];
-    if (!pinfo.contains("url")) pinfo["url"] = "{{base}}web/winter.html";
+    // Goods sold elsewhere are bought on their store's own shop page.
+    if (!pinfo.contains("url")) pinfo["url"] = WebPagesArea::storeShopPage(goodsId);
     pinfo["stock"] = pinfo["reserve"];
     pinfo["store"]["isrz"] = 1;
     pinfo["iscoll"] =
@@ -144,7 +147,7 @@ Reply GoodsArea::editorialPage(Call& call) {
     if (item) pinfo["articleid"] = *item;
     pinfo["ti"] = body.is_array() ? catalogue_.linkedGoods(records_.linkedPosts(std::move(body))) : describedBlocks(goodsId, *goods, item);
     verifiedOwners(call, pinfo);
-    return ok({{"pinfo", pinfo}, {"push", likeGoods(goodsId)}, {"share", "{{base}}web/winter.html"}});
+    return ok({{"pinfo", pinfo}, {"push", likeGoods(goodsId)}, {"share", WebPagesArea::goodsPage(goodsId)}});
 }
 
 // The body of goods without one of their own: their options and the price of each, their tags, the
@@ -173,11 +176,7 @@ json GoodsArea::describedBlocks(int64_t goodsId, const json& goods, const std::o
         if (offered && *offered != goodsId)
             if (auto link = catalogue_.goodsLink(*offered)) blocks.push_back({{"t", 4}, {"product", *link}});
     }
-    const int64_t storeId = goods["storeId"].get<int64_t>();
-    const int64_t freight = catalogue_.storeFreight(storeId);
-    blocks.push_back({{"t", 1},
-                      {"c", "由" + goods["store"]["name"].get<std::string>() + "发货，" + catalogue_.storeExpress(storeId) + "，" +
-                                (freight > 0 ? "运费" + Catalogue::yuanText(freight) : std::string("包邮")) + "。"}});
+    blocks.push_back({{"t", 1}, {"c", catalogue_.delivery(goods["storeId"].get<int64_t>())}});
     return blocks;
 }
 

@@ -66,10 +66,11 @@ TEST_F(WebPagesTest, EveryLinkAnAnswerHandsOutOpensItsRecordsOwnPage) {
         EXPECT_EQ(page.status, 200);
         for (const auto& text : c.shows) EXPECT_NE(page.body.find(text), std::string::npos) << text << "\n" << page.body;
     }
-    // The store's share, whose address the app makes from its settings ("web/store.html?storeid=").
+    // The store's share, whose address the app makes from its settings ("web/store.html?storeid="):
+    // its goods as its home lists them.
     const Page store = open(server_->baseUrl() + "web/store.html?storeid=12");
     EXPECT_EQ(store.status, 200);
-    for (const char* text : {"<h1>慢生活家居馆</h1>", "件在售商品 · ", "<h2>手冲咖啡入门套装</h2>"})
+    for (const char* text : {"<h1>慢生活家居馆</h1>", "件在售商品 · ", "<h2>手冲咖啡壶套装 细口壶+滤杯+分享壶</h2>"})
         EXPECT_NE(store.body.find(text), std::string::npos) << text << "\n" << store.body;
 }
 

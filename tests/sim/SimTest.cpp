@@ -234,7 +234,7 @@ TEST_F(SimDriverTest, ScrollsToWhatItLooksForDownThenUpTheList) {
 TEST_F(SimDriverTest, TapsAPictureByTheEndOfItsAddress) {
     auto window = ui::Application::shared().keyWindow();
     auto cover = std::make_shared<ui::ImageView>(ui::Rect{20, 400, 120, 120});
-    cover->setImageWithURL("http://127.0.0.1:9/pic/video/v5.png?drip=40000");
+    cover->setImageWithURL("file://" + (tempDir() / "pic/video/v5.png").string() + "?drip=40000");
     cover->setUserInteractionEnabled(true);
     int taps = 0;
     cover->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([&taps](ui::GestureRecognizer&) { ++taps; }));

@@ -8,8 +8,8 @@
 #include "Call.h"
 #include "ListPages.h"
 #include "StateRouter.h"
-#include "WebPagesArea.h"
 #include "TagsArea.h"
+#include "WebPagesArea.h"
 
 namespace demo {
 
@@ -140,7 +140,7 @@ Reply GoodsArea::editorialPage(Call& call) {
     // Goods sold elsewhere are bought on their store's own shop page.
     if (!pinfo.contains("url")) pinfo["url"] = WebPagesArea::storeShopPage(goodsId);
     pinfo["stock"] = pinfo["reserve"];
-    pinfo["store"]["isrz"] = 1;
+    pinfo["store"]["isrz"] = catalogue_.storeHome(pinfo["storeId"].get<int64_t>()).value("isrz", int64_t{0});
     pinfo["iscoll"] =
         viewer > 0 && call.db().integer("SELECT 1 FROM goods_favourites WHERE goodsid = ? AND uid = ?", {goodsId, viewer}) ? 1 : 0;
     const auto item = items_.ofGoods(goodsId);
@@ -290,8 +290,6 @@ Reply GoodsArea::themeGoods(Call& call) {
         auto goods = catalogue_.goods(goodsId);
         if (!goods || (*goods)["online"] != 1 || (*goods)["skus"].empty()) continue;
         json row = *goods;
-        const int64_t storeId = row["storeId"].get<int64_t>();
-        const json storePage = json::parse(call.db().meta("storePage." + std::to_string(storeId)), nullptr, false);
         row["productid"] = goodsId;
         row["reasons"] = chosen.value("reasons", std::string());
         if (chosen.contains("des")) row["des"] = chosen["des"];
@@ -299,7 +297,7 @@ Reply GoodsArea::themeGoods(Call& call) {
         if (chosen.contains("pic") && chosen["pic"].is_object()) row["pic"] = chosen["pic"];
         row["channel"] = row["store"]["name"];
         row["channeltype"] = 0;
-        row["store"]["isrz"] = storePage.is_object() ? storePage.value("isrz", int64_t{0}) : 0;
+        row["store"]["isrz"] = catalogue_.storeHome(row["storeId"].get<int64_t>()).value("isrz", int64_t{0});
         row["yprice"] = catalogue_.formerPrice(goodsId);
         rows.push_back(std::move(row));
     }
@@ -421,15 +419,13 @@ Reply GoodsArea::storeHome(Call& call) {
     const int64_t storeId = call.id("storeid");
     auto& db = call.db();
     if (!db.integer("SELECT 1 FROM stores WHERE id = ?", {storeId})) throw ApiError::notFound("店铺不存在");
-    json page = json::parse(db.meta("storePage." + std::to_string(storeId)), nullptr, false);
-    if (!page.is_object()) page = json::object();
+    const json page = catalogue_.storeHome(storeId);
     json store = catalogue_.store(storeId);
     store["isrz"] = page.value("isrz", int64_t{0});
     store["infoPic"] = page.value("infoPic", json::object());
-    store["totalcare"] = page.value("care", int64_t{0}) +
-                         db.integer("SELECT COUNT(*) FROM store_follows WHERE storeid = ?", {storeId}).value_or(0);
+    store["totalcare"] = catalogue_.storeFollowers(storeId);
     storeFigures(call, storeId, store);
-    const ListQuery goods{"goods g", "g.storeid = ? AND " + std::string(Catalogue::kSoldHere), {storeId}, {{"g.id", false}}, {"goods", "skus"}};
+    const ListQuery goods = Catalogue::storeGoods(storeId);
     json rows = json::array();
     for (int64_t id : db.lists().ids(goods, call.start(), call.size(10)))
         if (auto record = catalogue_.goods(id))

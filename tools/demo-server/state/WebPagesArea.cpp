@@ -140,22 +140,17 @@ Reply WebPagesArea::store(Call& call) {
     auto& db = call.db();
     if (!storeId || !db.integer("SELECT 1 FROM stores WHERE id = ?", {*storeId})) return missingRecordPage("店铺不存在");
     const json record = catalogue_.store(*storeId);
-    const json shop = json::parse(db.meta("storePage." + std::to_string(*storeId)), nullptr, false);
-    const int64_t followers = (shop.is_object() ? shop.value("care", int64_t{0}) : 0) +
-                              db.integer("SELECT COUNT(*) FROM store_follows WHERE storeid = ?", {*storeId}).value_or(0);
+    const json home = catalogue_.storeHome(*storeId);
     WebPage page{.title = record["name"].get<std::string>(),
-              .picture = webPictureAddress(shop.is_object() ? shop.value("infoPic", json::object()).value("img", std::string()) : "")};
-    const bool verified = shop.is_object() && shop.value("isrz", int64_t{0}) == 1;
+                 .picture = webPictureAddress(home.value("infoPic", json::object()).value("img", std::string()))};
+    const bool verified = home.value("isrz", int64_t{0}) == 1;
     page.paragraphs.push_back(std::string(verified ? "认证商家 · " : "") + std::to_string(catalogue_.storeGoodsCount(*storeId)) +
-                              "件在售商品 · " + std::to_string(followers) + "人关注");
+                              "件在售商品 · " + std::to_string(catalogue_.storeFollowers(*storeId)) + "人关注");
     page.paragraphs.push_back(catalogue_.delivery(*storeId));
-    db.each("SELECT g.id FROM goods g WHERE g.storeid = ? AND g.online = 1 AND " + std::string(Catalogue::kSoldHere) +
-                " ORDER BY g.id DESC LIMIT ?",
-            {*storeId, kStoreGoodsOnWebPage}, [&](const StateDatabase::Row& row) {
-                if (auto goods = catalogue_.goods(row.integer(0)))
-                    page.sections.push_back({(*goods)["title"].get<std::string>(), webPictureOf(*goods),
-                                             webPriceLine(*goods, catalogue_.formerPrice(row.integer(0)))});
-            });
+    for (int64_t goodsId : db.lists().ids(Catalogue::storeGoods(*storeId), 0, kStoreGoodsOnWebPage))
+        if (auto goods = catalogue_.goods(goodsId))
+            page.sections.push_back({(*goods)["title"].get<std::string>(), webPictureOf(*goods),
+                                     webPriceLine(*goods, catalogue_.formerPrice(goodsId))});
     return page.reply();
 }
 

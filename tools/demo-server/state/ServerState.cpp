@@ -94,7 +94,7 @@ struct ServerState::Impl {
           tags(records, catalogue),
           community(context, records),
           themes(records),
-          webPages(context, records, catalogue) {
+          webPages(records, catalogue) {
         const int64_t now = context.nowMs();
         if (db.isNew()) Seeder::seed(db, options.dataDir, now, options.account);
         // A state folder written before the vendors' sign-ins were checked maps the seed's vendor

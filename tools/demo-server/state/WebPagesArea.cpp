@@ -88,7 +88,6 @@ std::string webPriceLine(const json& goods, const std::string& former) {
 
 std::string WebPagesArea::postPage(int64_t tid) { return webAddress("post.html", "tid", tid); }
 std::string WebPagesArea::goodsPage(int64_t goodsId) { return webAddress("goods.html", "productid", goodsId); }
-std::string WebPagesArea::storePage(int64_t storeId) { return webAddress("store.html", "storeid", storeId); }
 std::string WebPagesArea::campaignPage(int64_t actid) { return webAddress("act.html", "actid", actid); }
 std::string WebPagesArea::entryPage(int64_t joinid) { return webAddress("entry.html", "joinid", joinid); }
 std::string WebPagesArea::invitationPage(int64_t uid) { return webAddress("invite.html", "uid", uid); }

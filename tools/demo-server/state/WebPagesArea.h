@@ -5,7 +5,7 @@
 
 #include "Catalogue.h"
 #include "Records.h"
-#include "StateContext.h"
+#include "Reply.h"
 
 namespace demo {
 
@@ -26,14 +26,12 @@ class StateRouter;
 // them through the addresses below, so that a link and its page cannot drift apart.
 class WebPagesArea {
 public:
-    WebPagesArea(StateContext& context, Records& records, Catalogue& catalogue)
-        : context_(context), records_(records), catalogue_(catalogue) {}
+    WebPagesArea(Records& records, Catalogue& catalogue) : records_(records), catalogue_(catalogue) {}
     void install(StateRouter& router);
 
     // The pages' addresses, "{{base}}" standing for the server's.
     static std::string postPage(int64_t tid);
     static std::string goodsPage(int64_t goodsId);
-    static std::string storePage(int64_t storeId);
     static std::string campaignPage(int64_t actid);
     static std::string entryPage(int64_t joinid);
     static std::string invitationPage(int64_t uid);
@@ -48,7 +46,6 @@ private:
     Reply invitation(Call& call);
     Reply storeShop(Call& call);
 
-    StateContext& context_;
     Records& records_;
     Catalogue& catalogue_;
 };

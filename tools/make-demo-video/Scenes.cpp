@@ -482,6 +482,7 @@ void drawPourOver(cairo_t* cr, double t, KettleLook kettle) {
     const double shown = t < 1.6 ? window(t, -1, 1.6, 0.15) : t < 3.0 ? window(t, 1.6, 3.0, 0.15) : window(t, 3.0, 99, 0.15);
     topCentreCaption(cr, step, 8 + 2 * (1 - shown), 10, shown);
 }
+
 void drawXiliuPourOver(cairo_t* cr, double t, const Scene&) { drawPourOver(cr, t, xiliuKettle); }
 void drawShanlanPourOver(cairo_t* cr, double t, const Scene&) { drawPourOver(cr, t, shanlanKettle); }
 

@@ -21,6 +21,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/GestureDispatcher.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
@@ -38,6 +39,10 @@ using ViewPtr = std::shared_ptr<ui::View>;
 
 // How far `pull` drags the content below its top: past any pull-to-refresh threshold.
 constexpr double kPullDistance = 120;
+// In a `url` command: the web page the phone's WeChat app was last handed (a share's link).
+constexpr std::string_view kSharedToken = "{{shared}}";
+// The most drags `scrollto` makes each way: a list of a few hundred rows.
+constexpr int kMostScrollSteps = 200;
 
 bool fail(std::string* error, const std::string& why) {
     if (error) *error = why;
@@ -47,17 +52,44 @@ bool fail(std::string* error, const std::string& why) {
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // The text a person sees on the view: its displayed text, or an empty field's placeholder.
-bool shows(const ui::View& view, const std::string& text) {
+bool showsText(const ui::View& view, const std::string& text) {
     std::string shown = view.displayedText();
     if (shown == text) return true;
     auto* field = dynamic_cast<const ui::TextField*>(&view);
     return field && shown.empty() && !text.empty() && field->placeholder() == text;
 }
 
+// An image view whose picture's address, without its query, ends in name at a '/' (or is name).
+bool showsPicture(const ui::View& view, const std::string& name) {
+    auto* image = dynamic_cast<const ui::ImageView*>(&view);
+    if (!image || name.empty()) return false;
+    std::string_view address = image->imageURL();
+    address = address.substr(0, address.find_first_of("?#"));
+    if (address.size() < name.size() || address.substr(address.size() - name.size()) != name) return false;
+    return address.size() == name.size() || name.front() == '/' || address[address.size() - name.size() - 1] == '/';
+}
+
+bool shows(const ui::View& view, const SimDriver::Sought& what) {
+    return what.picture ? showsPicture(view, what.text) : showsText(view, what.text);
+}
+
 Point middle(const Rect& r) { return {r.midX(), r.midY()}; }
+
+// Whether the part of a view that shows is all of it.
+bool whole(const Rect& shown, const Rect& full) {
+    return shown.width() >= full.width() - 0.01 && shown.height() >= full.height() - 0.01;
+}
 
 bool related(const ViewPtr& a, const ViewPtr& b) {
     return a == b || a->isDescendantOf(*b) || b->isDescendantOf(*a);
+}
+
+// A touch on the view reaches it when it lands on the view, inside it or on a view around it, or
+// on a control laid over it beside it to take its taps (a card's button over its title).
+bool reaches(const ViewPtr& hit, const ViewPtr& view) {
+    if (related(hit, view)) return true;
+    const auto parent = view->superview();
+    return parent && hit->superview() == parent && dynamic_cast<const ui::Control*>(hit.get());
 }
 
 double r2(double v) { return std::round(v * 100) / 100; }
@@ -141,14 +173,17 @@ bool SimDriver::execute(const SimCommand& c, std::string* error) {
         clock_.pass(num(0));
         return true;
     }
+    const auto sought = Sought::from(a);
     if (c.name == "tap") {
-        if (a.size() == 2) return tapPoint({num(0), num(1)}, error);
-        return a.size() == 1 ? tapText(a[0], error) : fail(error, "tap takes a text or a point");
+        if (sought) return tap(*sought, error);
+        return a.size() == 2 ? tapPoint({num(0), num(1)}, error) : fail(error, "tap takes a text, a picture or a point");
     }
     if (c.name == "longpress") {
-        if (a.size() == 2) return longPressPoint({num(0), num(1)}, error);
-        return a.size() == 1 ? longPressText(a[0], error) : fail(error, "longpress takes a text or a point");
+        if (sought) return longPress(*sought, error);
+        return a.size() == 2 ? longPressPoint({num(0), num(1)}, error)
+                             : fail(error, "longpress takes a text, a picture or a point");
     }
+    if (c.name == "scrollto") return sought ? scrollTo(*sought, error) : fail(error, "scrollto takes a text or a picture");
     if (c.name == "drag" && a.size() == 4) return dragPoints({num(0), num(1)}, {num(2), num(3)}, error);
     if (c.name == "back") return back(error);
     if (c.name == "return") return pressReturn(error);
@@ -161,7 +196,15 @@ bool SimDriver::execute(const SimCommand& c, std::string* error) {
     if (c.name == "shot" && a.size() == 1) return shot(a[0], error);
     if (c.name == "dump" && a.size() == 1) return dump(a[0], error);
     if (c.name == "url" && a.size() == 1) {
-        if (!app.simulateOpenURL(a[0])) note("the app did not open " + a[0]);
+        std::string address = a[0];
+        if (address.find(kSharedToken) != std::string::npos) {
+            const auto& handed = svc::WeChatApi::shared().messages();
+            if (handed.empty()) return fail(error, "the phone's WeChat has been handed no web page to stand for {{shared}}");
+            for (size_t at = address.find(kSharedToken); at != std::string::npos;
+                 at = address.find(kSharedToken, at + handed.back().webpageUrl.size()))
+                address.replace(at, kSharedToken.size(), handed.back().webpageUrl);
+        }
+        if (!app.simulateOpenURL(address)) note("the app did not open " + address);
         return true;
     }
     if (c.name == "push" && a.size() == 1) {
@@ -216,27 +259,36 @@ std::shared_ptr<ui::Window> SimDriver::window(std::string* error) {
     return w;
 }
 
-std::optional<SimDriver::Found> SimDriver::findText(const std::string& text, std::string* error) {
+std::optional<SimDriver::Sought> SimDriver::Sought::from(const std::vector<std::string>& args) {
+    if (args.size() == 1) return Sought{args[0], false};
+    if (args.size() == 2 && args[0] == SimCommand::kPicture) return Sought{args[1], true};
+    return std::nullopt;
+}
+
+std::string SimDriver::Sought::written() const { return (picture ? std::string(SimCommand::kPicture) + " " : "") + quoted(text); }
+
+std::optional<SimDriver::Found> SimDriver::find(const Sought& what, bool wholly, std::string* error) {
     auto w = window(error);
     if (!w) return std::nullopt;
     std::string coveredBy;
     for (const auto& s : frontToBack(*w)) {
-        if (s.rect.isEmpty() || !shows(*s.view, text)) continue;
+        if (s.rect.isEmpty() || !shows(*s.view, what)) continue;
+        if (wholly && !whole(s.rect, s.view->convertRectTo(s.view->bounds(), nullptr))) continue;
         Point p = middle(s.rect);
         auto hit = w->hitTestPoint(p);
-        if (hit && related(hit, s.view)) return Found{s.view, p, hit};
+        if (hit && reaches(hit, s.view)) return Found{s.view, p, hit};
         if (coveredBy.empty()) coveredBy = hit ? hit->className() : "nothing";
     }
     if (!coveredBy.empty()) {
-        fail(error, quoted(text) + " is on screen but a touch there reaches " + coveredBy);
+        fail(error, what.written() + " is on screen but a touch there reaches " + coveredBy);
     } else {
-        fail(error, "no visible view shows " + quoted(text));
+        fail(error, "no visible view shows " + what.written());
     }
     return std::nullopt;
 }
 
-bool SimDriver::tapText(const std::string& text, std::string* error) {
-    auto found = findText(text, error);
+bool SimDriver::tap(const Sought& what, std::string* error) {
+    auto found = find(what, false, error);
     if (!found) return false;
     // A tap that nothing takes is still a tap a person can make.
     ui::GestureDispatcher::tapAt(*window(nullptr), found->point);
@@ -251,11 +303,11 @@ bool SimDriver::tapPoint(Point p, std::string* error) {
     return true;
 }
 
-bool SimDriver::longPressText(const std::string& text, std::string* error) {
-    auto found = findText(text, error);
+bool SimDriver::longPress(const Sought& what, std::string* error) {
+    auto found = find(what, false, error);
     if (!found) return false;
     if (ui::GestureDispatcher::longPressAt(*window(nullptr), found->point)) return true;
-    return fail(error, "nothing at " + quoted(text) + " answers a long press");
+    return fail(error, "nothing at " + what.written() + " answers a long press");
 }
 
 bool SimDriver::longPressPoint(Point p, std::string* error) {
@@ -342,6 +394,29 @@ bool SimDriver::scroll(double dx, double dy, std::string* error) {
     if (!sv) return false;
     ui::GestureDispatcher::drag(*sv, dx, dy, false);
     return true;
+}
+
+bool SimDriver::scrollTo(const Sought& what, std::string* error) {
+    if (find(what, true, nullptr)) return true;
+    auto list = frontScrollView(0, 1, error);
+    if (!list) return false;
+    for (const double direction : {1.0, -1.0}) {
+        for (int step = 0; step < kMostScrollSteps; ++step) {
+            // As far as a third of the list's height, up to its edge; at its end, a push past it
+            // (which brings the next page where the list loads one), never a pull past its top.
+            const double room = direction > 0 ? list->maximumContentOffset().y - list->contentOffset().y
+                                               : list->contentOffset().y - list->minimumContentOffset().y;
+            const double end = list->maximumContentOffset().y;
+            if (room < 0.5 && direction < 0) break;
+            ui::GestureDispatcher::drag(*list, 0, room < 0.5 ? kPullDistance : direction * std::min(room, list->bounds().height() / 3),
+                                        false);
+            clock_.settle();
+            if (room < 0.5 && list->maximumContentOffset().y <= end) break;
+            if (!list->window()) return fail(error, "the list left the screen while looking for " + what.written());
+            if (find(what, true, nullptr)) return true;
+        }
+    }
+    return fail(error, "no view shows " + what.written() + " anywhere in the list, from its top to its end");
 }
 
 bool SimDriver::pull(std::string* error) {

@@ -53,11 +53,29 @@ public:
     void settle() { clock_.settle(); }
     SimClock& clock() { return clock_; }
 
+    // What a person looks for on the screen: a text (a label's, a button's title, a field's text or
+    // an empty field's placeholder), or a picture whose address (without its query) ends in a
+    // name, from its last '/' or before (an image view's; a cover that names its record).
+    struct Sought {
+        std::string text;
+        bool picture = false;
+        // The command's arguments ("TEXT" or picture "NAME"); nothing for others.
+        static std::optional<Sought> from(const std::vector<std::string>& args);
+        // As the script writes it.
+        std::string written() const;
+    };
+
     // The gestures and outputs behind the commands.
-    bool tapText(const std::string& text, std::string* error);
+    bool tap(const Sought& what, std::string* error);
     bool tapPoint(ui::Point p, std::string* error);
-    bool longPressText(const std::string& text, std::string* error);
+    bool longPress(const Sought& what, std::string* error);
     bool longPressPoint(ui::Point p, std::string* error);
+    // Brings what is sought wholly onto the screen where a touch reaches it, as a person looks for
+    // a row: nothing when it is there already; else drags the frontmost vertical list a finger
+    // reaches down to its end, pushing past the end while that brings more rows (the list's next
+    // page), then up to its top (never pulling past it: no refresh), a third of its height at a
+    // time, letting the app settle after each drag, and stops where it shows.
+    bool scrollTo(const Sought& what, std::string* error);
     // A finger put down at from, moved to to and lifted (raw touches to the view under from).
     bool dragPoints(ui::Point from, ui::Point to, std::string* error);
     bool back(std::string* error);
@@ -97,8 +115,9 @@ private:
         std::shared_ptr<ui::View> hit;
     };
     std::shared_ptr<ui::Window> window(std::string* error);
-    // The frontmost visible view showing text that a touch at its middle reaches.
-    std::optional<Found> findText(const std::string& text, std::string* error);
+    // The frontmost visible view showing what is sought that a touch at its middle reaches;
+    // wholly: only one not cut by the screen or a clipping view around it.
+    std::optional<Found> find(const Sought& what, bool wholly, std::string* error);
     // The frontmost visible scroll view that moves along the drag's axes (else the frontmost).
     std::shared_ptr<ui::ScrollView> frontScrollView(double dx, double dy, std::string* error);
     std::optional<std::filesystem::path> outputPath(const std::string& name, const std::string& ext, std::string* error);

@@ -7,7 +7,9 @@ namespace sim {
 
 namespace {
 
-enum class Args { None, Text, Number, TextOrPoint, TwoNumbers, FourNumbers, Name, TwoNames, Rest };
+// Target: a text in double quotes, `picture "NAME"` or two numbers (a point); Shown: a text or
+// `picture "NAME"`.
+enum class Args { None, Text, Number, Target, Shown, TwoNumbers, FourNumbers, Name, TwoNames, Rest };
 
 struct Spec {
     const char* name;
@@ -15,7 +17,8 @@ struct Spec {
 };
 
 constexpr Spec kSpecs[] = {
-    {"wait", Args::Number},       {"tap", Args::TextOrPoint},  {"longpress", Args::TextOrPoint},
+    {"wait", Args::Number},       {"tap", Args::Target},       {"longpress", Args::Target},
+    {"scrollto", Args::Shown},
     {"back", Args::None},         {"type", Args::Text},        {"scroll", Args::TwoNumbers},
     {"pull", Args::None},         {"alert", Args::Text},       {"camera", Args::Text},      {"shot", Args::Name},
     {"dump", Args::Name},         {"url", Args::Text},         {"push", Args::Rest},
@@ -131,6 +134,11 @@ std::optional<std::vector<SimCommand>> SimScript::parse(std::string_view text, s
         if (!tokenize(rest, tokens, why)) return fail(why);
         for (auto& t : tokens) cmd.args.push_back(t.text);
 
+        // `picture "NAME"`: a picture whose address ends in NAME.
+        auto picture = [&] {
+            return tokens.size() == 2 && !tokens[0].quoted && tokens[0].text == SimCommand::kPicture && tokens[1].quoted &&
+                   !tokens[1].text.empty();
+        };
         auto numbers = [&](size_t n) {
             if (tokens.size() != n) return false;
             for (auto& t : tokens)
@@ -160,10 +168,13 @@ std::optional<std::vector<SimCommand>> SimScript::parse(std::string_view text, s
             case Args::FourNumbers:
                 if (!numbers(4)) return fail(cmd.name + " takes four numbers");
                 break;
-            case Args::TextOrPoint:
-                if (tokens.size() == 1) break;
-                if (!numbers(2)) return fail(cmd.name + " takes a text in double quotes or two numbers");
+            case Args::Target:
+                if (tokens.size() == 1 || picture()) break;
+                if (!numbers(2)) return fail(cmd.name + " takes a text in double quotes, picture \"NAME\" or two numbers");
                 break;
+            case Args::Shown:
+                if ((tokens.size() == 1 && tokens[0].quoted) || picture()) break;
+                return fail(cmd.name + " takes a text in double quotes or picture \"NAME\"");
             case Args::Rest: break;
         }
         commands.push_back(std::move(cmd));

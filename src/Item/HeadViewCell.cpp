@@ -122,7 +122,9 @@ void HeadViewCell::setupHeadViewCell(const Goods& goods) {
     shangjiaView_->setHidden(!hasStore);
     if (hasStore) {
         shangjiaName_->setText(store.name());
+        // An unverified store shows no badge: its outline would stand there empty.
         isrzLabel_->setText(store.isVerified() ? "认证商家" : "");
+        isrzLabel_->setHidden(!store.isVerified());
         shangjiaImage_->setImageWithURL(store.head().img(), ui::Image::named("商家默认标志"));
     } else if (!jianbianView_) {
         jianbianView_ = kitImageView(*contentView(), {.frame = {0, headViewCellPictureHeight(W) - 100, contentView()->bounds().width(), 100},

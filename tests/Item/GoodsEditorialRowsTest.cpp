@@ -82,6 +82,7 @@ TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
     head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "小店"}, {"isrz", 0}})}})));
     EXPECT_TRUE(isShown(head, "小店"));
     EXPECT_TRUE(isNotShown(head, "认证商家"));
+    EXPECT_TRUE(findById(head, "store.verifiedText")->isHidden()) << "its outline stands empty";
 
     auto bare = HeadViewCell::create();
     for (int i = 0; i < 3; ++i) bare->setupHeadViewCell(Goods(Value::dict({{"title", "无店铺"}})));

@@ -490,7 +490,7 @@ TEST_F(GoodsEditorialTest, ShareOffersTheInstalledServicesAndReportsTheChannel) 
             const auto& m = svc::WeChatApi::shared().messages().back();
             EXPECT_EQ(m.scene, std::string(c.entry) == "微信" ? 0 : 1);
             EXPECT_EQ(m.title, "声屿 A9 头戴降噪耳机");
-            EXPECT_EQ(m.webpageUrl, server.baseUrl() + "web/winter.html");
+            EXPECT_EQ(m.webpageUrl, server.baseUrl() + "web/goods.html?productid=3001");  // the goods' own page
         }
         runUntilIdle();
     }

@@ -356,12 +356,14 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
     likedPost.token = std::string();
     EXPECT_EQ(ok(likedPost)["praise"]["ispraise"], 0);
 
-    // The uploads, the courier's page (both reached by their links, as the web view and the player
-    // open them, without a session), the payment app's look-up of what a prepay id pays (asked by
-    // the vendor's app, which holds no session of ours, by an id no one guesses) and the state's
-    // paths are all classed above.
+    // The uploads, the courier's page and the records' web pages (all reached by their links, as
+    // the web view, the player and a friend's browser open them, without a session), the payment
+    // app's look-up of what a prepay id pays (asked by the vendor's app, which holds no session of
+    // ours, by an id no one guesses) and the state's paths are all classed above.
     classed.insert("media/");
-    classed.insert("web/track.html");
+    for (const char* page : {"web/track.html", "web/post.html", "web/goods.html", "web/store.html", "web/act.html", "web/entry.html",
+                             "web/invite.html", "web/buy.html"})
+        classed.insert(page);
     classed.insert("wxpay/prepayInfo.json");
     for (const auto& path : server_->state()->paths()) EXPECT_TRUE(classed.count(path)) << path << " is in no list";
 }

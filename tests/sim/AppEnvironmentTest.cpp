@@ -69,7 +69,8 @@ TEST_F(AppEnvironmentTest, PagesReachTheServerOnlyThroughTheEnvironmentsFacade) 
         tap "马上去看看"
         wait 1
         back
-        tap 300 500
+        scrollto "用了三个月的降噪耳机，说说真实感受"
+        tap "用了三个月的降噪耳机，说说真实感受"
         wait 1
         scroll 0 4200
         wait 1

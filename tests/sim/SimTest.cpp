@@ -44,6 +44,7 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImagePickerController.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/TableView.h"
@@ -201,6 +202,72 @@ TEST_F(SimDriverTest, FollowsAScriptThroughThePagesAndWritesShotsAndDumps) {
     EXPECT_TRUE(findNode(home, "第 7 行").isNil());
 }
 
+// `scrollto` looks for a row as a person does: down the list (its next page loading on the way),
+// then back up, and stops where the row shows whole below the page's bar.
+TEST_F(SimDriverTest, ScrollsToWhatItLooksForDownThenUpTheList) {
+    auto frameOf = [](const fnd::Value& root, const std::string& text) {
+        std::function<fnd::Value(const fnd::Value&)> walk = [&](const fnd::Value& n) -> fnd::Value {
+            if (n.get("text").stringValue() == text) return n.get("frame");
+            for (const auto& c : n.get("children").items())
+                if (auto f = walk(c); !f.isNil()) return f;
+            return {};
+        };
+        return walk(root);
+    };
+    auto wholeBelowTheBar = [](const fnd::Value& frame) {
+        const double top = frame.get("y").doubleValue(), bottom = top + frame.get("height").doubleValue();
+        return !frame.isNil() && top >= 64 && bottom <= 667;
+    };
+    ASSERT_EQ(run("tap \"打开列表\"\nscrollto \"第 35 行\"\ndump far\ntap \"第 35 行\""), "");
+    EXPECT_TRUE(wholeBelowTheBar(frameOf(fnd::Value::fromJSON(file("far.json")), "第 35 行")));
+    // Up again to the header, which the tap on the row changed.
+    ASSERT_EQ(run("scrollto \"选中：第 35 行\"\ndump top"), "");
+    EXPECT_TRUE(wholeBelowTheBar(frameOf(fnd::Value::fromJSON(file("top.json")), "选中：第 35 行")));
+    // A row already whole on the screen is not scrolled to.
+    ASSERT_EQ(run("scrollto \"第 2 行\"\ndump still"), "");
+    EXPECT_EQ(frameOf(fnd::Value::fromJSON(file("still.json")), "第 2 行").toJSON(),
+              frameOf(fnd::Value::fromJSON(file("top.json")), "第 2 行").toJSON());
+}
+
+// A picture is found by the end of its address, from a '/' on (its query left out): a row that
+// shows a record by its cover alone.
+TEST_F(SimDriverTest, TapsAPictureByTheEndOfItsAddress) {
+    auto window = ui::Application::shared().keyWindow();
+    auto cover = std::make_shared<ui::ImageView>(ui::Rect{20, 400, 120, 120});
+    cover->setImageWithURL("file://" + (tempDir() / "pic/video/v5.png").string() + "?drip=40000");
+    cover->setUserInteractionEnabled(true);
+    int taps = 0;
+    cover->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([&taps](ui::GestureRecognizer&) { ++taps; }));
+    window->addSubview(cover);
+    struct Case {
+        const char* name;
+        bool found;
+    } cases[] = {{"video/v5.png", true}, {"v5.png", true}, {"/pic/video/v5.png", true}, {"o/v5.png", false},
+                 {"5.png", false},       {"v5", false},    {"v5.png?drip=40000", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = taps;
+        const std::string error = run(std::string("tap picture \"") + c.name + "\"");
+        EXPECT_EQ(error.empty(), c.found) << error;
+        EXPECT_EQ(taps - before, c.found ? 1 : 0);
+    }
+    cover->removeFromSuperview();
+}
+
+// A card whose whole face is a button laid over its title (as a related post's card is) is tapped
+// by its title: the touch reaches the button beside the title, which a person presses there.
+TEST_F(SimDriverTest, TapsATitleThroughTheButtonLaidOverIt) {
+    auto window = ui::Application::shared().keyWindow();
+    auto card = std::make_shared<ui::View>(ui::Rect{20, 400, 160, 160});
+    int opened = 0;
+    kitLabel(*card, {.frame = {0, 130, 160, 20}, .text = "卡片的标题"});
+    kitButton(*card, {.frame = card->bounds(), .action = [&opened] { ++opened; }});
+    window->addSubview(card);
+    EXPECT_EQ(run("tap \"卡片的标题\""), "");
+    EXPECT_EQ(opened, 1);
+    card->removeFromSuperview();
+}
+
 TEST_F(SimDriverTest, ANewDeviceGetsTheBuildsPhotosAndClipsOnce) {
     sim::SimApp::seedPhotoLibrary(ZARV_SIM_ALBUM);
     runUntilIdle();
@@ -274,6 +341,9 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
         {"frobnicate", "parse: line 1: unknown command \"frobnicate\" (frobnicate)"},
         {"shot ok\ntap \"open", "parse: line 2: a quoted text is not closed (tap \"open)"},
         {"scroll 10", "parse: line 1: scroll takes two numbers (scroll 10)"},
+        {"scrollto 10 20", "parse: line 1: scrollto takes a text in double quotes or picture \"NAME\" (scrollto 10 20)"},
+        {"tap picture 3", "parse: line 1: tap takes a text in double quotes, picture \"NAME\" or two numbers (tap picture 3)"},
+        {"tap picture \"v9.png\"", "line 1: tap picture \"v9.png\": no visible view shows picture \"v9.png\""},
         {"drag 1 2 3", "parse: line 1: drag takes four numbers (drag 1 2 3)"},
         {"wait soon", "parse: line 1: wait takes a number of seconds (wait soon)"},
         {"vendor qq", "parse: line 1: vendor takes two names (vendor qq)"},
@@ -298,6 +368,9 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"ZarvbiViewController\", \"XiaoxiViewController\", \"ChatLinkViewController\", "
          "\"ComTabBarController\", \"ShoucangController\", \"ZantieController\", \"ShopHomeController\", "
          "\"NewProductController\", \"ComTabBarController\", \"NewComSearchController\")"},
+        // (last: it leaves the list open)
+        {"tap \"打开列表\"\nscrollto \"第 99 行\"",
+         "line 2: scrollto \"第 99 行\": no view shows \"第 99 行\" anywhere in the list, from its top to its end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -314,6 +387,25 @@ TEST_F(SimDriverTest, HandsUrlsNotificationsAndLifeCycleToTheApp) {
     EXPECT_EQ(notes_[0], "the app did not open zarv://item?id=1");
     EXPECT_EQ(run("foreground"), "");
     EXPECT_EQ(ui::Application::shared().applicationState(), ui::Application::State::Active);
+}
+
+// `{{shared}}` in a `url` stands for the link the phone's WeChat was last handed; before any, the
+// command fails.
+TEST_F(SimDriverTest, OpensTheLinkTheLastShareHandedWeChat) {
+    EXPECT_EQ(run("url \"velmora://Widget_JumpAPP/7:::{{shared}}\""),
+              "line 1: url \"velmora://Widget_JumpAPP/7:::{{shared}}\": the phone's WeChat has been handed no web page to stand "
+              "for {{shared}}");
+    ui::Application::shared().installApp("weixin");
+    auto& wechat = svc::WeChatApi::shared();
+    wechat.registerApp("wx5c1e3a9b7d024f68");
+    for (const char* link : {"http://127.0.0.1:9/web/post.html?tid=1", "http://127.0.0.1:9/web/post.html?tid=2"}) {
+        svc::WeChatApi::WebpageMessage message;
+        message.webpageUrl = link;
+        ASSERT_TRUE(wechat.sendMessage(message));
+    }
+    EXPECT_EQ(run("url \"velmora://Widget_JumpAPP/7:::{{shared}}\""), "");
+    ASSERT_FALSE(notes_.empty());  // the sample app opens no addresses
+    EXPECT_EQ(notes_.back(), "the app did not open velmora://Widget_JumpAPP/7:::http://127.0.0.1:9/web/post.html?tid=2");
 }
 
 TEST_F(SimDriverTest, OpensPagesByNameAndChoosesTheVendorsAnswers) {
@@ -571,7 +663,8 @@ dump home-prompt
 tap 305 204
 wait 0.5
 dump home-feed
-tap 300 500
+scrollto "用了三个月的降噪耳机，说说真实感受"
+tap "用了三个月的降噪耳机，说说真实感受"
 wait 1
 dump post-detail
 scroll 0 700
@@ -580,6 +673,8 @@ scroll 0 700
 wait 2
 dump post-body
 back
+scroll 0 -3000
+wait 0.5
 tap "更多分类"
 wait 0.5
 dump home-categories

@@ -106,8 +106,11 @@ TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
     }
     EXPECT_EQ(signedIn, (std::vector<std::string>{kXiaomanMobile, kXiaolinMobile}));
     EXPECT_EQ(requests.lastParam("category/interested.json", "categoryids"), "1444969786832,1444969786829");
-    // The web pages came from the server ({{base}}), the post from the notification.
+    // The web pages came from the server ({{base}}), the post from the notification; the post's
+    // share opened that post's own page, and buying goods sold elsewhere their store's page of them.
     EXPECT_EQ(requests.forPath("web/winter.html").size(), 1u);
+    EXPECT_EQ(requests.lastParam("web/post.html", "tid"), "20001");
+    EXPECT_EQ(requests.lastParam("web/buy.html", "productid"), "5002");
     EXPECT_EQ(requests.forPath("web/campaign.html").size(), 1u);
     EXPECT_EQ(requests.forPath("pic/banner/b1.png").size(), 1u);
     // Each notification (the tour's two) opened the post it names.

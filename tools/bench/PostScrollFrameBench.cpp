@@ -12,7 +12,7 @@
 int main() {
     zarv::bench::BenchApp app("zarv-bench-post-scroll");
     app.launch();
-    app.run("tap 300 500\nwait 1.5\nscroll 0 4200\nwait 1\ntap \"打开更多回复 (5篇)\"\nwait 1\nscroll 0 -100000\nwait 1\n",
+    app.run("scrollto \"用了三个月的降噪耳机，说说真实感受\"\ntap \"用了三个月的降噪耳机，说说真实感受\"\nwait 1.5\nscroll 0 4200\nwait 1\ntap \"打开更多回复 (5篇)\"\nwait 1\nscroll 0 -100000\nwait 1\n",
             "the post page with its replies");
     app.settle();
     auto scroll = zarv::bench::longestScroll(app.root());

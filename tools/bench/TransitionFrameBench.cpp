@@ -122,7 +122,7 @@ int main() {
     timer.catchUp(app.window());
     Transition sheet;
     for (int i = 0; i < kRepeats / 2; ++i) {
-        act(driver.tapText("加入购物车", &error), "adding to the cart: " + error);
+        act(driver.tap({"加入购物车"}, &error), "adding to the cart: " + error);
         transitionFrames(app, timer, sheet, "sheet up " + std::to_string(i + 1));
         if (!shown<zarv::BusinessGoodsSelectView>(app.root())) zarv::bench::BenchApp::fail("the SKU sheet did not come up");
         // The sheet goes as a tap above it closes it.

@@ -223,7 +223,7 @@ float shaped(double v, double t, double length) {
 }
 
 // ---- The pour-over lesson: grinding, the bloom, then the water poured in three rounds while the
-// coffee rises in the server.
+// coffee rises in the server, from the kettle of the goods the lesson is about.
 
 constexpr double kPourOverSeconds = 6;
 // A wide clip's cover is also shown cut to a square around its middle (a list's thumbnail) with
@@ -237,7 +237,82 @@ double pourOverPouring(double t) {
     return std::max({window(t, 1.7, 2.3, 0.15), window(t, 3.1, 3.8, 0.15), window(t, 4.0, 4.7, 0.15), window(t, 4.9, 5.7, 0.15)});
 }
 
-void drawPourOver(cairo_t* cr, double t, const Scene&) {
+// The kettles of the lesson, upright at rest, their spout's end at (131, 23) over the dripper and
+// their body around (81, 57), near enough the middle that a list's square cut of the cover keeps
+// most of it; drawn in the clip's design units, as their goods' pictures show them (facing the
+// other way).
+using KettleLook = void (*)(cairo_t*);
+
+// The 细流: a near-black rounded body, a gooseneck from its foot, a light grey lid with its knob and
+// a light grey square handle at its back.
+void xiliuKettle(cairo_t* cr) {
+    const Rgb dark = rgb(0x272B34), light = rgb(0xD0D0D5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    source(cr, light);
+    cairo_set_line_width(cr, 4);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, 58, 44);
+    cairo_line_to(cr, 45, 44);
+    cairo_line_to(cr, 45, 70);
+    cairo_line_to(cr, 58, 73);
+    cairo_stroke(cr);
+    source(cr, dark);
+    cairo_set_line_width(cr, 4);
+    cairo_move_to(cr, 102, 72);
+    cairo_curve_to(cr, 116, 74, 114, 40, 124, 26);
+    cairo_line_to(cr, 131, 23);
+    cairo_stroke(cr);
+    cairo_arc(cr, 103, 71, 4.5, 0, 2 * M_PI);
+    cairo_fill(cr);
+    roundedRect(cr, 56, 36, 50, 44, 11);
+    cairo_pattern_t* body = cairo_pattern_create_linear(56, 0, 106, 0);
+    cairo_pattern_add_color_stop_rgb(body, 0, 0.12, 0.13, 0.16);
+    cairo_pattern_add_color_stop_rgb(body, 0.35, 0.22, 0.24, 0.28);
+    cairo_pattern_add_color_stop_rgb(body, 1, 0.12, 0.13, 0.16);
+    cairo_set_source(cr, body);
+    cairo_fill(cr);
+    cairo_pattern_destroy(body);
+    source(cr, light);
+    ellipse(cr, 81, 36, 21, 3.6);
+    cairo_fill(cr);
+    roundedRect(cr, 78, 28, 6, 7, 1.5);
+    cairo_fill(cr);
+}
+
+// The 山岚: a slate-blue upright body with a dark band round its middle, a wide dark lid under an
+// arched dark handle, a wooden knob, and a slate-blue gooseneck.
+void shanlanKettle(cairo_t* cr) {
+    const Rgb slate = rgb(0x7089A3), dark = rgb(0x3A4250);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    source(cr, slate);
+    cairo_set_line_width(cr, 3.5);
+    cairo_move_to(cr, 100, 74);
+    cairo_curve_to(cr, 116, 74, 114, 40, 124, 26);
+    cairo_line_to(cr, 131, 23);
+    cairo_stroke(cr);
+    roundedRect(cr, 61, 32, 40, 48, 6);
+    cairo_pattern_t* body = cairo_pattern_create_linear(61, 0, 101, 0);
+    cairo_pattern_add_color_stop_rgb(body, 0, 0.38, 0.47, 0.57);
+    cairo_pattern_add_color_stop_rgb(body, 0.35, 0.5, 0.6, 0.7);
+    cairo_pattern_add_color_stop_rgb(body, 1, 0.38, 0.47, 0.57);
+    cairo_set_source(cr, body);
+    cairo_fill(cr);
+    cairo_pattern_destroy(body);
+    source(cr, dark);
+    cairo_rectangle(cr, 61, 54, 40, 6);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 3);
+    cairo_new_path(cr);
+    cairo_arc(cr, 81, 32, 16, M_PI, 2 * M_PI);
+    cairo_stroke(cr);
+    ellipse(cr, 81, 32, 24, 3.6);
+    cairo_fill(cr);
+    source(cr, rgb(0x8B5A2B));
+    roundedRect(cr, 78, 22, 6, 7, 1.5);
+    cairo_fill(cr);
+}
+
+void drawPourOver(cairo_t* cr, double t, KettleLook kettle) {
     // The wall, a shelf line and the wooden counter.
     verticalGradient(cr, 0, 0, 320, 132, rgb(0xF4E9DA), rgb(0xE6D3BA));
     glow(cr, 250, 30, 120, rgb(0xFFF6E6), 0.6);
@@ -345,36 +420,12 @@ void drawPourOver(cairo_t* cr, double t, const Scene&) {
     // The gooseneck kettle tips over the dripper while it pours; its water falls in a curve.
     const double tip = pourOverPouring(t);
     const double angle = tip * 16 * M_PI / 180;
-    const double pivotX = 66, pivotY = 46;  // the body's middle, raised off the counter as it pours
+    const double pivotX = 80, pivotY = 46;  // the body's middle, raised off the counter as it pours
     cairo_save(cr);
     cairo_translate(cr, pivotX, pivotY);
     cairo_rotate(cr, angle);
     cairo_translate(cr, -pivotX, -pivotY - 8);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    source(cr, rgb(0x26272B));
-    cairo_set_line_width(cr, 4.5);
-    cairo_move_to(cr, 88, 70);
-    cairo_curve_to(cr, 110, 74, 110, 40, 124, 26);
-    cairo_line_to(cr, 131, 23);
-    cairo_stroke(cr);
-    cairo_set_line_width(cr, 5);
-    cairo_move_to(cr, 44, 42);
-    cairo_curve_to(cr, 26, 44, 26, 70, 44, 74);
-    cairo_stroke(cr);
-    roundedRect(cr, 42, 34, 50, 46, 13);
-    cairo_pattern_t* body = cairo_pattern_create_linear(42, 0, 92, 0);
-    cairo_pattern_add_color_stop_rgb(body, 0, 0.12, 0.12, 0.14);
-    cairo_pattern_add_color_stop_rgb(body, 0.35, 0.3, 0.31, 0.34);
-    cairo_pattern_add_color_stop_rgb(body, 1, 0.1, 0.1, 0.12);
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
-    source(cr, rgb(0x3A3B40));
-    ellipse(cr, 67, 34, 18, 4);
-    cairo_fill(cr);
-    source(cr, rgb(0xB9874F));
-    ellipse(cr, 67, 29, 4, 3);
-    cairo_fill(cr);
+    kettle(cr);
     cairo_restore(cr);
     if (tip > 0.05) {
         // Where the spout's end is once the kettle has turned.
@@ -431,6 +482,9 @@ void drawPourOver(cairo_t* cr, double t, const Scene&) {
     const double shown = t < 1.6 ? window(t, -1, 1.6, 0.15) : t < 3.0 ? window(t, 1.6, 3.0, 0.15) : window(t, 3.0, 99, 0.15);
     topCentreCaption(cr, step, 8 + 2 * (1 - shown), 10, shown);
 }
+
+void drawXiliuPourOver(cairo_t* cr, double t, const Scene&) { drawPourOver(cr, t, xiliuKettle); }
+void drawShanlanPourOver(cairo_t* cr, double t, const Scene&) { drawPourOver(cr, t, shanlanKettle); }
 
 Sound pourOverSound(const Scene& scene) {
     auto water = std::make_shared<Rumble>();
@@ -510,15 +564,30 @@ void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
             text(cr, "92°C", kFigureTextX, y + 19, 17, rgb(0x3B2414), 1, true);
             text(cr, "刚离火的热水", 150, y + 22, 10, rgb(0x9A7B62));
         } else {
-            // Three drops for three rounds, and a bar that fills round by round.
+            // The 细流 tipping for each of the three rounds, and a bar that fills round by round.
+            double pouring = 0;
+            for (int k = 0; k < 3; ++k) pouring = std::max(pouring, window(t, 3.3 + k * 0.55, 3.75 + k * 0.55, 0.08));
+            const double angle = pouring * 14 * M_PI / 180, scale = 0.34;
+            const double kx = 192, ky = y + 11.5;  // the kettle's middle
+            cairo_save(cr);
+            cairo_translate(cr, kx, ky);
+            cairo_rotate(cr, angle);
+            cairo_scale(cr, scale, scale);
+            cairo_translate(cr, -88, -51);
+            xiliuKettle(cr);
+            cairo_restore(cr);
+            if (pouring > 0.05) {
+                const double sx = 43 * scale, sy = -28 * scale;  // the spout's end from the middle
+                const double tipX = kx + sx * std::cos(angle) - sy * std::sin(angle);
+                const double tipY = ky + sx * std::sin(angle) + sy * std::cos(angle);
+                source(cr, rgb(0x3F8FC0), 0.9 * clamp01((pouring - 0.05) * 3));
+                cairo_set_line_width(cr, 1);
+                cairo_move_to(cr, tipX, tipY);
+                cairo_curve_to(cr, tipX + 3, tipY, tipX + 4, tipY + 6, tipX + 4, y + 20);
+                cairo_stroke(cr);
+            }
             for (int k = 0; k < 3; ++k) {
                 const double filled = ease(t, 3.3 + k * 0.55, 3.75 + k * 0.55);
-                source(cr, mix(rgb(0xCFE0EA), rgb(0x3F8FC0), filled));
-                const double dx = 190 + k * 12, dy = y + 15;
-                cairo_move_to(cr, dx, dy - 9);
-                cairo_curve_to(cr, dx + 5, dy - 2, dx + 5, dy + 4, dx, dy + 4);
-                cairo_curve_to(cr, dx - 5, dy + 4, dx - 5, dy - 2, dx, dy - 9);
-                cairo_fill(cr);
                 const double bx = kFigureTextX + k * 62;
                 source(cr, rgb(0xEFE6DA));
                 roundedRect(cr, bx, y + 23, 56, 8, 4);
@@ -598,16 +667,16 @@ void drawCampDusk(cairo_t* cr, double t, const Scene& scene) {
     cairo_close_path(cr);
     cairo_fill(cr);
 
-    // The tent, lit from inside, with its guy lines.
+    // The tent (the 双人露营帐篷: cream, its door rust red), lit from inside, with its guy lines.
     const double flicker = 0.85 + 0.15 * std::sin(t * 17) * std::sin(t * 7.3);
     glow(cr, 92, 150, 70, rgb(0xFFB060), 0.25 * flicker);
-    source(cr, rgb(0xEF7B3C));
+    source(cr, rgb(0xF3EADB));
     fillPolygon(cr, {{50, 152}, {92, 98}, {134, 152}});
-    source(cr, rgb(0xC75A27));
+    source(cr, rgb(0xD8C9B2));
     fillPolygon(cr, {{92, 98}, {134, 152}, {104, 152}});
     cairo_pattern_t* door = cairo_pattern_create_radial(92, 148, 2, 92, 140, 26);
-    cairo_pattern_add_color_stop_rgb(door, 0, 1, 0.85 * flicker, 0.5);
-    cairo_pattern_add_color_stop_rgb(door, 1, 0.55, 0.3, 0.12);
+    cairo_pattern_add_color_stop_rgb(door, 0, 0.93, 0.55 + 0.1 * flicker, 0.36);
+    cairo_pattern_add_color_stop_rgb(door, 1, 0.66, 0.3, 0.2);
     cairo_set_source(cr, door);
     fillPolygon(cr, {{80, 152}, {92, 116}, {104, 152}});
     cairo_pattern_destroy(door);
@@ -889,7 +958,7 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
             }
             cairo_stroke(cr);
         } else if (r == 1) {
-            // Headphones, and the level at the ear falling as the cancelling takes hold.
+            // The headphones (the 声屿 A9), and the level at the ear falling as the cancelling takes hold.
             const double cx = px + 17;
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             source(cr, rgb(0x2D3035));
@@ -900,6 +969,13 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
             for (double side : {-1.0, 1.0}) {
                 roundedRect(cr, cx + side * 14 - 5, y + 23, 10, 15, 4);
                 cairo_fill(cr);
+            }
+            // The 声屿 A9's orange ring on each cup.
+            source(cr, rgb(0xC88B5A));
+            cairo_set_line_width(cr, 1.2);
+            for (double side : {-1.0, 1.0}) {
+                ellipse(cr, cx + side * 14, y + 30.5, 2.6, 4.6);
+                cairo_stroke(cr);
             }
             source(cr, mix(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
             cairo_arc(cr, cx, y + 12, 1.6, 0, 2 * M_PI);
@@ -1142,7 +1218,8 @@ Sound windowSillSound(const Scene& scene) {
 
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> all = {
-        {{"pour-over", 640, 360, kPourOverSeconds, 10, 3.4}, 320, 180, drawPourOver, pourOverSound},
+        {{"pour-over", 640, 360, kPourOverSeconds, 10, 3.4}, 320, 180, drawXiliuPourOver, pourOverSound},
+        {{"pour-over-shanlan", 640, 360, kPourOverSeconds, 10, 3.4}, 320, 180, drawShanlanPourOver, pourOverSound},
         {{"coffee-basics", 360, 360, 5, 10, 4.9}, 240, 240, drawCoffeeBasics, coffeeBasicsSound},
         {{"camp-dusk", 640, 360, 4, 10, 1.6}, 320, 180, drawCampDusk, campDuskSound},
         {{"headphones-desk", 640, 360, 6, 10, 4.2}, 320, 180, drawA9OnDesk, headphonesDeskSound},

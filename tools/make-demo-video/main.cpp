@@ -1,11 +1,14 @@
 // Writes the demo server's videos under OUT/video/ and their covers under OUT/pic/video/, a folder
-// that the demo server lays over its data folder:
-//   v1  the pour-over lesson (grinding, the bloom, three rounds of water)
-//   v2  coffee in one minute (the beans, the water's heat, the rhythm of the pour)
-//   v3  a weekend's camp at dusk (the tent, coffee on the stove, the sunset)
+// that the demo server lays over its data folder. Each shows the goods its posts are about, as their
+// pictures show them:
+//   v1  the pour-over lesson (grinding, the bloom, three rounds of water) with the black 细流 kettle
+//   v7  the same lesson with the slate-blue 山岚 kettle
+//   v2  coffee in one minute (the beans, the water's heat, the rhythm of the 细流's pour)
+//   v3  a weekend's camp at dusk (the cream 双人露营帐篷, coffee on the stove, the sunset)
 //   v4  noise-cancelling headphones on a desk (unboxed, then the cancelling switched on): the 声屿 A9
 //   v6  the same desk with the Zarv Pro 二代 on its stand
-//   v5  noise cancelling on the commute (the carriage's noise, the level at the ear, the battery)
+//   v5  noise cancelling on the commute with the 声屿 A9 (the carriage's noise, the level at the ear,
+//       the battery)
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +38,7 @@ int main(int argc, char** argv) {
     for (const Video video : {Video{"v1", "pour-over", 150000}, Video{"v2", "coffee-basics", 50000},
                               Video{"v3", "camp-dusk", 150000}, Video{"v4", "headphones-desk", 150000},
                               Video{"v5", "headphones-commute", 180000, Codec::H264},
-                              Video{"v6", "pro-headphones-desk", 150000}}) {
+                              Video{"v6", "pro-headphones-desk", 150000}, Video{"v7", "pour-over-shanlan", 150000}}) {
         const demoscene::Scene* scene = demoscene::scene(video.scene);
         const auto file = out / "video" / (std::string(video.name) + ".mov");
         const auto cover = out / "pic" / "video" / (std::string(video.name) + ".png");

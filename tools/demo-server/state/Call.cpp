@@ -78,9 +78,20 @@ int64_t Call::size(int64_t fallback) const {
     return size;
 }
 
-nlohmann::json Call::fileEnvelope() const {
+nlohmann::json Call::fileEnvelope() const { return envelopeOf(request_); }
+
+nlohmann::json Call::fileEnvelope(const std::string& path) const {
+    Request other;
+    other.method = "GET";
+    other.path = path;
+    other.target = "/" + path;
+    other.time = request_.time;
+    return envelopeOf(other);
+}
+
+nlohmann::json Call::envelopeOf(const Request& request) const {
     if (context_.files)
-        if (auto text = context_.files(request_)) {
+        if (auto text = context_.files(request)) {
             auto parsed = nlohmann::json::parse(*text, nullptr, false);
             if (parsed.is_object()) {
                 if (!parsed["attachment"].is_object()) parsed["attachment"] = nlohmann::json::object();

@@ -49,6 +49,8 @@ public:
 
     // The data file's envelope for this request, or an empty successful one.
     nlohmann::json fileEnvelope() const;
+    // The same for a plain GET of another path (a page that shows what another answer holds).
+    nlohmann::json fileEnvelope(const std::string& path) const;
 
     // Work for once the request's transaction has committed (what leaves the state: a text
     // message sent, the chat server told of the sessions); dropped when it rolls back.
@@ -58,6 +60,8 @@ public:
     static std::optional<int64_t> parseInteger(const std::string& text);
 
 private:
+    nlohmann::json envelopeOf(const Request& request) const;
+
     const Request& request_;
     StateContext& context_;
     std::vector<std::function<void()>> afterCommit_;

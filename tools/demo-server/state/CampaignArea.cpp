@@ -5,6 +5,7 @@
 #include "ListPages.h"
 #include "SignInArea.h"
 #include "StateRouter.h"
+#include "WebPagesArea.h"
 
 namespace demo {
 
@@ -93,6 +94,7 @@ Reply CampaignArea::home(Call& call) {
         if (auto record = entryRecord(db, id)) list.push_back(std::move(*record));
     page["datas"] = list;
     page["total"] = db.lists().count(entries);
+    page["share"] = WebPagesArea::campaignPage(actid);
     return Reply::json(envelope);
 }
 
@@ -106,10 +108,9 @@ Reply CampaignArea::entry(Call& call) {
     json& page = envelope["attachment"];
     auto info = entryRecord(db, joinid);
     if (!info) throw ApiError::notFound("参与不存在");
-    const int64_t actid = db.integer("SELECT actid FROM entries WHERE id = ?", {joinid}).value_or(0);
     page["replytotal"] = (*info)["reply"];
     page["info"] = std::move(*info);
-    page["share"] = "https://share.zarv.invalid/act/" + std::to_string(actid) + "/" + std::to_string(joinid);
+    page["share"] = WebPagesArea::entryPage(joinid);
     // Whether the viewer liked it.
     page["praise"] = viewer > 0 && db.integer("SELECT 1 FROM entry_praises WHERE joinid = ? AND uid = ?", {joinid, viewer}) ? 1 : 0;
     const ListQuery replies{"entry_replies", "joinid = ? AND deleted = 0", {joinid}, {{"time", false}, {"id", false}}, {"entry_replies"}};

@@ -216,6 +216,26 @@ std::string Catalogue::storeExpress(int64_t storeId) {
     return db_.text("SELECT express FROM stores WHERE id = ?", {storeId}).value_or("");
 }
 
+json Catalogue::storeHome(int64_t storeId) {
+    json page = json::parse(db_.meta("storePage." + std::to_string(storeId)), nullptr, false);
+    return page.is_object() ? page : json::object();
+}
+
+int64_t Catalogue::storeFollowers(int64_t storeId) {
+    return storeHome(storeId).value("care", int64_t{0}) +
+           db_.integer("SELECT COUNT(*) FROM store_follows WHERE storeid = ?", {storeId}).value_or(0);
+}
+
+ListQuery Catalogue::storeGoods(int64_t storeId) {
+    return {"goods g", "g.storeid = ? AND " + std::string(kSoldHere), {storeId}, {{"g.id", false}}, {"goods", "skus"}};
+}
+
+std::string Catalogue::delivery(int64_t storeId) {
+    const int64_t freight = storeFreight(storeId);
+    return "由" + store(storeId)["name"].get<std::string>() + "发货，" + storeExpress(storeId) + "，" +
+           (freight > 0 ? "运费" + yuanText(freight) : std::string("包邮")) + "。";
+}
+
 std::optional<int64_t> Catalogue::skuFor(int64_t goodsId, const std::vector<int64_t>& options) {
     std::vector<std::pair<int64_t, std::vector<int64_t>>> skus;
     db_.each("SELECT id, propertis FROM skus WHERE goodsid = ?", {goodsId},

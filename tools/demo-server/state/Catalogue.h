@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "ListPages.h"
 #include "StateDatabase.h"
 
 namespace demo {
@@ -63,6 +64,15 @@ public:
     int64_t storeGoodsCount(int64_t storeId);
     int64_t storeFreight(int64_t storeId);
     std::string storeExpress(int64_t storeId);
+    // The store's home as the data gives it: {isrz, infoPic, care, ads}; an empty object for a store
+    // without one.
+    nlohmann::json storeHome(int64_t storeId);
+    // Its followers: those before the data's instant and those since.
+    int64_t storeFollowers(int64_t storeId);
+    // The goods it sells here, as its home lists them.
+    static ListQuery storeGoods(int64_t storeId);
+    // How the store delivers: "由<store>发货，<courier>，运费<fee>。" (or "包邮。").
+    std::string delivery(int64_t storeId);
     // The SKU whose options are the given ones (zeros ignored), or the goods' only SKU.
     std::optional<int64_t> skuFor(int64_t goodsId, const std::vector<int64_t>& options);
 

@@ -9,6 +9,7 @@
 #include "ListPages.h"
 #include "StateRouter.h"
 #include "TagsArea.h"
+#include "WebPagesArea.h"
 
 namespace demo {
 
@@ -96,6 +97,7 @@ Reply GoodsArea::goodsPage(Call& call) {
     int64_t total = 0;
     page["appraises"] = reviewPage(goodsId, 0, kReviewsOnPage, &total);
     page["appraisetotal"] = total;
+    page["share"] = WebPagesArea::goodsPage(goodsId);
     return Reply::json(envelope);
 }
 
@@ -135,16 +137,17 @@ Reply GoodsArea::editorialPage(Call& call) {
     pinfo["type"] = sold ? 3 : 0;
     pinfo["target"] = 1;
     pinfo["channel"] = pinfo["store"]["name"];
-    if (!pinfo.contains("url")) pinfo["url"] = "{{base}}web/winter.html";
+    // Goods sold elsewhere are bought on their store's own shop page.
+    if (!pinfo.contains("url")) pinfo["url"] = WebPagesArea::storeShopPage(goodsId);
     pinfo["stock"] = pinfo["reserve"];
-    pinfo["store"]["isrz"] = 1;
+    pinfo["store"]["isrz"] = catalogue_.storeHome(pinfo["storeId"].get<int64_t>()).value("isrz", int64_t{0});
     pinfo["iscoll"] =
         viewer > 0 && call.db().integer("SELECT 1 FROM goods_favourites WHERE goodsid = ? AND uid = ?", {goodsId, viewer}) ? 1 : 0;
     const auto item = items_.ofGoods(goodsId);
     if (item) pinfo["articleid"] = *item;
     pinfo["ti"] = body.is_array() ? catalogue_.linkedGoods(records_.linkedPosts(std::move(body))) : describedBlocks(goodsId, *goods, item);
     verifiedOwners(call, pinfo);
-    return ok({{"pinfo", pinfo}, {"push", likeGoods(goodsId)}, {"share", "{{base}}web/winter.html"}});
+    return ok({{"pinfo", pinfo}, {"push", likeGoods(goodsId)}, {"share", WebPagesArea::goodsPage(goodsId)}});
 }
 
 // The body of goods without one of their own: their options and the price of each, their tags, the
@@ -173,11 +176,7 @@ json GoodsArea::describedBlocks(int64_t goodsId, const json& goods, const std::o
         if (offered && *offered != goodsId)
             if (auto link = catalogue_.goodsLink(*offered)) blocks.push_back({{"t", 4}, {"product", *link}});
     }
-    const int64_t storeId = goods["storeId"].get<int64_t>();
-    const int64_t freight = catalogue_.storeFreight(storeId);
-    blocks.push_back({{"t", 1},
-                      {"c", "由" + goods["store"]["name"].get<std::string>() + "发货，" + catalogue_.storeExpress(storeId) + "，" +
-                                (freight > 0 ? "运费" + Catalogue::yuanText(freight) : std::string("包邮")) + "。"}});
+    blocks.push_back({{"t", 1}, {"c", catalogue_.delivery(goods["storeId"].get<int64_t>())}});
     return blocks;
 }
 
@@ -291,8 +290,6 @@ Reply GoodsArea::themeGoods(Call& call) {
         auto goods = catalogue_.goods(goodsId);
         if (!goods || (*goods)["online"] != 1 || (*goods)["skus"].empty()) continue;
         json row = *goods;
-        const int64_t storeId = row["storeId"].get<int64_t>();
-        const json storePage = json::parse(call.db().meta("storePage." + std::to_string(storeId)), nullptr, false);
         row["productid"] = goodsId;
         row["reasons"] = chosen.value("reasons", std::string());
         if (chosen.contains("des")) row["des"] = chosen["des"];
@@ -300,7 +297,7 @@ Reply GoodsArea::themeGoods(Call& call) {
         if (chosen.contains("pic") && chosen["pic"].is_object()) row["pic"] = chosen["pic"];
         row["channel"] = row["store"]["name"];
         row["channeltype"] = 0;
-        row["store"]["isrz"] = storePage.is_object() ? storePage.value("isrz", int64_t{0}) : 0;
+        row["store"]["isrz"] = catalogue_.storeHome(row["storeId"].get<int64_t>()).value("isrz", int64_t{0});
         row["yprice"] = catalogue_.formerPrice(goodsId);
         rows.push_back(std::move(row));
     }
@@ -422,15 +419,13 @@ Reply GoodsArea::storeHome(Call& call) {
     const int64_t storeId = call.id("storeid");
     auto& db = call.db();
     if (!db.integer("SELECT 1 FROM stores WHERE id = ?", {storeId})) throw ApiError::notFound("店铺不存在");
-    json page = json::parse(db.meta("storePage." + std::to_string(storeId)), nullptr, false);
-    if (!page.is_object()) page = json::object();
+    const json page = catalogue_.storeHome(storeId);
     json store = catalogue_.store(storeId);
     store["isrz"] = page.value("isrz", int64_t{0});
     store["infoPic"] = page.value("infoPic", json::object());
-    store["totalcare"] = page.value("care", int64_t{0}) +
-                         db.integer("SELECT COUNT(*) FROM store_follows WHERE storeid = ?", {storeId}).value_or(0);
+    store["totalcare"] = catalogue_.storeFollowers(storeId);
     storeFigures(call, storeId, store);
-    const ListQuery goods{"goods g", "g.storeid = ? AND " + std::string(Catalogue::kSoldHere), {storeId}, {{"g.id", false}}, {"goods", "skus"}};
+    const ListQuery goods = Catalogue::storeGoods(storeId);
     json rows = json::array();
     for (int64_t id : db.lists().ids(goods, call.start(), call.size(10)))
         if (auto record = catalogue_.goods(id))

@@ -6,6 +6,7 @@
 #include "Call.h"
 #include "ListPages.h"
 #include "StateRouter.h"
+#include "WebPagesArea.h"
 
 namespace demo {
 
@@ -146,6 +147,8 @@ Reply PeopleArea::myPage(Call& call) {
             " WHERE h.uid = ?) ORDER BY k.id",
             {viewer}, [&](const StateDatabase::Row& row) { categories.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
     page["categorys"] = categories;
+    // The link the user invites friends with: a page of their own.
+    page["share"] = WebPagesArea::invitationPage(viewer);
     return Reply::json(envelope);
 }
 

@@ -9,6 +9,7 @@
 #include "ListPages.h"
 #include "PeopleArea.h"
 #include "StateRouter.h"
+#include "WebPagesArea.h"
 #include "TagsArea.h"
 #include "ThemesArea.h"
 
@@ -375,7 +376,7 @@ json PostsArea::builtPage(int64_t tid, bool video) {
         writer["des"] = bio;
         topic["writer"] = writer;
     }
-    return {{"share", "{{base}}web/winter.html"}, {"topic", topic}};
+    return {{"share", WebPagesArea::postPage(tid)}, {"topic", topic}};
 }
 
 json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {

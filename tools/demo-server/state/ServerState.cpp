@@ -35,6 +35,7 @@
 #include "TagsArea.h"
 #include "ThemesArea.h"
 #include "TimeShift.h"
+#include "WebPagesArea.h"
 
 namespace demo {
 
@@ -92,7 +93,8 @@ struct ServerState::Impl {
           campaigns(context, records),
           tags(records, catalogue),
           community(context, records),
-          themes(records) {
+          themes(records),
+          webPages(records, catalogue) {
         const int64_t now = context.nowMs();
         if (db.isNew()) Seeder::seed(db, options.dataDir, now, options.account);
         // A state folder written before the vendors' sign-ins were checked maps the seed's vendor
@@ -125,6 +127,7 @@ struct ServerState::Impl {
         tags.install(router);
         community.install(router);
         themes.install(router);
+        webPages.install(router);
         router.addFolder("media/", [this](Call& call) { return media(call); });
         for (const char* path : kSignedInDataPaths) router.requireSignIn(path);
     }
@@ -195,6 +198,7 @@ struct ServerState::Impl {
     TagsArea tags;
     CommunityArea community;
     ThemesArea themes;
+    WebPagesArea webPages;
     TimeShift shift;
     std::mutex sessionsFileMutex;
     static constexpr int64_t kSweepMs = 60 * 1000;

@@ -228,6 +228,9 @@ TEST_F(GoodsEditorialTest, TheVideoBlockPlaysFullScreenUntilDoneOrASwipeBack) {
     EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Playing);
     advance(std::chrono::milliseconds(5100));
     EXPECT_FALSE(findViewByText(movie->view(), "完成"));
+    // The whole clip has come (on a busy machine its last bytes may still be on their way): only a
+    // whole download is kept for the next playback.
+    runUntil([&] { return player->isComplete(); });
     ASSERT_TRUE(tap(player->view()));
     ASSERT_TRUE(tapText(movie->view(), "完成"));
     finishAnimations();

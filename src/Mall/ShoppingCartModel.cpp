@@ -1,5 +1,9 @@
 #include "Mall/ShoppingCartModel.h"
 
+#include <algorithm>
+#include <set>
+#include <utility>
+
 #include "Category/SafeAccess.h"
 
 namespace zarv {
@@ -119,18 +123,58 @@ void ShoppingCartModel::toggleAll() {
     for (size_t i = 0; i < stores_.size(); ++i) selectStore(i, next);
 }
 
-void ShoppingCartModel::removeLine(size_t store, size_t line) {
-    if (store >= stores_.size()) return;
+std::optional<ShoppingCartModel::Removal> ShoppingCartModel::removeLine(size_t store, size_t line) {
+    if (store >= stores_.size()) return std::nullopt;
     const CartStore copy(stores_[store].value().mutableCopy());
     const fnd::Value remaining = copy.products().value().mutableCopy();
-    if (line >= remaining.size()) return;
+    if (line >= remaining.size()) return std::nullopt;
+    Removal removal{CartStore(stores_[store].value().deepCopy()), store, {line}};
     remaining.removeAt(line);
     copy.setProducts(remaining);
     stores_[store] = copy;
+    return removal;
 }
 
-void ShoppingCartModel::removeStore(size_t store) {
-    if (store < stores_.size()) stores_.erase(stores_.begin() + static_cast<std::ptrdiff_t>(store));
+std::optional<ShoppingCartModel::Removal> ShoppingCartModel::removeStore(size_t store) {
+    if (store >= stores_.size()) return std::nullopt;
+    Removal removal{CartStore(stores_[store].value().deepCopy()), store, {}};
+    for (size_t i = 0; i < removal.store.products().size(); ++i) removal.lines.push_back(i);
+    stores_.erase(stores_.begin() + static_cast<std::ptrdiff_t>(store));
+    return removal;
+}
+
+bool ShoppingCartModel::putBack(const Removal& removal) {
+    std::set<int64_t> listed;
+    for (const CartStore& store : stores_)
+        for (const CartLine goods : store.products()) listed.insert(goods.buyCarId());
+    // The lines taken that are still missing, with their places, in order.
+    const fnd::Value had = removal.store.products().value();
+    std::vector<std::pair<size_t, fnd::Value>> missing;
+    for (size_t place : removal.lines) {
+        if (place >= had.size()) continue;
+        const CartLine goods(had.at(place));
+        if (!listed.contains(goods.buyCarId())) missing.emplace_back(place, goods.value().deepCopy());
+    }
+    if (missing.empty()) return false;
+
+    const int64_t storeId = removal.store.store().id();
+    const auto listedStore = std::find_if(stores_.begin(), stores_.end(),
+                                          [storeId](const CartStore& store) { return store.store().id() == storeId; });
+    if (listedStore != stores_.end()) {
+        const CartStore copy(listedStore->value().mutableCopy());
+        const fnd::Value products = copy.products().value().mutableCopy();
+        for (auto& [place, goods] : missing) products.insert(std::min(place, products.size()), goods);
+        copy.setProducts(products);
+        *listedStore = copy;
+    } else {
+        const CartStore copy(removal.store.value().deepCopy());
+        fnd::Value products = fnd::Value::array();
+        for (auto& [place, goods] : missing) products.append(goods);
+        copy.setProducts(products);
+        stores_.insert(stores_.begin() + static_cast<std::ptrdiff_t>(std::min(removal.section, stores_.size())), copy);
+    }
+    merge();
+    return true;
 }
 
 std::vector<StoreBuyMessage> ShoppingCartModel::checkoutList() const {

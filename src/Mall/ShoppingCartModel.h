@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,22 @@ namespace zarv {
 //   lines' SKU and count, in list order.
 // - A change of the choices is told to the observer once the flags and the total follow it;
 //   taking lines off the list is not (the page prunes once its rows have gone).
+// - Lines are taken off before the server has heard of their deletion; what was taken is kept
+//   (a Removal) so that a refused deletion puts the lines back where they stood: into their store
+//   where it is still listed, else with their store at its place (the list's end when fewer stores
+//   are listed by then). A line listed again meanwhile (a reload brought it) is not put back twice.
+//   Putting back enters the lines' choices as they were shown and is told to the observer.
 class ShoppingCartModel {
 public:
     using Changed = std::function<void()>;
     using Key = std::function<std::string()>;
+
+    // What a deletion took off the list.
+    struct Removal {
+        CartStore store;            // the store as it was listed, with every line it had
+        size_t section = 0;         // its place in the list
+        std::vector<size_t> lines;  // the places in it of the lines taken, in order
+    };
 
     ShoppingCartModel() = default;
     ShoppingCartModel(std::shared_ptr<fnd::UserDefaults> defaults, Key key);
@@ -52,8 +65,12 @@ public:
     void selectStore(size_t store, int64_t select);
     // Select-all: everything when not all is selected, else nothing.
     void toggleAll();
-    void removeLine(size_t store, size_t line);
-    void removeStore(size_t store);
+    // Take one line off its store, or a whole store: nothing when there is no such line or store.
+    std::optional<Removal> removeLine(size_t store, size_t line);
+    std::optional<Removal> removeStore(size_t store);
+    // The server refused the deletion: its lines go back (see above). False when every line was
+    // listed again already and nothing changed.
+    bool putBack(const Removal& removal);
     void prune();
     std::vector<StoreBuyMessage> checkoutList() const;
 

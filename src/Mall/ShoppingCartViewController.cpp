@@ -1,5 +1,7 @@
 #include "Mall/ShoppingCartViewController.h"
 
+#include <algorithm>
+
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/NetworkResultBlock.h"
@@ -383,16 +385,8 @@ void ShoppingCartViewController::didSelectRow(ui::TableView& tableView, ui::Inde
 // Deleting ---------------------------------------------------------------------------------------
 
 void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, ui::IndexPath indexPath) {
-    auto net = env().network();
     if (isInvalidSection(indexPath.section)) {
-        const CartLine goods = invalidAt(indexPath.row);
-        if (!goods.exists()) return;
-        net->delBuyCar(idKey(goods.buyCarId()), nullptr, nullptr);
-        const bool only = invalidCarMessageAttay_.size() == 1;
-        invalidCarMessageAttay_.erase(invalidCarMessageAttay_.begin() + indexPath.row);
-        if (only) myTableView_->deleteSections({indexPath.section}, ui::TableViewRowAnimation::Left);
-        else myTableView_->deleteRows({indexPath}, ui::TableViewRowAnimation::Left);
-        cart_.prune();
+        deleteInvalidRow(indexPath);
         return;
     }
     const CartStore store = storeAt(indexPath.section);
@@ -417,21 +411,57 @@ void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableVie
     }
     const CartLine goods = products.at(static_cast<size_t>(indexPath.row - 1));
     if (!goods.exists()) return;
-    net->delBuyCar(idKey(goods.buyCarId()), nullptr, nullptr);
-    cart_.removeLine(static_cast<size_t>(indexPath.section), static_cast<size_t>(indexPath.row - 1));
+    auto removal = cart_.removeLine(static_cast<size_t>(indexPath.section), static_cast<size_t>(indexPath.row - 1));
+    if (!removal) return;
     myTableView_->deleteRows({indexPath}, ui::TableViewRowAnimation::Left);
     // The selection, the store toggles, select-all and the total follow the deletion at once.
     cart_.prune();
+    sendDeletion(idKey(goods.buyCarId()), [removal = *removal](ShoppingCartViewController& self) { self.putBack(removal); });
 }
 
 void ShoppingCartViewController::deleteStoreIndexPath(int64_t section) {
     if (section < 0 || section >= static_cast<int64_t>(cart_.stores().size())) return;
-    env().network()->delBuyCar(storeDeleteIds(cart_.stores().at(static_cast<size_t>(section))),
-                                                nullptr, nullptr);
-    cart_.removeStore(static_cast<size_t>(section));
+    const std::string ids = storeDeleteIds(cart_.stores().at(static_cast<size_t>(section)));
+    auto removal = cart_.removeStore(static_cast<size_t>(section));
+    if (!removal) return;
     myTableView_->deleteSections({section}, ui::TableViewRowAnimation::Left);
     emptyState_.changed(cart_.stores().size() == 0);
     cart_.prune();
+    sendDeletion(ids, [removal = *removal](ShoppingCartViewController& self) { self.putBack(removal); });
+}
+
+void ShoppingCartViewController::deleteInvalidRow(ui::IndexPath indexPath) {
+    const CartLine goods = invalidAt(indexPath.row);
+    if (!goods.exists()) return;
+    const bool only = invalidCarMessageAttay_.size() == 1;
+    invalidCarMessageAttay_.erase(invalidCarMessageAttay_.begin() + indexPath.row);
+    if (only) myTableView_->deleteSections({indexPath.section}, ui::TableViewRowAnimation::Left);
+    else myTableView_->deleteRows({indexPath}, ui::TableViewRowAnimation::Left);
+    cart_.prune();
+    const size_t row = static_cast<size_t>(indexPath.row);
+    sendDeletion(idKey(goods.buyCarId()), [row, goods](ShoppingCartViewController& self) { self.putBackInvalid(row, goods); });
+}
+
+void ShoppingCartViewController::sendDeletion(const std::string& ids, std::function<void(ShoppingCartViewController&)> refused) {
+    // The rows have gone already; a refusal (whose reason the client shows) brings them back.
+    env().network()->delBuyCar(
+        ids, nullptr,
+        fnd::bindWeak(this, [refused = std::move(refused)](ShoppingCartViewController& self, int64_t, const std::string&,
+                                                           const fnd::Value&) { refused(self); }));
+}
+
+void ShoppingCartViewController::putBack(const ShoppingCartModel::Removal& removal) {
+    // The observer redraws the rows, the toggles and the total.
+    if (cart_.putBack(removal)) emptyState_.changed(cart_.stores().size() == 0);
+}
+
+void ShoppingCartViewController::putBackInvalid(size_t row, const CartLine& goods) {
+    // A reload may have listed it again meanwhile.
+    for (const CartLine& listed : invalidCarMessageAttay_)
+        if (listed.buyCarId() == goods.buyCarId()) return;
+    invalidCarMessageAttay_.insert(invalidCarMessageAttay_.begin() + static_cast<std::ptrdiff_t>(std::min(row, invalidCarMessageAttay_.size())),
+                                   goods);
+    myTableView_->reloadData();
 }
 
 }  // namespace zarv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,7 +79,13 @@ private:
     // The selection or the total changed: select-all, the total and the rows show it.
     void updateAllShoppingCartMessage();
     void setupAllPriceNumber();
+    // Deleting: the rows go at once, what they showed is kept until the server has answered, and
+    // a refusal puts it back where it stood.
     void deleteStoreIndexPath(int64_t section);
+    void deleteInvalidRow(ui::IndexPath indexPath);
+    void sendDeletion(const std::string& ids, std::function<void(ShoppingCartViewController&)> refused);
+    void putBack(const ShoppingCartModel::Removal& removal);
+    void putBackInvalid(size_t row, const CartLine& goods);
     bool isInvalidSection(int64_t section) const;
     // The store of a section and the invalid goods of a row, empty past their lists' ends.
     CartStore storeAt(int64_t section) const;

@@ -82,8 +82,9 @@ void store(AppEnvironment& env, const fnd::Value& datas, std::function<void()> d
         messages.push_back(std::move(message));
     }
     auto db = env.chatStore();
-    db->addPrivateChatMessageForArray(std::move(messages), [db, owner = env.weak_from_this(), senders,
-                                                            done = std::move(done)](const std::optional<std::string>&) {
+    // A message pulled again (pushed before, or a batch pulled twice) is stored once and is no failure.
+    db->addReceivedPrivateChatMessages(std::move(messages), [db, owner = env.weak_from_this(), senders,
+                                                             done = std::move(done)](const std::vector<QAVDatabaseUtil::Received>&) {
         done();
         for (int64_t sender : senders)
             db->upDateLinkContentForLinkType(kChatLinkTypePrivate, sender, [owner](const std::optional<std::string>&) {

@@ -267,8 +267,8 @@ void PrivateSixinDetailViewController::storeCarried() {
         if (auto made = PrivateChatMessageModel::modelWithSeverDic(message.value())) messages.push_back(made);
     const int64_t peer = touid_;
     store->addPrivateUserMessageForArray(users, nullptr);
-    store->addPrivateChatMessageForArray(
-        messages, fnd::bindWeak(this, [peer](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
+    store->addReceivedPrivateChatMessages(
+        messages, fnd::bindWeak(this, [peer](PrivateSixinDetailViewController& self, const std::vector<QAVDatabaseUtil::Received>&) {
             self.loadPrivateMessage(true);
             self.env().chatStore()->upDateLinkContentForLinkType(1, peer, nullptr);
         }));

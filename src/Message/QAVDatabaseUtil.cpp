@@ -63,8 +63,10 @@ constexpr const char* kMessageStored = "SELECT 1 FROM PrivateMessageTable WHERE 
 constexpr const char* kGroupRowShows =
     "SELECT 1 FROM ChatLinkTable WHERE meUID = ? AND linkType = ? AND linkToId = ? AND messageId = ?";
 
+// A message whose id is stored already (the table's one unique column) is left as it is: the
+// statement succeeds and changes no row.
 const std::string& insertMessageSql() {
-    static const std::string sql = PrivateChatMessageModel::storedTable().insertSql("INSERT");
+    static const std::string sql = PrivateChatMessageModel::storedTable().insertSql("INSERT") + " ON CONFLICT DO NOTHING";
     return sql;
 }
 const std::string& insertUserSql() {
@@ -348,25 +350,27 @@ void QAVDatabaseUtil::execute(Statement statement, std::string failure, Completi
 
 void QAVDatabaseUtil::addPrivateChatMessageForArray(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                                     Completion completion) {
-    insertMessages(std::move(messages), [completion](const std::optional<std::string>& error, const std::vector<Received>&) {
-        if (completion) completion(error);
-    });
+    insertMessages(std::move(messages), RepeatFails::Yes,
+                   [completion](const std::optional<std::string>& error, const std::vector<Received>&) {
+                       if (completion) completion(error);
+                   });
 }
 
 void QAVDatabaseUtil::addReceivedPrivateChatMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                                      ReceivedCompletion completion) {
-    insertMessages(std::move(messages), [completion](const std::optional<std::string>&, const std::vector<Received>& received) {
-        if (completion) completion(received);
-    });
+    insertMessages(std::move(messages), RepeatFails::No,
+                   [completion](const std::optional<std::string>&, const std::vector<Received>& received) {
+                       if (completion) completion(received);
+                   });
 }
 
-void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
+void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages, RepeatFails repeatFails,
                                      std::function<void(const std::optional<std::string>&, const std::vector<Received>&)> done) {
     std::vector<std::shared_ptr<ChatLinkModel>> groupRows = groupCreatedRows(messages, env().selfUid());
     auto loop = fnd::RunLoop::mainPtr();
     const size_t count = messages.size();
     perform(
-        [messages = std::move(messages), groupRows = std::move(groupRows), done, loop](fnd::SqliteDatabase& db) {
+        [messages = std::move(messages), groupRows = std::move(groupRows), repeatFails, done, loop](fnd::SqliteDatabase& db) {
             bool failed = false;
             std::vector<Received> received(messages.size(), Received::NotStored);
             const bool committed = db.transaction([&] {
@@ -389,12 +393,18 @@ void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMess
                         continue;
                     }
                     if (writeMessage(insert, *m)) {
-                        received[i] = Received::Written;
+                        if (db.changes() > 0) {
+                            received[i] = Received::Written;
+                            continue;
+                        }
+                        // Stored before (a second delivery, or twice in this array): kept once.
+                        received[i] = Received::StoredBefore;
+                        if (repeatFails == RepeatFails::Yes) failed = true;
                         continue;
                     }
                     fnd::Log::warn("插入privateChatMessage失败 " + std::to_string(m->messageId()) + ": " + db.lastError());
                     failed = true;
-                    // One stored before (a second delivery, or twice in this array) is stored all the same.
+                    // One stored before is stored all the same.
                     if (!db.query(kMessageStored, {m->messageId()}).empty()) received[i] = Received::StoredBefore;
                 }
                 return true;

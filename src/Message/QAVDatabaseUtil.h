@@ -96,8 +96,8 @@ public:
     // One transaction for the whole array. A record of ChatMessageType 4 stores no message but
     // writes the owner's "创建群组" row (linkType 5, linkToId 5, its messageId, unread 1) in the same
     // transaction, unless that row shows its messageId already (the same message delivered again).
-    // A row that cannot be written (an id already stored) fails alone; the error is
-    // "插入privateChatMessage失败" when any failed.
+    // A row that cannot be written fails alone; a message whose id is stored already is kept once
+    // and counts as failed here. The error is "插入privateChatMessage失败" when any failed.
     void addPrivateChatMessageForArray(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                        Completion completion);
     // What became of a message from the server once the transaction ended: written now, found
@@ -106,7 +106,9 @@ public:
     enum class Received { NotStored, Written, StoredBefore };
     using ReceivedCompletion = std::function<void(const std::vector<Received>& received)>;
     // The same write, for messages that arrived from the server, each record's outcome in order:
-    // what is stored may be acknowledged, and only what is written now is new to the user.
+    // what is stored may be acknowledged, and only what is written now is new to the user. A
+    // message stored before is no failure (nothing is logged); a row the store cannot write is
+    // logged and comes back NotStored.
     void addReceivedPrivateChatMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                         ReceivedCompletion completion);
     // Every message between the two users, either direction. Error "PrivateMessageTable数据删除失败".
@@ -211,7 +213,9 @@ private:
     struct Statement;
 
     bool createTables(fnd::SqliteDatabase& db);
-    void insertMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
+    // Whether a message stored before fails the call (it is kept once either way).
+    enum class RepeatFails { No, Yes };
+    void insertMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages, RepeatFails repeatFails,
                         std::function<void(const std::optional<std::string>& error, const std::vector<Received>& received)> done);
     // Runs work on the store queue and result on the main queue; when the store is not open,
     // closed() is posted to the main queue instead.

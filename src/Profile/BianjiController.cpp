@@ -129,16 +129,30 @@ void BianjiController::uploadAvatar(const ui::ImagePtr& image) {
     record->setFileType(std::string("png"));
     const int64_t uid = env().selfUid();
     std::weak_ptr<BianjiController> weak = fnd::weakSelfAs<BianjiController>(this);
+    const std::function<void(const QAVFileUpLoadOperation::Record&)> refused =
+        fnd::bindWeak(this, [image](BianjiController& self, const QAVFileUpLoadOperation::Record& uploaded) {
+            self.avatarSaveRefused(image, uploaded);
+        });
     // The avatar is saved once uploaded, whether or not the page is still open.
-    auto done = [weak, uid, environment = environment()](const QAVFileUpLoadOperation::Record& uploaded) {
+    auto done = [weak, uid, refused, environment = environment()](const QAVFileUpLoadOperation::Record& uploaded) {
         if (auto self = weak.lock()) self->fileModelD_ = uploaded;
-        environment->network()->zarvWoDeBianjiWithUid(uid, uploaded->mid(), "", 0, 0, "", nullptr, showFailureOnly);
+        environment->network()->zarvWoDeBianjiWithUid(
+            uid, uploaded->mid(), "", 0, 0, "", nullptr,
+            [refused, uploaded](int64_t, const std::string&, const fnd::Value&) { refused(uploaded); });
     };
     auto failed = [weak, image](const QAVFileUpLoadOperation::Record&, const fnd::Value&) {
         if (auto self = weak.lock()) self->avatarUploadFailed(image);
     };
     fnd::OperationQueue::mainQueue()->addOperation(
         QAVFileUpLoadOperation::initFileUpLoadFor(environment(), record, nullptr, done, failed, nullptr));
+}
+
+void BianjiController::avatarSaveRefused(const ui::ImagePtr& image, const QAVFileUpLoadOperation::Record& uploaded) {
+    // The server keeps the avatar it had (the client has shown why): the page shows that one
+    // again, and a later save sends no picture.
+    if (fileModelD_ == uploaded) fileModelD_.reset();
+    if (touxiangImage_ == image) touxiangImage_.reset();
+    myTableView_->reloadData();
 }
 
 void BianjiController::avatarUploadFailed(const ui::ImagePtr& image) {

@@ -54,6 +54,7 @@ private:
     void chooseAvatar();
     void uploadAvatar(const ui::ImagePtr& image);
     void avatarUploadFailed(const ui::ImagePtr& image);
+    void avatarSaveRefused(const ui::ImagePtr& image, const std::shared_ptr<QAVUpLoadFileModel>& uploaded);
     void chooseNick();
     void chooseGender();
     void showPicker(int32_t mode);

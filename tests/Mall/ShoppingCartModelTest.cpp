@@ -169,5 +169,91 @@ TEST_F(ShoppingCartModelTest, PruningKeepsOnlyTheListedLinesAndAnEmptyCartIsNotA
     EXPECT_EQ(model.total(), 0);
 }
 
+// A refused deletion: the lines go back where they stood, with the choices they showed, and the
+// flags and the total follow, whatever the list went through meanwhile.
+TEST_F(ShoppingCartModelTest, ARefusedDeletionPutsItsLinesBackWhereTheyStood) {
+    using Layout = std::vector<std::vector<int64_t>>;
+    auto twoStores = [] { return listOf({storeOf(1, {line(3, 100, 1, 1), line(4, 250, 2, 1)}), storeOf(2, {line(5, 999, 1, 0)})}); };
+    struct Case {
+        const char* name;
+        // Deletes and lets the list change meanwhile: what the deletion took.
+        std::function<ShoppingCartModel::Removal(ShoppingCartModel&)> take;
+        bool putBack;
+        Layout layout;
+        int64_t total;
+    };
+    const std::vector<Case> cases = {
+        {"a line goes back to its place in its store, with its raised count",
+         [](ShoppingCartModel& m) {
+             m.changeLine(0, 0, CartLine(line(3, 100, 4, 1)));
+             auto taken = m.removeLine(0, 0);
+             m.prune();
+             return *taken;
+         },
+         true, {{3, 4}, {5}}, 900},
+        {"a store goes back to its place",
+         [](ShoppingCartModel& m) {
+             auto taken = m.removeStore(0);
+             m.prune();
+             return *taken;
+         },
+         true, {{3, 4}, {5}}, 600},
+        {"a line whose store was deleted meanwhile comes back with its store",
+         [](ShoppingCartModel& m) {
+             auto taken = m.removeLine(0, 1);
+             m.removeStore(0);
+             m.prune();
+             return *taken;
+         },
+         true, {{4}, {5}}, 500},
+        {"a store goes to the list's end when fewer stores are listed",
+         [](ShoppingCartModel& m) {
+             auto taken = m.removeStore(1);
+             m.removeStore(0);
+             m.prune();
+             return *taken;
+         },
+         true, {{5}}, 0},
+        {"lines a reload listed again are not doubled",
+         [&](ShoppingCartModel& m) {
+             auto taken = m.removeStore(0);
+             m.prune();
+             m.storesArrived(twoStores(), false);
+             return *taken;
+         },
+         false, {{3, 4}, {5}}, 600},
+        {"a line a reload left out goes back beside those it listed",
+         [](ShoppingCartModel& m) {
+             auto taken = m.removeStore(0);
+             m.prune();
+             m.storesArrived(listOf({storeOf(2, {line(5, 999, 1, 0)}), storeOf(1, {line(4, 250, 2, 1)})}), false);
+             return *taken;
+         },
+         true, {{5}, {3, 4}}, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->removeObjectForKey(kKey);
+        model.storesArrived(twoStores(), false);
+        const auto taken = c.take(model);
+        const int before = told;
+        EXPECT_EQ(model.putBack(taken), c.putBack);
+        EXPECT_EQ(told, before + (c.putBack ? 1 : 0));
+        Layout layout;
+        for (const CartStore& s : model.stores()) {
+            layout.emplace_back();
+            for (const CartLine l : s.products()) layout.back().push_back(l.buyCarId());
+        }
+        EXPECT_EQ(layout, c.layout);
+        EXPECT_EQ(model.total(), c.total);
+        // The choices shown are the ones stored, so the next visit shows them too.
+        for (const CartStore& s : model.stores())
+            for (const CartLine l : s.products())
+                EXPECT_EQ(defaults->dictionaryForKey(kKey).get(std::to_string(l.buyCarId())).get("pnum").intValue(), l.pnum());
+    }
+    EXPECT_FALSE(model.removeLine(0, 9));
+    EXPECT_FALSE(model.removeStore(9));
+}
+
 }  // namespace
 }  // namespace zarv::test::cart_model_test

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -365,6 +366,66 @@ TEST_F(ShoppingCartTest, APullDownWhileANextPageIsOutShowsOnlyTheNewRows) {
     EXPECT_EQ(lastSent("buycar/myBuyCar.json")->param("start"), "1");
     EXPECT_EQ(storeNames(), (std::vector<std::string>{"新店甲", "新店乙"}));
     advance(500ms);
+}
+
+// A deletion the server does not carry out: the rows come back where they stood, with the counts
+// and the total they showed, the reason is shown, and the next visit shows the same cart. The
+// demo cart: a store of lines 11, 12 and 13, a store of line 21, and line 31 no longer sold.
+TEST_F(ShoppingCartTest, ARefusedDeletionBringsItsRowsBackAndSaysWhy) {
+    const auto deleteRow = [this](int64_t row, int64_t section) {
+        return [this, row, section] { ASSERT_TRUE(list().userDeleteRow(ui::IndexPath::forRow(row, section))); };
+    };
+    const auto deleteStore = [this] {
+        ASSERT_TRUE(list().userDeleteRow(ui::IndexPath::forRow(0, 0)));
+        finishAnimations();
+        ASSERT_TRUE(pressAlertButton("确定"));
+    };
+    const std::string refusal = "商品已在待付款订单中";
+    struct Case {
+        const char* name;
+        std::function<void()> remove;
+        Reply answer;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"one line of a store", deleteRow(2, 0), Reply::envelope(500, refusal), refusal},
+        {"a store's lines", deleteStore, Reply::envelope(500, refusal), refusal},
+        {"a line no longer sold", deleteRow(0, 2), Reply::envelope(500, refusal), refusal},
+        {"a store's lines, the connection lost", deleteStore, Reply::closeConnection(), "网络连接失败"},
+    };
+    // Every row's texts by section, and the total.
+    auto shownCart = [this] {
+        std::vector<std::vector<std::string>> rows;
+        for (int64_t section = 0; section < list().numberOfSections(); ++section) rows.push_back(rowsShown(list(), section));
+        return std::make_pair(rows, total());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fnd::UserDefaults::standard()->removeObjectForKey(ShoppingCartViewController::selectionKey());
+        open();
+        ASSERT_EQ(list().numberOfSections(), 3);
+        // The second line of the first store raised to 2 (which selects it), as only this device knows.
+        ASSERT_TRUE(tapText(goodsRow(0, 2), "+"));
+        ASSERT_EQ(quantity(0, 1), "2");
+        const auto before = shownCart();
+        newOverlayTexts();
+
+        server.replyOnce("buycar/del.json", c.answer);
+        const size_t asked = server.requestCount("buycar/del.json");
+        c.remove();
+        // Gone at once, before the server answers.
+        EXPECT_NE(shownCart(), before);
+        runUntil([&] { return server.requestCount("buycar/del.json") > asked && sent().unanswered() == 0; });
+        runUntilIdle();
+        EXPECT_EQ(shownCart(), before);
+        EXPECT_EQ(quantity(0, 1), "2");
+        EXPECT_THAT(newOverlayTexts(), ::testing::Contains(c.shown));
+
+        leave();
+        open();
+        EXPECT_EQ(shownCart(), before);
+        leave();
+    }
 }
 
 TEST(ShoppingCartRowsTest, GoodsRowHeightsFollowTheChipLines) {

@@ -15,6 +15,7 @@
 #include "Message/QAVDatabaseUtil.h"
 #include "ZarvTest.h"
 #include "foundation/Files.h"
+#include "foundation/LogCapture.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Sandbox.h"
@@ -395,6 +396,31 @@ TEST_F(ChatStoreTest, ADuplicateFailsItsOwnRowOnlyAndGroupRecordsBecomeTheirRow)
     EXPECT_EQ(add({next}), std::nullopt);
     EXPECT_EQ(row(7, 5)->content(), "又一个群");
     EXPECT_EQ(row(7, 5)->unread(), 1);
+}
+
+// Messages from the server may come again (pushed, then pulled): each is stored once and a repeat
+// is no failure, nothing logged; a row the file refuses is logged and comes back not stored.
+TEST_F(ChatStoreTest, AMessageArrivingAgainIsKeptOnceWithoutAFailure) {
+    using Received = QAVDatabaseUtil::Received;
+    auto receive = [&](std::vector<MessagePtr> messages) {
+        std::optional<std::vector<Received>> got;
+        store->addReceivedPrivateChatMessages(std::move(messages), [&](const std::vector<Received>& r) { got = r; });
+        runUntil([&] { return got.has_value(); });
+        return *got;
+    };
+    fnd::LogCapture log;
+    EXPECT_THAT(receive({message(1, 8, 7, 10, 0, "第一条")}), ElementsAre(Received::Written));
+    EXPECT_THAT(receive({message(1, 8, 7, 10, 0, "又一次"), message(2, 8, 7, 20), message(2, 8, 7, 20)}),
+                ElementsAre(Received::StoredBefore, Received::Written, Received::StoredBefore));
+    EXPECT_THAT(ids(page(7, 8, 0, 20)), ElementsAre(2, 1));
+    EXPECT_EQ(page(7, 8, 1, 1)[0]->content(), "第一条");
+    EXPECT_FALSE(log.contains("失败")) << ::testing::PrintToString(log.messages());
+
+    ASSERT_TRUE(file().execute("CREATE TRIGGER refuseMessage BEFORE INSERT ON PrivateMessageTable WHEN NEW.messageId = 9 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THAT(receive({message(9, 8, 7, 30), message(3, 8, 7, 40)}), ElementsAre(Received::NotStored, Received::Written));
+    EXPECT_TRUE(log.contains("插入privateChatMessage失败 9"));
+    EXPECT_THAT(ids(page(7, 8, 0, 20)), ElementsAre(3, 2, 1));
 }
 
 // A file that refuses a row (a trigger here, as a damaged or full file would): the call fails with

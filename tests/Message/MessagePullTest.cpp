@@ -160,12 +160,15 @@ TEST_F(MessagePullTest, PullsAskedForWhileOneRunsJoinItAndALaterOneFetchesAgain)
     EXPECT_EQ(stored.size(), 2u);
     EXPECT_FALSE(log.contains("UNIQUE constraint failed"));
 
-    // The cycle is over once its batch is stored: the next pull fetches (and the store refuses
-    // what it already holds).
+    // The cycle is over once its batch is stored: the next pull fetches, and its batch goes
+    // through the store, which keeps what it holds already once and calls that no failure.
+    const int updates = rowUpdates;
     pull();
     settle(2);
     EXPECT_EQ(sentCount("ptpmsg/getMsg.json"), 2u);
-    EXPECT_TRUE(log.contains("UNIQUE constraint failed"));
+    runUntil([&] { return rowUpdates > updates; });
+    EXPECT_EQ(fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())->query("SELECT messageId FROM PrivateMessageTable").size(), 2u);
+    EXPECT_FALSE(log.contains("插入privateChatMessage失败"));
 }
 
 TEST_F(MessagePullTest, APullAskedForWhileTheLastBatchIsStoredRunsOnceItIsStored) {

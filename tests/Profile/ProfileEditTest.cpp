@@ -208,28 +208,43 @@ TEST_F(ProfileEditTest, AChosenAvatarIsSavedAfterItsUploadEvenWhenThePageClosed)
     for (const char* key : {"nick", "gender", "city", "birthday"}) EXPECT_FALSE(avatar->hasParam(key)) << key;
 }
 
-TEST_F(ProfileEditTest, AFailedUploadPutsThePreviousAvatarBack) {
+// The avatar shows at once; when its upload fails, or the server refuses to save the uploaded
+// picture, the previous avatar is back, the page says why, and a save sends no picture.
+TEST_F(ProfileEditTest, AFailedUploadOrARefusedSavePutsThePreviousAvatarBack) {
+    struct Case {
+        const char* name;
+        const char* refusedPath;
+        const char* shown;
+        size_t savesSent;  // by the avatar's own save
+    };
+    const Case cases[] = {
+        {"the upload fails", UploadService::kAllInOnePath, "图片上传失败", 0},
+        {"the save is refused", kEdit, "头像未通过审核", 1},
+    };
     addPhoto();
-    open();
-    server.reply(UploadService::kAllInOnePath, Reply::envelope(500, "上传失败"));
-    server.hold(UploadService::kAllInOnePath);
-    chooseAvatar();
-    ASSERT_TRUE(showsPickedPhoto());
-    server.release(UploadService::kAllInOnePath);
-    runUntil([&] { return !showsPickedPhoto(); });
-    runUntilIdle();
-    bool told = false;
-    for (auto& h : findAll<ui::ProgressHUD>(page->view())) told = told || h->labelText() == "图片上传失败";
-    EXPECT_TRUE(told);
-    advance(5s);
-    runUntilIdle();
-    EXPECT_FALSE(saved());
-    // Nothing was uploaded: a save sends no media id.
-    server.reply(kEdit, Reply::envelope(200, ""));
-    ASSERT_TRUE(tapText(page->view(), "保存"));
-    answered(kEdit);
-    EXPECT_FALSE(lastSent(kEdit)->hasParam("mid"));
-    finishAnimations();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        const size_t before = sentCount(kEdit);
+        server.replyOnce(c.refusedPath, Reply::envelope(500, c.shown));
+        server.hold(UploadService::kAllInOnePath);
+        chooseAvatar();
+        ASSERT_TRUE(showsPickedPhoto());
+        server.release(UploadService::kAllInOnePath);
+        runUntil([&] { return !showsPickedPhoto(); });
+        runUntilIdle();
+        EXPECT_TRUE(isShown(window(), c.shown));
+        advance(5s);
+        runUntilIdle();
+        EXPECT_EQ(sentCount(kEdit), before + c.savesSent);
+        // Nothing was saved: a save sends no media id.
+        server.reply(kEdit, Reply::envelope(200, ""));
+        ASSERT_TRUE(tapText(page->view(), "保存"));
+        answered(kEdit);
+        EXPECT_FALSE(lastSent(kEdit)->hasParam("mid"));
+        finishAnimations();
+        server.clearReplies(kEdit);
+    }
 }
 
 TEST_F(ProfileEditTest, AfterAFirstLoginSavingAndClosingEndTheLoginPresentation) {

@@ -4,6 +4,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <set>
+
 #include "DemoServerState.h"
 #include "SeedPhones.h"
 
@@ -35,6 +37,19 @@ TEST_F(DemoServerStateTest, EachOperationOnTheCartAddressesAndOrdersChangesWhatI
          [](const json& before, const json& after, const json&) {
              EXPECT_EQ(after["total"], before["total"].get<int64_t>() - 1);
              EXPECT_EQ(after["datas"].size(), 1u);
+         }},
+        {"a store's lines deleted together, joined as the app joins them", get("buycar/myBuyCar.json"),
+         post("buycar/del.json", {{"ids", "11_ZARVTC_12_ZARVTC_13"}}),
+         [](const json& before, const json& after, const json&) {
+             auto lineIds = [](const json& cart) {
+                 std::set<int64_t> out;
+                 for (const auto& store : cart["datas"])
+                     for (const auto& line : store["products"]) out.insert(line["buyCarId"].get<int64_t>());
+                 return out;
+             };
+             std::set<int64_t> left = lineIds(before);
+             for (int64_t id : {11, 12, 13}) EXPECT_EQ(left.erase(id), 1u) << id;
+             EXPECT_EQ(lineIds(after), left);
          }},
         {"clearing the goods no longer sold", get("buycar/myBuyCarEx.json"), post("buycar/delMyEx.json"),
          [](const json& before, const json& after, const json&) {

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <string_view>
+
 #include "ApiError.h"
 #include "Call.h"
 #include "ListPages.h"
@@ -20,16 +23,21 @@ constexpr const char* kFirstLines = "cart f JOIN skus k ON k.id = f.skuid JOIN g
 
 constexpr int64_t kMostOfOne = 999;
 
+// The cart line ids of a deletion: the app joins a store's lines with "_ZARVTC_"; a comma
+// separates them too.
 std::vector<int64_t> ids(const std::string& text) {
+    static constexpr std::string_view kMarker = "_ZARVTC_";
     std::vector<int64_t> out;
     size_t from = 0;
     while (from <= text.size()) {
-        size_t comma = text.find(',', from);
-        if (comma == std::string::npos) comma = text.size();
-        auto id = Call::parseInteger(text.substr(from, comma - from));
+        size_t end = std::min(text.find(',', from), text.find(kMarker, from));
+        const size_t next = end == std::string::npos ? std::string::npos : end + (text[end] == ',' ? 1 : kMarker.size());
+        if (end == std::string::npos) end = text.size();
+        auto id = Call::parseInteger(text.substr(from, end - from));
         if (!id || *id <= 0) throw ApiError::badParameter();
         out.push_back(*id);
-        from = comma + 1;
+        if (next == std::string::npos) break;
+        from = next;
     }
     return out;
 }

@@ -76,7 +76,7 @@ void PagedRows::reload(bool takeCached) {
     requestFirstPage(takeCached);
 }
 
-void PagedRows::refresh() { requestFirstPage(!serverRows_); }
+void PagedRows::refresh(bool takeCached) { requestFirstPage(takeCached && !serverRows_); }
 
 void PagedRows::requestFirstPage(bool takeCached) {
     supersedeNextPage();

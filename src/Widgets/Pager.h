@@ -98,7 +98,7 @@ public:
 
     // takeCached false: the cached first page is passed over and the server's awaited.
     void reload(bool takeCached = true);
-    void refresh();
+    void refresh(bool takeCached = true);
     void loadMore();
     // Drops every answer still to come (their controls are not told).
     void cancel();

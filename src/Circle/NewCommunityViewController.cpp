@@ -209,19 +209,22 @@ void NewCommunityViewController::makePager() {
     pager_.showIn(myTableView_, {.appendReloads = true});
 }
 
-void NewCommunityViewController::reloadAs(Reload kind, bool takeCached) {
+void NewCommunityViewController::reloadAs(Reload kind, bool takeCached, bool sameList) {
     reload_ = kind;
     // The whole community's refresh keeps the list's length; the followed users' starts anew.
     pager_.options().reloadKeepsLength = kind != Reload::Cares;
-    pager_.reload(takeCached);
+    if (sameList) pager_.refresh(takeCached);
+    else pager_.reload(takeCached);
 }
 
-void NewCommunityViewController::headerRereshingHasCache(bool hasCache) {
+void NewCommunityViewController::headerRereshingHasCache(bool hasCache) { askFirstPage(hasCache, true); }
+
+void NewCommunityViewController::askFirstPage(bool hasCache, bool sameList) {
     if (isQuanbu_) {
         setEmptyStateAlpha(0);
-        reloadAs(Reload::All, hasCache);
+        reloadAs(Reload::All, hasCache, sameList);
     } else {
-        reloadAs(Reload::Cares, true);
+        reloadAs(Reload::Cares, true, sameList);
     }
 }
 
@@ -253,7 +256,7 @@ void NewCommunityViewController::firstPageArrived(const fnd::Value& data) {
 
 void NewCommunityViewController::sortChosen(const std::string& title) {
     typeNum_ = title == "热门" ? 0 : title == "最新" ? 1 : 2;
-    reloadAs(Reload::Sort, true);
+    reloadAs(Reload::Sort, true, false);
 }
 
 void NewCommunityViewController::entryChosen(int64_t contentId, int32_t type) {
@@ -282,7 +285,7 @@ void NewCommunityViewController::titleBtnClick() {
             // The other list starts at its top, not where the one before was scrolled to (past
             // the end of a shorter list, a blank screen).
             self.myTableView_->setContentOffset(self.myTableView_->minimumContentOffset());
-            self.headerRereshing();
+            self.askFirstPage(true, false);
         }),
         {}, isQuanbu_);
     dropDown->showViewInView(view());

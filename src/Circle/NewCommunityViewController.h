@@ -86,7 +86,10 @@ private:
     // or the whole community in another order (which keeps the head of the list as it is).
     enum class Reload { All, Cares, Sort };
     void makePager();
-    void reloadAs(Reload kind, bool takeCached);
+    // sameList: the list shown asked again (a pull, the tab chosen again), whose cached first
+    // page no longer replaces the server's rows; otherwise another list (the other kind, a sort).
+    void reloadAs(Reload kind, bool takeCached, bool sameList);
+    void askFirstPage(bool hasCache, bool sameList);
     void firstPageArrived(const fnd::Value& data);
     // The sort bar (a sort button by its title, an entry at the right) and the post cards (a card,
     // an avatar), as feedTaps_ hands them on.

@@ -110,7 +110,9 @@ void ShowZarvDetalViewController::setupParams() {
 
     setupReplies();
 
-    load_.attach(*this, {.failed = fnd::bindWeak(this, &ShowZarvDetalViewController::entryFailed)});
+    load_.attach(*this, {.show = fnd::bindWeak(this, &ShowZarvDetalViewController::showEntry),
+                         .taking = fnd::bindWeak(this, &ShowZarvDetalViewController::takeReplies),
+                         .failed = fnd::bindWeak(this, &ShowZarvDetalViewController::entryFailed)});
     load_.showWhileLoading(CampaignEntryModel::fromSummary(passTopicMessage_));
     if (load_.shown().entry.exists()) {
         joinNumbel_ = load_.shown().entry.id();
@@ -187,12 +189,11 @@ void ShowZarvDetalViewController::updateTableHeadView() {
 }
 
 void ShowZarvDetalViewController::loadEntry() {
+    auto call = load_.start();
     env().network()->actJoininfoJoinid(
         joinNumbel_, 0, 10,
-        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
-            self.entryLoaded(code, data);
-        }),
-        load_.failure());
+        call.replies([](const fnd::Value& data, const CampaignEntryModel& shown) { return CampaignEntryModel::fromReply(ActReply(data), shown); }),
+        call.failure());
 }
 
 void ShowZarvDetalViewController::entryFailed() {
@@ -201,18 +202,20 @@ void ShowZarvDetalViewController::entryFailed() {
     if (playerView_) playerView_->invalidateTimer();
 }
 
-void ShowZarvDetalViewController::entryLoaded(int64_t code, const fnd::Value& data) {
+void ShowZarvDetalViewController::takeReplies(int64_t, const fnd::Value& data, const CampaignEntryModel&) {
     const ActReply reply(data);
-    load_.receive(code, CampaignEntryModel::fromReply(reply, load_.shown()));
-    if (load_.shown().entry.exists()) joinNumbel_ = load_.shown().entry.id();
     // An entry opened without its address plays the one of the answer.
     if (videoURL_.empty()) {
         videoURL_ = VOZedor::checkURLStrWhit(reply.info().videoURL());
         if (playerView_ && !videoURL_.empty()) playerView_->setVideoURL(videoURL_);
     }
-    updateTableHeadView();
-    praise_.reset(load_.shown().praised);
     replies_->setReplies(reply.reply(), reply.replyTotal());
+}
+
+void ShowZarvDetalViewController::showEntry(const CampaignEntryModel& shown) {
+    if (shown.entry.exists()) joinNumbel_ = shown.entry.id();
+    updateTableHeadView();
+    praise_.reset(shown.praised);
     myTableView_->reloadData();
 }
 

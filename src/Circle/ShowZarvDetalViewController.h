@@ -76,7 +76,10 @@ private:
     void updateTableHeadView();
     void updatePlayerView();
     void loadEntry();
-    void entryLoaded(int64_t code, const fnd::Value& data);
+    // What comes with the entry (the video's address when the opener gave none, the first
+    // replies), then the entry itself.
+    void takeReplies(int64_t code, const fnd::Value& data, const CampaignEntryModel& next);
+    void showEntry(const CampaignEntryModel& shown);
     // The entry could not be loaded: the page plays nothing.
     void entryFailed();
     void updateZanButton();

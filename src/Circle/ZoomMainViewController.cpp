@@ -232,7 +232,7 @@ void ZoomMainViewController::blackAction() {
 }
 
 void ZoomMainViewController::sendTopicOK(const fnd::Notification&) {
-    list_.reload();
+    list_.refresh();
 }
 
 void ZoomMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(list_, notification); }

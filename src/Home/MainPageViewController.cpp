@@ -212,7 +212,7 @@ void MainPageViewController::makePager() {
 void MainPageViewController::headerRereshing() {
     if (!myTableView_) return;
     startRereshing();
-    pager_.reload();
+    pager_.refresh();
 }
 
 void MainPageViewController::firstPageArrived(int64_t code, const fnd::Value& data) {

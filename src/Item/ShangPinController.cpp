@@ -98,9 +98,10 @@ void ShangPinController::viewDidLoad() {
     registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell>(*tableView_);
 
     load_.attach(*this, {.show = fnd::bindWeak(this, &ShangPinController::showGoods)});
+    auto call = load_.start();
     env().network()->zarvProductid(
-        tidNum_, load_.replies([](const fnd::Value& data) { return GoodsEditorialModel::fromReply(GoodsPageReply(data)); }),
-        load_.failure());
+        tidNum_, call.replies([](const fnd::Value& data) { return GoodsEditorialModel::fromReply(GoodsPageReply(data)); }),
+        call.failure());
 
     headNavigationView()->setAlpha(0);
 

@@ -175,7 +175,8 @@ void ZarvSelfViewController::viewDidLoad() {
     posts_ = makePager<Post>();
     goods_ = makePager<Goods>();
     setupAttention();
-    load_.attach(*this, {});
+    load_.attach(*this, {.show = fnd::bindWeak(this, &ZarvSelfViewController::showItem),
+                         .taking = fnd::bindWeak(this, &ZarvSelfViewController::takeLists)});
     loadFirstPage();
 }
 
@@ -250,27 +251,26 @@ void ZarvSelfViewController::buildCommunityRow() {
 // Loading.
 
 void ZarvSelfViewController::loadFirstPage() {
+    auto call = load_.start();
     env().network()->articlePageid(
-        articleId_, 0, 0,
-        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
-            self.firstPageArrived(code, data);
-        }),
-        load_.failure());
+        articleId_, 0, 0, call.replies([](const fnd::Value& data) { return ItemPageHeader::fromPage(ItemPageReply(data)); }),
+        call.failure());
 }
 
-void ZarvSelfViewController::firstPageArrived(int64_t code, const fnd::Value& data) {
-    // The cached copy and then the server's page each replace everything; a load-more in flight
+void ZarvSelfViewController::takeLists(int64_t, const fnd::Value& data, const ItemPageHeader&) {
+    // The cached copy and then the server's page each replace the lists; a load-more in flight
     // no longer fits.
     const ItemPageReply page(data);
-    load_.receive(code, ItemPageHeader::fromPage(page));
-    const ItemPageHeader& header = load_.shown();
-    attention_.reset(header.hooked());
-    if (header.item.exists()) headNavigationView()->setTitle(header.item.name());
     posts_.seed(page.postRows(), page.postTotal());
     goods_.seed(page.goodsRows(), page.goodsTotal());
     tableView_->changeTotal(posts_.total(), posts_.rows().size());
     readGroups(otherT_, page.postGroups(), true);
     readGroups(otherP_, page.goodsGroups(), true);
+}
+
+void ZarvSelfViewController::showItem(const ItemPageHeader& header) {
+    attention_.reset(header.hooked());
+    if (header.item.exists()) headNavigationView()->setTitle(header.item.name());
     updateHeadViewBtnStr();
     fillHead();
     fillCommunity();

@@ -82,9 +82,11 @@ private:
     void buildHeadTabBar();
     void buildCommunityRow();
     void loadFirstPage();
-    // Applies a first page, whatever it holds: without its item the title and the head stay as
-    // they were, and the hook button follows the page's flag.
-    void firstPageArrived(int64_t code, const fnd::Value& data);
+    // A first page taken, whatever it holds: the lists and groups that come with the item, then
+    // the item (without it the title and the head stay as they were, and the hook button follows
+    // the page's flag).
+    void takeLists(int64_t code, const fnd::Value& data, const ItemPageHeader& next);
+    void showItem(const ItemPageHeader& header);
     template <class Row>
     Pager<Row> makePager();
     void nextPageArrived(const fnd::Value& data);

@@ -160,9 +160,10 @@ void ProductDetailController::setCells() {
 
 void ProductDetailController::setupParams() {
     load_.attach(*this, {.show = fnd::bindWeak(this, &ProductDetailController::showProduct)});
+    auto call = load_.start();
     env().network()->getNewProductId(
-        productId_, load_.replies([](const fnd::Value& data) { return GoodsPageModel::fromReply(GoodsPageReply(data)); }),
-        load_.failure());
+        productId_, call.replies([](const fnd::Value& data) { return GoodsPageModel::fromReply(GoodsPageReply(data)); }),
+        call.failure());
 }
 
 void ProductDetailController::showProduct(const GoodsPageModel& shown) {

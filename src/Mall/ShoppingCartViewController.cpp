@@ -1,6 +1,7 @@
 #include "Mall/ShoppingCartViewController.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
@@ -143,6 +144,9 @@ void ShoppingCartViewController::headerRereshing() {
         ticket(fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
             // The cached copy is followed by the server's answer; the server's is the last.
             if (code != ApiResultCode::FromCache) self.firstPage_.cancel();
+            const std::optional<LoadShows> shows = afterLoadReply(self.cartShows_, code);
+            if (!shows) return;
+            self.cartShows_ = *shows;
             // A next page asked for from the rows this answer replaces would join the wrong list.
             self.supersedeNextPage();
             self.storesArrived(data, false);

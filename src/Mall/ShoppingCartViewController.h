@@ -10,6 +10,7 @@
 #include "Mall/ShoppingCartModel.h"
 #include "Widgets/EmptyState.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/RecordLoad.h"
 #include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -98,6 +99,9 @@ private:
     // reload's answers.
     fnd::RequestSlot firstPage_;
     fnd::RequestSlot nextPage_;
+    // Whether the cart shown is a cached copy or the server's: a copy never replaces the
+    // server's cart (it holds none of what was bought or deleted since), the load's rule.
+    LoadShows cartShows_ = LoadShows::Loading;
     int64_t total_ = 0;
     int64_t exTotal_ = 0;
     // The total the label shows (a new one springs).

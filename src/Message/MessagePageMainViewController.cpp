@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "Core/AppEnvironment.h"
 #include "Core/BannerJumpRunner.h"
@@ -145,9 +146,19 @@ void MessagePageMainViewController::loadUnReadCount() {
     const int64_t uid = env().selfUid();
     env().network()->getMsgHomeStart(
         0, isShowing_ ? 1 : 0,
-        fnd::bindWeak(this, [uid](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            if (self.env().selfUid() == uid) self.homeArrived(MessageHomeReply(data));
-            else if (self.myTableView_) self.myTableView_->headerEndRefreshing();
+        fnd::bindWeak(this, [uid](MessagePageMainViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
+            if (self.env().selfUid() != uid) {
+                if (self.myTableView_) self.myTableView_->headerEndRefreshing();
+                return;
+            }
+            // The load's rule: a cached copy never replaces the server's counts for the same user
+            // (it holds none of what was read since); the server's answer ends the refresh.
+            if (uid != self.homeUid_) self.homeShows_ = LoadShows::Loading;
+            const std::optional<LoadShows> shows = afterLoadReply(self.homeShows_, code);
+            if (!shows) return;
+            self.homeUid_ = uid;
+            self.homeShows_ = *shows;
+            self.homeArrived(MessageHomeReply(data));
         }),
         fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
             if (self.myTableView_) self.myTableView_->headerEndRefreshing();

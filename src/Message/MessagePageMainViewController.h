@@ -8,6 +8,7 @@
 #include "Core/NoticeEntry.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/RecordLoad.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 
@@ -73,6 +74,9 @@ private:
     void homeArrived(const MessageHomeReply& data);
     void reloadCounters();
 
+    // Whether the counts shown are a cached copy or the server's, and whose.
+    LoadShows homeShows_ = LoadShows::Loading;
+    int64_t homeUid_ = 0;
     int32_t tpraise_ = 0;
     int32_t tpreply_ = 0;
     int64_t ptpmsg_ = 0;

@@ -33,7 +33,8 @@ void LogisticsController::viewDidLoad() {
 
     // Without the return address there is nowhere to send the goods: the page says why.
     load_.attach(*this, {.show = fnd::bindWeak(this, &LogisticsController::showReturnInfo)});
-    env().network()->tuihuanhuoWithOrderid(orderidNum_, load_.replies(&ReturnInfo::fromReply), load_.failure());
+    auto call = load_.start();
+    env().network()->tuihuanhuoWithOrderid(orderidNum_, call.replies(&ReturnInfo::fromReply), call.failure());
 }
 
 // The address the goods go back to, its consignee and phone, filled by the server's answer.

@@ -53,7 +53,7 @@ void OrderListPage::viewDidLoad() {
 
 void OrderListPage::shuaxinjiemian(const fnd::Notification&) { headerRereshing(); }
 
-void OrderListPage::headerRereshing() { pager_.reload(); }
+void OrderListPage::headerRereshing() { pager_.refresh(); }
 
 void OrderListPage::footerRereshing() { pager_.loadMore(); }
 

@@ -159,7 +159,8 @@ void TieZiDetailViewController::setupParams() {
     // The bar stays in front of the layer that slides under it.
     root->addSubview(headNavigationView());
 
-    load_.attach(*this, {});
+    load_.attach(*this, {.show = fnd::bindWeak(this, &TieZiDetailViewController::showTopic),
+                         .taking = fnd::bindWeak(this, &TieZiDetailViewController::takeTopic)});
     load_.showWhileLoading(PostPageModel::fromSummary(passTopicMessage_));
     const PostPageModel& summary = load_.shown();
     if (passTopicMessage_.exists()) topicNumbel_ = summary.topicNumbel;
@@ -211,30 +212,28 @@ void TieZiDetailViewController::setupFootBackView() {
 void TieZiDetailViewController::loadTopic() {
     // A page without a post id has nothing to ask for.
     if (topicNumbel_ <= 0) return;
-    env().network()->topicInfoTid(
-        topicNumbel_, fromType_ == kFromPush ? 1 : 0,
-        fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
-            self.topicLoaded(code, data);
-        }),
-        load_.failure());
+    auto call = load_.start();
+    env().network()->topicInfoTid(topicNumbel_, fromType_ == kFromPush ? 1 : 0, call.replies(&postOfReply), call.failure());
 }
 
 void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data) {
-    const PostDetail detail(data);
-    PostPageModel loaded = PostPageModel::fromReply(detail);
-    if (loaded.hasHeadPicture) updateFirstImageViewDic(loaded.headPicture);
-    // The header first, while the list still holds the rows it had: a new header lays the list
-    // out again, and the reload below measures the new rows once.
-    updateTableHeadViewHeight(loaded);
-    load_.receive(code, std::move(loaded));
-    const PostPageModel& shown = load_.shown();
-    zarvView_->setUserInteractionEnabled(true);
-    parts_.setPost(detail, shown.titleStr, shown.replyTotal);
+    load_.start().replies(&postOfReply)(code, std::string(), data);
+}
 
-    if (code == 200) {
-        VOZedorSystem::addSearchableItem(shown.post.value());
-        firstImageView_->setTagModels(shown.post.imageTags());
+void TieZiDetailViewController::takeTopic(int64_t code, const fnd::Value& data, const PostPageModel& next) {
+    if (next.hasHeadPicture) updateFirstImageViewDic(next.headPicture);
+    // The header first, while the list still holds the rows it had: a new header lays the list
+    // out again, and the reload of showTopic measures the new rows once.
+    updateTableHeadViewHeight(next);
+    parts_.setPost(PostDetail(data), next.titleStr, next.replyTotal);
+    if (code == ApiResultCode::Ok) {
+        VOZedorSystem::addSearchableItem(next.post.value());
+        firstImageView_->setTagModels(next.post.imageTags());
     }
+}
+
+void TieZiDetailViewController::showTopic(const PostPageModel&) {
+    zarvView_->setUserInteractionEnabled(true);
     myTableView_->reloadData();
 }
 

@@ -102,11 +102,18 @@ public:
 
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
-    // Applies a reply of "topic/info.json" (what its success completion does, whatever the reply
-    // holds: without its post the title, the body and the author are empty).
+    // Applies a reply of "topic/info.json" as the answer of a request of its own (the one the
+    // page made is dropped), whatever the reply holds: without its post the title, the body and
+    // the author are empty. The post benchmark's way in.
     void topicLoaded(int64_t code, const fnd::Value& data);
 
 private:
+    static PostPageModel postOfReply(const fnd::Value& data) { return PostPageModel::fromReply(PostDetail(data)); }
+    // A reply taken: the head picture and the header for the new post, its likes, share and
+    // first replies to the page's parts (and, from the server, the search entry and the picture's
+    // tags); then the post's rows.
+    void takeTopic(int64_t code, const fnd::Value& data, const PostPageModel& next);
+    void showTopic(const PostPageModel& shown);
     // Routes a goods record to the page it opens (the post id handed on).
     void gotoProduct(const fnd::Value& goods);
     // The reply page, from the foot bar's comment button.

@@ -102,7 +102,9 @@ void VideoShowController::viewDidLoad() {
                       fnd::bindWeak(shareImage_.get(), [](ui::ImageView& view) { return view.image(); }));
     makeSections();
     myTableView_->showSections(sections_, fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
-    load_.attach(*this, {.failed = fnd::bindWeak(this, &VideoShowController::videoFailed)});
+    load_.attach(*this, {.show = fnd::bindWeak(this, &VideoShowController::showVideo),
+                         .taking = fnd::bindWeak(this, &VideoShowController::takePost),
+                         .failed = fnd::bindWeak(this, &VideoShowController::videoFailed)});
     loadVideo();
     PostSections::registerCells(*myTableView_);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -142,12 +144,10 @@ void VideoShowController::updatePlayerURL() {
 
 void VideoShowController::loadVideo() {
     if (topicNumbel_ <= 0) return;
+    auto call = load_.start();
     env().network()->videoShowTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,
-        fnd::bindWeak(this, [](VideoShowController& self, int64_t code, const std::string&, const fnd::Value& data) {
-            self.videoLoaded(code, data);
-        }),
-        load_.failure());
+        call.replies([](const fnd::Value& data) { return PostPageModel::fromVideoReply(PostDetail(data)); }), call.failure());
 }
 
 void VideoShowController::videoFailed() {
@@ -159,13 +159,12 @@ void VideoShowController::videoFailed() {
     playerView_.reset();
 }
 
-void VideoShowController::videoLoaded(int64_t code, const fnd::Value& data) {
-    const PostDetail detail(data);
-    load_.receive(code, PostPageModel::fromVideoReply(detail));
-    const PostPageModel& shown = load_.shown();
+void VideoShowController::takePost(int64_t, const fnd::Value& data, const PostPageModel& next) {
+    parts_.setPost(PostDetail(data), next.titleStr, next.replyTotal);
+}
 
+void VideoShowController::showVideo(const PostPageModel& shown) {
     shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(shown.post.videoCover().img()));
-    parts_.setPost(detail, shown.titleStr, shown.replyTotal);
 
     // The post's own address only when the opener gave none.
     if (videoURL_.empty() && !shown.videoURL.empty()) {

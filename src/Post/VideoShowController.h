@@ -112,8 +112,10 @@ private:
     // The related-items layer, made on first use and filled with the post's items.
     std::shared_ptr<TopicZarvView> zarvView();
 
-    // Applies a reply of "topic/vInfo.json" (what its success completion does).
-    void videoLoaded(int64_t code, const fnd::Value& data);
+    // A reply of "topic/vInfo.json" taken: its likes, share and first replies go to the page's
+    // parts, then the post is shown.
+    void takePost(int64_t code, const fnd::Value& data, const PostPageModel& next);
+    void showVideo(const PostPageModel& shown);
     // The post could not be loaded: its player goes.
     void videoFailed();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
@@ -175,9 +176,16 @@ void HomePageMainViewController::headerRereshing() {
     }
     env().network()->zarvWoDeWithUid(
         uid,
-        fnd::bindWeak(this, [ticket](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+        fnd::bindWeak(this, [ticket, uid](HomePageMainViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
             self.myTableView_->headerEndRefreshing();
             if (!ticket.current()) return;
+            // The load's rule: a cached copy never replaces the server's page of the same user
+            // (it holds none of what the user changed since).
+            if (uid != self.pageUid_) self.pageShows_ = LoadShows::Loading;
+            const std::optional<LoadShows> shows = afterLoadReply(self.pageShows_, code);
+            if (!shows) return;
+            self.pageUid_ = uid;
+            self.pageShows_ = *shows;
             const MyPage page(data);
             self.hooked_->replace(page.articles());
             self.choseArray_ = RecordList<TopicCategory>(homePageMainArrayOrEmpty(page.categories()));

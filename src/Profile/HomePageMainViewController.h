@@ -16,6 +16,7 @@
 #include "Profile/HookedItemsRows.h"
 #include "Profile/MypageChoseCell.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/RecordLoad.h"
 #include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
@@ -113,6 +114,9 @@ private:
     std::string titleStr_;
     // The latest list request; replies of earlier ones are dropped.
     fnd::RequestSlot list_;
+    // Whether the page shows a cached copy of the user's page or the server's, and whose.
+    LoadShows pageShows_ = LoadShows::Loading;
+    int64_t pageUid_ = 0;
     // Items whose unhook request is out: their taps are ignored.
     std::set<int64_t> unhooking_;
 };

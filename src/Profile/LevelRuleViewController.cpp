@@ -41,8 +41,9 @@ void LevelRuleViewController::viewDidLoad() {
     contentView_ = std::make_shared<ui::View>(ui::Rect{0, 65, page.width(), page.height() - 65});
     view()->insertSubviewBelow(contentView_, headNavigationView());
     load_.attach(*this, {.show = fnd::bindWeak(this, &LevelRuleViewController::setupDengjiViewsWithMessage)});
-    env().network()->zarvMyLevelRuleWithToUid(touid_, load_.replies([](const fnd::Value& data) { return LevelGuide(data); }),
-                                              load_.failure());
+    auto call = load_.start();
+    env().network()->zarvMyLevelRuleWithToUid(touid_, call.replies([](const fnd::Value& data) { return LevelGuide(data); }),
+                                              call.failure());
 }
 
 std::shared_ptr<ui::ImageView> LevelRuleViewController::badge(const std::string& url, ui::Rect frame, ui::ContentMode mode,

@@ -58,7 +58,9 @@ void TadeViewController::viewDidLoad() {
     makePager(posts_, true);
     makePager(replies_, false);
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this), {});
-    load_.attach(*this, {});
+    load_.attach(*this, {.show = fnd::bindWeak(this, &TadeViewController::showUser),
+                         .taking = fnd::bindWeak(this, &TadeViewController::takeLists),
+                         .callFailed = fnd::bindWeak(this, [](TadeViewController& self) { self.myTableView_->headerEndRefreshing(); })});
     headerRereshing();
 }
 
@@ -88,28 +90,23 @@ void TadeViewController::makePager(PagedRows& pager, bool posts) {
 void TadeViewController::headerRereshing() {
     posts_.supersede();
     replies_.supersede();
-    auto ticket = firstPage_.start();
+    auto call = load_.start();
     env().network()->zarvTaDeWithUid(
         uidNum_, 0, kTadeFirstPageSize,
-        ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
-            self.firstPageArrived(code, data);
-        })),
-        ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
-            self.firstPage_.cancel();
-            self.myTableView_->headerEndRefreshing();
-            self.load_.fail(code, message);
-        })));
+        call.replies([](const fnd::Value& data) { return UserPageHeader::fromPage(UserPage(data)); }), call.failure());
 }
 
-void TadeViewController::firstPageArrived(int64_t code, const fnd::Value& data) {
+void TadeViewController::takeLists(int64_t, const fnd::Value& data, const UserPageHeader&) {
     const UserPage page(data);
     hooked_->replace(page.articles());
     posts_.seed(page.posts(), page.postTotal());
     replies_.seed(page.replies(), page.replyTotal());
     // The total is a 64-bit count; this page keeps it in 32 bits, saturated.
     hooked_->setTotal(std::clamp<int64_t>(page.total(), INT32_MIN, INT32_MAX));
-    load_.receive(code, UserPageHeader::fromPage(page));
-    if (auto bar = headNavigationView()) bar->setTitle(load_.shown().user.nick());
+}
+
+void TadeViewController::showUser(const UserPageHeader& shown) {
+    if (auto bar = headNavigationView()) bar->setTitle(shown.user.nick());
     myTableView_->headerEndRefreshing();
     updateFooter();
     myTableView_->reloadData();

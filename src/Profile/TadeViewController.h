@@ -72,8 +72,11 @@ private:
     void makePager(PagedRows& pager, bool posts);
     // The list of the chosen tab.
     const PagedRows& shownList() const;
-    // Applies a first page, whatever it holds (without the user the header is empty).
-    void firstPageArrived(int64_t code, const fnd::Value& data);
+    // A first page taken, whatever it holds (without the user the header is empty): what comes
+    // with the user (the hooked items, the first pages of the posts and the replies), then the
+    // user itself.
+    void takeLists(int64_t code, const fnd::Value& data, const UserPageHeader& next);
+    void showUser(const UserPageHeader& shown);
     void chooseTab(bool posts);
     void updateFooter();
     // The empty-content view says the chosen tab has nothing, beneath the tab row, once the
@@ -93,11 +96,9 @@ private:
     // The user shown above the lists: the record of the page, which a refresh loads again.
     RecordLoad<UserPageHeader> load_;
     std::shared_ptr<HookedItemsRows> hooked_ = std::make_shared<HookedItemsRows>();
-    // The user's own posts and replies (their first pages come with the user's page), and the
-    // request of that first page.
+    // The user's own posts and replies (their first pages come with the user's page).
     Pager<Post> posts_;
     Pager<Reply> replies_;
-    fnd::RequestSlot firstPage_;
     EmptyState emptyState_;
     bool fatieSelected_ = true;
     std::shared_ptr<SectionList> sections_;

@@ -202,7 +202,7 @@ void TieziShowController::sendDeletion() {
         tids,
         fnd::bindWeak(this, [](TieziShowController& self, int64_t, const std::string&, const fnd::Value&) {
             self.showProgressViewWithText("帖子删除成功", kProgressSuccess);
-            self.list_.reload();
+            self.list_.refresh();
         }),
         nullptr);
     setEditing(false);

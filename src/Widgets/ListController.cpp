@@ -99,6 +99,12 @@ void ListControllerBase::reload() {
     pager_.reload();
 }
 
+void ListControllerBase::refresh() {
+    if (!table_) return;
+    pager_.options() = options_.pager;
+    pager_.refresh();
+}
+
 void ListControllerBase::loadMore() {
     if (!table_) return;
     pager_.options() = options_.pager;

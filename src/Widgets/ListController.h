@@ -34,10 +34,11 @@ class QAVTableView;
 //   table's scroll delegate; given a run of sections after them (SectionRun), the run has a
 //   section per row of the pager unless it counts its own records, and a next page reloads the
 //   table (its rows are sections);
-// - the pull-down header reloads the pager, the pull-up footer loads more (the Pager says which
-//   answers count); reload() and loadMore() do the same for the page, with the options as they
-//   are then (a page that shows another tab of one list sets its keys through options() first),
-//   and nothing before load();
+// - the pull-down header refreshes the pager (the list it shows, asked again), the pull-up
+//   footer loads more (the Pager says which answers count); refresh() and loadMore() do the same
+//   for the page, and reload() asks for what the list is to show (another tab of one list, whose
+//   keys the page sets through options() first), each with the options as they are then, and
+//   nothing before load();
 // - a first page (cached, then the server's) reloads the list and lets the footer follow the
 //   reply's `total`; a next page's rows are inserted after those held (or the list reloads, see
 //   Options::nextPageReloads);
@@ -90,11 +91,12 @@ public:
     ListControllerBase& operator=(const ListControllerBase&) = delete;
     ~ListControllerBase() override;
 
-    void headerRereshing() override { reload(); }
+    void headerRereshing() override { refresh(); }
     void footerRereshing() override { loadMore(); }
     bool respondsToHeaderRereshing() const override { return options_.header; }
     bool respondsToFooterRereshing() const override { return options_.footer; }
     void reload();
+    void refresh();
     void loadMore();
     // Scrolls the list, animated, to its top below the bar (a tab bar's tab tapped again).
     void scrollToTop();

@@ -68,9 +68,17 @@ void PagedRows::clear() {
     rows_ = fnd::Value::array();
     total_ = 0;
     loaded_ = false;
+    serverRows_ = false;
 }
 
 void PagedRows::reload(bool takeCached) {
+    serverRows_ = false;
+    requestFirstPage(takeCached);
+}
+
+void PagedRows::refresh(bool takeCached) { requestFirstPage(takeCached && !serverRows_); }
+
+void PagedRows::requestFirstPage(bool takeCached) {
     supersedeNextPage();
     if (!request_) return;
     int64_t size = options_.firstPageSize > 0 ? options_.firstPageSize : options_.pageSize;
@@ -93,7 +101,10 @@ void PagedRows::firstPageArrived(int64_t code, const fnd::Value& data) {
     rows_ = rowsOf(data).mutableCopy();
     total_ = intValueForKey(data, options_.totalKey);
     loaded_ = true;
-    if (code != ApiResultCode::FromCache) firstPage_.cancel();
+    if (code != ApiResultCode::FromCache) {
+        serverRows_ = true;
+        firstPage_.cancel();
+    }
     if (events_.reloaded) events_.reloaded(code, data);
     if (auto table = table_.lock()) {
         table->reloadData();

@@ -24,8 +24,12 @@ class QAVTableView;
 // tabs), through Pager<Row> below, which reads the rows as records of their kind. The page says how to ask for a page of rows and what to do with the news; the pager
 // holds the rows and the server's total and decides which answers count:
 //
-// - reload() asks for the first page; its answers (the cached one, code 1000, then the server's)
-//   each replace the rows with the pager's own mutable copy;
+// - reload() asks for the first page of what the list is to show (its request may ask for
+//   another list than the rows held: a tab, a search); its answers (the cached one, code 1000,
+//   then the server's) each replace the rows with the pager's own mutable copy;
+// - refresh() asks again for the list the rows are (a pull on the list): once the server's
+//   first page is shown, a cached first page no longer replaces the rows, since it is as old as
+//   they are at best and holds none of what was taken out since; the server's replaces them;
 // - loadMore() asks for the page that starts at the number of rows held and appends it;
 // - a reload supersedes a next page in flight (its footer is ended at once), a first page of an
 //   earlier reload is dropped, and a next page whose start no longer equals the number of rows
@@ -94,6 +98,7 @@ public:
 
     // takeCached false: the cached first page is passed over and the server's awaited.
     void reload(bool takeCached = true);
+    void refresh(bool takeCached = true);
     void loadMore();
     // Drops every answer still to come (their controls are not told).
     void cancel();
@@ -127,6 +132,7 @@ public:
 
 private:
     void firstPageArrived(int64_t code, const fnd::Value& data);
+    void requestFirstPage(bool takeCached);
     void firstPageFailed(int64_t code, const std::string& message);
     void nextPageArrived(int64_t start, const fnd::Value& data);
     void nextPageFailed();
@@ -146,6 +152,8 @@ private:
     fnd::Value rows_ = fnd::Value::array();
     int64_t total_ = 0;
     bool loaded_ = false;
+    // The rows are the server's first page (and what became of them), not a cached one.
+    bool serverRows_ = false;
     fnd::RequestSlot firstPage_;
     fnd::RequestSlot nextPage_;
 };

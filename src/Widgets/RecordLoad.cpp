@@ -5,10 +5,15 @@
 
 namespace zarv {
 
-LoadShows afterLoadReply(LoadShows before, int64_t code) {
-    if (before == LoadShows::Failure) return before;
-    if (before == LoadShows::Record) return before;
-    return code == ApiResultCode::FromCache ? LoadShows::Copy : LoadShows::Record;
+std::optional<LoadShows> afterLoadReply(LoadShows before, int64_t code) {
+    const bool copy = code == ApiResultCode::FromCache;
+    switch (before) {
+        case LoadShows::Loading:
+        case LoadShows::Copy: return copy ? LoadShows::Copy : LoadShows::Record;
+        case LoadShows::Record: return copy ? std::nullopt : std::optional(LoadShows::Record);
+        case LoadShows::Failure: return before;
+    }
+    return before;
 }
 
 LoadShows afterLoadFailure(LoadShows before, int64_t code) {

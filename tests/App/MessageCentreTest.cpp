@@ -15,6 +15,7 @@
 #include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/QAVSoundPlayManager.h"
+#include "Message/RemoteNotificationParser.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
@@ -195,6 +196,26 @@ TEST_F(MessageCentreTest, AFailedServerRequestAnnouncesNothing) {
     });
     runUntilIdle();
     EXPECT_THAT(totals, ElementsAre(0));
+}
+
+// A count newer than the last answer (a push's) stays through a request the server leaves
+// unanswered: the cached copy of the earlier answer does not replace it.
+TEST_F(MessageCentreTest, ACachedCopyDoesNotTakeBackANewerCount) {
+    storeUser(7);
+    server.reply("msg/home.json", Reply::envelope(200, "", {{"tpraise", 2}, {"tpreply", 3}, {"pmsg", 1}, {"zdnew", 0}}));
+    auto centre = AppShell::messageCentre();
+    centre->loadUnReadCount();
+    runUntil([&] { return centreRowShows("收到的赞", "2"); });
+    waitForCacheWrites();
+    RemoteNotificationParser::parseRemoteNotification(AppEnvironment::current(), fnd::Value::fromJSON(R"({"f":2,"nr":5})"));
+    EXPECT_TRUE(centreRowShows("收到的赞", "5"));
+
+    server.reply("msg/home.json", Reply::httpError(500));
+    centre->loadUnReadCount();
+    runUntil([&] { return sentCount("msg/home.json") == 2; });
+    runUntilAnswered();
+    EXPECT_TRUE(centreRowShows("收到的赞", "5"));
+    EXPECT_TRUE(centreRowShows("回复我的", "3"));
 }
 
 TEST_F(MessageCentreTest, ChatStoreNoticeAndLoginUpdateTheCentre) {

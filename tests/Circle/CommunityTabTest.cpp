@@ -310,8 +310,9 @@ TEST_F(CommunityTabTest, ATabSelectionNeverLetsTheCachedPageReplaceTheList) {
     settle();
     EXPECT_EQ(postsShown().size(), 15u);
 
-    // A pull-to-refresh takes the cached page at once: now the tab selection's fifteen posts,
-    // while the list holds twenty after another next page.
+    // A pull-to-refresh passes the cached page over too: the tab selection's fifteen posts are
+    // older than the twenty the list holds after another next page, which stay until the
+    // server's page replaces them.
     pullUp(list());
     settle();
     ASSERT_EQ(postsShown().size(), 20u);
@@ -319,7 +320,7 @@ TEST_F(CommunityTabTest, ATabSelectionNeverLetsTheCachedPageReplaceTheList) {
     pullToRefresh(list());
     runUntil([&] { return server.heldCount(kCommunityHome) == 1; });
     runUntilIdle();
-    EXPECT_EQ(postsShown().size(), 15u);
+    EXPECT_EQ(postsShown().size(), 20u);
     server.release(kCommunityHome);
     settle();
     EXPECT_EQ(postsShown().size(), 20u);

@@ -252,6 +252,27 @@ TEST_F(UserPageTest, FollowingCountsAFanAndARefusalPutsItBack) {
     settle();
 }
 
+// A follow the server took stays through a refresh it does not answer: the cached copy of the
+// user's page, from before the follow, does not replace the server's page.
+TEST_F(UserPageTest, AFollowTheServerTookStaysThroughARefreshLeftUnanswered) {
+    server.reply(kPage, Reply::envelope(200, "", page(items(1, 2), 2, posts(1, 1), 1, json::array(), 0)));
+    open();
+    QAVLoginUtil::setLoginState(true);
+    waitForCacheWrites();
+    ASSERT_TRUE(tapText(cell<TadeHeadCell>(0), "关注"));
+    settle();
+    EXPECT_EQ(cell<TadeHeadCell>(0)->fansLab()->text(), "1289");
+
+    server.reply(kPage, Reply::httpError(500));
+    pullToRefresh(list());
+    settle();
+    EXPECT_EQ(sentCount(kPage), 2u);
+    auto head = cell<TadeHeadCell>(0);
+    EXPECT_EQ(head->fansLab()->text(), "1289");
+    EXPECT_TRUE(isShown(head, "已关注"));
+    EXPECT_FALSE(user->showsLoadFailure());
+}
+
 // A tab that comes with no rows says so beneath the tab row, wherever the hooked items put it.
 TEST_F(UserPageTest, AnEmptyTabSaysSoBeneathTheTabs) {
     for (const int hooked : {0, 3, 6}) {

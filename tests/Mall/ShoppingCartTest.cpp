@@ -331,6 +331,29 @@ TEST_F(ShoppingCartTest, LoadingMoreFetchesStoresThenInvalidLines) {
     EXPECT_EQ(sentCount("buycar/myBuyCar.json") + sentCount("buycar/myBuyCarEx.json"), stores + ex);
 }
 
+// A line the server deleted stays deleted when the cart comes on screen again and the server
+// does not answer: the cached copy, from before the deletion, does not replace the server's cart.
+TEST_F(ShoppingCartTest, ALineDeletedStaysDeletedWhenTheCartComesBackUnanswered) {
+    server.reply("buycar/myBuyCar.json", cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 1, 1), line(12, 500, 1, 1)})}), 1));
+    server.reply("buycar/del.json", Reply::envelope(200, "", json::object()));
+    open();
+    waitForCacheWrites();
+    ASSERT_TRUE(list().userDeleteRow(ui::IndexPath::forRow(2, 0)));
+    runUntil([&] { return sentCount("buycar/del.json") == 1; });
+    runUntilAnswered();
+    EXPECT_EQ(total(), "￥19.90");
+
+    server.reply("buycar/myBuyCar.json", Reply::httpError(500));
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    finishAnimations();
+    nav->popViewController(false);
+    finishAnimations();
+    runUntil([&] { return sentCount("buycar/myBuyCar.json") == 2; });
+    runUntilAnswered();
+    EXPECT_EQ(list().numberOfRows(0), 2);  // the header and the line kept
+    EXPECT_EQ(total(), "￥19.90");
+}
+
 TEST_F(ShoppingCartTest, APullDownWhileANextPageIsOutShowsOnlyTheNewRows) {
     // Two stores a page of one each; the second generation is the cart after a change elsewhere.
     auto generation = std::make_shared<std::atomic<int>>(1);

@@ -141,7 +141,7 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
 };
 
-TEST_F(MePageTest, LoadsOnlyWithAUserAndAppliesTheCachedAndTheServersReply) {
+TEST_F(MePageTest, LoadsOnlyWithAUserAndNoLaterCopyReplacesTheServersPage) {
     fnd::UserDefaults::standard()->setBool(true, "isuserlogin");
     open();
     runUntilIdle();
@@ -161,8 +161,8 @@ TEST_F(MePageTest, LoadsOnlyWithAUserAndAppliesTheCachedAndTheServersReply) {
     EXPECT_DOUBLE_EQ(rowHeight(table(), 0, 0), 303);  // with the orders line
     EXPECT_TRUE(isShown(cellAt(table(), 0, 0), "王小曼"));
 
-    // A chip narrows the items; the next full reload shows the cached page at once, then the
-    // server's.
+    // A chip narrows the items; the next full reload's cached page is older than the server's
+    // page shown and is passed over: the chosen items stay until the server's page replaces them.
     server.reply(kByCategory, Reply::envelope(200, "", {{"articles", hookedEntries(50, 1)}, {"total", 1}}));
     ASSERT_TRUE(tap(chip(1)));
     answered(kByCategory);
@@ -175,11 +175,12 @@ TEST_F(MePageTest, LoadsOnlyWithAUserAndAppliesTheCachedAndTheServersReply) {
     refresh();
     runUntil([&] { return server.heldCount(kMyPage) == 1; });
     runUntilIdle();
-    EXPECT_EQ(shownIds(), (std::vector<int64_t>{1, 2, 3, 4}));
-    EXPECT_EQ(chips()->choseBtn(), chip(0));
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{50}));
+    EXPECT_EQ(chips()->choseBtn(), chip(1));
     server.release(kMyPage);
     answered(kMyPage);
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{70, 71}));
+    EXPECT_EQ(chips()->choseBtn(), chip(0));
     EXPECT_EQ(defaults->stringForKey("selfnick"), "王小曼二");
 }
 

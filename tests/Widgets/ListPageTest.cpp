@@ -277,20 +277,21 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     runUntilIdle();
     EXPECT_EQ(sentCount(kListPath), 3u);
 
-    // Pull to refresh: the cached first page on the next turn, then the server's, and the footer
-    // returns.
+    // Pull to refresh: the cached first page comes on the next turn, but the server's rows stay
+    // (the copy is no newer than they are) until the server's first page replaces them, and the
+    // footer returns.
     waitForCacheWrites();
     setServer(30, "新帖");
     hold(0);
     test::pullToRefresh(*table);
     EXPECT_EQ(test::onlyOne<RefreshHeader>(table)->state(), RefreshState::Refreshing);
+    runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 1000}; });
     EXPECT_EQ(rowCount(), 25);
-    runUntil([&] { return rowCount() == 10; });
-    EXPECT_EQ(page->answers.back(), (std::pair<int64_t, int64_t>{0, 1000}));
     EXPECT_EQ(cellTitle(0), "帖子1");
-    EXPECT_EQ(table->numberOfRows(0), 10);
+    EXPECT_EQ(test::onlyOne<RefreshHeader>(table)->state(), RefreshState::Refreshing);
     release();
     runUntil([&] { return rowTitle(0) == "新帖1"; });
+    EXPECT_EQ(table->numberOfRows(0), 10);
     EXPECT_EQ(cellTitle(0), "新帖1");
     EXPECT_TRUE(footerShown());
     EXPECT_EQ(table->contentInset().top, 65 + RefreshHeader::kHeight);
@@ -375,11 +376,13 @@ TEST_F(ListPageTest, StaleAnswersAreDropped) {
 TEST_F(ListPageTest, NextPageAfterACachedFirstPageKeepsTableAndDataTogether) {
     loadFirstPage();
     waitForCacheWrites();
-    // The server is slow with the refreshed first page: the next page arrives while the page
-    // still holds the cached one.
+    // The list opened again finds the cached first page; the server is slow with its own, and the
+    // next page arrives while the page still holds the cached one.
+    page = std::make_shared<ObservedListPage>();
     hold(0);
-    test::pullToRefresh(*list());
-    runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 1000}; });
+    showInNavigation(page);
+    runUntil([&] { return !page->answers.empty() && page->answers.back() == std::pair<int64_t, int64_t>{0, 1000}; });
+    EXPECT_EQ(rowCount(), 10);
     fnd::Value cachedList = page->rowValues();
     advance(500ms);
     loadNextPage(20);
@@ -388,6 +391,22 @@ TEST_F(ListPageTest, NextPageAfterACachedFirstPageKeepsTableAndDataTogether) {
     release();
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 200}; });
     EXPECT_EQ(list()->numberOfRows(0), 10);
+}
+
+// A row swiped away stays away through a refresh the server does not answer: the cached first
+// page, which still holds it, does not replace the server's rows.
+TEST_F(ListPageTest, ARefreshLeftUnansweredKeepsTheRowsAsTheyWere) {
+    loadFirstPage();
+    waitForCacheWrites();
+    ASSERT_TRUE(list()->userDeleteRow(ui::IndexPath::forRow(0, 0)));
+    EXPECT_EQ(rowTitle(0), "帖子2");
+    server.replyOnce(kListPath, demo::Reply::httpError(500));
+    test::pullToRefresh(*list());
+    runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, -999}; });
+    EXPECT_EQ(page->answers.at(page->answers.size() - 2), (std::pair<int64_t, int64_t>{0, 1000}));
+    EXPECT_EQ(rowTitles(), titles("帖子", 2, 10));
+    advance(500ms);
+    EXPECT_EQ(test::onlyOne<RefreshHeader>(list())->state(), RefreshState::Idle);
 }
 
 TEST_F(ListPageTest, RendersBarRowsAndTheLoadingFooter) {

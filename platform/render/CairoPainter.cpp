@@ -18,8 +18,6 @@ namespace render {
 
 namespace {
 
-cairo_t* ctx(void* p) { return static_cast<cairo_t*>(p); }
-
 // A rectangle path with rounded corners (the radius is limited to half the shorter side).
 void roundedRect(cairo_t* cr, const ui::Rect& r, double radius) {
     radius = std::clamp(radius, 0.0, std::min(std::abs(r.width()), std::abs(r.height())) / 2);
@@ -43,37 +41,37 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
 }  // namespace
 
-CairoPainter::CairoPainter(void* cairoContext, PictureCache* pictures)
+CairoPainter::CairoPainter(cairo_t* cairoContext, PictureCache* pictures)
     : cr_(cairoContext), cache_(pictures ? pictures : &PictureCache::shared()) {}
 
 void CairoPainter::save() {
-    cairo_save(ctx(cr_));
+    cairo_save(cr_);
     alphas_.push_back(alphas_.back());
 }
 
 void CairoPainter::restore() {
     if (depth() <= floor_) return;  // unbalanced restore: ignored
     alphas_.pop_back();
-    cairo_restore(ctx(cr_));
+    cairo_restore(cr_);
 }
 
 void CairoPainter::restoreTo(size_t depth) {
     while (this->depth() > depth && this->depth() > 0) {
         alphas_.pop_back();
-        cairo_restore(ctx(cr_));
+        cairo_restore(cr_);
     }
 }
 
-void CairoPainter::translate(double dx, double dy) { cairo_translate(ctx(cr_), dx, dy); }
+void CairoPainter::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
 
 void CairoPainter::scale(double sx, double sy) {
     // A zero scale would make the matrix singular and put cairo in an error state for good.
     if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) return;
-    cairo_scale(ctx(cr_), sx, sy);
+    cairo_scale(cr_, sx, sy);
 }
 
 void CairoPainter::clipToRect(const ui::Rect& rect, double cornerRadius) {
-    cairo_t* cr = ctx(cr_);
+    cairo_t* cr = cr_;
     cairo_new_path(cr);
     roundedRect(cr, rect, cornerRadius);
     cairo_clip(cr);
@@ -82,7 +80,7 @@ void CairoPainter::clipToRect(const ui::Rect& rect, double cornerRadius) {
 void CairoPainter::setAlpha(double alpha) { alphas_.back() *= std::clamp(alpha, 0.0, 1.0); }
 
 void CairoPainter::setColor(ui::Color c) {
-    cairo_set_source_rgba(ctx(cr_), c.r, c.g, c.b, std::clamp(c.a, 0.0, 1.0) * alpha());
+    cairo_set_source_rgba(cr_, c.r, c.g, c.b, std::clamp(c.a, 0.0, 1.0) * alpha());
 }
 
 namespace {
@@ -109,7 +107,7 @@ Box targetPixels(cairo_t* cr, const ui::Rect& rect, cairo_surface_t* target) {
 }  // namespace
 
 void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double cornerRadius) {
-    cairo_t* cr = ctx(cr_);
+    cairo_t* cr = cr_;
     cairo_surface_t* target = cairo_get_group_target(cr);
     if (rect.isEmpty() || !(radius > 0) || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
@@ -163,7 +161,7 @@ void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double corn
 
 void CairoPainter::fillRect(const ui::Rect& rect, ui::Color color, double cornerRadius) {
     if (color.isClear() || rect.isEmpty()) return;
-    cairo_t* cr = ctx(cr_);
+    cairo_t* cr = cr_;
     cairo_new_path(cr);
     roundedRect(cr, rect, cornerRadius);
     setColor(color);
@@ -172,7 +170,7 @@ void CairoPainter::fillRect(const ui::Rect& rect, ui::Color color, double corner
 
 void CairoPainter::strokeRect(const ui::Rect& rect, ui::Color color, double lineWidth, double cornerRadius) {
     if (color.isClear() || lineWidth <= 0) return;
-    cairo_t* cr = ctx(cr_);
+    cairo_t* cr = cr_;
     cairo_new_path(cr);
     roundedRect(cr, rect, cornerRadius);
     setColor(color);
@@ -181,7 +179,7 @@ void CairoPainter::strokeRect(const ui::Rect& rect, ui::Color color, double line
 }
 
 void CairoPainter::rotate(double radians) {
-    if (std::isfinite(radians)) cairo_rotate(ctx(cr_), radians);
+    if (std::isfinite(radians)) cairo_rotate(cr_, radians);
 }
 
 void CairoPainter::strokeDashedRect(const ui::Rect& rect, ui::Color color, double lineWidth, const std::vector<double>& pattern) {
@@ -189,7 +187,7 @@ void CairoPainter::strokeDashedRect(const ui::Rect& rect, ui::Color color, doubl
     // cairo takes no pattern whose lengths are negative or all zero: such a pattern draws solid.
     bool usable = !pattern.empty() && std::all_of(pattern.begin(), pattern.end(), [](double d) { return d >= 0 && std::isfinite(d); }) &&
                   std::any_of(pattern.begin(), pattern.end(), [](double d) { return d > 0; });
-    cairo_t* cr = ctx(cr_);
+    cairo_t* cr = cr_;
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
@@ -202,7 +200,7 @@ void CairoPainter::strokeDashedRect(const ui::Rect& rect, ui::Color color, doubl
 
 void CairoPainter::drawLine(ui::Point from, ui::Point to, ui::Color color, double lineWidth) {
     if (color.isClear() || lineWidth <= 0) return;
-    cairo_t* cr = ctx(cr_);
+    cairo_t* cr = cr_;
     cairo_new_path(cr);
     cairo_move_to(cr, from.x, from.y);
     cairo_line_to(cr, to.x, to.y);
@@ -249,7 +247,7 @@ void CairoPainter::drawImagePart(const ui::Image& image, const ui::Rect& source,
         return;
     }
     if (rect.isEmpty() || source.isEmpty()) return;
-    cairo_t* cr = ctx(cr_);
+    cairo_t* cr = cr_;
     const double s = image.scale();
     cairo_save(cr);
     cairo_new_path(cr);
@@ -270,7 +268,7 @@ void CairoPainter::drawImagePart(const ui::Image& image, const ui::Rect& source,
 }
 
 void CairoPainter::paintPicture(const PictureCache::Drawing& drawing, ui::Point sourcePixel, const Box& shown) {
-    cairo_t* cr = ctx(cr_);
+    cairo_t* cr = cr_;
     using Draw = PicturePlan::Draw;
     if (drawing.plan.draw == Draw::LeftOut) {
         // Noted with the pixels it would have covered, for the renderer to draw them again.
@@ -300,7 +298,7 @@ void CairoPainter::paintPicture(const PictureCache::Drawing& drawing, ui::Point 
 void CairoPainter::drawText(const ui::AttributedText& text, const ui::Rect& rect, const ui::Font& font,
                             ui::Color color, const ui::TextLayoutOptions& options) {
     if (text.empty() || alpha() <= 0) return;
-    cairo_t* cr = ctx(cr_);
+    cairo_t* cr = cr_;
     bool group = alpha() < 1;
     if (group) {
         // The group holds what the glyphs may cover (they reach past the layout box: descenders,

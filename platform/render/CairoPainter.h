@@ -7,6 +7,8 @@
 #include "render/PictureCache.h"
 #include "ui/Painter.h"
 
+using cairo_t = struct _cairo;
+
 namespace render {
 
 // ui::Painter on a cairo context. Text goes through ui::TextMeasurer::draw, so it is laid out
@@ -14,12 +16,11 @@ namespace render {
 // picture's name.
 class CairoPainter : public ui::Painter {
 public:
-    // cairoContext is a cairo_t* (kept opaque so that this header needs no cairo headers); the
-    // painter does not own it. Pictures are drawn from the cache's prepared pixels and scaled
+    // Draws into the context, which it does not own. Pictures are drawn from the cache's prepared pixels and scaled
     // copies (PictureCache::shared() unless another is given).
-    explicit CairoPainter(void* cairoContext, PictureCache* pictures = nullptr);
+    explicit CairoPainter(cairo_t* cairoContext, PictureCache* pictures = nullptr);
 
-    void* cairoContext() const { return cr_; }
+    cairo_t* cairoContext() const { return cr_; }
     // The number of save() calls not yet restored; restoreTo() unwinds to an earlier depth (the
     // renderer does so after each view's paint()).
     size_t depth() const { return alphas_.size() - 1; }
@@ -70,7 +71,7 @@ private:
     // (sourcePixel its first pixel) into its rectangle, the clip within shown.
     void paintPicture(const PictureCache::Drawing& drawing, ui::Point sourcePixel, const Box& shown);
 
-    void* cr_;
+    cairo_t* cr_;
     PictureCache* cache_;
     std::vector<PictureLater>* later_ = nullptr;
     bool placeShowedPicture_ = false;

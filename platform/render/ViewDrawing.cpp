@@ -85,7 +85,7 @@ void pushGroup(cairo_t* cr, const ui::View& view, const cairo_matrix_t& outside,
 void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden, const PartialPass* pass) {
     if (pass && pass->reaches && !pass->reaches(view)) return;
     if ((view.isHidden() && !ignoreHidden) || !(view.alpha() > 0)) return;
-    auto* cr = static_cast<cairo_t*>(painter.cairoContext());
+    cairo_t* cr = painter.cairoContext();
     ui::Rect b = view.bounds();
     ui::Point c = view.center();
     ui::AffineTransform t = view.transform();
@@ -156,8 +156,7 @@ void unpremultiply(cairo_surface_t* surface, uint8_t* out) {
 
 }  // namespace
 
-ui::ImagePtr imageFromSurface(void* surfacePointer, double scale) {
-    auto* surface = static_cast<cairo_surface_t*>(surfacePointer);
+ui::ImagePtr imageFromSurface(cairo_surface_t* surface, double scale) {
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     unpremultiply(surface, rgba.data());

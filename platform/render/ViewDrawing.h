@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "render/Surface.h"
 #include "ui/Image.h"
 
 namespace ui {
@@ -36,8 +37,8 @@ struct PartialPass {
 // ignoreHidden draws view itself even when it is hidden.
 void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden, const PartialPass* pass = nullptr);
 
-// The pixels of a cairo ARGB32 image surface (cairo_surface_t*, premultiplied) as a picture with
+// The pixels of a cairo ARGB32 image surface (premultiplied) as a picture with
 // straight RGBA of that scale.
-ui::ImagePtr imageFromSurface(void* surface, double scale);
+ui::ImagePtr imageFromSurface(cairo_surface_t* surface, double scale);
 
 }  // namespace render

@@ -298,10 +298,9 @@ Rect TextMeasurer::caretRect(const AttributedText& text, const Font& font, doubl
     return {strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0, strong.height / double(PANGO_SCALE)};
 }
 
-void TextMeasurer::draw(void* cairoContext, const AttributedText& text, const Font& font, Color color, const Rect& rect,
+void TextMeasurer::draw(cairo_t* cr, const AttributedText& text, const Font& font, Color color, const Rect& rect,
                         const TextLayoutOptions& options) {
-    if (!cairoContext || text.empty()) return;
-    auto* cr = static_cast<cairo_t*>(cairoContext);
+    if (!cr || text.empty()) return;
     const LaidOut& laid = layouts().get(text, font, color, rect.width(), options);
     const auto lines = fitting(laid.lines, options.numberOfLines, rect.height());
     cairo_save(cr);

@@ -7,6 +7,8 @@
 #include "ui/Geometry.h"
 #include "ui/TextStyle.h"
 
+using cairo_t = struct _cairo;
+
 namespace ui {
 
 // Text layout with pango (on a cairo image surface, 72 dpi so that one pango pixel is one point,
@@ -42,10 +44,9 @@ public:
     static Rect caretRect(const AttributedText& text, const Font& font, double width, const TextLayoutOptions& options,
                           int64_t index);
 
-    // Draws the text into a cairo context (a cairo_t*, kept opaque so that callers need no cairo
-    // headers) in rect, lines from the top of rect, with the same layout as measure(). Runs
-    // without a colour use `color`.
-    static void draw(void* cairoContext, const AttributedText& text, const Font& font, Color color, const Rect& rect,
+    // Draws the text into a cairo context in rect, lines from the top of rect, with the same
+    // layout as measure(). Runs without a colour use `color`.
+    static void draw(cairo_t* cr, const AttributedText& text, const Font& font, Color color, const Rect& rect,
                      const TextLayoutOptions& options);
 };
 

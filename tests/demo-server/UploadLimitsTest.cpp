@@ -255,6 +255,8 @@ TEST_F(UploadLimitsTest, AStoppedOrDrippingUploadIsCutAtItsDeadline) {
     // 1,000 bytes earn 30 ms: a byte every 50 ms to 329 ms keeps neither open past 330 ms.
     for (size_t sent = 1000; sent < 1006; ++sent) {
         ASSERT_TRUE(dripped.send(dripping.substr(sent, 1)));
+        // The byte is kept before the clock moves on, as it would be when it arrives in time.
+        ASSERT_TRUE(within20s([&] { return heldOf(dripping) == static_cast<int64_t>(sent + 1); }));
         clock_->advance(sent < 1005 ? 50ms : 79ms);
     }
     EXPECT_FALSE(dripped.closedWithin(0ms));

@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using demo::DemoServer;
+using demo::Reply;
 using demo::test::RawConnection;
 constexpr size_t kFormBodyCap = demo::ServerLimits::kFormBodyCap;
 constexpr size_t kWrittenBodyCap = demo::ServerLimits::kWrittenBodyCap;
@@ -586,6 +587,69 @@ TEST_F(ConnectionLimitsTest, PastTheClientsMemoryTheClientHoldingMostGivesWay) {
             EXPECT_LT(crowd.front()->received().size(), size_t{2} << 20);
         }
     }
+}
+
+// An answer whose client takes none of it for the send deadline is cut off: its connection is
+// reset at that time exactly. A client that takes some of it starts the deadline again; the time the
+// server pauses the answer itself does not count.
+TEST_F(ConnectionLimitsTest, AnAnswerItsClientDoesNotTakeIsCutOffAtTheSendDeadline) {
+    writeFile("data/video/big.mov", std::string(size_t{4} << 20, 'v'));
+    auto server = start(10s);
+    const auto deadline = demo::ServerLimits{}.sendDeadline;
+    struct Case {
+        const char* name;
+        std::chrono::seconds takesSomeAfter;  // 0: takes nothing after the answer's first bytes
+        bool paused;                          // the server pauses the answer after its first bytes, for twice the deadline
+    };
+    const Case cases[] = {
+        {"taking nothing", 0s, false},
+        {"taking some 20 s later", 20s, false},
+        {"paused by the server", 0s, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.paused) server->replyOnce("video/big.mov", Reply::fromData().pausedAfter(10000));
+        RawConnection client(server->port(), nullptr, 4096);
+        ASSERT_TRUE(client.send(head("GET", "", "video/big.mov")));
+        ASSERT_TRUE(client.receivedWithin("HTTP/1.1 200"));
+        // Read on until the server has sent past what the sockets' buffers held at first (the time
+        // stands still meanwhile: its last bytes went at the time the deadline counts from).
+        const auto takeSome = [&](size_t bytes) {
+            ASSERT_TRUE(client.readUntil([&](const std::string& received) { return received.size() >= bytes; }));
+            clock_->advance(0ms);
+        };
+        if (c.paused) {
+            takeSome(10000);
+            clock_->advance(2 * deadline);
+            EXPECT_FALSE(client.resetWithin(0ms)) << "cut off while the server paused";
+            server->release("video/big.mov");
+            takeSome(20000);
+        }
+        if (c.takesSomeAfter > 0s) {
+            clock_->advance(c.takesSomeAfter);
+            takeSome(size_t{1} << 20);
+        }
+        clock_->advance(deadline - 1ms);
+        EXPECT_FALSE(client.resetWithin(0ms)) << "cut off before the deadline";
+        clock_->advance(1ms);
+        EXPECT_TRUE(client.resetWithin(20s)) << "not cut off at the deadline";
+        EXPECT_LT(client.received().size(), size_t{4} << 20);
+    }
+}
+
+// A port that accepts one connection a turn accepts every one that waits, turn by turn: twenty
+// requests sent at once are all answered.
+TEST_F(ConnectionLimitsTest, ConnectionsAcceptedAFewATurnAreAllAnswered) {
+    DemoServer::Options options{tempDir() / "data"};
+    options.limits.acceptsPerTurn = 1;
+    DemoServer server(options);
+    server.start();
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    for (int i = 0; i < 20; ++i) {
+        clients.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(clients.back()->send(head("GET", "")));
+    }
+    for (auto& client : clients) EXPECT_TRUE(answered(*client)) << client->received();
 }
 
 // The listening socket takes as many connections ahead of their accept as the system allows.

@@ -137,6 +137,7 @@ struct ConnectionLoop::Impl {
         TimePoint nextAt{};   // a drip's next piece goes then
         bool parked = false;  // paused until released
         bool writable = false;  // waiting for the socket to take more (EPOLLOUT)
+        TimePoint tookAt{};     // when its client last took bytes of the answer (or it began)
 
         Connection(const ServerLimits& limits, const PortLimits& port, TimePoint now) : reader(limits, port, now) {}
         // What it holds: its reader's buffers, or its body's claim, and its answer.
@@ -175,7 +176,10 @@ struct ConnectionLoop::Impl {
     std::condition_variable jobsChanged;
     std::condition_variable swept;
     bool stopping = false;
-    std::deque<Job> jobs;
+    // Requests waiting for an answering thread, by client (address): the threads take them a
+    // client at a time in turn, so that one client's many requests do not hold back another's.
+    std::unordered_map<std::string, std::deque<Job>> jobs;
+    std::deque<std::string> jobTurns;  // the clients with requests waiting, in the order of their turns
     std::deque<std::pair<uint64_t, Answer>> answers;
     size_t answersHeld = 0;  // the bytes of answers' bodies waiting for the loop
     std::condition_variable answersTaken;
@@ -361,6 +365,7 @@ struct ConnectionLoop::Impl {
             if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) {
                 c.writable = false;
                 setEvents(c, 0);
+                setTimer(c, {});
                 pump(c, now);
             }
             return;
@@ -390,7 +395,15 @@ struct ConnectionLoop::Impl {
                 else setTimer(c, c.reader.deadline());
                 break;
             case Phase::Draining: close(c); break;
-            case Phase::Writing: pump(c, now); break;
+            case Phase::Writing:
+                // Waiting for the socket: its client has taken nothing for the send deadline.
+                if (c.writable) {
+                    if (now >= c.tookAt + limits.sendDeadline) cutOff(c);
+                    else setTimer(c, c.tookAt + limits.sendDeadline);
+                    break;
+                }
+                pump(c, now);
+                break;
             case Phase::Answering:
             case Phase::Held:
             case Phase::Stalled: break;
@@ -428,9 +441,11 @@ struct ConnectionLoop::Impl {
         }
     }
 
+    // Accepts what is waiting on the port, acceptsPerTurn at most: clients that connect again as
+    // fast as they are closed do not keep the loop from the others (the rest on its next turn).
     void acceptAll(size_t port, TimePoint now) {
         Listener& listener = *listeners[port];
-        for (;;) {
+        for (size_t accepted = 0; accepted < std::max<size_t>(1, limits.acceptsPerTurn); ++accepted) {
             sockaddr_storage addr{};
             socklen_t len = sizeof addr;
             const int fd = ::accept4(listener.fd, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -697,7 +712,9 @@ struct ConnectionLoop::Impl {
         Job job{c.id, c.port, c.reader.head(), c.reader.takeBody(), c.client, c.peerPort};
         {
             std::lock_guard lock(mutex);
-            jobs.push_back(std::move(job));
+            auto& waiting = jobs[job.client];
+            if (waiting.empty()) jobTurns.push_back(job.client);
+            waiting.push_back(std::move(job));
         }
         jobsChanged.notify_one();
     }
@@ -709,10 +726,15 @@ struct ConnectionLoop::Impl {
             Job job;
             {
                 std::unique_lock lock(mutex);
-                jobsChanged.wait(lock, [&] { return stopping || !jobs.empty(); });
-                if (jobs.empty()) return;
-                job = std::move(jobs.front());
-                jobs.pop_front();
+                jobsChanged.wait(lock, [&] { return stopping || !jobTurns.empty(); });
+                if (jobTurns.empty()) return;
+                std::string client = std::move(jobTurns.front());
+                jobTurns.pop_front();
+                auto waiting = jobs.find(client);
+                job = std::move(waiting->second.front());
+                waiting->second.pop_front();
+                if (waiting->second.empty()) jobs.erase(waiting);
+                else jobTurns.push_back(std::move(client));
             }
             Answer answer;
             try {
@@ -779,6 +801,7 @@ struct ConnectionLoop::Impl {
         if (!keep) out += "Connection: close\r\n";
         out += "\r\n";
         c.outAt = 0;
+        c.tookAt = now;
         c.at = answer.first;
         c.end = c.reader.head().method == "HEAD" ? answer.first : answer.first + answer.count;
         c.pieceEnd = c.at;
@@ -852,9 +875,11 @@ struct ConnectionLoop::Impl {
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 c.writable = true;
                 setEvents(c, EPOLLOUT);
+                setTimer(c, c.tookAt + limits.sendDeadline);
                 return;
             }
             if (n <= 0) return close(c);
+            c.tookAt = now;
             const size_t done = static_cast<size_t>(n);
             const size_t fromHead = std::min(done, c.out.size() - c.outAt);
             c.outAt += fromHead;
@@ -901,6 +926,16 @@ struct ConnectionLoop::Impl {
         ::shutdown(c.fd, SHUT_RDWR);
         ::close(c.fd);
         c.fd = -1;
+    }
+
+    // Closes the connection with a reset: what its client did not take is dropped at once, not
+    // left with the system to send.
+    void cutOff(Connection& c) {
+        const linger now{1, 0};
+        ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        ::close(c.fd);
+        c.fd = -1;
+        close(c);
     }
 
     void close(Connection& c) {
@@ -1004,6 +1039,7 @@ void ConnectionLoop::stop() {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
         impl_->jobs.clear();
+        impl_->jobTurns.clear();
     }
     impl_->jobsChanged.notify_all();
     impl_->answersTaken.notify_all();

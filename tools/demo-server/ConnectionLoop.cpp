@@ -169,6 +169,8 @@ struct ConnectionLoop::Impl {
     size_t memory = 0;  // what the connections hold, counted (ServerLimits::clientMemory)
     std::chrono::steady_clock::time_point acceptAgain{};
     std::vector<char> chunk = std::vector<char>(kLoopReadChunk);
+    // What each client (an address) has been read this turn, all its connections together.
+    std::unordered_map<std::string, size_t> readThisTurn;
     bool trimDue = false;
 
     // Shared with the answering threads and the clock's mover.
@@ -249,6 +251,7 @@ struct ConnectionLoop::Impl {
             const int ready = ::epoll_wait(epoll, events.data(), static_cast<int>(events.size()), waitMs());
             if (ready < 0 && errno != EINTR) break;
             const TimePoint now = clock->now();
+            readThisTurn.clear();
             for (int i = 0; i < std::max(ready, 0); ++i) {
                 const uint64_t id = events[i].data.u64;
                 if (id == kLoopWakeId) {
@@ -591,16 +594,18 @@ struct ConnectionLoop::Impl {
 
     // ---- reading
 
-    // Reads what the client sent, readBytesPerTurn at most (the rest on the loop's next turn).
+    // Reads what the client sent, readBytesPerTurn at most of its client's connections together
+    // (the rest on the loop's next turn, after the others').
     void readable(Connection& c, TimePoint now) {
         const uint64_t id = c.id;
-        for (size_t budget = std::max<size_t>(1, limits.readBytesPerTurn); budget > 0;) {
-            const size_t asked = std::min(chunk.size(), budget);
+        size_t& read = readThisTurn[c.client];
+        for (const size_t cap = std::max<size_t>(1, limits.readBytesPerTurn); read < cap;) {
+            const size_t asked = std::min(chunk.size(), cap - read);
             const ssize_t n = ::recv(c.fd, chunk.data(), asked, MSG_DONTWAIT);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
             if (n <= 0) return close(c);  // the client went, or the connection failed
-            budget -= static_cast<size_t>(n);
+            read += static_cast<size_t>(n);
             if (c.phase == Phase::Draining) {
                 c.dropped += static_cast<size_t>(n);
                 if (c.dropped > limits.lingerBytes) return close(c);

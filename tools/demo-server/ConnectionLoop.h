@@ -39,8 +39,9 @@ namespace demo {
 // - Stalled: not read, with no deadline, until its client goes (a test's fault).
 // What each connection holds (its head arriving, its body, its answer not yet taken) is counted in
 // one budget, past which the client holding most gives way first; at a port's connection budget a
-// new connection makes room (ServerLimits says how). One connection is read for
-// ServerLimits::readBytesPerTurn at most before the loop turns to the others. The loop gives the
+// new connection makes room (ServerLimits says how). One client is read for
+// ServerLimits::readBytesPerTurn at most a turn, its connections together, before the loop turns
+// to the others, and a port accepts ServerLimits::acceptsPerTurn at most. The loop gives the
 // buffers of a request back once its answer is out.
 class ConnectionLoop {
 public:

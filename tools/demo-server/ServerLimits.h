@@ -80,8 +80,9 @@ struct StoreLimits {
 //   answer is not lost to a reset while its client still sends.
 // - An answer whose client takes none of it for sendDeadline (its socket full) is cut off and its
 //   connection closed; the time the server paces an answer (a drip, a pause) does not count.
-// - One connection is read for readBytesPerTurn at most before the loop turns to the others, and
-//   a port accepts acceptsPerTurn connections at most.
+// - One client (an address) is read for readBytesPerTurn at most in a turn of the loop, all its
+//   connections together, and a port accepts acceptsPerTurn connections at most: a client that
+//   floods the port with connections and bytes does not keep the loop from another's request.
 struct ServerLimits {
     // An API form of ids and short fields holds a few hundred bytes; a form that carries what a
     // person wrote, at no length the app bounds, more (apiDefaults() names their paths).
@@ -101,7 +102,7 @@ struct ServerLimits {
     std::chrono::milliseconds linger{1000};
     size_t lingerBytes = 1024 * 1024;
     size_t readBytesPerTurn = 256 * 1024;
-    size_t acceptsPerTurn = 64;
+    size_t acceptsPerTurn = 256;
     // Threads that run the API's handlers (a handler may wait: a scripted delay, a hold).
     size_t answeringThreads = 16;
     // After this many requests on one connection, it closes.

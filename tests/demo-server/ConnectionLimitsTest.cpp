@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DemoServer.h"
@@ -635,6 +636,36 @@ TEST_F(ConnectionLimitsTest, AnAnswerItsClientDoesNotTakeIsCutOffAtTheSendDeadli
         EXPECT_TRUE(client.resetWithin(20s)) << "not cut off at the deadline";
         EXPECT_LT(client.received().size(), size_t{4} << 20);
     }
+}
+
+// Requests waiting for an answering thread are taken a client (an address) at a time: another
+// client's request goes before the rest of one client's many.
+TEST_F(ConnectionLimitsTest, WaitingRequestsAreTakenAClientAtATime) {
+    DemoServer::Options options{tempDir() / "data"};
+    options.limits.answeringThreads = 1;
+    options.loopClock = clock_;
+    DemoServer server(options);
+    server.start();
+    server.hold("topic/edit.json");
+    std::vector<std::unique_ptr<RawConnection>> many;
+    const auto ask = [&](const char* from, const char* path) {
+        many.push_back(std::make_unique<RawConnection>(server.port(), from));
+        ASSERT_TRUE(many.back()->send(head("GET", "", path)));
+    };
+    // The one thread waits on the first; three more of that client's and one of another's wait for it.
+    ask("127.0.0.2", "topic/edit.json");
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while (server.heldCount("topic/edit.json") < 1 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    ASSERT_EQ(server.heldCount("topic/edit.json"), 1u);
+    for (int i = 0; i < 3; ++i) ask("127.0.0.2", "topic/edit.json");
+    ask("127.0.0.1", "topic/info.json");
+    clock_->advance(0ms);
+    server.release("topic/edit.json");
+    for (auto& connection : many) EXPECT_TRUE(answered(*connection)) << connection->received();
+    std::vector<std::string> order;
+    for (const auto& request : server.requests()) order.push_back(request.path);
+    EXPECT_EQ(order, (std::vector<std::string>{"topic/edit.json", "topic/edit.json", "topic/info.json", "topic/edit.json",
+                                               "topic/edit.json"}));
 }
 
 // A port that accepts one connection a turn accepts every one that waits, turn by turn: twenty

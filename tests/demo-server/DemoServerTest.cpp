@@ -217,7 +217,9 @@ TEST_F(DemoServerTest, DataFilesReadToBeSharedAreHeldOnceWhileHeld) {
         ASSERT_EQ(first.result, DataFolder::Result::Found);
         EXPECT_EQ(first.shared != nullptr, c.shared);
         EXPECT_EQ(first.shared == second.shared, true);
-        if (!c.shared) EXPECT_FALSE(first.bytes.empty());
+        if (!c.shared) {
+            EXPECT_FALSE(first.bytes.empty());
+        }
     }
     EXPECT_EQ(folder.sharedBytes(), 0u) << "held with no holder";
 

@@ -936,8 +936,8 @@ struct ConnectionLoop::Impl {
     // Closes the connection with a reset: what its client did not take is dropped at once, not
     // left with the system to send.
     void cutOff(Connection& c) {
-        const linger now{1, 0};
-        ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        const linger reset{1, 0};
+        ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         ::close(c.fd);
         c.fd = -1;
         close(c);

@@ -93,8 +93,8 @@ std::string ServerLimits::describe() const {
     out << "a client's share: 1/" << clientShareDivisor << " of a port's connections (" << clientShareFloor
         << " at least); past it, its connections give way first\n";
     out << "after an answer from the head: read for " << duration(linger) << ", " << bytes(lingerBytes) << " at most\n";
-    out << "read from one client in a turn: " << bytes(readBytesPerTurn) << "; connections accepted on a port in a "
-           "turn: " << acceptsPerTurn << "\n";
+    out << "read from one client in a turn: " << bytes(readBytesPerTurn)
+        << "; connections accepted on a port in a turn: " << acceptsPerTurn << "\n";
     out << "answering threads: " << answeringThreads << "; requests per connection: " << requestsPerConnection << "\n";
     describePort(out, "API", api);
     describePort(out, "upload", uploads);

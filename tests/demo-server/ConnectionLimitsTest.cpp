@@ -683,6 +683,32 @@ TEST_F(ConnectionLimitsTest, ConnectionsAcceptedAFewATurnAreAllAnswered) {
     for (auto& client : clients) EXPECT_TRUE(answered(*client)) << client->received();
 }
 
+// A file many are sent at once (a video many ask for) is held once, and counted once: none of its
+// answers gives way for it, however many clients wait to take it, within a budget that would not
+// hold one copy for each.
+TEST_F(ConnectionLimitsTest, AFileSentToManyAtOnceIsCountedOnce) {
+    constexpr size_t kVideo = size_t{2} << 20;
+    writeFile("data/video/big.mov", std::string(kVideo, 'v'));
+    DemoServer::Options options{tempDir() / "data"};
+    options.limits.clientMemory = 3 << 20;
+    options.loopClock = clock_;
+    DemoServer server(options);
+    server.start();
+    std::vector<std::unique_ptr<RawConnection>> crowd;
+    for (int i = 0; i < 4; ++i) {
+        crowd.push_back(std::make_unique<RawConnection>(server.port(), ("127.0.0." + std::to_string(2 + i)).c_str(), 4096));
+        ASSERT_TRUE(crowd.back()->send(head("GET", "", "video/big.mov")));
+        ASSERT_TRUE(crowd.back()->receivedWithin("HTTP/1.1 200"));
+    }
+    RawConnection asker(server.port());
+    ASSERT_TRUE(asker.send(head("GET", "")));
+    EXPECT_TRUE(answered(asker)) << asker.received();
+    for (auto& connection : crowd) {
+        EXPECT_TRUE(connection->closedWithin(20s));
+        EXPECT_EQ(connection->received().substr(connection->received().find("\r\n\r\n") + 4), std::string(kVideo, 'v'));
+    }
+}
+
 // The listening socket takes as many connections ahead of their accept as the system allows.
 TEST_F(ConnectionLimitsTest, TheListeningBacklogIsTheSystems) {
     auto server = start(10s);

@@ -810,9 +810,10 @@ struct ConnectionLoop::Impl {
         c.at = answer.first;
         c.end = c.reader.head().method == "HEAD" ? answer.first : answer.first + answer.count;
         c.pieceEnd = c.at;
-        // The answer holds its body until it is out (a body shared with a script that answers
-        // every request of its path, the part it sends).
-        c.answerBytes = out.size() + (!answer.body ? 0 : answer.body.use_count() > 1 ? answer.count : size);
+        // The answer holds its body until it is out, unless others hold it too (a data file sent
+        // to many at once, a script's reply to every request of its path): the server holds that
+        // once, and closing this connection would free none of it.
+        c.answerBytes = out.size() + (!answer.body || answer.body.use_count() > 1 ? 0 : size);
         c.claim = 0;
         c.answer = std::move(answer);
         account(c, false);

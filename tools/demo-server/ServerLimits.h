@@ -69,8 +69,8 @@ struct StoreLimits {
 //   way first: its connection holding most is closed; when that client is the one asking, its
 //   head is closed or its body answered 503 (an answer goes out, another of its connections
 //   giving way). A data file sent as it stands (a picture, a video) is read once for the answers
-//   that send it at once, sharedFiles together at most (DataFolder), and each answer counts what
-//   it sends of it.
+//   that send it at once, sharedFiles together at most (DataFolder); an answer counts none of a
+//   body others hold too.
 // - At a port's connection budget, a new connection makes room: a connection already answered
 //   from its head goes first; then the connections of a client (an address) holding more than its
 //   share (the budget / clientShareDivisor, clientShareFloor at least), and its bodies are not

@@ -182,6 +182,7 @@ struct ConnectionLoop::Impl {
     // client at a time in turn, so that one client's many requests do not hold back another's.
     std::unordered_map<std::string, std::deque<Job>> jobs;
     std::deque<std::string> jobTurns;  // the clients with requests waiting, in the order of their turns
+    size_t answeringNow = 0;  // requests the answering threads have taken and not yet answered
     std::deque<std::pair<uint64_t, Answer>> answers;
     size_t answersHeld = 0;  // the bytes of answers' bodies waiting for the loop
     std::condition_variable answersTaken;
@@ -268,8 +269,9 @@ struct ConnectionLoop::Impl {
             fireTimers(clock->now());
             resumeParked(clock->now());
             if (std::chrono::steady_clock::now() >= acceptAgain) resumeAccepting();
-            if (trimDue && memory < kTrimBelow) {
-                // Bodies and answers held for a while leave the heap grown; what they took goes back.
+            if (trimDue && memory < kTrimBelow && answeringDone()) {
+                // Bodies and answers held for a while leave the heap grown; what they took goes
+                // back, once the answering threads have let go of theirs too.
                 ::malloc_trim(0);
                 trimDue = false;
             }
@@ -287,6 +289,12 @@ struct ConnectionLoop::Impl {
             sweepsDone = sweepsAsked = UINT64_MAX / 2;
         }
         swept.notify_all();
+    }
+
+    // No request waits for an answering thread or is being answered.
+    bool answeringDone() {
+        std::lock_guard lock(mutex);
+        return jobTurns.empty() && answeringNow == 0;
     }
 
     int waitMs() {
@@ -740,6 +748,7 @@ struct ConnectionLoop::Impl {
                 waiting->second.pop_front();
                 if (waiting->second.empty()) jobs.erase(waiting);
                 else jobTurns.push_back(std::move(client));
+                ++answeringNow;
             }
             Answer answer;
             try {
@@ -758,6 +767,7 @@ struct ConnectionLoop::Impl {
                 if (stopping) return;
                 answers.emplace_back(job.id, std::move(answer));
                 answersHeld += bytes;
+                --answeringNow;
             }
             wakeLoop();
         }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DemoServer.h"
@@ -24,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using demo::DemoServer;
+using demo::Reply;
 using demo::test::RawConnection;
 constexpr size_t kFormBodyCap = demo::ServerLimits::kFormBodyCap;
 constexpr size_t kWrittenBodyCap = demo::ServerLimits::kWrittenBodyCap;
@@ -585,6 +587,125 @@ TEST_F(ConnectionLimitsTest, PastTheClientsMemoryTheClientHoldingMostGivesWay) {
         if (c.receiveBuffer) {
             EXPECT_LT(crowd.front()->received().size(), size_t{2} << 20);
         }
+    }
+}
+
+// An answer whose client takes none of it for the send deadline is cut off: its connection is
+// reset at that time exactly. A client that takes some of it starts the deadline again; the time the
+// server pauses the answer itself does not count.
+TEST_F(ConnectionLimitsTest, AnAnswerItsClientDoesNotTakeIsCutOffAtTheSendDeadline) {
+    writeFile("data/video/big.mov", std::string(size_t{4} << 20, 'v'));
+    auto server = start(10s);
+    const auto deadline = demo::ServerLimits{}.sendDeadline;
+    struct Case {
+        const char* name;
+        std::chrono::seconds takesSomeAfter;  // 0: takes nothing after the answer's first bytes
+        bool paused;                          // the server pauses the answer after its first bytes, for twice the deadline
+    };
+    const Case cases[] = {
+        {"taking nothing", 0s, false},
+        {"taking some 20 s later", 20s, false},
+        {"paused by the server", 0s, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.paused) server->replyOnce("video/big.mov", Reply::fromData().pausedAfter(10000));
+        RawConnection client(server->port(), nullptr, 4096);
+        ASSERT_TRUE(client.send(head("GET", "", "video/big.mov")));
+        ASSERT_TRUE(client.receivedWithin("HTTP/1.1 200"));
+        // Read on until the server has sent past what the sockets' buffers held at first (the time
+        // stands still meanwhile: its last bytes went at the time the deadline counts from).
+        const auto takeSome = [&](size_t bytes) {
+            ASSERT_TRUE(client.readUntil([&](const std::string& received) { return received.size() >= bytes; }));
+            clock_->advance(0ms);
+        };
+        if (c.paused) {
+            takeSome(10000);
+            clock_->advance(2 * deadline);
+            EXPECT_FALSE(client.resetWithin(0ms)) << "cut off while the server paused";
+            server->release("video/big.mov");
+            takeSome(20000);
+        }
+        if (c.takesSomeAfter > 0s) {
+            clock_->advance(c.takesSomeAfter);
+            takeSome(size_t{1} << 20);
+        }
+        clock_->advance(deadline - 1ms);
+        EXPECT_FALSE(client.resetWithin(0ms)) << "cut off before the deadline";
+        clock_->advance(1ms);
+        EXPECT_TRUE(client.resetWithin(20s)) << "not cut off at the deadline";
+        EXPECT_LT(client.received().size(), size_t{4} << 20);
+    }
+}
+
+// Requests waiting for an answering thread are taken a client (an address) at a time: another
+// client's request goes before the rest of one client's many.
+TEST_F(ConnectionLimitsTest, WaitingRequestsAreTakenAClientAtATime) {
+    DemoServer::Options options{tempDir() / "data"};
+    options.limits.answeringThreads = 1;
+    options.loopClock = clock_;
+    DemoServer server(options);
+    server.start();
+    server.hold("topic/edit.json");
+    std::vector<std::unique_ptr<RawConnection>> many;
+    const auto ask = [&](const char* from, const char* path) {
+        many.push_back(std::make_unique<RawConnection>(server.port(), from));
+        ASSERT_TRUE(many.back()->send(head("GET", "", path)));
+    };
+    // The one thread waits on the first; three more of that client's and one of another's wait for it.
+    ask("127.0.0.2", "topic/edit.json");
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while (server.heldCount("topic/edit.json") < 1 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    ASSERT_EQ(server.heldCount("topic/edit.json"), 1u);
+    for (int i = 0; i < 3; ++i) ask("127.0.0.2", "topic/edit.json");
+    ask("127.0.0.1", "topic/info.json");
+    clock_->advance(0ms);
+    server.release("topic/edit.json");
+    for (auto& connection : many) EXPECT_TRUE(answered(*connection)) << connection->received();
+    std::vector<std::string> order;
+    for (const auto& request : server.requests()) order.push_back(request.path);
+    EXPECT_EQ(order, (std::vector<std::string>{"topic/edit.json", "topic/edit.json", "topic/info.json", "topic/edit.json",
+                                               "topic/edit.json"}));
+}
+
+// A port that accepts one connection a turn accepts every one that waits, turn by turn: twenty
+// requests sent at once are all answered.
+TEST_F(ConnectionLimitsTest, ConnectionsAcceptedAFewATurnAreAllAnswered) {
+    DemoServer::Options options{tempDir() / "data"};
+    options.limits.acceptsPerTurn = 1;
+    DemoServer server(options);
+    server.start();
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    for (int i = 0; i < 20; ++i) {
+        clients.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(clients.back()->send(head("GET", "")));
+    }
+    for (auto& client : clients) EXPECT_TRUE(answered(*client)) << client->received();
+}
+
+// A file many are sent at once (a video many ask for) is held once, and counted once: none of its
+// answers gives way for it, however many clients wait to take it, within a budget that would not
+// hold one copy for each.
+TEST_F(ConnectionLimitsTest, AFileSentToManyAtOnceIsCountedOnce) {
+    constexpr size_t kVideo = size_t{2} << 20;
+    writeFile("data/video/big.mov", std::string(kVideo, 'v'));
+    DemoServer::Options options{tempDir() / "data"};
+    options.limits.clientMemory = 3 << 20;
+    options.loopClock = clock_;
+    DemoServer server(options);
+    server.start();
+    std::vector<std::unique_ptr<RawConnection>> crowd;
+    for (int i = 0; i < 4; ++i) {
+        crowd.push_back(std::make_unique<RawConnection>(server.port(), ("127.0.0." + std::to_string(2 + i)).c_str(), 4096));
+        ASSERT_TRUE(crowd.back()->send(head("GET", "", "video/big.mov")));
+        ASSERT_TRUE(crowd.back()->receivedWithin("HTTP/1.1 200"));
+    }
+    RawConnection asker(server.port());
+    ASSERT_TRUE(asker.send(head("GET", "")));
+    EXPECT_TRUE(answered(asker)) << asker.received();
+    for (auto& connection : crowd) {
+        EXPECT_TRUE(connection->closedWithin(20s));
+        EXPECT_EQ(connection->received().substr(connection->received().find("\r\n\r\n") + 4), std::string(kVideo, 'v'));
     }
 }
 

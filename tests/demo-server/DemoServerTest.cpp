@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "DataFolder.h"
 #include "DemoServer.h"
 #include "RequestLog.h"
 #include "RawConnection.h"
@@ -193,6 +194,56 @@ TEST_F(DemoServerTest, TheMediaFolderAnswersWhatTheDataFolderLacks) {
         EXPECT_EQ(res->body.find(c.body) != std::string::npos, c.status == 200);
     }
     EXPECT_EQ(client.Get("/video/v9.mov")->get_header_value("Content-Type"), "video/quicktime");
+}
+
+// A picture or a video read to be shared is read once and held once by everyone holding it, and let
+// go of with its last holder; an API answer (its text is filled in), a file past the shared files'
+// cap and a file changed on disk are read anew.
+TEST_F(DemoServerTest, DataFilesReadToBeSharedAreHeldOnceWhileHeld) {
+    using demo::DataFolder;
+    writeFile(dataDir() / "video/a.mov", std::string(1000, 'a'));
+    writeFile(dataDir() / "video/big.mov", std::string(3000, 'b'));
+    writeFile(dataDir() / "pic/c.png", std::string(2000, 'c'));
+    DataFolder folder(dataDir(), {}, 2500);
+    const auto read = [&](const char* path) { return folder.read(path, "http://127.0.0.1/", DataFolder::Reading::Shared); };
+
+    const struct {
+        const char* path;
+        bool shared;
+    } cases[] = {{"video/a.mov", true}, {"topic/info.json", false}, {"video/big.mov", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const DataFolder::Entry first = read(c.path), second = read(c.path);
+        ASSERT_EQ(first.result, DataFolder::Result::Found);
+        EXPECT_EQ(first.shared != nullptr, c.shared);
+        EXPECT_EQ(first.shared == second.shared, true);
+        if (!c.shared) {
+            EXPECT_FALSE(first.bytes.empty());
+        }
+    }
+    EXPECT_EQ(folder.sharedBytes(), 0u) << "held with no holder";
+
+    auto one = read("video/a.mov").shared, two = read("video/a.mov").shared;
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one, two);
+    EXPECT_EQ(folder.sharedBytes(), 1000u);
+    // Past the cap together with what is held: read for its caller alone.
+    const DataFolder::Entry past = read("pic/c.png");
+    EXPECT_FALSE(past.shared);
+    EXPECT_EQ(past.bytes, std::string(2000, 'c'));
+    // Changed on disk while held: the new bytes, held apart from the old.
+    writeFile(dataDir() / "video/a.mov", std::string(900, 'A'));
+    auto changed = read("video/a.mov").shared;
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(*changed, std::string(900, 'A'));
+    EXPECT_EQ(*one, std::string(1000, 'a'));
+    EXPECT_EQ(folder.sharedBytes(), 1900u);
+    one.reset();
+    changed.reset();
+    EXPECT_EQ(folder.sharedBytes(), 1000u) << "let go of while held";
+    two.reset();
+    EXPECT_EQ(folder.sharedBytes(), 0u);
+    EXPECT_EQ(*read("video/a.mov").shared, std::string(900, 'A'));
 }
 
 TEST_F(DemoServerTest, ParameterVariantAnswersAheadOfThePlainFile) {

@@ -53,6 +53,11 @@ public:
         }
         return false;
     }
+    // Whether the server reset the connection within `wait`, told without reading what it sent.
+    bool resetWithin(std::chrono::milliseconds wait) {
+        pollfd p{fd_, 0, 0};
+        return ::poll(&p, 1, static_cast<int>(wait.count())) > 0 && (p.revents & (POLLERR | POLLHUP));
+    }
     // Reads until `done` holds of what was received, the server closes the connection or `limit`
     // passes (a test clock that does not move may keep an answer back for ever); whether `done` holds.
     bool readUntil(const std::function<bool(const std::string& received)>& done,

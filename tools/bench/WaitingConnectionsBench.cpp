@@ -44,10 +44,13 @@
 //   stored whole fit in it, and every upload refused is told why ("服务器存储空间不足,请稍后再试"
 //   from its resume query, as the app asks). Target: all of that.
 // The program's arguments, when given, choose the cases by words of their names ("blank lines").
-// The server (the API and the upload service on one connection loop, as the program runs them)
-// runs in a child process
-// (under the case's file limit); the rounds and the other connections are this process's. The
-// program prints the figures and exits non-zero when a target is missed.
+// Each case's server (the API and the upload service on one connection loop, as the program runs
+// them) is this program started anew in a child process (under the case's file limit), so that
+// its memory is its own, whatever this process holds after the cases before; the rounds and the
+// other connections are this process's. The server's memory is its resident size: at start once it
+// has answered its first requests, at its peak during the case, and (where the case says) 2 s
+// after the case's connections closed. The program prints the figures and exits non-zero when a
+// target is missed.
 //   build/tools/bench/zarv-bench-waiting-connections
 
 #include <httplib.h>
@@ -217,48 +220,74 @@ int stillOpen(const std::vector<int>& fds) {
     return open;
 }
 
-// The demo server and its upload service in a child process under a limit of `files` open files;
-// `adjust` changes their options besides (the data folder, the limits).
+// What a case's server is: its folder, its limit of open files, its deadlines, and what a case
+// changes besides.
+struct ServerSpec {
+    fs::path dir;
+    rlim_t files = 1024;
+    std::chrono::milliseconds deadlines{10000};
+    bool demoData = false;   // serves the demo data (else the bench's folder)
+    int64_t storeBytes = 0;  // the upload store's cap (0: the service's own)
+
+    std::vector<std::string> words() const {
+        return {dir.string(), std::to_string(files), std::to_string(deadlines.count()), demoData ? "demo" : "bench",
+                std::to_string(storeBytes)};
+    }
+    static ServerSpec of(const std::vector<std::string>& words) {
+        ServerSpec spec;
+        spec.dir = words.at(0);
+        spec.files = std::stoull(words.at(1));
+        spec.deadlines = std::chrono::milliseconds(std::stoll(words.at(2)));
+        spec.demoData = words.at(3) == "demo";
+        spec.storeBytes = std::stoll(words.at(4));
+        return spec;
+    }
+};
+
+// The upload service's store folder of the server process `pid` in `dir`.
+fs::path storeOf(const fs::path& dir, pid_t pid) { return dir / ("store-" + std::to_string(pid)); }
+
+// In the server's process: the demo server and its upload service on one connection loop, as the
+// program runs them, under the spec's limit of open files, until the bench lets it go.
+void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min(spec.files, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    demo::ServerLimits limits;
+    limits.headDeadline = spec.deadlines;
+    limits.bodyDeadline = spec.deadlines;
+    if (spec.storeBytes > 0) limits.store.storeBytes = spec.storeBytes;
+    demo::ConnectionLoop loop(limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
+    demo::UploadService::Options uploadOptions{storeOf(spec.dir, ::getpid())};
+    uploadOptions.limits = limits;
+    uploadOptions.loop = &loop;
+    demo::DemoServer::Options options{spec.demoData ? demo::DemoServer::defaultDataDir() : spec.dir};
+    options.limits = limits;
+    options.loop = &loop;
+    demo::UploadService uploads(uploadOptions);
+    demo::DemoServer server(options);
+    // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
+    server.addSession("tok-42", 42);
+    for (int64_t uid = 1000; uid < 2200; ++uid) server.addSession("tok-" + std::to_string(uid), uid);
+    uploads.start();
+    uploads.attach(server);
+    server.start();
+    loop.start();
+    ready({server.port(), uploads.port()});
+    server.stop();
+    loop.stop();
+    uploads.stop();
+}
+
+// A case's server: this program started anew in a child process (serve()), so that its memory is
+// its own alone, whatever this process holds after the cases before.
 class ServerChild {
 public:
-    using Adjust = std::function<void(demo::DemoServer::Options&, demo::UploadService::Options&)>;
-    ServerChild(const fs::path& dir, rlim_t files, std::chrono::milliseconds deadlines, const Adjust& adjust = {})
-        : child_(2, [&](const zarv::bench::ForkedServer::Ready& ready) {
-              rlimit limit{};
-              ::getrlimit(RLIMIT_NOFILE, &limit);
-              limit.rlim_cur = std::min(files, limit.rlim_max);
-              ::setrlimit(RLIMIT_NOFILE, &limit);
-              // One loop serves both ports, as in the program.
-              demo::ServerLimits limits;
-              limits.headDeadline = deadlines;
-              limits.bodyDeadline = deadlines;
-              demo::ConnectionLoop loop(limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
-              demo::UploadService::Options uploadOptions{storeOf(dir, ::getpid())};
-              uploadOptions.limits = limits;
-              uploadOptions.loop = &loop;
-              demo::DemoServer::Options options{dir};
-              options.limits = limits;
-              options.loop = &loop;
-              if (adjust) adjust(options, uploadOptions);
-              demo::UploadService uploads(uploadOptions);
-              demo::DemoServer server(options);
-              // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
-              server.addSession("tok-42", 42);
-              for (int64_t uid = 1000; uid < 2200; ++uid) server.addSession("tok-" + std::to_string(uid), uid);
-              uploads.start();
-              uploads.attach(server);
-              server.start();
-              loop.start();
-              ready({server.port(), uploads.port()});
-              server.stop();
-              loop.stop();
-              uploads.stop();
-          }) {}
+    explicit ServerChild(const ServerSpec& spec) : child_(2, spec.words()) {}
     int port() const { return child_.port(0); }
     int uploadPort() const { return child_.port(1); }
     std::pair<double, double> memory() const { return child_.memory(); }
-    // The upload service's store folder of the server child `pid` in `dir`.
-    static fs::path storeOf(const fs::path& dir, pid_t pid) { return dir / ("store-" + std::to_string(pid)); }
     fs::path store(const fs::path& dir) const { return storeOf(dir, child_.pid()); }
 
 private:
@@ -570,7 +599,15 @@ SideBySide uploadSideBySide(const ServerChild& server, const fs::path& store, co
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A case's server, started by the bench.
+    if (zarv::bench::ForkedServer::serveIfAsked(argc, argv, [](const std::vector<std::string>& args, const auto& ready) {
+            serve(ServerSpec::of(args), ready);
+        }))
+        return 0;
     chosenCases.assign(argv + 1, argv + argc);
+    std::printf("Each case runs against a server of its own, this program started anew (it holds nothing of the cases before). "
+                "Its memory is its resident size: at start (after its first answers), at its peak during the case, and once the "
+                "case's connections closed (2 s after).\n");
     // The connections of every case, the crowd's some 900 and the 1,100 heads, are this process's.
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
@@ -589,7 +626,7 @@ int main(int argc, char** argv) {
 
     if (wanted("500 idle")) {
         // The crowd, its deadlines a minute.
-        ServerChild server(dir, manyFiles, 1min);
+        ServerChild server({dir, manyFiles, 1min});
         const std::vector<double> alone = requestTimes(server.port(), 0ms);
         std::vector<int> idle, kept, slow, slowBodies;
         std::atomic<bool> done{false};
@@ -625,7 +662,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, headers] : {std::pair<std::string, std::string>{"20 POSTs without a length", ""},
                                         {"20 POSTs with \"Transfer-Encoding: chunked, gzip\"", "Transfer-Encoding: chunked, gzip\r\n"}}) {
         if (!wanted(name)) continue;
-        ServerChild server(dir, manyFiles, 10s);
+        ServerChild server({dir, manyFiles, 10s});
         std::vector<int> dripped;
         std::atomic<bool> done{false};
         std::thread drip;
@@ -644,7 +681,7 @@ int main(int argc, char** argv) {
 
     if (wanted("announcing 1 GiB, sent")) {
         // One body announcing 1 GiB, sent at full speed.
-        ServerChild server(dir, manyFiles, 10s);
+        ServerChild server({dir, manyFiles, 10s});
         std::vector<int> big;
         std::atomic<bool> done{false};
         std::atomic<size_t> sent{0};
@@ -665,7 +702,7 @@ int main(int argc, char** argv) {
 
     if (wanted("chunked body that never ends")) {
         // A chunked body that never ends, sent at full speed.
-        ServerChild server(dir, manyFiles, 10s);
+        ServerChild server({dir, manyFiles, 10s});
         std::vector<int> endless;
         std::atomic<bool> done{false};
         std::atomic<size_t> sent{0};
@@ -689,7 +726,7 @@ int main(int argc, char** argv) {
                                               formHead + "Content-Length: " + std::to_string(kGiB) + "\r\n\r\n"},
           {"1,100 connections sending nothing, under a limit of 1,024 open files", ""}}) {
         if (!wanted(name)) continue;
-        ServerChild server(dir, 1024, 10s);
+        ServerChild server({dir, 1024, 10s});
         std::vector<int> many;
         const Figures f = runCase(server, [&](int port) {
             for (int i = 0; i < 1100; ++i) {
@@ -704,7 +741,7 @@ int main(int argc, char** argv) {
     // On the upload service's port, under a limit of 1,024 open files: connections sending
     // nothing, heads sent a byte at a time, uploads whose body comes a byte at a time.
     if (wanted("sending nothing to the upload port")) {
-        ServerChild server(dir, 1024, 10s);
+        ServerChild server({dir, 1024, 10s});
         std::vector<int> many;
         const Figures f = runCase(
             server,
@@ -718,7 +755,7 @@ int main(int argc, char** argv) {
         closeAll(many);
     }
     if (wanted("upload heads")) {
-        ServerChild server(dir, 1024, 10s);
+        ServerChild server({dir, 1024, 10s});
         std::vector<int> heads;
         std::atomic<bool> done{false};
         std::thread drip;
@@ -738,7 +775,7 @@ int main(int argc, char** argv) {
         closeAll(heads);
     }
     if (wanted("uploads whose body comes")) {
-        ServerChild server(dir, 1024, 10s);
+        ServerChild server({dir, 1024, 10s});
         std::vector<int> bodies;
         std::atomic<bool> done{false};
         std::thread drip;
@@ -771,7 +808,7 @@ int main(int argc, char** argv) {
     // that earns a body its time), each announcing a post's largest body, under a limit of 1,024
     // open files.
     if (wanted("1,000 bodies")) {
-        ServerChild server(dir, 1024, 10s);
+        ServerChild server({dir, 1024, 10s});
         std::vector<int> slow;
         std::atomic<bool> done{false};
         std::thread drip;
@@ -790,7 +827,7 @@ int main(int argc, char** argv) {
     }
     // Another client's 6,000 bodies, each just under its route's cap, sent whole at full speed.
     if (wanted("6,000 bodies")) {
-        ServerChild server(dir, manyFiles, 10s);
+        ServerChild server({dir, manyFiles, 10s});
         std::vector<int> bodies;
         std::atomic<bool> done{false};
         std::atomic<size_t> sent{0};
@@ -820,7 +857,7 @@ int main(int argc, char** argv) {
     // server closes replaced at once by a new one (so that the client holds every connection it
     // can), beside the rounds' uploads, under a limit of 1,024 open files.
     if (wanted("130 uploads")) {
-        ServerChild server(dir, 1024, 10s);
+        ServerChild server({dir, 1024, 10s});
         std::vector<int> uploads;
         std::atomic<bool> done{false};
         std::atomic<int> replaced{0};
@@ -870,7 +907,7 @@ int main(int argc, char** argv) {
     // Ten clients (ten addresses) sending blank lines at full speed through the head deadline (the
     // rounds run that long), each connection the server closes replaced at once.
     if (wanted("blank lines")) {
-        ServerChild server(dir, manyFiles, 10s);
+        ServerChild server({dir, manyFiles, 10s});
         std::atomic<bool> done{false};
         std::atomic<size_t> sent{0};
         std::atomic<int> replaced{0};
@@ -912,7 +949,7 @@ int main(int argc, char** argv) {
 
     // 300 clients (each its own address) asking for the video of 1 MiB and never reading the answer.
     if (wanted("never read")) {
-        ServerChild server(dir, manyFiles, 10s);
+        ServerChild server({dir, manyFiles, 10s});
         std::vector<int> unread;
         Figures f = runCase(server, [&](int port) {
             for (int i = 0; i < 300; ++i) {
@@ -933,7 +970,7 @@ int main(int argc, char** argv) {
     // One uploader at full speed (files of 64 MiB one after another, each a user's of its own)
     // beside the rounds' requests and uploads.
     if (wanted("full speed beside")) {
-        ServerChild server(dir, manyFiles, 10s);
+        ServerChild server({dir, manyFiles, 10s});
         std::atomic<bool> done{false};
         std::atomic<int> uploaded{0}, failed{0};
         std::thread uploader;
@@ -962,9 +999,7 @@ int main(int argc, char** argv) {
     // the new users of one address.
     if (wanted("strangers may store")) {
         constexpr size_t kMiB = size_t{1} << 20;
-        ServerChild server(dir, manyFiles, 10s, [](demo::DemoServer::Options& options, demo::UploadService::Options&) {
-            options.dataDir = demo::DemoServer::defaultDataDir();
-        });
+        ServerChild server({dir, manyFiles, 10s, true});
         httplib::Client api("127.0.0.1", server.port());
         api.set_read_timeout(30, 0);
         auto visitor = api.Post("/login/visitorLogin.json", httplib::Params{{"device", "bench"}});
@@ -1022,9 +1057,7 @@ int main(int argc, char** argv) {
     // 50 users uploading a file of 64 MiB each at once, to a store capped at 1 GiB.
     if (wanted("store capped")) {
         constexpr size_t kMiB = size_t{1} << 20, kCap = size_t{1} << 30;
-        ServerChild server(dir, manyFiles, 10s, [](demo::DemoServer::Options&, demo::UploadService::Options& uploads) {
-            uploads.limits.store.storeBytes = static_cast<int64_t>(kCap);
-        });
+        ServerChild server({dir, manyFiles, 10s, false, static_cast<int64_t>(kCap)});
         auto filler = std::make_shared<const std::string>(64 * kMiB, 'f');
         std::vector<LargeFile> files;
         for (int i = 0; i < 50; ++i) files.emplace_back("user " + std::to_string(1000 + i) + "'s video", filler);

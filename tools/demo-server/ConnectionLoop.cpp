@@ -137,6 +137,7 @@ struct ConnectionLoop::Impl {
         TimePoint nextAt{};   // a drip's next piece goes then
         bool parked = false;  // paused until released
         bool writable = false;  // waiting for the socket to take more (EPOLLOUT)
+        TimePoint tookAt{};     // when its client last took bytes of the answer (or it began)
 
         Connection(const ServerLimits& limits, const PortLimits& port, TimePoint now) : reader(limits, port, now) {}
         // What it holds: its reader's buffers, or its body's claim, and its answer.
@@ -168,6 +169,8 @@ struct ConnectionLoop::Impl {
     size_t memory = 0;  // what the connections hold, counted (ServerLimits::clientMemory)
     std::chrono::steady_clock::time_point acceptAgain{};
     std::vector<char> chunk = std::vector<char>(kLoopReadChunk);
+    // What each client (an address) has been read this turn, all its connections together.
+    std::unordered_map<std::string, size_t> readThisTurn;
     bool trimDue = false;
 
     // Shared with the answering threads and the clock's mover.
@@ -175,7 +178,11 @@ struct ConnectionLoop::Impl {
     std::condition_variable jobsChanged;
     std::condition_variable swept;
     bool stopping = false;
-    std::deque<Job> jobs;
+    // Requests waiting for an answering thread, by client (address): the threads take them a
+    // client at a time in turn, so that one client's many requests do not hold back another's.
+    std::unordered_map<std::string, std::deque<Job>> jobs;
+    std::deque<std::string> jobTurns;  // the clients with requests waiting, in the order of their turns
+    size_t answeringNow = 0;  // requests the answering threads have taken and not yet answered
     std::deque<std::pair<uint64_t, Answer>> answers;
     size_t answersHeld = 0;  // the bytes of answers' bodies waiting for the loop
     std::condition_variable answersTaken;
@@ -245,6 +252,7 @@ struct ConnectionLoop::Impl {
             const int ready = ::epoll_wait(epoll, events.data(), static_cast<int>(events.size()), waitMs());
             if (ready < 0 && errno != EINTR) break;
             const TimePoint now = clock->now();
+            readThisTurn.clear();
             for (int i = 0; i < std::max(ready, 0); ++i) {
                 const uint64_t id = events[i].data.u64;
                 if (id == kLoopWakeId) {
@@ -261,8 +269,9 @@ struct ConnectionLoop::Impl {
             fireTimers(clock->now());
             resumeParked(clock->now());
             if (std::chrono::steady_clock::now() >= acceptAgain) resumeAccepting();
-            if (trimDue && memory < kTrimBelow) {
-                // Bodies and answers held for a while leave the heap grown; what they took goes back.
+            if (trimDue && memory < kTrimBelow && answeringDone()) {
+                // Bodies and answers held for a while leave the heap grown; what they took goes
+                // back, once the answering threads have let go of theirs too.
                 ::malloc_trim(0);
                 trimDue = false;
             }
@@ -280,6 +289,12 @@ struct ConnectionLoop::Impl {
             sweepsDone = sweepsAsked = UINT64_MAX / 2;
         }
         swept.notify_all();
+    }
+
+    // No request waits for an answering thread or is being answered.
+    bool answeringDone() {
+        std::lock_guard lock(mutex);
+        return jobTurns.empty() && answeringNow == 0;
     }
 
     int waitMs() {
@@ -361,6 +376,7 @@ struct ConnectionLoop::Impl {
             if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) {
                 c.writable = false;
                 setEvents(c, 0);
+                setTimer(c, {});
                 pump(c, now);
             }
             return;
@@ -390,7 +406,15 @@ struct ConnectionLoop::Impl {
                 else setTimer(c, c.reader.deadline());
                 break;
             case Phase::Draining: close(c); break;
-            case Phase::Writing: pump(c, now); break;
+            case Phase::Writing:
+                // Waiting for the socket: its client has taken nothing for the send deadline.
+                if (c.writable) {
+                    if (now >= c.tookAt + limits.sendDeadline) cutOff(c);
+                    else setTimer(c, c.tookAt + limits.sendDeadline);
+                    break;
+                }
+                pump(c, now);
+                break;
             case Phase::Answering:
             case Phase::Held:
             case Phase::Stalled: break;
@@ -428,9 +452,11 @@ struct ConnectionLoop::Impl {
         }
     }
 
+    // Accepts what is waiting on the port, acceptsPerTurn at most: clients that connect again as
+    // fast as they are closed do not keep the loop from the others (the rest on its next turn).
     void acceptAll(size_t port, TimePoint now) {
         Listener& listener = *listeners[port];
-        for (;;) {
+        for (size_t accepted = 0; accepted < std::max<size_t>(1, limits.acceptsPerTurn); ++accepted) {
             sockaddr_storage addr{};
             socklen_t len = sizeof addr;
             const int fd = ::accept4(listener.fd, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -576,16 +602,18 @@ struct ConnectionLoop::Impl {
 
     // ---- reading
 
-    // Reads what the client sent, readBytesPerTurn at most (the rest on the loop's next turn).
+    // Reads what the client sent, readBytesPerTurn at most of its client's connections together
+    // (the rest on the loop's next turn, after the others').
     void readable(Connection& c, TimePoint now) {
         const uint64_t id = c.id;
-        for (size_t budget = std::max<size_t>(1, limits.readBytesPerTurn); budget > 0;) {
-            const size_t asked = std::min(chunk.size(), budget);
+        size_t& read = readThisTurn[c.client];
+        for (const size_t cap = std::max<size_t>(1, limits.readBytesPerTurn); read < cap;) {
+            const size_t asked = std::min(chunk.size(), cap - read);
             const ssize_t n = ::recv(c.fd, chunk.data(), asked, MSG_DONTWAIT);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
             if (n <= 0) return close(c);  // the client went, or the connection failed
-            budget -= static_cast<size_t>(n);
+            read += static_cast<size_t>(n);
             if (c.phase == Phase::Draining) {
                 c.dropped += static_cast<size_t>(n);
                 if (c.dropped > limits.lingerBytes) return close(c);
@@ -697,7 +725,9 @@ struct ConnectionLoop::Impl {
         Job job{c.id, c.port, c.reader.head(), c.reader.takeBody(), c.client, c.peerPort};
         {
             std::lock_guard lock(mutex);
-            jobs.push_back(std::move(job));
+            auto& waiting = jobs[job.client];
+            if (waiting.empty()) jobTurns.push_back(job.client);
+            waiting.push_back(std::move(job));
         }
         jobsChanged.notify_one();
     }
@@ -709,10 +739,16 @@ struct ConnectionLoop::Impl {
             Job job;
             {
                 std::unique_lock lock(mutex);
-                jobsChanged.wait(lock, [&] { return stopping || !jobs.empty(); });
-                if (jobs.empty()) return;
-                job = std::move(jobs.front());
-                jobs.pop_front();
+                jobsChanged.wait(lock, [&] { return stopping || !jobTurns.empty(); });
+                if (jobTurns.empty()) return;
+                std::string client = std::move(jobTurns.front());
+                jobTurns.pop_front();
+                auto waiting = jobs.find(client);
+                job = std::move(waiting->second.front());
+                waiting->second.pop_front();
+                if (waiting->second.empty()) jobs.erase(waiting);
+                else jobTurns.push_back(std::move(client));
+                ++answeringNow;
             }
             Answer answer;
             try {
@@ -731,6 +767,7 @@ struct ConnectionLoop::Impl {
                 if (stopping) return;
                 answers.emplace_back(job.id, std::move(answer));
                 answersHeld += bytes;
+                --answeringNow;
             }
             wakeLoop();
         }
@@ -779,12 +816,14 @@ struct ConnectionLoop::Impl {
         if (!keep) out += "Connection: close\r\n";
         out += "\r\n";
         c.outAt = 0;
+        c.tookAt = now;
         c.at = answer.first;
         c.end = c.reader.head().method == "HEAD" ? answer.first : answer.first + answer.count;
         c.pieceEnd = c.at;
-        // The answer holds its body until it is out (a body shared with a script that answers
-        // every request of its path, the part it sends).
-        c.answerBytes = out.size() + (!answer.body ? 0 : answer.body.use_count() > 1 ? answer.count : size);
+        // The answer holds its body until it is out, unless others hold it too (a data file sent
+        // to many at once, a script's reply to every request of its path): the server holds that
+        // once, and closing this connection would free none of it.
+        c.answerBytes = out.size() + (!answer.body || answer.body.use_count() > 1 ? 0 : size);
         c.claim = 0;
         c.answer = std::move(answer);
         account(c, false);
@@ -852,9 +891,11 @@ struct ConnectionLoop::Impl {
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 c.writable = true;
                 setEvents(c, EPOLLOUT);
+                setTimer(c, c.tookAt + limits.sendDeadline);
                 return;
             }
             if (n <= 0) return close(c);
+            c.tookAt = now;
             const size_t done = static_cast<size_t>(n);
             const size_t fromHead = std::min(done, c.out.size() - c.outAt);
             c.outAt += fromHead;
@@ -901,6 +942,16 @@ struct ConnectionLoop::Impl {
         ::shutdown(c.fd, SHUT_RDWR);
         ::close(c.fd);
         c.fd = -1;
+    }
+
+    // Closes the connection with a reset: what its client did not take is dropped at once, not
+    // left with the system to send.
+    void cutOff(Connection& c) {
+        const linger reset{1, 0};
+        ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(c.fd);
+        c.fd = -1;
+        close(c);
     }
 
     void close(Connection& c) {
@@ -1004,6 +1055,7 @@ void ConnectionLoop::stop() {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
         impl_->jobs.clear();
+        impl_->jobTurns.clear();
     }
     impl_->jobsChanged.notify_all();
     impl_->answersTaken.notify_all();

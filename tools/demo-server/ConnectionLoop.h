@@ -27,10 +27,11 @@ namespace demo {
 //   clients' memory (ServerLimits::clientMemory), and is answered 503 past it.
 // - Answering: whole; a thread of the loop's runs its port's handler (which may wait: a scripted
 //   delay, a hold) and hands back an Answer. The loop reads nothing more from it meanwhile.
+//   Requests waiting for a thread are taken a client (an address) at a time, in turn.
 // - Writing: the loop writes the answer (status, fields, the part of the body asked for) as the
 //   socket takes it, paced as the answer says (a drip by the clock, a pause until the server
 //   lets it go on, a cut). Then the connection closes, or goes back to Head (keepOpen, unless
-//   the request said it closes).
+//   the request said it closes). A client that takes none of it for the send deadline is closed.
 // - Draining: answered from its head (a refusal), read and dropped for the linger, then closed.
 // A port that serves its requests itself (StreamPort: the upload port) also has:
 // - Held: not read while the port works for it elsewhere (a part file readied, its bytes written
@@ -38,8 +39,9 @@ namespace demo {
 // - Stalled: not read, with no deadline, until its client goes (a test's fault).
 // What each connection holds (its head arriving, its body, its answer not yet taken) is counted in
 // one budget, past which the client holding most gives way first; at a port's connection budget a
-// new connection makes room (ServerLimits says how). One connection is read for
-// ServerLimits::readBytesPerTurn at most before the loop turns to the others. The loop gives the
+// new connection makes room (ServerLimits says how). One client is read for
+// ServerLimits::readBytesPerTurn at most a turn, its connections together, before the loop turns
+// to the others, and a port accepts ServerLimits::acceptsPerTurn at most. The loop gives the
 // buffers of a request back once its answer is out.
 class ConnectionLoop {
 public:

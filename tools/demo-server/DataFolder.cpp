@@ -3,13 +3,66 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <system_error>
 
 namespace demo {
 
 namespace fs = std::filesystem;
 
-DataFolder::DataFolder(fs::path root, fs::path media) : root_(std::move(root)), media_(std::move(media)) {}
+// The files read to be shared, by their real path, while someone holds their bytes.
+struct DataFolder::Shared : std::enable_shared_from_this<DataFolder::Shared> {
+    struct File {
+        std::weak_ptr<const std::string> bytes;
+        uintmax_t size = 0;
+        fs::file_time_type written{};
+    };
+
+    explicit Shared(size_t c) : cap(c) {}
+
+    // The bytes of the file as it is on disk, when someone holds them.
+    std::shared_ptr<const std::string> find(const fs::path& file, uintmax_t size, fs::file_time_type written) {
+        std::lock_guard lock(mutex);
+        auto it = files.find(file);
+        if (it == files.end() || it->second.size != size || it->second.written != written) return nullptr;
+        return it->second.bytes.lock();
+    }
+
+    // The bytes read of the file, to be shared from now on (those of the same file someone else
+    // read meanwhile instead); null, and `bytes` left as they are, past the cap.
+    std::shared_ptr<const std::string> keep(const fs::path& file, uintmax_t size, fs::file_time_type written, std::string& bytes) {
+        std::lock_guard lock(mutex);
+        auto it = files.find(file);
+        if (it != files.end() && it->second.size == size && it->second.written == written)
+            if (auto kept = it->second.bytes.lock()) return kept;
+        if (held + bytes.size() > cap) return nullptr;
+        std::erase_if(files, [](const auto& entry) { return entry.second.bytes.expired(); });
+        const size_t n = bytes.size();
+        held += n;
+        std::shared_ptr<const std::string> kept(new std::string(std::move(bytes)), [shared = weak_from_this(), n](const std::string* gone) {
+            delete gone;
+            if (auto self = shared.lock()) {
+                std::lock_guard lock(self->mutex);
+                self->held -= n;
+            }
+        });
+        files[file] = File{kept, size, written};
+        return kept;
+    }
+
+    const size_t cap;
+    std::mutex mutex;
+    std::map<fs::path, File> files;
+    size_t held = 0;
+};
+
+DataFolder::DataFolder(fs::path root, fs::path media, size_t sharedCap)
+    : root_(std::move(root)), media_(std::move(media)), shared_(std::make_shared<Shared>(sharedCap)) {}
+
+size_t DataFolder::sharedBytes() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->held;
+}
 
 bool DataFolder::isSafeRequestPath(std::string_view path) {
     if (path.empty() || path.front() == '/') return false;
@@ -49,6 +102,8 @@ std::string DataFolder::contentTypeFor(const fs::path& file) {
 
 namespace {
 
+constexpr size_t kLongestFileName = 255;
+
 bool isPlainValue(std::string_view value) {
     if (value.empty()) return false;
     for (char c : value) {
@@ -68,18 +123,20 @@ std::vector<std::string> DataFolder::variantPaths(std::string_view path,
     if (base.size() > 5 && base.substr(base.size() - 5) == ".json") base.remove_suffix(5);
     for (const auto& [name, value] : params) {
         if (!isPlainValue(name) || !isPlainValue(value)) continue;
+        // No file has a longer name: a long form value is not looked up.
+        if (name.size() + 1 + value.size() + 5 > kLongestFileName) continue;
         paths.push_back(std::string(base) + "/" + name + "=" + value + ".json");
     }
     return paths;
 }
 
-DataFolder::Entry DataFolder::read(std::string_view path, std::string_view baseUrl) const {
-    Entry entry = readFrom(root_, path, baseUrl);
-    if (entry.result == Result::Missing && !media_.empty()) entry = readFrom(media_, path, baseUrl);
+DataFolder::Entry DataFolder::read(std::string_view path, std::string_view baseUrl, Reading reading) const {
+    Entry entry = readFrom(root_, path, baseUrl, reading);
+    if (entry.result == Result::Missing && !media_.empty()) entry = readFrom(media_, path, baseUrl, reading);
     return entry;
 }
 
-DataFolder::Entry DataFolder::readFrom(const fs::path& root, std::string_view path, std::string_view baseUrl) {
+DataFolder::Entry DataFolder::readFrom(const fs::path& root, std::string_view path, std::string_view baseUrl, Reading reading) const {
     Entry entry;
     if (!isSafeRequestPath(path)) {
         entry.result = Result::Refused;
@@ -100,18 +157,33 @@ DataFolder::Entry DataFolder::readFrom(const fs::path& root, std::string_view pa
     }
     if (!fs::is_regular_file(realFile, ec)) return entry;
 
+    const auto size = fs::file_size(realFile, ec);
+    if (ec) return entry;
+    const bool apiAnswer = realFile.extension() == ".json" || !realFile.has_extension();
+    const bool share = reading == Reading::Shared && !apiAnswer && shared_->cap > 0 && size <= shared_->cap;
+    fs::file_time_type written{};
+    if (share) written = fs::last_write_time(realFile, ec);
+    if (share && !ec)
+        if (auto bytes = shared_->find(realFile, size, written)) {
+            entry.shared = std::move(bytes);
+            entry.contentType = contentTypeFor(realFile);
+            entry.result = Result::Found;
+            return entry;
+        }
+
     std::ifstream in(realFile, std::ios::binary);
     if (!in) return entry;
     // In one read of the file's size: large files (videos) are served as quickly as small ones.
-    const auto size = fs::file_size(realFile, ec);
-    if (ec) return entry;
     entry.bytes.resize(static_cast<size_t>(size));
     in.read(entry.bytes.data(), static_cast<std::streamsize>(size));
     entry.bytes.resize(static_cast<size_t>(in.gcount()));
     entry.contentType = contentTypeFor(realFile);
     entry.result = Result::Found;
+    // (A file cut short while it was read is not shared: it is read whole next time.)
+    if (share && !ec && entry.bytes.size() == size) entry.shared = shared_->keep(realFile, size, written, entry.bytes);
+    if (entry.shared) std::string().swap(entry.bytes);
 
-    if ((realFile.extension() == ".json" || !realFile.has_extension()) && !baseUrl.empty()) {
+    if (apiAnswer && !baseUrl.empty()) {
         for (size_t pos = entry.bytes.find(kBaseUrlToken); pos != std::string::npos;
              pos = entry.bytes.find(kBaseUrlToken, pos + baseUrl.size()))
             entry.bytes.replace(pos, kBaseUrlToken.size(), baseUrl);

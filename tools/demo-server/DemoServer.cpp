@@ -137,7 +137,7 @@ struct DemoServer::Impl {
     // How often each path was released: a paused body goes on once its path's count moves.
     std::map<std::string, uint64_t, std::less<>> releases;
 
-    explicit Impl(Options o) : options(withMedia(std::move(o))), data(options.dataDir, options.mediaDir) {}
+    explicit Impl(Options o) : options(withMedia(std::move(o))), data(options.dataDir, options.mediaDir, options.limits.sharedFiles) {}
 
     static Options withMedia(Options o) {
         if (o.mediaDir.empty() && !o.dataDir.empty() && o.dataDir == defaultDataDir()) o.mediaDir = defaultMediaDir();
@@ -197,7 +197,7 @@ struct DemoServer::Impl {
     // tid=20001 is answered by "topic/info/tid=20001.json" when that file exists. Only plain
     // names and values (letters, digits, '_' and '-') are looked up. The seed of the state is no
     // answer.
-    DataFolder::Entry dataEntry(const Request& request) {
+    DataFolder::Entry dataEntry(const Request& request, DataFolder::Reading reading = DataFolder::Reading::Own) {
         DataFolder::Entry entry;
         if (startsWith(request.path, "seed/")) {
             entry.result = DataFolder::Result::Refused;
@@ -211,16 +211,22 @@ struct DemoServer::Impl {
             entry = data.read(variant, baseUrl());
             if (entry.result == DataFolder::Result::Found) break;
         }
-        if (entry.result != DataFolder::Result::Found) entry = data.read(request.path, baseUrl());
+        if (entry.result != DataFolder::Result::Found) entry = data.read(request.path, baseUrl(), reading);
         if (entry.result == DataFolder::Result::Found && state && startsWith(entry.contentType, "application/json"))
             state->timeShift().shiftText(entry.bytes);
         return entry;
     }
 
     Reply answerFromData(const Request& request) {
-        DataFolder::Entry entry = dataEntry(request);
+        // A picture or a video asked for by many at once is held once.
+        DataFolder::Entry entry = dataEntry(request, DataFolder::Reading::Shared);
         switch (entry.result) {
         case DataFolder::Result::Found:
+            if (entry.shared) {
+                Reply shared = Reply::raw({}, std::move(entry.contentType));
+                shared.sharedBody = std::move(entry.shared);
+                return shared;
+            }
             fillPaymentKey(entry.bytes);
             return Reply::raw(std::move(entry.bytes), std::move(entry.contentType));
         case DataFolder::Result::Refused:

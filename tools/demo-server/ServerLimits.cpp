@@ -86,12 +86,15 @@ std::string ServerLimits::describe() const {
     out << "head deadline: " << duration(headDeadline) << " from the accept or the previous answer\n";
     out << "body deadline: " << duration(bodyDeadline) << " from the head, 1 s more for each " << bytes(minBodyBytesPerSecond)
         << " arrived\n";
+    out << "send deadline: " << duration(sendDeadline) << " without a byte of the answer taken\n";
     out << "held for clients: " << bytes(clientMemory)
         << " (heads, bodies, answers not yet taken); past it, the client holding most gives way first\n";
+    out << "data files shared by the answers sending them: " << bytes(sharedFiles) << " at most\n";
     out << "a client's share: 1/" << clientShareDivisor << " of a port's connections (" << clientShareFloor
         << " at least); past it, its connections give way first\n";
     out << "after an answer from the head: read for " << duration(linger) << ", " << bytes(lingerBytes) << " at most\n";
-    out << "read from one connection before the others: " << bytes(readBytesPerTurn) << "\n";
+    out << "read from one client in a turn: " << bytes(readBytesPerTurn)
+        << "; connections accepted on a port in a turn: " << acceptsPerTurn << "\n";
     out << "answering threads: " << answeringThreads << "; requests per connection: " << requestsPerConnection << "\n";
     describePort(out, "API", api);
     describePort(out, "upload", uploads);

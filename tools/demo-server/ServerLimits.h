@@ -68,7 +68,9 @@ struct StoreLimits {
 //   answers their clients have not taken yet. Past it, the client (an address) holding most gives
 //   way first: its connection holding most is closed; when that client is the one asking, its
 //   head is closed or its body answered 503 (an answer goes out, another of its connections
-//   giving way).
+//   giving way). A data file sent as it stands (a picture, a video) is read once for the answers
+//   that send it at once, sharedFiles together at most (DataFolder); an answer counts none of a
+//   body others hold too.
 // - At a port's connection budget, a new connection makes room: a connection already answered
 //   from its head goes first; then the connections of a client (an address) holding more than its
 //   share (the budget / clientShareDivisor, clientShareFloor at least), and its bodies are not
@@ -76,7 +78,11 @@ struct StoreLimits {
 //   pace; else the new connection is closed.
 // - A connection answered from its head is read for linger (lingerBytes at most), so that the
 //   answer is not lost to a reset while its client still sends.
-// - One connection is read for readBytesPerTurn at most before the loop turns to the others.
+// - An answer whose client takes none of it for sendDeadline (its socket full) is cut off and its
+//   connection closed; the time the server paces an answer (a drip, a pause) does not count.
+// - One client (an address) is read for readBytesPerTurn at most in a turn of the loop, all its
+//   connections together, and a port accepts acceptsPerTurn connections at most: a client that
+//   floods the port with connections and bytes does not keep the loop from another's request.
 struct ServerLimits {
     // An API form of ids and short fields holds a few hundred bytes; a form that carries what a
     // person wrote, at no length the app bounds, more (apiDefaults() names their paths).
@@ -85,15 +91,18 @@ struct ServerLimits {
 
     std::chrono::milliseconds headDeadline{10000};
     std::chrono::milliseconds bodyDeadline{10000};
+    std::chrono::milliseconds sendDeadline{30000};
     size_t minBodyBytesPerSecond = 32 * 1024;
     // The longest size line (with its extensions) of a chunk.
     size_t chunkLineCap = 4096;
     size_t clientMemory = size_t{32} << 20;
+    size_t sharedFiles = size_t{64} << 20;
     size_t clientShareDivisor = 8;
     size_t clientShareFloor = 4;
     std::chrono::milliseconds linger{1000};
     size_t lingerBytes = 1024 * 1024;
     size_t readBytesPerTurn = 256 * 1024;
+    size_t acceptsPerTurn = 256;
     // Threads that run the API's handlers (a handler may wait: a scripted delay, a hold).
     size_t answeringThreads = 16;
     // After this many requests on one connection, it closes.

@@ -12,6 +12,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/ThreadTurns.h"
 #include "media/GrowingBuffer.h"
+#include "media/VideoWork.h"
 
 namespace media {
 
@@ -217,10 +218,15 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                 shared.changed.notify_all();
             }
         } finish{*shared, bytes.get()};
+        // Each task handed over may wake the main thread.
+        const auto toMain = [&shared = *shared](fnd::Task task) {
+            VideoWork::add(VideoWork::HandedToMain);
+            shared.loop->post(std::move(task));
+        };
         VideoDecoder decoder;
         std::string error;
         if (!(bytes ? decoder.open(bytes, &error, &shared->cancelled) : decoder.open(file, &error))) {
-            shared->loop->post([told = told, error]() mutable { told(false, Info{}, error); });
+            toMain([told = told, error]() mutable { told(false, Info{}, error); });
             return;
         }
         decoder.setUpright(true);
@@ -237,7 +243,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
         // frame has to wait for bytes, or a seek drops it, the word goes on its own first.
         std::function<void()> openedNotice = [told = told, info, error]() mutable { told(true, info, error); };
         const auto tellOpened = [&] {
-            if (openedNotice) shared->loop->post(std::exchange(openedNotice, nullptr));
+            if (openedNotice) toMain(std::exchange(openedNotice, nullptr));
         };
         decoder.setBeforeWaiting(tellOpened);
 
@@ -260,6 +266,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                     // Idle until the main loop gives more work (and marks it).
                     shared->busy.reset();
                     shared->changed.wait(lock, hasWork);
+                    VideoWork::add(VideoWork::WorkerWakeups);
                 }
                 if (shared->stopping) return;
                 if (shared->seekTo) {
@@ -288,13 +295,13 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             if (generation != shared->generation) {
                 // A seek came meanwhile.
                 lock.unlock();
-                if (opened) shared->loop->post(std::move(opened));
+                if (opened) toMain(std::move(opened));
                 continue;
             }
             if (!got) {
                 atEnd = true;
                 lock.unlock();
-                shared->loop->post([opened = std::move(opened), ended = ended, generation]() mutable {
+                toMain([opened = std::move(opened), ended = ended, generation]() mutable {
                     if (opened) opened();
                     ended(generation);
                 });
@@ -307,7 +314,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             const bool drain = !shared->drainPosted;
             shared->drainPosted = true;
             lock.unlock();
-            shared->loop->post([opened = std::move(opened), arrived = arrived, drain]() mutable {
+            toMain([opened = std::move(opened), arrived = arrived, drain]() mutable {
                 if (opened) opened();
                 if (drain) arrived();
             });

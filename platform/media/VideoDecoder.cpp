@@ -6,6 +6,7 @@
 #include "media/GrowingBuffer.h"
 #include "media/MediaInput.h"
 #include "media/VideoFile.h"
+#include "media/VideoWork.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -85,16 +86,24 @@ struct VideoDecoder::Impl {
         if (converted.size() != room) {
             // A picture's buffer of the same size grows by the room alone, in place; any other is
             // replaced once by one of exactly that size.
-            if (converted.capacity() >= room) converted.resize(room);
-            else converted = std::vector<uint8_t>(room);
+            if (converted.capacity() >= room) {
+                converted.resize(room);
+            } else {
+                converted = std::vector<uint8_t>(room);
+                VideoWork::add(VideoWork::FreshPixels);
+            }
         }
         uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
         int strides[4] = {w * 4, 0, 0, 0};
         sws_scale(scaler.get(), frame->data, frame->linesize, 0, h, planes, strides);
+        VideoWork::add(VideoWork::Converted);
         converted.resize(bytes);
         converted.swap(out.bitmap.rgba);
         out.time = timeOf(frame.get());
-        if (upright && rotation) out.bitmap = VideoDecoder::rotated(out.bitmap, rotation);
+        if (upright && rotation) {
+            out.bitmap = VideoDecoder::rotated(out.bitmap, rotation);
+            VideoWork::add(VideoWork::Copied);
+        }
         return true;
     }
 
@@ -215,6 +224,7 @@ bool VideoDecoder::seek(double seconds) {
     const int64_t target = start + static_cast<int64_t>(std::max(0.0, seconds) / impl_->timeBase);
     if (av_seek_frame(impl_->input.get(), impl_->stream, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(impl_->codec.get());
+    VideoWork::add(VideoWork::Seeks);
     av_frame_unref(impl_->skipped.get());
     av_frame_unref(impl_->first.get());
     impl_->flushing = false;
@@ -244,6 +254,7 @@ bool VideoDecoder::nextFrame(Frame& out, double skipUntil) {
     while (true) {
         const int got = d.receive();
         if (got == 0) {
+            VideoWork::add(VideoWork::Decoded);
             if (interval > 0 && d.timeOf(d.frame.get()) + interval <= skipUntil + 1e-6) {
                 av_frame_unref(d.skipped.get());
                 av_frame_move_ref(d.skipped.get(), d.frame.get());

@@ -19,6 +19,7 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -127,13 +128,16 @@ int playThroughThePlayer(const std::filesystem::path& path) {
 }
 
 // Context switches of the whole process so far, voluntary (a thread waited) and not (it was
-// pushed off its core).
+// pushed off its core), and the processor time of the calling thread.
 struct Switches {
     long voluntary = 0, involuntary = 0;
+    double mainSeconds = 0, mainSystem = 0;
     static Switches now() {
-        rusage usage{};
+        rusage usage{}, thread{};
         getrusage(RUSAGE_SELF, &usage);
-        return {usage.ru_nvcsw, usage.ru_nivcsw};
+        getrusage(RUSAGE_THREAD, &thread);
+        auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        return {usage.ru_nvcsw, usage.ru_nivcsw, seconds(thread.ru_utime) + seconds(thread.ru_stime), seconds(thread.ru_stime)};
     }
 };
 
@@ -156,7 +160,8 @@ int countedRound(std::vector<RoundWork>& rounds, F f) {
     // A round of the player runs on a main loop of its own.
     const auto& ended = fnd::RunLoop::main();
     const uint64_t woken = &ended == loop.get() ? ended.wakeupCount() - wakeups : ended.wakeupCount();
-    rounds.push_back({media::VideoWork::now().since(video), woken, {after.voluntary - switches.voluntary, after.involuntary - switches.involuntary}});
+    rounds.push_back({media::VideoWork::now().since(video), woken, {after.voluntary - switches.voluntary, after.involuntary - switches.involuntary, after.mainSeconds - switches.mainSeconds,
+                                                                                 after.mainSystem - switches.mainSystem}});
     return frames;
 }
 
@@ -177,6 +182,8 @@ void reportWork(const char* what, const std::vector<RoundWork>& rounds) {
         {"main loop woken", [](const RoundWork& r) { return double(r.mainWakeups); }},
         {"voluntary switches", [](const RoundWork& r) { return double(r.switches.voluntary); }},
         {"involuntary switches", [](const RoundWork& r) { return double(r.switches.involuntary); }},
+        {"main thread's processor ms", [](const RoundWork& r) { return std::round(r.switches.mainSeconds * 1e4) / 10; }},
+        {"of which system", [](const RoundWork& r) { return std::round(r.switches.mainSystem * 1e4) / 10; }},
     };
     std::printf("%s, a round of %d frames (min / median / max of %zu rounds):", what, int(kSeconds * kFps), rounds.size());
     for (const auto& figure : figures) {

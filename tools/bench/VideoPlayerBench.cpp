@@ -128,7 +128,7 @@ int playThroughThePlayer(const std::filesystem::path& path) {
 }
 
 // Context switches of the whole process so far, voluntary (a thread waited) and not (it was
-// pushed off its core), and the processor time of the calling thread.
+// pushed off its core), and the processor time of the calling thread (the main thread's).
 struct Switches {
     long voluntary = 0, involuntary = 0;
     double mainSeconds = 0, mainSystem = 0;
@@ -138,6 +138,10 @@ struct Switches {
         getrusage(RUSAGE_THREAD, &thread);
         auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
         return {usage.ru_nvcsw, usage.ru_nivcsw, seconds(thread.ru_utime) + seconds(thread.ru_stime), seconds(thread.ru_stime)};
+    }
+    Switches since(const Switches& before) const {
+        return {voluntary - before.voluntary, involuntary - before.involuntary, mainSeconds - before.mainSeconds,
+                mainSystem - before.mainSystem};
     }
 };
 
@@ -160,8 +164,7 @@ int countedRound(std::vector<RoundWork>& rounds, F f) {
     // A round of the player runs on a main loop of its own.
     const auto& ended = fnd::RunLoop::main();
     const uint64_t woken = &ended == loop.get() ? ended.wakeupCount() - wakeups : ended.wakeupCount();
-    rounds.push_back({media::VideoWork::now().since(video), woken, {after.voluntary - switches.voluntary, after.involuntary - switches.involuntary, after.mainSeconds - switches.mainSeconds,
-                                                                                 after.mainSystem - switches.mainSystem}});
+    rounds.push_back({media::VideoWork::now().since(video), woken, after.since(switches)});
     return frames;
 }
 

@@ -18,8 +18,7 @@ public:
         Decoded,
         // Frames converted to RGBA pictures.
         Converted,
-        // Pictures whose pixels were copied after their conversion (turned upright, or taken from
-        // a picture someone else still held).
+        // Pictures whose pixels were copied after their conversion (turned upright).
         Copied,
         // Conversions into memory that no picture had used before: its pages are touched for the
         // first time, which costs about as much as the conversion.

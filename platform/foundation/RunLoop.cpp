@@ -190,7 +190,8 @@ void RunLoop::waitForWork(Duration limit) {
         std::lock_guard lock(mutex_);
         if (!posted_.empty()) return;
     }
-    io_->context.run_one_for(std::chrono::duration_cast<std::chrono::milliseconds>(limit) + std::chrono::milliseconds(1));
+    if (io_->context.run_one_for(std::chrono::duration_cast<std::chrono::milliseconds>(limit) + std::chrono::milliseconds(1)) > 0)
+        wakeups_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void RunLoop::runOnce(bool mayWait) {

@@ -79,6 +79,9 @@ public:
     // Waits in real time, at most limit, until a post or I/O is ready (it may run one I/O
     // handler); at once when a post is queued. Neither clock is moved.
     void waitForWork(Duration limit);
+    // How often the loop's thread waited for work and was woken by another thread (a post, I/O, the
+    // end of awaited work): what the threads that hand it work cost it in wake-ups. Thread-safe.
+    uint64_t wakeupCount() const { return wakeups_.load(std::memory_order_relaxed); }
     // Simulator driving: from beginPace() a virtual clock follows the real time, never past until,
     // and endPace() keeps the time reached. What arrives meanwhile sees the time it arrived at.
     void beginPace(TimePoint until);
@@ -115,6 +118,7 @@ private:
     bool stopped_ = false;
     Task beforeWaiting_;
     std::atomic<size_t> awaited_[2] = {0, 0};
+    std::atomic<uint64_t> wakeups_{0};
 
     struct IO;
     std::unique_ptr<IO> io_;

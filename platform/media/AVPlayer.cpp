@@ -130,12 +130,13 @@ ui::ImagePtr AVPlayer::copyCurrentFrame() {
     VideoDecoder::Frame* frame = pump->frameAt(currentSeconds());
     if (!frame) return nullptr;
     if (pump->shownNumber() != shownNumber_ || !shownImage_) {
-        // A picture that only this player holds takes the new pixels in place (its old ones go
-        // back to the worker with the frame); one that was handed out keeps its pixels, and a new
-        // picture takes the frame's.
+        // A picture that only this player holds, pixels and all, takes the new pixels in place (its
+        // old ones go back to the worker with the frame). One that was handed out keeps its
+        // pixels, as do pixels someone else still reads (a renderer making a copy of them), which
+        // the exchange would copy: a new picture takes the frame's.
         auto& px = frame->bitmap;
         const bool sameSize = shownImage_ && shownImage_->pixelWidth() == px.width && shownImage_->pixelHeight() == px.height;
-        if (!(sameSize && shownImage_.use_count() == 1 && shownImage_->swapRGBA(px.rgba)))
+        if (!(sameSize && shownImage_.use_count() == 1 && shownImage_->pixels().sole() && shownImage_->swapRGBA(px.rgba)))
             shownImage_ = ui::Image::fromRGBA(px.width, px.height, std::move(px.rgba));
         shownNumber_ = pump->shownNumber();
         frameTime_ = frame->time;

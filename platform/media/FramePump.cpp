@@ -1,5 +1,6 @@
 #include "media/FramePump.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/ThreadTurns.h"
 #include "media/GrowingBuffer.h"
+#include "media/VideoWork.h"
 
 namespace media {
 
@@ -26,19 +28,22 @@ public:
         return *threads;
     }
 
-    // Runs the job on an idle thread, or on a new one when none is idle.
-    void run(std::function<void()> job) {
+    // Runs the job on an idle thread, or on a new one when none is idle, then `done` once the
+    // thread is idle again: whoever waits for the job's end starts the next job on the same thread,
+    // warm, rather than on a new one while this one is still on its way back.
+    void run(std::function<void()> job, std::function<void()> done) {
         std::unique_lock lock(mutex_);
         if (!idle_.empty()) {
             auto slot = idle_.back();
             idle_.pop_back();
             slot->job = std::move(job);
+            slot->done = std::move(done);
             lock.unlock();
             slot->ready.notify_one();
             return;
         }
         lock.unlock();
-        std::thread([this, job = std::move(job)]() mutable {
+        std::thread([this, job = std::move(job), done = std::move(done)]() mutable {
             // Woken for the bytes of a video and to go on with its frames, each of which is waited
             // for on a busy machine too.
             fnd::ThreadTurns::requestShortTurns();
@@ -47,11 +52,15 @@ public:
                 job();
                 job = nullptr;
                 std::unique_lock lock(mutex_);
-                if (idle_.size() >= kKeptIdle) return;
-                idle_.push_back(slot);
+                const bool kept = idle_.size() < kKeptIdle;
+                if (kept) idle_.push_back(slot);
+                lock.unlock();
+                std::exchange(done, nullptr)();
+                if (!kept) return;
+                lock.lock();
                 slot->ready.wait(lock, [&] { return static_cast<bool>(slot->job); });
-                job = std::move(slot->job);
-                slot->job = nullptr;
+                job = std::exchange(slot->job, nullptr);
+                done = std::exchange(slot->done, nullptr);
             }
         }).detach();
     }
@@ -61,6 +70,7 @@ private:
     struct Slot {
         std::condition_variable ready;
         std::function<void()> job;
+        std::function<void()> done;
     };
     std::mutex mutex_;
     std::vector<std::shared_ptr<Slot>> idle_;
@@ -129,8 +139,15 @@ struct FramePump::Shared {
     // Frames made and not yet taken by the main loop, which is told once for all of them.
     std::deque<std::pair<uint64_t, VideoDecoder::Frame>> made;
     bool drainPosted = false;
+    // Frames in made that no task on its way to the main loop will take: held back for the ones
+    // after them (see handsOverNow).
+    size_t heldBack = 0;
     // Pixel buffers to fill again.
     std::vector<std::vector<uint8_t>> spare;
+    // Keeps a picture's memory for the next one, up to as many as go round. Called locked.
+    void keepSpare(std::vector<uint8_t> pixels) {
+        if (!pixels.empty() && spare.size() < kFramesAhead + 1) spare.push_back(std::move(pixels));
+    }
     // The player's time: no pictures are made of frames that are over by then.
     std::atomic<double> skipUntil{-1};
     // Ends the worker's waits for bytes.
@@ -200,27 +217,28 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
     });
     auto ended = fnd::bindWeak(this, &FramePump::end);
     auto arrived = fnd::bindWeak(this, &FramePump::arrive);
+    // However the work ends, the pump hears that it has, once the thread is free for the next.
+    auto finish = [shared = shared_, bytes] {
+        // Bytes held back for the first frame come on for whoever reads them next.
+        if (bytes) bytes->letWriterGo();
+        {
+            // Let go with the word that it has ended, so that the pump's end finds it let go.
+            std::lock_guard lock(shared->mutex);
+            shared->finished = true;
+            shared->busy.reset();
+        }
+        shared->changed.notify_all();
+    };
     auto job = [shared = shared_, told, ended, arrived, file = std::move(file), bytes] {
-        // However the work ends, the pump hears that it has.
-        struct Finish {
-            Shared& shared;
-            GrowingBuffer* bytes;
-            ~Finish() {
-                // Bytes held back for the first frame come on for whoever reads them next.
-                if (bytes) bytes->letWriterGo();
-                {
-                    // Let go with the word that it has ended, so that the pump's end finds it let go.
-                    std::lock_guard lock(shared.mutex);
-                    shared.finished = true;
-                    shared.busy.reset();
-                }
-                shared.changed.notify_all();
-            }
-        } finish{*shared, bytes.get()};
+        // Each task handed over may wake the main thread.
+        const auto toMain = [&shared = *shared](fnd::Task task) {
+            VideoWork::add(VideoWork::HandedToMain);
+            shared.loop->post(std::move(task));
+        };
         VideoDecoder decoder;
         std::string error;
         if (!(bytes ? decoder.open(bytes, &error, &shared->cancelled) : decoder.open(file, &error))) {
-            shared->loop->post([told = told, error]() mutable { told(false, Info{}, error); });
+            toMain([told = told, error]() mutable { told(false, Info{}, error); });
             return;
         }
         decoder.setUpright(true);
@@ -236,10 +254,17 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
         // has nothing more to do, rather than once while the worker still decodes. Where the first
         // frame has to wait for bytes, or a seek drops it, the word goes on its own first.
         std::function<void()> openedNotice = [told = told, info, error]() mutable { told(true, info, error); };
-        const auto tellOpened = [&] {
-            if (openedNotice) shared->loop->post(std::exchange(openedNotice, nullptr));
-        };
-        decoder.setBeforeWaiting(tellOpened);
+        // Frames held back for the ones after them (see handsOverNow) go over before the worker
+        // waits for bytes, with the word that the file is open if it has not gone yet.
+        decoder.setBeforeWaiting([&] {
+            if (openedNotice) toMain(std::exchange(openedNotice, nullptr));
+            std::unique_lock lock(shared->mutex);
+            if (shared->heldBack == 0) return;
+            shared->heldBack = 0;
+            shared->drainPosted = true;
+            lock.unlock();
+            toMain([arrived = arrived]() mutable { arrived(); });
+        });
 
         uint64_t generation = 0;
         bool atEnd = false;
@@ -247,6 +272,8 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
         // main loop (see firstOnItsWay), or here when the first try finds none.
         bool writerLetGo = !bytes;
         bool firstPosted = false;
+        // Frames made since the file opened or the last seek.
+        int64_t madeInRun = 0;
         const size_t pictureBytes = size_t(decoder.width()) * size_t(decoder.height()) * 4;
         for (;;) {
             std::optional<double> seekTo;
@@ -260,6 +287,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                     // Idle until the main loop gives more work (and marks it).
                     shared->busy.reset();
                     shared->changed.wait(lock, hasWork);
+                    VideoWork::add(VideoWork::WorkerWakeups);
                 }
                 if (shared->stopping) return;
                 if (shared->seekTo) {
@@ -267,6 +295,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                     shared->seekTo.reset();
                     generation = shared->generation;
                     atEnd = false;
+                    madeInRun = 0;
                 }
                 if (!shared->spare.empty()) {
                     frame.bitmap.rgba = std::move(shared->spare.back());
@@ -274,28 +303,35 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                 }
             }
             if (frame.bitmap.rgba.empty()) frame.bitmap.rgba = WarmPixels::shared().take(pictureBytes);
+            const auto started = std::chrono::steady_clock::now();
             if (seekTo && !decoder.seek(*seekTo)) decoder.seek(0);
             const bool got = decoder.nextFrame(frame, shared->skipUntil.load());
+            const bool madeQuickly = std::chrono::steady_clock::now() - started < kQuickFrame;
             if (!writerLetGo && !got) bytes->letWriterGo();
             writerLetGo = true;
             // Told with what this try brought, if not before.
             std::function<void()> opened = std::exchange(openedNotice, nullptr);
-            if (opened) decoder.setBeforeWaiting({});
             // The posts below go out with the lock let go: the main thread they wake takes the
             // lock at once, and would otherwise wait for this thread and be woken a second time.
             std::unique_lock lock(shared->mutex);
             if (shared->stopping) return;
             if (generation != shared->generation) {
-                // A seek came meanwhile.
+                // A seek came meanwhile: the picture's memory is used again for the new place.
+                if (got) shared->keepSpare(std::move(frame.bitmap.rgba));
                 lock.unlock();
-                if (opened) shared->loop->post(std::move(opened));
+                if (opened) toMain(std::move(opened));
                 continue;
             }
             if (!got) {
                 atEnd = true;
+                // Frames held back go first.
+                const bool drain = shared->heldBack > 0 && !shared->drainPosted;
+                shared->heldBack = 0;
+                shared->drainPosted = shared->drainPosted || drain;
                 lock.unlock();
-                shared->loop->post([opened = std::move(opened), ended = ended, generation]() mutable {
+                toMain([opened = std::move(opened), ended = ended, arrived = arrived, drain, generation]() mutable {
                     if (opened) opened();
+                    if (drain) arrived();
                     ended(generation);
                 });
                 continue;
@@ -303,18 +339,27 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             shared->full = ++shared->inFlight >= kFramesAhead;
             if (!firstPosted) shared->firstOnItsWay = firstPosted = true;
             shared->made.emplace_back(generation, std::move(frame));
+            // A task on its way takes this frame along.
             if (shared->drainPosted && !opened) continue;
+            ++shared->heldBack;
+            HandOff handOff;
+            handOff.firstOfItsRun = ++madeInRun == 1;
+            handOff.workerWaitsNext = shared->full || shared->firstOnItsWay;
+            handOff.held = shared->heldBack;
+            handOff.madeQuickly = madeQuickly;
+            if (!handsOverNow(handOff) && !opened) continue;
             const bool drain = !shared->drainPosted;
             shared->drainPosted = true;
+            shared->heldBack = 0;
             lock.unlock();
-            shared->loop->post([opened = std::move(opened), arrived = arrived, drain]() mutable {
+            toMain([opened = std::move(opened), arrived = arrived, drain]() mutable {
                 if (opened) opened();
                 if (drain) arrived();
             });
         }
     };
     if (!bytes) {
-        WorkerThreads::shared().run(std::move(job));
+        WorkerThreads::shared().run(std::move(job), std::move(finish));
         return;
     }
     // Over arriving bytes the worker starts with the first of them, from the writer's thread: it
@@ -322,9 +367,14 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
     // once would wait and be woken a second time; nor does the thread that makes the request give
     // way to it first.
     shared_->startPending = true;
-    bytes->setFirstBytesHandler([shared = shared_, job = std::make_shared<decltype(job)>(std::move(job))] {
-        if (shared->startPending.exchange(false)) WorkerThreads::shared().run(std::move(*job));
+    bytes->setFirstBytesHandler([shared = shared_, job = std::make_shared<decltype(job)>(std::move(job)),
+                                 finish = std::make_shared<decltype(finish)>(std::move(finish))] {
+        if (shared->startPending.exchange(false)) WorkerThreads::shared().run(std::move(*job), std::move(*finish));
     });
+}
+
+bool FramePump::handsOverNow(const HandOff& h) {
+    return h.firstOfItsRun || h.workerWaitsNext || h.held >= kHandOffBatch || !h.madeQuickly;
 }
 
 void FramePump::arrive() {
@@ -342,7 +392,12 @@ void FramePump::arrive() {
     }
     bool any = false;
     for (auto& [generation, frame] : made) {
-        if (generation != generation_) continue;  // made before a seek: its place was given back then
+        if (generation != generation_) {
+            // Made before a seek: its place was given back then, its memory goes to the next picture.
+            std::lock_guard lock(shared_->mutex);
+            shared_->keepSpare(std::move(frame.bitmap.rgba));
+            continue;
+        }
         ++arrivedCount_;
         waiting_.push_back(std::move(frame));
         any = true;
@@ -372,8 +427,7 @@ void FramePump::letGo(VideoDecoder::Frame* frame) {
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->inFlight > 0) --shared_->inFlight;
-        if (frame && !frame->bitmap.rgba.empty() && shared_->spare.size() < kFramesAhead + 1)
-            shared_->spare.push_back(std::move(frame->bitmap.rgba));
+        if (frame) shared_->keepSpare(std::move(frame->bitmap.rgba));
         if (shared_->full && shared_->inFlight <= kLowWater) {
             shared_->full = false;
             shared_->busy.hold(!shared_->finished, shared_->loop, fnd::AwaitedWork::Kind::Computation);
@@ -385,13 +439,14 @@ void FramePump::letGo(VideoDecoder::Frame* frame) {
 
 void FramePump::seek(double seconds) {
     ++generation_;
-    // Frames that arrived for the old position are not handed to the worker again: their places
-    // are given back all at once below.
-    waiting_.clear();
     ended_ = false;
     shared_->skipUntil = seconds;
     {
         std::lock_guard lock(shared_->mutex);
+        // Frames that arrived for the old position are not shown: their places are given back all
+        // at once below, their memory goes to the pictures of the new one.
+        for (auto& frame : waiting_) shared_->keepSpare(std::move(frame.bitmap.rgba));
+        waiting_.clear();
         shared_->generation = generation_;
         shared_->seekTo = seconds;
         shared_->inFlight = 0;
@@ -415,8 +470,7 @@ VideoDecoder::Frame* FramePump::frameAt(double seconds) {
         if (hasShown_) {
             // The place of the frame shown was given back when it was taken: only its pixels go.
             std::lock_guard lock(shared_->mutex);
-            if (!shown_.bitmap.rgba.empty() && shared_->spare.size() < kFramesAhead + 1)
-                shared_->spare.push_back(std::move(shown_.bitmap.rgba));
+            shared_->keepSpare(std::move(shown_.bitmap.rgba));
         }
         shown_ = std::move(waiting_.front());
         waiting_.pop_front();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -20,7 +21,7 @@ namespace media {
 class GrowingBuffer;
 
 // Decodes one video on a worker thread, a few frames ahead of its player, and hands the finished
-// pictures (turned upright) to the main run loop. The player asks for the frame of its time; the
+// pictures (turned upright) to the main run loop, a few at a time (see handsOverNow). The player asks for the frame of its time; the
 // frames that arrived for earlier times are let go, and the worker makes no pictures of frames
 // whose time has already passed, so a player that falls behind goes on from where it is. The file
 // may be bytes still arriving: the worker then starts with the first of them and waits for the
@@ -40,6 +41,23 @@ public:
     // player has taken all but kLowWater of them.
     static constexpr size_t kFramesAhead = 4;
     static constexpr size_t kLowWater = 1;
+    // Frames go to the main loop a few at a time: the main thread is woken once for them, and so
+    // is the worker's core, which costs a machine where threads wake each other across cores
+    // about half as much as making a frame. A frame waits for the ones after it only while they
+    // are quick to make, so that one the player waits for is not held back long.
+    static constexpr size_t kHandOffBatch = kFramesAhead - kLowWater;
+    static constexpr std::chrono::microseconds kQuickFrame{2000};
+    // What the worker knows when it has made a frame.
+    struct HandOff {
+        bool firstOfItsRun = false;    // the first since the file opened or the last seek
+        bool workerWaitsNext = false;  // it is as far ahead as it goes (or waits for the first frame's turn)
+        size_t held = 0;               // frames made and not yet handed over, this one included
+        bool madeQuickly = true;       // making this one took less than kQuickFrame
+    };
+    // Whether the frames made go to the main loop now, or wait for the next one to go with them:
+    // the first of a run at once, to be shown; the rest when the worker is about to wait, when
+    // kHandOffBatch are together, or when frames are slow to make.
+    static bool handsOverNow(const HandOff& handOff);
 
     static std::shared_ptr<FramePump> open(const std::filesystem::path& file, OpenedHandler opened);
     static std::shared_ptr<FramePump> open(const std::shared_ptr<GrowingBuffer>& bytes, OpenedHandler opened);

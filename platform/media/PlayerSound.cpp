@@ -16,6 +16,8 @@ namespace media {
 
 // The thread that decodes arriving bytes into a stream as they come.
 struct PlayerSound::Feeder {
+    static constexpr double kRefillSeconds = 0.5;
+    static constexpr std::chrono::duration<double> kLeastWait{0.05};
     std::atomic<bool> cancelled{false};
     std::shared_ptr<GrowingBuffer> bytes;
     std::mutex mutex;
@@ -41,10 +43,18 @@ struct PlayerSound::Feeder {
                 to->write(piece.samples.data(), piece.frames());
                 written += piece.duration();
                 // The loudspeaker plays on its own thread and says nothing when it has: how far it
-                // has come is looked at now and then, and a stop wakes the wait at once.
+                // has come is looked at again once it should have played down to kRefillSeconds
+                // under the seconds ahead (and after kLeastWait at least, as it may stall), and the
+                // pieces of those seconds are then decoded together: the thread is woken about once
+                // for them, not once for each piece. A stop wakes the wait at once.
                 std::unique_lock lock(mutex);
-                while (!cancelled && !to->isDone() && written - to->playedSeconds() > kAheadSeconds)
-                    stopping.wait_for(lock, std::chrono::milliseconds(50));
+                if (written - to->playedSeconds() > kAheadSeconds) {
+                    for (;;) {
+                        const double over = written - to->playedSeconds() - (kAheadSeconds - kRefillSeconds);
+                        if (cancelled || to->isDone() || over <= 0) break;
+                        stopping.wait_for(lock, std::max(kLeastWait, std::chrono::duration<double>(over)));
+                    }
+                }
                 return !cancelled && !to->isDone();
             },
             &error, &cancelled);

@@ -6,6 +6,7 @@
 #include "media/GrowingBuffer.h"
 #include "media/MediaInput.h"
 #include "media/VideoFile.h"
+#include "media/VideoWork.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -32,6 +33,23 @@ void videoDecoderFail(std::string* error, std::string why) {
 
 // Larger pictures are refused: a frame of a hostile file must not claim gigabytes.
 constexpr int64_t kMaxPixels = 8192ll * 8192;
+
+// The w × h RGBA picture at src turned clockwise by a multiple of 90 degrees, into out (whose
+// buffer is used again when it has the room).
+void turnInto(const uint8_t* src, int w, int h, int clockwise, Bitmap& out) {
+    const int turn = ((clockwise / 90) % 4 + 4) % 4;
+    out.width = turn % 2 ? h : w;
+    out.height = turn % 2 ? w : h;
+    out.rgba.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            int sx = x, sy = y;
+            if (turn == 1) sx = y, sy = h - 1 - x;  // shown (x, y) is stored (y, h - 1 - x)
+            else if (turn == 2) sx = w - 1 - x, sy = h - 1 - y;
+            else if (turn == 3) sx = w - 1 - y, sy = x;
+            std::copy_n(&src[(static_cast<size_t>(sy) * w + sx) * 4], 4, &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4]);
+        }
+}
 
 }  // namespace
 
@@ -85,16 +103,28 @@ struct VideoDecoder::Impl {
         if (converted.size() != room) {
             // A picture's buffer of the same size grows by the room alone, in place; any other is
             // replaced once by one of exactly that size.
-            if (converted.capacity() >= room) converted.resize(room);
-            else converted = std::vector<uint8_t>(room);
+            if (converted.capacity() >= room) {
+                converted.resize(room);
+            } else {
+                converted = std::vector<uint8_t>(room);
+                VideoWork::add(VideoWork::FreshPixels);
+            }
         }
         uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
         int strides[4] = {w * 4, 0, 0, 0};
         sws_scale(scaler.get(), frame->data, frame->linesize, 0, h, planes, strides);
+        VideoWork::add(VideoWork::Converted);
+        out.time = timeOf(frame.get());
+        if (upright && rotation) {
+            // Turned from the converter's buffer, which stays the thread's, into the picture's
+            // own: a turned clip takes no new memory for its frames either.
+            if (out.bitmap.rgba.capacity() < bytes) VideoWork::add(VideoWork::FreshPixels);
+            VideoWork::add(VideoWork::Copied);
+            turnInto(converted.data(), w, h, rotation, out.bitmap);
+            return true;
+        }
         converted.resize(bytes);
         converted.swap(out.bitmap.rgba);
-        out.time = timeOf(frame.get());
-        if (upright && rotation) out.bitmap = VideoDecoder::rotated(out.bitmap, rotation);
         return true;
     }
 
@@ -215,6 +245,7 @@ bool VideoDecoder::seek(double seconds) {
     const int64_t target = start + static_cast<int64_t>(std::max(0.0, seconds) / impl_->timeBase);
     if (av_seek_frame(impl_->input.get(), impl_->stream, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(impl_->codec.get());
+    VideoWork::add(VideoWork::Seeks);
     av_frame_unref(impl_->skipped.get());
     av_frame_unref(impl_->first.get());
     impl_->flushing = false;
@@ -244,6 +275,7 @@ bool VideoDecoder::nextFrame(Frame& out, double skipUntil) {
     while (true) {
         const int got = d.receive();
         if (got == 0) {
+            VideoWork::add(VideoWork::Decoded);
             if (interval > 0 && d.timeOf(d.frame.get()) + interval <= skipUntil + 1e-6) {
                 av_frame_unref(d.skipped.get());
                 av_frame_move_ref(d.skipped.get(), d.frame.get());
@@ -278,20 +310,8 @@ std::optional<VideoDecoder::Frame> VideoDecoder::frameAt(double seconds) {
 }
 
 Bitmap VideoDecoder::rotated(const Bitmap& picture, int clockwise) {
-    const int turn = ((clockwise / 90) % 4 + 4) % 4;
-    const int w = picture.width, h = picture.height;
     Bitmap out;
-    out.width = turn % 2 ? h : w;
-    out.height = turn % 2 ? w : h;
-    out.rgba.resize(picture.rgba.size());
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            int sx = x, sy = y;
-            if (turn == 1) sx = y, sy = h - 1 - x;           // shown (x, y) is stored (y, h - 1 - x)
-            else if (turn == 2) sx = w - 1 - x, sy = h - 1 - y;
-            else if (turn == 3) sx = w - 1 - y, sy = x;
-            std::copy_n(&picture.rgba[(static_cast<size_t>(sy) * w + sx) * 4], 4, &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4]);
-        }
+    turnInto(picture.rgba.data(), picture.width, picture.height, clockwise, out);
     return out;
 }
 

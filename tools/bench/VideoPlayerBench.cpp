@@ -3,9 +3,13 @@
 // the worker's frame of its time, so that no frame is dropped) against decoding and converting the
 // same frames to RGBA directly with libavcodec and libswscale. The player should cost at most 1.3
 // times the direct decoding, in wall time and in processor time: the median ratios of rounds of the
-// two taken in pairs, each round of the player against the direct decoding beside it.
+// two taken in pairs, each round of the player against the direct decoding beside it. Beside the
+// ratios it prints what the player's rounds did (frames decoded, converted and copied, pictures
+// written into new memory, wake-ups between its threads, context switches), so that a slow run
+// shows where its work went.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,8 +19,10 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "BestOf.h"
@@ -27,6 +33,7 @@ extern "C" {
 #include "media/AVPlayerItem.h"
 #include "media/ClipWriter.h"
 #include "media/PlayerLayer.h"
+#include "media/VideoWork.h"
 #include "ui/RecordingPainter.h"
 
 namespace {
@@ -120,6 +127,78 @@ int playThroughThePlayer(const std::filesystem::path& path) {
     return drawn;
 }
 
+// Context switches of the whole process so far, voluntary (a thread waited) and not (it was
+// pushed off its core), and the processor time of the calling thread (the main thread's).
+struct Switches {
+    long voluntary = 0, involuntary = 0;
+    double mainSeconds = 0, mainSystem = 0;
+    static Switches now() {
+        rusage usage{}, thread{};
+        getrusage(RUSAGE_SELF, &usage);
+        getrusage(RUSAGE_THREAD, &thread);
+        auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        return {usage.ru_nvcsw, usage.ru_nivcsw, seconds(thread.ru_utime) + seconds(thread.ru_stime), seconds(thread.ru_stime)};
+    }
+    Switches since(const Switches& before) const {
+        return {voluntary - before.voluntary, involuntary - before.involuntary, mainSeconds - before.mainSeconds,
+                mainSystem - before.mainSystem};
+    }
+};
+
+// What a round of one side did, besides its time.
+struct RoundWork {
+    media::VideoWork::Counts video;
+    uint64_t mainWakeups = 0;
+    Switches switches;
+};
+
+// Runs f as one round and records what it did into rounds.
+template <class F>
+int countedRound(std::vector<RoundWork>& rounds, F f) {
+    const auto video = media::VideoWork::now();
+    const Switches switches = Switches::now();
+    const auto loop = fnd::RunLoop::mainPtr();
+    const uint64_t wakeups = loop->wakeupCount();
+    const int frames = f();
+    const Switches after = Switches::now();
+    // A round of the player runs on a main loop of its own.
+    const auto& ended = fnd::RunLoop::main();
+    const uint64_t woken = &ended == loop.get() ? ended.wakeupCount() - wakeups : ended.wakeupCount();
+    rounds.push_back({media::VideoWork::now().since(video), woken, after.since(switches)});
+    return frames;
+}
+
+void reportWork(const char* what, const std::vector<RoundWork>& rounds) {
+    if (rounds.empty()) return;
+    using W = media::VideoWork;
+    const struct {
+        const char* name;
+        std::function<double(const RoundWork&)> of;
+    } figures[] = {
+        {"decoded", [](const RoundWork& r) { return double(r.video[W::Decoded]); }},
+        {"converted", [](const RoundWork& r) { return double(r.video[W::Converted]); }},
+        {"copied", [](const RoundWork& r) { return double(r.video[W::Copied]); }},
+        {"into new memory", [](const RoundWork& r) { return double(r.video[W::FreshPixels]); }},
+        {"seeks", [](const RoundWork& r) { return double(r.video[W::Seeks]); }},
+        {"handed to the main loop", [](const RoundWork& r) { return double(r.video[W::HandedToMain]); }},
+        {"worker woken", [](const RoundWork& r) { return double(r.video[W::WorkerWakeups]); }},
+        {"main loop woken", [](const RoundWork& r) { return double(r.mainWakeups); }},
+        {"voluntary switches", [](const RoundWork& r) { return double(r.switches.voluntary); }},
+        {"involuntary switches", [](const RoundWork& r) { return double(r.switches.involuntary); }},
+        {"main thread's processor ms", [](const RoundWork& r) { return std::round(r.switches.mainSeconds * 1e4) / 10; }},
+        {"of which system", [](const RoundWork& r) { return std::round(r.switches.mainSystem * 1e4) / 10; }},
+    };
+    std::printf("%s, a round of %d frames (min / median / max of %zu rounds):", what, int(kSeconds * kFps), rounds.size());
+    for (const auto& figure : figures) {
+        std::vector<double> values;
+        for (const auto& round : rounds) values.push_back(figure.of(round));
+        std::sort(values.begin(), values.end());
+        std::printf("%s %s %g / %g / %g", &figure == figures ? "" : ";", figure.name, values.front(), zarv::bench::medianOf(values),
+                    values.back());
+    }
+    std::printf("\n");
+}
+
 void BM_DecodeDirectly(benchmark::State& state) {
     const auto& path = clip();
     for (auto _ : state) benchmark::DoNotOptimize(decodeDirectly(path));
@@ -145,7 +224,11 @@ int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
     // A round of each takes some 60 ms; the medians of 61 pairs hold to a few hundredths from run
     // to run on a quiet machine.
-    const auto rounds = zarv::bench::pairedRounds([&] { return playThroughThePlayer(path); }, [&] { return decodeDirectly(path); }, 61);
+    std::vector<RoundWork> playerWork, directWork;
+    const auto rounds = zarv::bench::pairedRounds([&] { return countedRound(playerWork, [&] { return playThroughThePlayer(path); }); },
+                                                  [&] { return countedRound(directWork, [&] { return decodeDirectly(path); }); }, 61);
+    reportWork("the player", playerWork);
+    reportWork("decoded directly", directWork);
     // The processor time is judged too: the player decodes on a worker beside the main loop, so on
     // a busy machine its wall time also counts the waits for a core for two threads.
     return zarv::bench::pairedMedianReport("10 s of a 480 x 480 clip through the player", "decoded directly with libavcodec", 1.3,

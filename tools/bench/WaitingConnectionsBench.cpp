@@ -248,7 +248,7 @@ struct ServerSpec {
 fs::path storeOf(const fs::path& dir, pid_t pid) { return dir / ("store-" + std::to_string(pid)); }
 
 // In the server's process: the demo server and its upload service on one connection loop, as the
-// program runs them, under the spec's limit of open files, until the bench lets it go.
+// program runs them, under its case's limit of open files, until the bench lets it go.
 void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready) {
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);

@@ -21,11 +21,11 @@ namespace media {
 class GrowingBuffer;
 
 // Decodes one video on a worker thread, a few frames ahead of its player, and hands the finished
-// pictures (turned upright) to the main run loop, a few at a time (see handsOverNow). The player asks for the frame of its time; the
-// frames that arrived for earlier times are let go, and the worker makes no pictures of frames
-// whose time has already passed, so a player that falls behind goes on from where it is. The file
-// may be bytes still arriving: the worker then starts with the first of them and waits for the
-// rest. Made, used and answered on the main thread.
+// pictures (turned upright) to the main run loop, a few at a time (see handsOverNow). The player
+// asks for the frame of its time; the frames that arrived for earlier times are let go, and the
+// worker makes no pictures of frames whose time has already passed, so a player that falls behind
+// goes on from where it is. The file may be bytes still arriving: the worker then starts with the
+// first of them and waits for the rest. Made, used and answered on the main thread.
 class FramePump : public std::enable_shared_from_this<FramePump> {
 public:
     struct Info {

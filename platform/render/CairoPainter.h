@@ -16,8 +16,8 @@ namespace render {
 // picture's name.
 class CairoPainter : public ui::Painter {
 public:
-    // Draws into the context, which it does not own. Pictures are drawn from the cache's prepared pixels and scaled
-    // copies (PictureCache::shared() unless another is given).
+    // Draws into the context, which it does not own. Pictures are drawn from the cache's prepared
+    // pixels and scaled copies (PictureCache::shared() unless another is given).
     explicit CairoPainter(cairo_t* cairoContext, PictureCache* pictures = nullptr);
 
     cairo_t* cairoContext() const { return cr_; }

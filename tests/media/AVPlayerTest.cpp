@@ -4,17 +4,18 @@
 #include <cmath>
 
 #include "DemoServer.h"
+#include "LevelsClip.h"
 #include "ZarvTest.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "media/AVPlayer.h"
 #include "media/AVPlayerItem.h"
-#include "media/ClipWriter.h"
 #include "media/MoviePlayer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using zarv::test::LevelsClip;
 using media::AVPlayer;
 using media::AVPlayerItem;
 
@@ -23,16 +24,7 @@ protected:
     // One second at 10 frames a second, frame i a flat grey of level 20 × i.
     std::filesystem::path levelsClip() {
         auto file = tempDir() / "levels.mov";
-        media::ClipWriter::Options o;
-        o.width = 32;
-        o.height = 32;
-        o.seconds = 1.0;
-        o.tone = false;
-        o.source = [](int index, double, media::Bitmap& picture) {
-            for (size_t k = 0; k < picture.rgba.size(); k += 4)
-                picture.rgba[k] = picture.rgba[k + 1] = picture.rgba[k + 2] = static_cast<uint8_t>(20 * index);
-        };
-        EXPECT_TRUE(media::ClipWriter::write(file, o));
+        EXPECT_TRUE(LevelsClip{}.write(file));
         return file;
     }
     static int level(const ui::Image& image) { return image.pixel(image.pixelWidth() / 2, image.pixelHeight() / 2).g; }

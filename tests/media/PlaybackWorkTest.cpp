@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "LevelsClip.h"
 #include "ZarvTest.h"
 #include "media/AVPlayer.h"
 #include "media/AVPlayerItem.h"
-#include "media/ClipWriter.h"
 #include "media/FramePump.h"
 #include "media/VideoWork.h"
 #include "ui/PixelBuffer.h"
@@ -20,6 +20,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using zarv::test::LevelsClip;
 using media::AVPlayer;
 using media::AVPlayerItem;
 using media::FramePump;
@@ -33,18 +34,7 @@ protected:
     // 10 × i.
     std::filesystem::path levelsClip(int rotation = 0) {
         auto file = tempDir() / ("levels-" + std::to_string(rotation) + ".mov");
-        media::ClipWriter::Options o;
-        o.rotation = rotation;
-        o.width = 32;
-        o.height = 32;
-        o.seconds = kFrames / 10.0;
-        o.framesPerSecond = 10;
-        o.tone = false;
-        o.source = [](int index, double, media::Bitmap& picture) {
-            for (size_t k = 0; k < picture.rgba.size(); k += 4)
-                picture.rgba[k] = picture.rgba[k + 1] = picture.rgba[k + 2] = static_cast<uint8_t>(10 * index);
-        };
-        EXPECT_TRUE(media::ClipWriter::write(file, o));
+        EXPECT_TRUE((LevelsClip{.seconds = kFrames / 10.0, .step = 10, .rotation = rotation}.write(file)));
         return file;
     }
     static int frameNumber(const ui::Image& image) {

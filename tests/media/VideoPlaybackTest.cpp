@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "DemoServer.h"
+#include "LevelsClip.h"
 #include "ZarvTest.h"
 #include "foundation/AwaitedWork.h"
 #include "foundation/Digest.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using zarv::test::LevelsClip;
 
 class VideoPlaybackTest : public zarv::test::ZarvTest {
 protected:
@@ -29,16 +31,7 @@ protected:
     // at a time tells which frame was decoded.
     std::filesystem::path levelsClip(double seconds = 1.0) {
         auto file = tempDir() / "levels.mov";
-        media::ClipWriter::Options o;
-        o.width = 64;
-        o.height = 48;
-        o.seconds = seconds;
-        o.tone = false;
-        o.source = [](int index, double, media::Bitmap& picture) {
-            for (size_t k = 0; k < picture.rgba.size(); k += 4)
-                picture.rgba[k] = picture.rgba[k + 1] = picture.rgba[k + 2] = static_cast<uint8_t>(20 * index);
-        };
-        EXPECT_TRUE(media::ClipWriter::write(file, o));
+        EXPECT_TRUE((LevelsClip{.width = 64, .height = 48, .seconds = seconds}.write(file)));
         return file;
     }
     static int level(const ui::Image& image) { return image.pixel(image.pixelWidth() / 2, image.pixelHeight() / 2).g; }

@@ -61,7 +61,7 @@ a { color: #1a73d9; text-decoration: underline; }
 br { display: block; }
 )css";
 
-constexpr int kMaxDepth = 256;
+constexpr int kMaxDepth = static_cast<int>(WebDocument::kMaxNesting) + 8;
 
 Color colorOf(const litehtml::web_color& c) {
     return Color::rgba(c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
@@ -145,6 +145,71 @@ Rect WebLayout::Text::frame() const {
     return out;
 }
 
+size_t WebDocument::nestingDepth(const std::string& html, size_t limit) {
+    static const std::set<std::string> flat = {
+        // void elements
+        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track", "wbr",
+        // elements a sibling (or their parent's end) closes
+        "p", "li", "dt", "dd", "tr", "td", "th", "option", "optgroup", "thead", "tbody", "tfoot", "colgroup", "rt", "rp"};
+    static const std::set<std::string> rawText = {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"};
+    const size_t n = html.size();
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    auto nameAt = [&](size_t at) {
+        std::string name;
+        while (at < n && (std::isalnum(static_cast<unsigned char>(html[at])) || html[at] == '-')) name += lower(html[at++]);
+        return name;
+    };
+    // The end of the tag that starts at `at` ('>' skipped), quotes respected.
+    auto tagEnd = [&](size_t at, bool* selfClosing) {
+        char quote = 0;
+        for (; at < n; ++at) {
+            const char c = html[at];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                if (selfClosing) *selfClosing = at > 0 && html[at - 1] == '/';
+                return at + 1;
+            }
+        }
+        return n;
+    };
+    size_t depth = 0, deepest = 0;
+    for (size_t i = html.find('<'); i != std::string::npos && i < n; i = html.find('<', i)) {
+        if (html.compare(i, 4, "<!--") == 0) {
+            const size_t end = html.find("-->", i + 4);
+            i = end == std::string::npos ? n : end + 3;
+        } else if (i + 1 < n && (html[i + 1] == '!' || html[i + 1] == '?')) {
+            i = tagEnd(i + 2, nullptr);
+        } else if (i + 2 < n && html[i + 1] == '/' && std::isalpha(static_cast<unsigned char>(html[i + 2]))) {
+            const std::string name = nameAt(i + 2);
+            if (!flat.count(name) && depth > 0) --depth;
+            i = tagEnd(i + 2, nullptr);
+        } else if (i + 1 < n && std::isalpha(static_cast<unsigned char>(html[i + 1]))) {
+            const std::string name = nameAt(i + 1);
+            bool selfClosing = false;
+            i = tagEnd(i + 1, &selfClosing);
+            if (rawText.count(name)) {
+                // Its text runs to its own end tag, whatever it holds.
+                size_t end = i;
+                for (; end < n; ++end) {
+                    end = html.find("</", end);
+                    if (end == std::string::npos) break;
+                    if (nameAt(end + 2) == name) break;
+                }
+                i = end == std::string::npos ? n : end;
+            } else if (!selfClosing && !flat.count(name) && ++depth > deepest) {
+                deepest = depth;
+                if (deepest > limit) return limit + 1;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return deepest;
+}
+
 std::string WebDocument::resolve(const std::string& address, const std::string& base) {
     const auto colon = address.find(':');
     if (colon != std::string::npos && address.find_first_of("/?#") > colon) return address;
@@ -168,6 +233,9 @@ struct WebDocument::Impl final : litehtml::document_container {
     const Stylesheets* sheets = nullptr;
     std::vector<std::string> missing;
     std::set<std::string> unknownSizes;
+    // The sizes pictures' width and height attributes give, by address: a picture not loaded yet
+    // is laid out in those proportions (and where its style sets only its width, at its width).
+    std::map<std::string, std::pair<int, int>> declaredSizes;
     std::vector<FontEntry> fonts;  // handle = index + 1
     std::unordered_map<std::string, int> widths;  // font handle and text -> width
     litehtml::context context;
@@ -269,6 +337,11 @@ struct WebDocument::Impl final : litehtml::document_container {
         if (auto image = ImageCache::shared()->imageFromMemory(url)) {
             sz.width = static_cast<int>(std::lround(image->size().width));
             sz.height = static_cast<int>(std::lround(image->size().height));
+            return;
+        }
+        if (auto it = declaredSizes.find(url); it != declaredSizes.end()) {
+            sz.width = it->second.first;
+            sz.height = it->second.second;
             return;
         }
         sz.width = sz.height = 0;
@@ -470,6 +543,15 @@ struct WebDocument::Impl final : litehtml::document_container {
         for (size_t i = 0; i < el->get_children_count(); ++i) collectLinks(el->get_child(static_cast<int>(i)), link, depth + 1);
     }
 
+    void collectDeclaredSizes(const litehtml::element::ptr& el, int depth) {
+        if (depth > kMaxDepth) return;
+        if (const char* tag = el->get_tagName(); tag && std::string(tag) == "img") {
+            const int w = std::atoi(el->get_attr("width", "0")), h = std::atoi(el->get_attr("height", "0"));
+            if (w > 0 && h > 0) declaredSizes[resolve(el->get_attr("src", ""), base)] = {w, h};
+        }
+        for (size_t i = 0; i < el->get_children_count(); ++i) collectDeclaredSizes(el->get_child(static_cast<int>(i)), depth + 1);
+    }
+
     // The width the page asks to be laid out at: a meta viewport's width in pixels, if any.
     int viewportWidth() {
         auto meta = document ? document->root()->select_one("meta[name=viewport]") : nullptr;
@@ -485,10 +567,12 @@ struct WebDocument::Impl final : litehtml::document_container {
 WebDocument::WebDocument(const std::string& html, const std::string& baseURL, const Stylesheets& sheets)
     : impl_(std::make_unique<Impl>()) {
     impl_->base = baseURL;
-    impl_->sheets = &sheets;
     impl_->context.load_master_stylesheet(kDefaultStyle);
+    if (nestingDepth(html) > kMaxNesting) return;
+    impl_->sheets = &sheets;
     impl_->document = litehtml::document::createFromUTF8(html.c_str(), impl_.get(), &impl_->context);
     impl_->sheets = nullptr;
+    if (impl_->document) impl_->collectDeclaredSizes(impl_->document->root(), 0);
 }
 
 WebDocument::~WebDocument() = default;

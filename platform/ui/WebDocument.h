@@ -71,10 +71,20 @@ public:
     using Stylesheets = std::map<std::string, std::string>;  // absolute address -> text
     // The most stylesheets a page may link (more are left out).
     static constexpr size_t kMaxStylesheets = 8;
+    // The deepest nesting of elements a page may have: the engine's parser and layout take time
+    // and stack in proportion to it, and no page a person reads comes near.
+    static constexpr size_t kMaxNesting = 256;
+    // How deep the elements of html nest at most, as an HTML parser nests them: each start tag
+    // opens a level, except those of void elements, self-closing ones, elements whose end tag
+    // may be left out (a sibling closes them) and raw text (script, style, ...), whose content is
+    // skipped; an end tag closes a level. Counting stops past limit (the answer is then
+    // limit + 1). Comments and declarations nest nothing.
+    static size_t nestingDepth(const std::string& html, size_t limit = kMaxNesting);
 
     // Reads the page from html, relative addresses against baseURL. The stylesheets it links are
     // taken from sheets by their absolute address; the ones sheets lacks are left out and listed
-    // by missingStylesheets().
+    // by missingStylesheets(). A page nested deeper than kMaxNesting is not read (it shows
+    // nothing).
     WebDocument(const std::string& html, const std::string& baseURL, const Stylesheets& sheets);
     ~WebDocument();
     WebDocument(const WebDocument&) = delete;

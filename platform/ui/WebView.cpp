@@ -191,6 +191,13 @@ void WebView::finish(uint64_t gen, const std::string& asked, int historyMove, st
         if (auto d = delegate()) d->didFailLoad(*this, error);
         return;
     }
+    // A page nested past what the engine takes fails as a page that cannot be read; the one
+    // shown stays.
+    if (WebDocument::nestingDepth(page->html) > WebDocument::kMaxNesting) {
+        loading_ = false;
+        if (auto d = delegate()) d->didFailLoad(*this, "the page nests its elements too deeply to be shown");
+        return;
+    }
     read(gen, url, historyMove, *page, 0);
 }
 

@@ -42,7 +42,7 @@ TEST_F(WebPagesTest, EveryLinkAnAnswerHandsOutOpensItsRecordsOwnPage) {
     } cases[] = {
         {"a post's share", get("topic/info.json", {{"tid", "20101"}}), "/share",
          {"<title>用了三个月的降噪耳机，说说真实感受</title>", "<img src=\"../pic/post/headphones-0.png\"",
-          "<p>通勤地铁上终于能安静听歌了，续航比宣传的还要长一点，就是戴久了耳朵有点闷。</p>", "<p class=\"muted\">来自 小鹿爱数码 的晒物</p>",
+          "<p>通勤地铁上终于能安静听歌了，续航比宣传的还要长一点，就是戴久了耳朵有点闷。</p>", "<p class=\"date\">小鹿爱数码 · ",
           "<span>点赞</span>", "href=\"velmora://Widget_JumpAPP/2:::20101\">在 Zarv 中打开</a>"}},
         {"a video post's share, its cover the picture", get("topic/vInfo.json", {{"tid", "22000"}}), "/share",
          {"<h1>十分钟学会手冲，第一杯就成功了</h1>", "<img src=\"../pic/video/v7.png\"", "velmora://Widget_JumpAPP/10:::22000"}},
@@ -74,7 +74,7 @@ TEST_F(WebPagesTest, EveryLinkAnAnswerHandsOutOpensItsRecordsOwnPage) {
     // its goods as its home lists them.
     const Page store = open(server_->baseUrl() + "web/store.html?storeid=12");
     EXPECT_EQ(store.status, 200);
-    for (const char* text : {"<h1>慢生活家居馆</h1>", "件在售商品 · ", "<h2>手冲咖啡壶套装 细口壶+滤杯+分享壶</h2>"})
+    for (const char* text : {"<h1>慢生活家居馆</h1>", "<span>在售商品</span>", "<span>关注</span>", "<h2>手冲咖啡壶套装 细口壶+滤杯+分享壶</h2>"})
         EXPECT_NE(store.body.find(text), std::string::npos) << text << "\n" << store.body;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/RecordingPainter.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
+#include "ui/WebDocument.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
@@ -189,9 +190,16 @@ TEST_F(WebViewTest, ThePageIsLaidOutOncePerWidthAndAgainWhenAPictureOfUnknownSiz
         held.emplace_back(url, std::move(done));
     });
     files[std::string(kSite) + "pictures.html"] =
-        "<p>上</p><p><img src='/sized.png' width='200' height='100'></p><p><img src='/unsized.png'></p><p>下</p>";
+        "<p>上</p><p><img src='/sized.png' width='200' height='100'></p><p><img src='/unsized.png'></p><p>下</p>"
+        "<p><img src='/wide.png' width='750' height='640' style='width: 100%; height: auto'></p>";
     open("pictures.html");
     EXPECT_EQ(web->layoutCount(), 1);
+    // A picture whose style sets only its width takes its height from the proportions its
+    // attributes give, before it is in.
+    bool wide = false;
+    for (const auto& picture : findAll<ImageView>(web))
+        wide = wide || (picture->frame().width() == 304 && std::abs(picture->frame().height() - 304.0 * 640 / 750) < 1);
+    EXPECT_TRUE(wide);
     auto below = findViewByText(web, "下");
     ASSERT_TRUE(below);
     const double before = below->frame().y();
@@ -200,7 +208,7 @@ TEST_F(WebViewTest, ThePageIsLaidOutOncePerWidthAndAgainWhenAPictureOfUnknownSiz
     window->layoutIfNeeded();
     EXPECT_EQ(web->layoutCount(), 1);
     // The picture without a size comes in: the page is placed again around it.
-    runUntil([&] { return held.size() >= 2; });
+    runUntil([&] { return held.size() >= 3; });
     const std::string png = Image::solid(Color::red(), {80, 40})->pngData();
     for (auto& [url, done] : held) done(png, "");
     held.clear();
@@ -222,6 +230,52 @@ TEST_F(WebViewTest, ThePageIsLaidOutOncePerWidthAndAgainWhenAPictureOfUnknownSiz
     window->layoutIfNeeded();
     EXPECT_EQ(web->layoutCount(), 3);
     ImageCache::setLoader(nullptr);
+}
+
+TEST_F(WebViewTest, ElementsNestAsAParserNestsThemAndAPageNestedTooDeeplyFailsToLoad) {
+    auto nested = [](int levels) {
+        std::string html;
+        for (int i = 0; i < levels; ++i) html += "<div>";
+        return html;
+    };
+    const struct {
+        std::string html;
+        size_t depth;
+    } cases[] = {
+        {"<div><div></div></div><div></div>", 2},
+        {"<DIV><Span>字</span></DIV>", 2},
+        {"<p>一<p>二<p>三", 0},  // a paragraph closes the one before
+        {"<ul><li><ul><li>字</ul></ul>", 2},
+        {"<br><img src='a.png'><hr/><div/>", 0},  // void and self-closing
+        {"<script>if (a < b) '<div><div>'</script>", 0},  // raw text nests nothing
+        {"<!-- <div><div> --><div>", 1},
+        {"<div title='a>b'><span data-x=\"<i>\">", 2},
+        {"</div></div><div>", 1},
+        {nested(300), WebDocument::kMaxNesting + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html.substr(0, 60));
+        EXPECT_EQ(WebDocument::nestingDepth(c.html), c.depth);
+    }
+
+    // A page as deep as may be shows; a hundred thousand open elements (which the engine's parser
+    // would take minutes over) fail at once, and the page shown stays.
+    files[std::string(kSite) + "ok.html"] = nested(static_cast<int>(WebDocument::kMaxNesting)) + "上一页";
+    const std::string deep = nested(100000);
+    files[std::string(kSite) + "deep.html"] = deep + "深";
+    struct Failures : WebViewDelegate {
+        std::vector<std::string> errors;
+        void didFailLoad(WebView&, const std::string& error) override { errors.push_back(error); }
+    };
+    auto failures = std::make_shared<Failures>();
+    web->setDelegate(failures);
+    open("ok.html");
+    open("deep.html");
+    ASSERT_EQ(failures->errors.size(), 1u);
+    EXPECT_EQ(web->currentURL(), std::string(kSite) + "ok.html");
+    EXPECT_TRUE(isShown(web, "上一页"));
+    WebDocument document(deep, kSite, {});
+    EXPECT_EQ(document.layout({320, 480}).items.size(), 0u);
 }
 
 }  // namespace

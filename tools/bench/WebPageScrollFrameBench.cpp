@@ -34,7 +34,8 @@ double msSince(std::chrono::steady_clock::time_point start) {
 int main() {
     zarv::bench::BenchApp app("zarv-bench-web-scroll");
     app.launch();
-    app.run("url \"velmora://Widget_JumpAPP/7:::{{base}}web/winter.html\"\nwait 1.5\n", "the winter list");
+    // The script's "{{base}}" is the simulator's to fill; here the server's address goes in itself.
+    app.run("url \"velmora://Widget_JumpAPP/7:::" + app.server().baseUrl() + "web/winter.html\"\nwait 1.5\n", "the winter list");
     app.settle(30);
     auto web = shownWebView(app.root());
     auto scroll = web ? web->scrollView() : nullptr;

@@ -67,7 +67,7 @@ std::string picture(const std::string& src, const std::string& alt, const json& 
 }
 // Counts side by side, each a number over its name.
 std::string counts(const std::vector<std::pair<int64_t, std::string>>& shown) {
-    std::string out = "<div class=\"counts\">";
+    std::string out = "<div class=\"counts n" + std::to_string(shown.size()) + "\">";
     for (const auto& [n, name] : shown) out += "<div class=\"count\"><b>" + std::to_string(n) + "</b><span>" + escapeMarkup(name) + "</span></div>";
     return out + "</div>\n";
 }
@@ -165,7 +165,7 @@ std::string WebPagesArea::goodsCard(int64_t goodsId, const std::string& note) {
     if (!goods) return {};
     const std::string title = (*goods)["title"].get<std::string>();
     std::string card = "<a class=\"card\" href=\"" + escapeMarkup(webPage(goodsPage(goodsId))) + "\">" +
-                       picture(webPictureOf(*goods), title, json(), nullptr) + "<div class=\"info\">" + tag("h2", title);
+                       picture(webPictureOf(*goods), title, goods->value("pic", json()), nullptr) + "<div class=\"info\">" + tag("h2", title);
     if (!note.empty()) card += tag("p", note, "note");
     card += "<p class=\"meta\">" + tag("span", "¥" + yuanNumber((*goods)["price"].get<std::string>()), "price") + " " +
             tag("span", (*goods)["store"].value("name", std::string()), "store") + "</p></div></a>\n";
@@ -205,9 +205,7 @@ Reply WebPagesArea::post(Call& call) {
     const std::string heading = title.empty() ? text : title;
     std::string body = picture(webPictureOf(*record), heading, record->contains("pic") ? (*record)["pic"] : json(), "hero") +
                        pageHead(heading, {{writer + " · " + webDate(record->value("time", int64_t{0})), "date"}});
-    body += "<div class=\"section\">";
-    if (text != heading) body += tag("p", text);
-    body += tag("p", "来自 " + writer + " 的晒物", "muted") + "</div>\n";
+    if (text != heading) body += "<div class=\"section\">" + tag("p", text) + "</div>\n";
     body += counts({{record->value("praise", int64_t{0}), "点赞"}, {record->value("reply", int64_t{0}), "评论"},
                     {record->value("collect", int64_t{0}), "收藏"}});
     const bool video = record->contains("video");
@@ -258,10 +256,7 @@ Reply WebPagesArea::store(Call& call) {
     const json cover = home.value("infoPic", json::object());
     const int64_t onSale = catalogue_.storeGoodsCount(*storeId), followers = catalogue_.storeFollowers(*storeId);
     std::string body = picture(webPictureAddress(cover.value("img", std::string())), name, cover, "hero") +
-                       pageHead(name, {{std::string(verified ? "认证商家 · " : "") + std::to_string(onSale) + "件在售商品 · " +
-                                            std::to_string(followers) + "人关注",
-                                        "date"},
-                                       {catalogue_.delivery(*storeId), "muted"}});
+                       pageHead(name, {{verified ? "认证商家" : "", "date"}, {catalogue_.delivery(*storeId), "muted"}});
     body += counts({{onSale, "在售商品"}, {followers, "关注"}});
     for (int64_t goodsId : db.lists().ids(Catalogue::storeGoods(*storeId), 0, kStoreGoodsOnWebPage)) body += goodsCard(goodsId, "");
     return WebPage{name, body}.reply();
@@ -316,7 +311,7 @@ Reply WebPagesArea::invitation(Call& call) {
     const json user = records_.userCard(*uid, 0);
     const std::string nick = user.value("nick", std::string());
     std::string body = "<div class=\"head invite\">" + picture(webPictureAddress(user.value("head", std::string())), nick, json(), "avatar") +
-                       tag("h1", nick + "邀请你加入Zarv") + tag("p", "极尽世间好物，引领品质生活。", "intro") + "</div>\n";
+                       tag("h1", nick + "邀请你加入Zarv") + "</div>\n";
     body += counts({{user.value("topic", int64_t{0}), "晒物"}, {user.value("fans", int64_t{0}), "粉丝"}, {user.value("care", int64_t{0}), "关注"}});
     body += "<div class=\"section\">" + tag("p", "在 Zarv 晒出你的好物，和" + nick + "一起发现值得买的东西。") + "</div>\n";
     body += "<div class=\"actions\">" + link(appLink(3), "打开 Zarv", "button") + "</div>\n";

@@ -407,8 +407,9 @@ struct WebDocument::Impl final : litehtml::document_container {
             return;
         }
         if (!bg.image.empty()) {
+            // Pictures of the web and of files only: no other address reaches the image cache.
             const std::string url = resolve(bg.image, bg.baseurl.empty() ? base : bg.baseurl);
-            if (url.empty()) return;
+            if (!isWeb(url) && url.rfind("file:", 0) != 0) return;
             out->items.emplace_back(WebLayout::Picture{rect(bg.clip_box), url, bg.border_radius.top_left_x * scale});
             return;
         }

@@ -101,11 +101,7 @@ private:
 // It draws nothing; the link's text and pictures lie under it.
 class WebLink : public Control {
 public:
-    WebLink(const Rect& area, std::string href) : Control(area), href_(std::move(href)) {}
-    const std::string& href() const { return href_; }
-
-private:
-    std::string href_;
+    using Control::Control;
 };
 
 }  // namespace
@@ -310,7 +306,7 @@ void WebView::drawPage() {
     }
     for (const auto& link : layout.links) {
         for (const auto& area : link.areas) {
-            auto view = std::make_shared<WebLink>(area, link.href);
+            auto view = std::make_shared<WebLink>(area);
             view->addAction(TouchUpInside, fnd::bindWeak(this, [href = link.href](WebView& self, Control&) {
                                 self.simulateNavigation(href);
                             }));

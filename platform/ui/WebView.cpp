@@ -1,19 +1,17 @@
 #include "ui/WebView.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/uri.h>
-
 #include <cstdio>
 #include <mutex>
 
 #include "foundation/BindWeak.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
-#include "ui/Button.h"
-#include "ui/Font.h"
+#include "ui/Control.h"
+#include "ui/ImageCache.h"
 #include "ui/ImageView.h"
-#include "ui/Label.h"
+#include "ui/Painter.h"
 #include "ui/ScrollView.h"
+#include "ui/WebDocument.h"
 
 namespace ui {
 
@@ -40,137 +38,71 @@ std::optional<WebView::Page> lookUp(const std::string& url) {
     return std::nullopt;
 }
 
-// What the stand-in draws of a page: its title, its text blocks and its pictures in order.
-struct Block {
-    enum Kind { Heading, Paragraph, Picture, Link } kind;
-    std::string text;  // the text, or the picture's absolute address
-    std::string href = {};  // a link's address
-    double aspect = 0;  // height / width of a picture when the page gives both
+// A block's text (or a link's inside it) as the page sets it: its lines, each in its font and
+// colour. A person reads it whole; taps go through it to what lies under it.
+class WebText : public View {
+public:
+    explicit WebText(const WebLayout::Text& text) : View(text.frame()), text_(text.text) {
+        setUserInteractionEnabled(false);
+        const Point origin = frame().origin;
+        for (const auto& line : text.lines) {
+            WebLayout::Line placed = line;
+            placed.frame = line.frame.offsetBy(-origin.x, -origin.y);
+            lines_.push_back(std::move(placed));
+        }
+    }
+    std::string displayedText() const override { return text_; }
+    void paint(Painter& painter) const override {
+        // One line each: the engine measured the words, so a line is never wrapped again.
+        const TextLayoutOptions oneLine{TextAlignment::Left, LineBreakMode::Clip, 1};
+        for (const auto& line : lines_) {
+            TextAttributes attributes;
+            attributes.underline = line.underline;
+            const Rect room{line.frame.x(), line.frame.y(), line.frame.width() + line.font.pointSize(), line.frame.height()};
+            painter.drawText(AttributedText(line.text, attributes), room, line.font, line.color, oneLine);
+        }
+    }
+
+private:
+    std::string text_;
+    std::vector<WebLayout::Line> lines_;
 };
 
-struct Reading {
-    std::string title;
-    std::vector<Block> blocks;
+// An element's background and borders: the view's own where its four sides are alike, else each
+// side drawn.
+class WebBox : public View {
+public:
+    explicit WebBox(const WebLayout::Box& box) : View(box.frame), box_(box) {
+        setUserInteractionEnabled(false);
+        setBackgroundColor(box.background);
+        setCornerRadius(box.radius);
+        uniform_ = box.top == box.right && box.top == box.bottom && box.top == box.left;
+        if (uniform_ && box.top.width > 0) {
+            setBorderWidth(box.top.width);
+            setBorderColor(box.top.color);
+        }
+    }
+    void paint(Painter& painter) const override {
+        if (uniform_) return;
+        const Rect b = bounds();
+        const auto& x = box_;
+        if (x.top.width > 0) painter.fillRect({0, 0, b.width(), x.top.width}, x.top.color);
+        if (x.bottom.width > 0) painter.fillRect({0, b.height() - x.bottom.width, b.width(), x.bottom.width}, x.bottom.color);
+        if (x.left.width > 0) painter.fillRect({0, 0, x.left.width, b.height()}, x.left.color);
+        if (x.right.width > 0) painter.fillRect({b.width() - x.right.width, 0, x.right.width, b.height()}, x.right.color);
+    }
+
+private:
+    WebLayout::Box box_;
+    bool uniform_ = true;
 };
 
-std::string collapsed(const std::string& text) {
-    std::string out;
-    bool space = false;
-    for (unsigned char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-            space = !out.empty();
-            continue;
-        }
-        if (space) out += ' ';
-        space = false;
-        out += static_cast<char>(c);
-    }
-    return out;
-}
-
-std::string attribute(xmlNode* node, const char* name) {
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    if (!value) return {};
-    std::string out(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return out;
-}
-
-std::string textOf(xmlNode* node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    if (!content) return {};
-    std::string out = collapsed(reinterpret_cast<const char*>(content));
-    xmlFree(content);
-    return out;
-}
-
-std::string resolved(const std::string& src, const std::string& base) {
-    xmlChar* uri = xmlBuildURI(reinterpret_cast<const xmlChar*>(src.c_str()), reinterpret_cast<const xmlChar*>(base.c_str()));
-    if (!uri) return {};
-    std::string out(reinterpret_cast<const char*>(uri));
-    xmlFree(uri);
-    return out;
-}
-
-void addPicture(xmlNode* node, const std::string& base, Reading& reading) {
-    const std::string src = resolved(attribute(node, "src"), base);
-    if (!isWeb(src) && src.rfind("file:", 0) != 0) return;
-    Block block{Block::Picture, src};
-    const double w = std::atof(attribute(node, "width").c_str()), h = std::atof(attribute(node, "height").c_str());
-    if (w > 0 && h > 0) block.aspect = h / w;
-    reading.blocks.push_back(block);
-}
-
-// A link's address: one with a scheme stays as written, anything else is resolved on the page's.
-std::string linkAddress(xmlNode* node, const std::string& base) {
-    const std::string href = attribute(node, "href");
-    const auto colon = href.find(':');
-    if (colon != std::string::npos && href.find_first_of("/?#") > colon) return href;
-    return resolved(href, base);
-}
-
-// The one link a block consists of, if it is nothing else.
-xmlNode* onlyLink(xmlNode* node, const std::string& text) {
-    xmlNode* link = nullptr;
-    for (xmlNode* child = node->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && xmlStrcasecmp(child->name, reinterpret_cast<const xmlChar*>("a")) == 0) {
-            if (link) return nullptr;
-            link = child;
-        }
-    }
-    return link && textOf(link) == text ? link : nullptr;
-}
-
-void pictures(xmlNode* node, const std::string& base, Reading& reading, int depth) {
-    if (depth > 200) return;
-    for (xmlNode* child = node->children; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE) continue;
-        if (xmlStrcasecmp(child->name, reinterpret_cast<const xmlChar*>("img")) == 0) addPicture(child, base, reading);
-        else pictures(child, base, reading, depth + 1);
-    }
-}
-
-void walk(xmlNode* node, const std::string& base, Reading& reading, int depth) {
-    if (depth > 200) return;
-    for (xmlNode* child = node->children; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE) continue;
-        const std::string name = reinterpret_cast<const char*>(child->name);
-        if (name == "script" || name == "style") continue;
-        if (name == "title") {
-            if (reading.title.empty()) reading.title = textOf(child);
-        } else if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
-            if (auto text = textOf(child); !text.empty()) reading.blocks.push_back({Block::Heading, text});
-        } else if (name == "p") {
-            const std::string text = textOf(child);
-            if (xmlNode* link = text.empty() ? nullptr : onlyLink(child, text))
-                reading.blocks.push_back({Block::Link, text, linkAddress(link, base)});
-            else if (!text.empty())
-                reading.blocks.push_back({Block::Paragraph, text});
-            pictures(child, base, reading, depth + 1);
-        } else if (name == "a") {
-            if (auto text = textOf(child); !text.empty()) reading.blocks.push_back({Block::Link, text, linkAddress(child, base)});
-        } else if (name == "img") {
-            addPicture(child, base, reading);
-        } else {
-            walk(child, base, reading, depth + 1);
-        }
-    }
-}
-
-Reading readHTML(const std::string& html, const std::string& url) {
-    Reading reading;
-    if (html.empty()) return reading;
-    htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(std::min<size_t>(html.size(), INT32_MAX)), url.c_str(),
-                                    "UTF-8", HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
-    if (!doc) return reading;
-    if (xmlNode* root = xmlDocGetRootElement(doc)) {
-        xmlNode top{};
-        top.children = root;
-        walk(&top, url, reading, 0);
-    }
-    xmlFreeDoc(doc);
-    return reading;
-}
+// Where a tap follows one of the page's links: a line of an inline link, or a block link's box.
+// It draws nothing; the link's text and pictures lie under it.
+class WebLink : public Control {
+public:
+    using Control::Control;
+};
 
 }  // namespace
 
@@ -249,12 +181,62 @@ void WebView::start(const std::string& url, WebViewNavigationType type, int hist
 void WebView::finish(uint64_t gen, const std::string& asked, int historyMove, std::optional<Page> page) {
     if (generation_ != gen) return;
     const std::string& url = page && !page->url.empty() ? page->url : asked;
-    loading_ = false;
     if (!page || !page->error.empty()) {
+        loading_ = false;
         std::string error = page ? page->error : "unsupported URL: " + url;
         if (auto d = delegate()) d->didFailLoad(*this, error);
         return;
     }
+    // A page nested past what the engine takes fails as a page that cannot be read; the one
+    // shown stays.
+    if (WebDocument::nestingDepth(page->html) > WebDocument::kMaxNesting) {
+        loading_ = false;
+        if (auto d = delegate()) d->didFailLoad(*this, "the page nests its elements too deeply to be shown");
+        return;
+    }
+    read(gen, url, historyMove, *page, 0);
+}
+
+void WebView::read(uint64_t gen, const std::string& url, int historyMove, const Page& page, int round) {
+    if (generation_ != gen) return;
+    // A browser's cache holds a few pages' stylesheets; this one starts again past that.
+    if (stylesheets_.size() > 4 * WebDocument::kMaxStylesheets) stylesheets_.clear();
+    auto document = std::make_unique<WebDocument>(page.html, url, stylesheets_);
+    const std::vector<std::string> missing = document->missingStylesheets();
+    // Sheets that import others take another round; a chain of imports ends after a few.
+    if (missing.empty() || round >= 3) {
+        show(url, historyMove, page, std::move(document));
+        return;
+    }
+    auto waiting = std::make_shared<size_t>(missing.size());
+    for (const auto& sheet : missing) {
+        fetch(sheet, fnd::bindWeak(this, [gen, url, historyMove, page, round, sheet, waiting](WebView& self, std::string text) {
+            if (self.generation_ != gen) return;
+            self.stylesheets_[sheet] = std::move(text);
+            if (--*waiting == 0) self.read(gen, url, historyMove, page, round + 1);
+        }));
+    }
+}
+
+void WebView::fetch(const std::string& url, Fetched done) {
+    if (hooks().provider) {
+        auto page = hooks().provider(url);
+        done(page && page->error.empty() ? page->html : std::string());
+        return;
+    }
+    if (!hooks().loader || (!isWeb(url) && url.rfind("file:", 0) != 0)) {
+        done({});
+        return;
+    }
+    std::weak_ptr<fnd::RunLoop> weakLoop = fnd::RunLoop::mainPtr();
+    hooks().loader(url, [done = std::move(done), weakLoop](Page page) {
+        if (auto loop = weakLoop.lock())
+            loop->post([done, page = std::move(page)] { done(page.error.empty() ? page.html : std::string()); });
+    });
+}
+
+void WebView::show(const std::string& url, int historyMove, const Page& page, std::unique_ptr<WebDocument> document) {
+    loading_ = false;
     if (historyMove == +1) {
         history_.resize(static_cast<size_t>(index_ + 1));
         history_.push_back(url);
@@ -266,67 +248,78 @@ void WebView::finish(uint64_t gen, const std::string& asked, int historyMove, st
     }
     // A page reloaded or walked back to may have been redirected elsewhere this time.
     if (index_ >= 0) history_[static_cast<size_t>(index_)] = url;
-    title_ = page->title;
-    html_ = page->html;
-    drawPage(url);
+    title_ = page.title.empty() ? document->title() : page.title;
+    html_ = page.html;
+    document_ = std::move(document);
+    layoutCount_ = 0;
+    if (scrollView_) scrollView_->setContentOffset({0, 0});
+    drawPage();
     if (auto d = delegate()) d->didFinishLoad(*this);
 }
 
-void WebView::drawPage(const std::string& url) {
+void WebView::layoutSubviews() {
+    if (scrollView_) scrollView_->setFrame(bounds());
+    if (document_ && bounds().width() != laidOutWidth_) drawPage();
+}
+
+void WebView::layOutSoon() {
+    if (layoutPosted_) return;
+    layoutPosted_ = true;
+    fnd::RunLoop::mainPtr()->post(fnd::bindWeak(this, [](WebView& self) {
+        self.layoutPosted_ = false;
+        if (self.document_) self.drawPage();
+    }));
+}
+
+void WebView::drawPage() {
     for (auto& v : drawn_) v->removeFromSuperview();
     drawn_.clear();
     pictures_.clear();
     texts_.clear();
-    const Reading reading = readHTML(html_, url);
-    if (title_.empty()) title_ = reading.title;
-    if (reading.blocks.empty()) return;
+    laidOutWidth_ = bounds().width();
+    if (!document_ || bounds().width() <= 0) return;
+    ++layoutCount_;
+    const WebLayout layout = document_->layout(bounds().size);
     auto scroll = scrollView();
     scroll->setFrame(bounds());
-    const double margin = 12, width = std::max(bounds().width() - 2 * margin, 1.0);
-    double y = margin;
-    for (const auto& block : reading.blocks) {
-        if (block.kind == Block::Picture) {
-            const double height = width * (block.aspect > 0 ? std::min(block.aspect, 4.0) : 0.6);
-            auto picture = std::make_shared<ImageView>(Rect{margin, y, width, height});
-            picture->setContentMode(ContentMode::ScaleAspectFit);
-            picture->setImageWithURL(block.text);
-            scroll->addSubview(picture);
-            drawn_.push_back(picture);
-            pictures_.emplace_back(picture, block.text);
-            y += height + margin;
-            continue;
+    scroll->setBackgroundColor(layout.background);
+    auto add = [&](const std::shared_ptr<View>& view) {
+        scroll->addSubview(view);
+        drawn_.push_back(view);
+    };
+    for (const auto& item : layout.items) {
+        if (const auto* text = std::get_if<WebLayout::Text>(&item)) {
+            add(std::make_shared<WebText>(*text));
+            texts_.push_back(text->text);
+        } else if (const auto* box = std::get_if<WebLayout::Box>(&item)) {
+            add(std::make_shared<WebBox>(*box));
+        } else if (const auto* picture = std::get_if<WebLayout::Picture>(&item)) {
+            auto view = std::make_shared<ImageView>(picture->frame);
+            view->setContentMode(ContentMode::ScaleAspectFill);
+            view->setClipsToBounds(true);
+            view->setCornerRadius(picture->radius);
+            view->setUserInteractionEnabled(false);
+            view->setImageWithURL(picture->src);
+            add(view);
+            pictures_.emplace_back(view, picture->src);
         }
-        if (block.kind == Block::Link) {
-            // A link is a button that navigates as a tap on it would.
-            auto link = std::make_shared<Button>(Rect{margin, y, width, 36});
-            link->setTitle(block.text);
-            link->setTitleColor(Color::rgba(0.1, 0.45, 0.85));
-            link->titleLabel()->setFont(Font::systemFont(16));
-            link->setBorderWidth(1);
-            link->setBorderColor(Color::rgba(0.1, 0.45, 0.85));
-            link->setCornerRadius(6);
-            link->addAction(TouchUpInside, fnd::bindWeak(this, [href = block.href](WebView& self, Control&) {
+    }
+    for (const auto& link : layout.links) {
+        for (const auto& area : link.areas) {
+            auto view = std::make_shared<WebLink>(area);
+            view->addAction(TouchUpInside, fnd::bindWeak(this, [href = link.href](WebView& self, Control&) {
                                 self.simulateNavigation(href);
                             }));
-            scroll->addSubview(link);
-            drawn_.push_back(link);
-            texts_.push_back(block.text);
-            y += 36 + margin;
-            continue;
+            add(view);
         }
-        auto label = std::make_shared<Label>(Rect{margin, y, width, 0});
-        label->setNumberOfLines(0);
-        label->setFont(block.kind == Block::Heading ? Font::boldSystemFont(20) : Font::systemFont(15));
-        label->setTextColor(block.kind == Block::Heading ? Color::black() : Color::rgba(0.2, 0.2, 0.2));
-        label->setText(block.text);
-        const Size fit = label->sizeThatFits({width, 100000});
-        label->setFrame({margin, y, width, fit.height});
-        scroll->addSubview(label);
-        drawn_.push_back(label);
-        texts_.push_back(block.text);
-        y += fit.height + margin;
     }
-    scroll->setContentSize({bounds().width(), y});
+    scroll->setContentSize({bounds().width(), layout.size.height});
+    // A picture whose size the layout needed places the page again once it is in.
+    for (const auto& src : document_->picturesOfUnknownSize()) {
+        ImageCache::shared()->loadImage(src, fnd::bindWeak(this, [](WebView& self, ImagePtr image, const std::string&) {
+                                            if (image) self.layOutSoon();
+                                        }));
+    }
 }
 
 std::string WebView::pictureAt(double x, double y) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 namespace ui {
 
 class ScrollView;
+class WebDocument;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -30,13 +32,18 @@ public:
 // that answers each address at once with a title and content or an error; the page loader that
 // the app plugs in (asynchronous, for http and https; it may answer on any thread); else web
 // addresses load as empty pages. about: addresses are empty pages and other schemes fail. A load
-// the delegate allows starts at once and finishes on a later turn of the run loop.
+// the delegate allows starts at once and finishes on a later turn of the run loop, once the
+// stylesheets the page links are in (fetched the same way; one that fails is left out).
 //
-// The page's HTML is read with an HTML parser: its title (when the page came without one) and
-// the text of its headings and paragraphs, drawn one block under the other, and its pictures,
-// loaded through the image cache. Scripts are answered by a script engine when one is set;
-// otherwise "document.title" gives the title, "document.elementFromPoint(x, y).src" the address
-// of the picture drawn at that point of the view, and anything else nothing.
+// The page is laid out by an HTML and CSS engine (WebDocument) at the view's width, once per
+// width and content, and shown in the scroll view as views a person and a test read: a WebText
+// for each block's text (and each link's inside it), a WebBox for each background and border, an
+// image view for each picture (loaded through the image cache; the page is laid out again when
+// a picture whose size it needed comes in), and over them a WebLink for each link's areas, whose
+// tap navigates as the page's link would (asking the delegate). Scripts are answered by a script
+// engine when one is set; otherwise "document.title" gives the title,
+// "document.elementFromPoint(x, y).src" the address of the picture drawn at that point of the
+// view, and anything else nothing.
 class WebView : public View {
 public:
     struct Page {
@@ -76,17 +83,29 @@ public:
     std::string pageTitle() const { return title_; }
     const std::string& pageHTML() const { return html_; }
     std::string evaluateScript(const std::string& expression);
-    // The texts drawn for the page (headings and paragraphs, in order).
+    // The texts drawn for the page, a block's or a link's each, in the order they are painted.
     const std::vector<std::string>& pageTexts() const { return texts_; }
+    // How many times the page was laid out since it loaded (a width or a picture's size changed).
+    int layoutCount() const { return layoutCount_; }
+
+    void layoutSubviews() override;
 
     // The page itself navigating (a link tapped, a script setting location): asks the delegate
     // like any load, with the given type.
     void simulateNavigation(const std::string& url, WebViewNavigationType type = WebViewNavigationType::LinkClicked);
 
 private:
+    using Fetched = std::function<void(std::string text)>;
     void start(const std::string& url, WebViewNavigationType type, int historyMove, std::optional<std::string> html = {});
     void finish(uint64_t gen, const std::string& url, int historyMove, std::optional<Page> page);
-    void drawPage(const std::string& url);
+    // Reads the arrived page; fetches the stylesheets it links first when some are missing.
+    void read(uint64_t gen, const std::string& url, int historyMove, const Page& page, int round);
+    void show(const std::string& url, int historyMove, const Page& page, std::unique_ptr<WebDocument> document);
+    // A stylesheet (or any resource) by the page's own ways; an empty text when it cannot be had.
+    void fetch(const std::string& url, Fetched done);
+    // Lays the page out at the view's width and makes its views.
+    void drawPage();
+    void layOutSoon();
     std::string pictureAt(double x, double y);
 
     std::weak_ptr<WebViewDelegate> delegate_;
@@ -94,9 +113,15 @@ private:
     std::vector<std::string> history_;
     int64_t index_ = -1;
     std::string title_, html_;
+    std::unique_ptr<WebDocument> document_;
+    // Stylesheets fetched, by address (a few pages' worth, as a browser's cache keeps them).
+    std::map<std::string, std::string> stylesheets_;
     std::vector<std::string> texts_;
     std::vector<std::pair<std::shared_ptr<View>, std::string>> pictures_;
     std::vector<std::shared_ptr<View>> drawn_;
+    double laidOutWidth_ = -1;
+    int layoutCount_ = 0;
+    bool layoutPosted_ = false;
     bool loading_ = false;
     uint64_t generation_ = 0;
 };

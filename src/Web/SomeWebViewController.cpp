@@ -204,9 +204,15 @@ std::string SomeWebViewController::jiexi(const std::string& name, const std::str
 
 // --- web view
 
-bool SomeWebViewController::shouldStartLoadWithURL(ui::WebView&, const std::string& url, ui::WebViewNavigationType) {
+bool SomeWebViewController::shouldStartLoadWithURL(ui::WebView&, const std::string& url, ui::WebViewNavigationType type) {
     if (url.empty()) return true;
     if (!willCheckShareURLStr(url)) return false;
+    // A person tapping the app's own link on a page (a shared record's "在 Zarv 中打开") opens
+    // the app's page for it, as the app opens that link from any other app.
+    if (type == ui::WebViewNavigationType::LinkClicked && url.rfind(QAVSNSUtil::kWidgetURLPrefix, 0) == 0) {
+        env().sns()->openURL(url, "", fnd::Value());
+        return false;
+    }
     return loadsInPage(url);
 }
 

@@ -74,10 +74,12 @@ TEST_F(RemoteLoadingTest, WebPagesLoadOverHttpWithTheirTitleAndText) {
     runUntil([&] { return !view->isLoading(); });
     EXPECT_EQ(view->pageTitle(), "冬日好物清单");
     const std::vector<std::string> texts = view->pageTexts();
-    ASSERT_GE(texts.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4),
-              (std::vector<std::string>{"冬日好物清单", "这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。", "分享",
-                                        "1. 手冲咖啡壶套装 细口壶+滤杯+分享壶"}));
+    ASSERT_GE(texts.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 6),
+              (std::vector<std::string>{"Zarv 极尽世间好物，引领品质生活", "冬日好物清单", "这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。",
+                                        "分享", "手冲咖啡壶套装 细口壶+滤杯+分享壶", "细口壶控水稳，新手也能冲出一杯干净的咖啡。"}));
+    // The page's stylesheet came from the server with it.
+    EXPECT_EQ(server.requestCount("web/zarv.css"), 1u);
     // A failed page leaves the shown one.
     view->loadRequest(server.urlFor("web/broken.html"));
     runUntil([&] { return !view->isLoading(); });

@@ -11,6 +11,8 @@
 #include "foundation/Bundle.h"
 #include "services/WeChatApi.h"
 #include "ui/Application.h"
+#include "ui/ScrollView.h"
+#include "ui/WebView.h"
 
 namespace zarv::test {
 namespace {
@@ -69,6 +71,27 @@ TEST_F(WebFromOutsideTest, TheWidgetOpensTheWebPageWhoseShareLinkShowsTheSheet) 
     ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "nav.back")));
     finishAnimations();
     EXPECT_EQ(nav()->viewControllers().size(), 1u);
+}
+
+// A shared post's page, opened from a friend's link: a person reads it to its foot, where the app's
+// own link opens the post in the app.
+TEST_F(WebFromOutsideTest, ASharedPagesAppLinkOpensItsRecordInTheApp) {
+    app().simulateOpenURL("velmora://Widget_JumpAPP/7:::" + server.urlFor("web/post.html?tid=20101"));
+    runUntilIdle();
+    finishAnimations();
+    auto web = std::dynamic_pointer_cast<SomeWebViewController>(nav()->topViewController());
+    ASSERT_TRUE(web);
+    auto content = findById<ui::WebView>(web->view(), "web.content");
+    runUntil([&] { return !content->isLoading() && !content->pageTexts().empty(); });
+    EXPECT_TRUE(isShown(web->view(), "用了三个月的降噪耳机，说说真实感受"));
+    reachBottom(*content->scrollView());
+    ASSERT_TRUE(tapText(web->view(), "在 Zarv 中打开"));
+    runUntilIdle();
+    finishAnimations();
+    auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(nav()->topViewController());
+    ASSERT_TRUE(post);
+    runUntil([&] { return server.requestCount("topic/info.json") > 0; });
+    EXPECT_EQ(server.lastRequest("topic/info.json")->param("tid"), "20101");
 }
 
 TEST_F(WebFromOutsideTest, ANotificationTappedInTheBackgroundOpensItsPost) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -388,29 +389,23 @@ TEST_F(DemoDataGoodsTest, EverySeedStoreUserAndItemShowsAPictureOfItsOwn) {
     }
 }
 
-// A web page's list of goods (a heading, the picture, a line, then "store · ¥price") names seed goods
-// with their own picture, store and price, as the app's pages show them.
-TEST_F(DemoDataGoodsTest, TheWebPagesListSeedGoodsAtTheirOwnPicturesStoresAndPrices) {
+// The editors' lists of goods (web/lists.json, each a web page whose cards the server makes from the
+// catalogue) name goods of the seed, each once in a list, with words of its own.
+TEST_F(DemoDataGoodsTest, TheWebPagesListsNameSeedGoods) {
     const Seed seed = loadSeed(data);
-    std::map<std::string, json> byTitle;
-    for (const auto& goods : seed.goods) byTitle[goods["title"].get<std::string>()] = goods;
-    const std::regex entry(R"re(<h2>\d+\. ([^<]+)</h2>\s*<img src="\.\./pic/goods/([^"]+)"[^>]*>\s*<p>[^<]*</p>\s*<p>([^<]+) · ¥([0-9.]+)</p>)re");
+    std::set<int64_t> ids;
+    for (const auto& goods : seed.goods) ids.insert(goods["id"].get<int64_t>());
+    const json lists = json::parse(readFile(data / "web/lists.json"))["attachment"];
     int listed = 0;
-    for (const auto& path : textFiles(data)) {
-        if (path.extension() != ".html") continue;
-        const std::string page = readFile(path);
-        for (auto it = std::sregex_iterator(page.begin(), page.end(), entry); it != std::sregex_iterator(); ++it) {
-            const std::string title = (*it)[1], picture = (*it)[2], store = (*it)[3], price = (*it)[4];
-            SCOPED_TRACE(fs::relative(path, data).string() + ": " + title);
+    for (const auto& [name, list] : lists.items()) {
+        std::set<int64_t> inList;
+        for (const auto& entry : list.at("goods")) {
+            const int64_t id = entry.at("id").get<int64_t>();
+            SCOPED_TRACE(name + ": " + std::to_string(id));
+            EXPECT_TRUE(ids.count(id)) << "not a goods of the seed";
+            EXPECT_TRUE(inList.insert(id).second) << "listed twice";
+            EXPECT_FALSE(entry.value("note", "").empty());
             ++listed;
-            if (!byTitle.count(title)) {
-                ADD_FAILURE() << "not a goods of the seed";
-                continue;
-            }
-            const json& goods = byTitle.at(title);
-            EXPECT_EQ("pic/goods/" + picture, goods["pic"]["img"].get<std::string>().substr(std::string("{{base}}").size()));
-            EXPECT_EQ(store, seed.storeNames.at(goods["storeId"].get<int64_t>()));
-            EXPECT_EQ(std::llround(std::stod(price) * 100), goods["price"].get<int64_t>());
         }
     }
     EXPECT_GT(listed, 0);

@@ -362,7 +362,8 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
     // ours, by an id no one guesses) and the state's paths are all classed above.
     classed.insert("media/");
     for (const char* page : {"web/track.html", "web/post.html", "web/goods.html", "web/store.html", "web/act.html", "web/entry.html",
-                             "web/invite.html", "web/buy.html"})
+                             "web/invite.html", "web/buy.html", "web/winter.html", "web/camping-list.html", "web/pourover-list.html",
+                             "web/yunnan-beans.html"})
         classed.insert(page);
     classed.insert("wxpay/prepayInfo.json");
     for (const auto& path : server_->state()->paths()) EXPECT_TRUE(classed.count(path)) << path << " is in no list";

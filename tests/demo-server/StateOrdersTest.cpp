@@ -204,9 +204,10 @@ TEST_F(DemoServerStateTest, AShippedOrdersRowTimesAndTrackingPageAgree) {
         EXPECT_TRUE(res && res->status == 200) << path;
         return res ? res->body : std::string();
     };
+    // The scans shown on the page's timeline, each with its time.
     auto steps = [](const std::string& page) {
         size_t n = 0;
-        for (size_t at = page.find("<h2>"); at != std::string::npos; at = page.find("<h2>", at + 1)) ++n;
+        for (size_t at = page.find("<p class=\"when\">"); at != std::string::npos; at = page.find("<p class=\"when\">", at + 1)) ++n;
         return n;
     };
     const std::string onTheWay = trackingPage();
@@ -221,6 +222,10 @@ TEST_F(DemoServerStateTest, AShippedOrdersRowTimesAndTrackingPageAgree) {
     ok(post("sorder/sign.json", {{"orderid", std::to_string(shipped["orderid"].get<int64_t>())}}));
     const std::string received = trackingPage();
     EXPECT_NE(received.find("已签收"), std::string::npos);
+    // The latest scan is marked, and is the signature.
+    EXPECT_NE(received.find("<div class=\"scan latest\"><p class=\"when\">"), std::string::npos) << received;
+    EXPECT_LT(received.find("scan latest"), received.find("快件已签收"));
+    EXPECT_LT(received.find("快件已签收"), received.find("快件已到达"));
     EXPECT_EQ(received.find("预计"), std::string::npos);
     EXPECT_EQ(steps(received), 6u);
 }

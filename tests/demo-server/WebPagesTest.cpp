@@ -4,6 +4,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,20 +42,22 @@ TEST_F(WebPagesTest, EveryLinkAnAnswerHandsOutOpensItsRecordsOwnPage) {
     } cases[] = {
         {"a post's share", get("topic/info.json", {{"tid", "20101"}}), "/share",
          {"<title>用了三个月的降噪耳机，说说真实感受</title>", "<img src=\"../pic/post/headphones-0.png\"",
-          "<p>通勤地铁上终于能安静听歌了，续航比宣传的还要长一点，就是戴久了耳朵有点闷。</p>", "<p>来自 小鹿爱数码 的晒物</p>"}},
+          "<p>通勤地铁上终于能安静听歌了，续航比宣传的还要长一点，就是戴久了耳朵有点闷。</p>", "<p class=\"date\">小鹿爱数码 · ",
+          "<span>点赞</span>", "href=\"velmora://Widget_JumpAPP/2:::20101\">在 Zarv 中打开</a>"}},
         {"a video post's share, its cover the picture", get("topic/vInfo.json", {{"tid", "22000"}}), "/share",
-         {"<h1>十分钟学会手冲，第一杯就成功了</h1>", "<img src=\"../pic/video/v7.png\""}},
+         {"<h1>十分钟学会手冲，第一杯就成功了</h1>", "<img src=\"../pic/video/v7.png\"", "velmora://Widget_JumpAPP/10:::22000"}},
         {"a goods item's share from its editorial page", get("product/info.json", {{"productid", "3001"}}), "/share",
-         {"<h1>声屿 A9 头戴降噪耳机</h1>", "<img src=\"../pic/goods/headphones-3.png\"", "<p>2499元（原价2999元）</p>",
-          "<p>由声学实验室旗舰店发货，云驰速运，包邮。</p>"}},
+         {"<h1>声屿 A9 头戴降噪耳机</h1>", "<img src=\"../pic/goods/headphones-3.png\"", "<p class=\"price\">2499元（原价2999元）</p>",
+          "<p class=\"muted\">由声学实验室旗舰店发货，云驰速运，包邮。</p>", "velmora://Widget_JumpAPP/6:::3001", "<span>已售</span>"}},
         {"a goods item's share from its goods page", get("product/info1698.json", {{"productid", "1"}}), "/share",
-         {"<h1>Zarv降噪耳机 Pro 二代</h1>", "<p>1299元（原价1599元）</p>"}},
+         {"<h1>Zarv降噪耳机 Pro 二代</h1>", "<p class=\"price\">1299元（原价1599元）</p>"}},
         {"buying goods sold elsewhere: their store's own shop page", get("product/info.json", {{"productid", "5002"}}),
          "/pinfo/url",
          {"<title>手冲咖啡壶 600ml 细口壶 - 慢生活家居馆网店</title>", "<h1>慢生活家居馆网店</h1>",
-          "<img src=\"../pic/goods/kettle-5-750x640.png\"", "<p>268元（原价328元）</p>", "<p>由慢生活家居馆发货，青鸾快递，运费10元。</p>"}},
+          "<img src=\"../pic/goods/kettle-5-750x640.png\"", "<p class=\"price\">268元（原价328元）</p>",
+          "<p class=\"muted\">由慢生活家居馆发货，青鸾快递，运费10元。</p>", ">立即购买</a>", ">进店逛逛</a>"}},
         {"the campaign's share", get("act/home.json", {{"actid", "91"}}), "/share",
-         {"<h1>晒出你的冬日好物</h1>", "pic/act/summer.png\"", "人已参与</p>"}},
+         {"<h1>晒出你的冬日好物</h1>", "pic/act/summer.png\"", "<span>人已参与</span>", "velmora://Widget_JumpAPP/9:::91"}},
         {"an entry's share", get("act/joininfo.json", {{"joinid", "9106"}}), "/share",
          {"的参与 · 晒出你的冬日好物</h1>", "<img src=\"../pic/feed/p6.png\"", "<p>新买的红色马克杯，配上小雏菊刚刚好。</p>"}},
         {"the Me page's invitation", get("user/myPage.json"), "/share", {"<h1>王小曼邀请你加入Zarv</h1>", "<img src=\"../pic/head/"}},
@@ -70,7 +74,7 @@ TEST_F(WebPagesTest, EveryLinkAnAnswerHandsOutOpensItsRecordsOwnPage) {
     // its goods as its home lists them.
     const Page store = open(server_->baseUrl() + "web/store.html?storeid=12");
     EXPECT_EQ(store.status, 200);
-    for (const char* text : {"<h1>慢生活家居馆</h1>", "件在售商品 · ", "<h2>手冲咖啡壶套装 细口壶+滤杯+分享壶</h2>"})
+    for (const char* text : {"<h1>慢生活家居馆</h1>", "<span>在售商品</span>", "<span>关注</span>", "<h2>手冲咖啡壶套装 细口壶+滤杯+分享壶</h2>"})
         EXPECT_NE(store.body.find(text), std::string::npos) << text << "\n" << store.body;
 }
 
@@ -101,6 +105,90 @@ TEST_F(WebPagesTest, APageShowsTheStatesRecordEscapedOrSaysItIsGone) {
         EXPECT_EQ(page.status, c.status);
         EXPECT_NE(page.body.find(c.shows), std::string::npos) << page.body;
     }
+}
+
+// Every page of web/ wears the demo's stylesheet, and every link on it opens something that exists:
+// a page of the server, or a page of the app (its widget link) for a record the server holds.
+TEST_F(WebPagesTest, EveryLinkOnThePagesOpensSomethingThatExists) {
+    const std::string base = server_->baseUrl();
+    std::vector<std::string> pages = {"web/winter.html", "web/camping-list.html", "web/pourover-list.html", "web/yunnan-beans.html",
+                                      "web/post.html?tid=20101", "web/post.html?tid=22000", "web/goods.html?productid=3001",
+                                      "web/store.html?storeid=12", "web/act.html?actid=91", "web/entry.html?joinid=9106",
+                                      "web/invite.html?uid=200852", "web/buy.html?productid=5002",
+                                      "web/buy.html?productid=5002&step=confirm", "web/post.html?tid=99999"};
+    const std::regex href("href=\"([^\"]+)\"");
+    std::set<std::string> opened;
+    size_t links = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string address = pages[i];
+        SCOPED_TRACE(address);
+        const Page page = open(base + address);
+        EXPECT_EQ(page.status, address.find("99999") == std::string::npos ? 200 : 404);
+        EXPECT_NE(page.body.find("<link rel=\"stylesheet\" href=\"zarv.css\">"), std::string::npos);
+        for (auto it = std::sregex_iterator(page.body.begin(), page.body.end(), href); it != std::sregex_iterator(); ++it) {
+            std::string target = (*it)[1];
+            for (size_t at; (at = target.find("&amp;")) != std::string::npos;) target.replace(at, 5, "&");
+            SCOPED_TRACE(target);
+            ++links;
+            if (target.rfind("qavteamshare:", 0) == 0) continue;  // the app's share bridge
+            if (target.rfind("velmora://Widget_JumpAPP/", 0) == 0) {
+                const std::string jump = target.substr(std::string("velmora://Widget_JumpAPP/").size());
+                const auto mark = jump.find(":::");
+                const std::string type = jump.substr(0, mark), id = mark == std::string::npos ? "" : jump.substr(mark + 3);
+                // The page the app opens asks for the record, whose answer shares this record's page.
+                const auto shares = [&](const char* path, const char* key, const char* page) {
+                    const std::string share = ok(get(path, {{key, id}})).value("share", "");
+                    EXPECT_EQ(share, base + "web/" + page + "?" + key + "=" + id);
+                };
+                if (type == "2") shares("topic/info.json", "tid", "post.html");
+                else if (type == "10") shares("topic/vInfo.json", "tid", "post.html");
+                else if (type == "6") shares("product/info.json", "productid", "goods.html");
+                else if (type == "9") shares("act/home.json", "actid", "act.html");
+                else EXPECT_EQ(type, "3") << "a page the app's widget link does not open";
+                continue;
+            }
+            ASSERT_EQ(target.find(':'), std::string::npos) << "a page of the server, named from web/";
+            if (target == "zarv.css") {
+                httplib::Client client("127.0.0.1", server_->port());
+                auto res = client.Get("/web/zarv.css");
+                ASSERT_TRUE(res);
+                EXPECT_EQ(res->status, 200);
+                EXPECT_EQ(res->get_header_value("Content-Type"), "text/css; charset=utf-8");
+                continue;
+            }
+            EXPECT_EQ(open(base + "web/" + target).status, 200);
+            // The pages they lead to are checked the same way.
+            if (opened.insert(target).second && pages.size() < 40) pages.push_back("web/" + target);
+        }
+    }
+    EXPECT_GT(links, 40u);
+}
+
+// A list's cards are the catalogue's goods: their title, picture, price and store as the goods'
+// own answer gives them.
+TEST_F(WebPagesTest, AListsCardsShowTheGoodsAsTheCatalogueHasThem) {
+    const Page page = open(server_->baseUrl() + "web/winter.html");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<h1>冬日好物清单</h1>"), std::string::npos);
+    EXPECT_NE(page.body.find(">分享</a>"), std::string::npos);
+    size_t cards = 0;
+    for (const char* id : {"3003", "3402", "3004"}) {
+        SCOPED_TRACE(id);
+        const json goods = ok(get("product/info1698.json", {{"productid", id}}))["pinfo"];
+        const std::string price = goods["price"].get<std::string>();
+        const std::string card = "<a class=\"card\" href=\"goods.html?productid=" + std::string(id) + "\"><img src=\"../" +
+                                 goods["pic"]["img"].get<std::string>().substr(server_->baseUrl().size()) + "\"";
+        const auto at = page.body.find(card);
+        ASSERT_NE(at, std::string::npos) << page.body;
+        const std::string shown = page.body.substr(at, page.body.find("</a>", at) - at);
+        EXPECT_NE(shown.find("<h2>" + goods["title"].get<std::string>() + "</h2>"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("<span class=\"price\">¥" + price.substr(0, price.find("元")) + "</span>"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("<span class=\"store\">" + goods["store"]["name"].get<std::string>() + "</span>"), std::string::npos) << shown;
+        ++cards;
+    }
+    size_t all = 0;
+    for (size_t at = page.body.find("class=\"card\""); at != std::string::npos; at = page.body.find("class=\"card\"", at + 1)) ++all;
+    EXPECT_EQ(all, 12u);
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
         EXPECT_EQ(html.find("已签收") != std::string::npos, order.status() == OrderStatus::Completed);
 
         // The parcel's steps, newest first, all after the shipping.
-        static const std::regex step("<h2>(\\d+)月(\\d+)日 (\\d+):(\\d+)</h2>");
+        static const std::regex step("<p class=\"when\">(\\d+)月(\\d+)日 (\\d+):(\\d+)</p>");
         int64_t later = INT64_MAX;
         int steps = 0;
         for (auto it = std::sregex_iterator(html.begin(), html.end(), step); it != std::sregex_iterator(); ++it, ++steps) {

@@ -112,8 +112,11 @@ TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
     EXPECT_EQ(requests.lastParam("web/post.html", "tid"), "20001");
     EXPECT_EQ(requests.lastParam("web/buy.html", "productid"), "5002");
     EXPECT_EQ(requests.forPath("web/campaign.html").size(), 1u);
+    // Every page of web/ linked the stylesheet, which came once per web view that showed one.
+    EXPECT_GE(requests.forPath("web/zarv.css").size(), 1u);
     EXPECT_EQ(requests.forPath("pic/banner/b1.png").size(), 1u);
-    // Each notification (the tour's two) opened the post it names.
+    // Each notification (the tour's two) opened the post it names, and so did the app's link on
+    // that post's shared page.
     const auto posts = requests.forPath("topic/info.json");
     EXPECT_EQ(std::count_if(posts.begin(), posts.end(),
                             [](const fnd::Value& request) {
@@ -121,7 +124,7 @@ TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
                                     if (pair.at(0).stringValue() == "tid") return pair.at(1).stringValue() == "20001";
                                 return false;
                             }),
-              2);
+              3);
     // The home feed's second page was asked for, once the first was scrolled through.
     const auto feedPages = requests.forPath("home/home101.json");
     EXPECT_TRUE(std::any_of(feedPages.begin(), feedPages.end(), [](const fnd::Value& request) {

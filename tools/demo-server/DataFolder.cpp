@@ -84,6 +84,7 @@ std::string DataFolder::contentTypeFor(const fs::path& file) {
         {".json", "application/json; charset=utf-8"},
         {".html", "text/html; charset=utf-8"},
         {".txt", "text/plain; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
         {".jpg", "image/jpeg"},
         {".jpeg", "image/jpeg"},
         {".png", "image/png"},

@@ -10,8 +10,10 @@
 #include "Markup.h"
 #include "Call.h"
 #include "ListPages.h"
+#include "WebPagesArea.h"
 #include "RelaxedJson.h"
 #include "StateRouter.h"
+#include "WebPagesArea.h"
 
 namespace demo {
 
@@ -486,24 +488,25 @@ Reply OrdersArea::tracking(Call& call) {
         {35 * kHour + 52 * kMinute, "快件已签收，签收人：本人。"},
     };
     const bool received = s.status >= kReceived;
+    // The scans on a line down the page, the latest first and marked.
     std::string events;
     int done = 0;
     for (const auto& step : steps) {
         const bool last = &step == &steps[std::size(steps) - 1];
         if (last ? !received : s.shipped + step.after > call.now()) continue;
-        events = "<h2>" + trackingTime(s.shipped + step.after) + "</h2>\n<p>" + step.text + "</p>\n" + events;
+        events = "<div class=\"scan\"><p class=\"when\">" + trackingTime(s.shipped + step.after) + "</p><p class=\"what\">" + step.text +
+                 "</p></div>\n" + events;
         ++done;
     }
+    if (done > 0) events.replace(0, std::string("<div class=\"scan\">").size(), "<div class=\"scan latest\">");
     // The head's estimate follows the last step: a parcel out for delivery arrives today.
     const bool outForDelivery = !received && done >= 5;
     const std::string state = received ? "已签收" : outForDelivery ? "派送中" : "运输中";
     const std::string estimate = received ? "。" : outForDelivery ? "，预计今日送达。" : "，预计明日送达。";
-    std::string page = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\">"
-                       "<meta name=\"viewport\" content=\"width=device-width\"><title>物流跟踪</title></head>\n<body>\n<h1>" +
-                       courier + " · " + state + "</h1>\n<p>运单号 " + escapeMarkup(s.number) +
-                       estimate + "</p>\n";
-    if (done == 0) page += "<p>卖家已发货，等待快递员揽收。</p>\n";
-    page += events + "</body>\n</html>\n";
+    std::string body = "<div class=\"head\"><h1>" + courier + " · " + state + "</h1>\n<p class=\"intro\">运单号 " +
+                       escapeMarkup(s.number) + estimate + "</p></div>\n<div class=\"timeline\">\n";
+    if (done == 0) body += "<div class=\"scan latest\"><p class=\"what\">卖家已发货，等待快递员揽收。</p></div>\n";
+    std::string page = WebPagesArea::pageMarkup("物流跟踪", body + events + "</div>\n");
     return Reply::raw(std::move(page), "text/html; charset=utf-8");
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -34,39 +35,74 @@ std::string webPictureOf(const json& record) {
     return pic.is_object() ? webPictureAddress(pic.value("img", std::string())) : std::string();
 }
 
-// One page: a heading (the title unless told), a picture, paragraphs, and sections of a heading,
-// a picture and a line each (a store's goods).
+// The app's own link to a page of it (its widget's jump: 2 a post, 10 a video post, 6 goods, 9 the
+// campaign, 3 the recommendations), which the phone hands to the app.
+std::string appLink(int type, int64_t id = 0) {
+    return "velmora://Widget_JumpAPP/" + std::to_string(type) + (id > 0 ? ":::" + std::to_string(id) : "");
+}
+
+// A day as the app's pages give it ("2024年6月17日"), in China's time.
+std::string webDate(int64_t ms) {
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000 + 8 * 3600);
+    std::tm at{};
+    gmtime_r(&seconds, &at);
+    return std::to_string(at.tm_year + 1900) + "年" + std::to_string(at.tm_mon + 1) + "月" + std::to_string(at.tm_mday) + "日";
+}
+
+// Pieces of the pages, every text escaped.
+std::string tag(const char* name, const std::string& text, const char* cls = nullptr) {
+    return std::string("<") + name + (cls ? std::string(" class=\"") + cls + "\"" : "") + ">" + escapeMarkup(text) + "</" + name + ">";
+}
+std::string link(const std::string& href, const std::string& text, const char* cls) {
+    return "<a class=\"" + std::string(cls) + "\" href=\"" + escapeMarkup(href) + "\">" + escapeMarkup(text) + "</a>";
+}
+// A picture at its own proportions: its size from the record ({img, w, h}) where it has one.
+std::string picture(const std::string& src, const std::string& alt, const json& size, const char* cls) {
+    if (src.empty()) return {};
+    std::string out = "<img src=\"" + escapeMarkup(src) + "\"";
+    if (cls) out += std::string(" class=\"") + cls + "\"";
+    if (size.is_object() && size.value("w", 0) > 0 && size.value("h", 0) > 0)
+        out += " width=\"" + std::to_string(size.value("w", 0)) + "\" height=\"" + std::to_string(size.value("h", 0)) + "\"";
+    return out + " alt=\"" + escapeMarkup(alt) + "\">\n";
+}
+// Counts side by side, each a number over its name.
+std::string counts(const std::vector<std::pair<int64_t, std::string>>& shown) {
+    std::string out = "<div class=\"counts n" + std::to_string(shown.size()) + "\">";
+    for (const auto& [n, name] : shown) out += "<div class=\"count\"><b>" + std::to_string(n) + "</b><span>" + escapeMarkup(name) + "</span></div>";
+    return out + "</div>\n";
+}
+
+// One page: the app's mark at the top, then the page's own body, under the demo's stylesheet.
 struct WebPage {
-    struct Section {
-        std::string heading, picture, line;
-    };
     std::string title{};
-    std::string heading{};
-    std::string picture{};
-    std::vector<std::string> paragraphs{};
-    std::vector<Section> sections{};
+    std::string body{};
+    std::string mark{};  // the shop's name on a store's own page; else the app's mark
 
     std::string html() const {
-        std::string page = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\">"
-                           "<meta name=\"viewport\" content=\"width=device-width\"><title>" +
-                           escapeMarkup(title) + "</title></head>\n<body>\n<h1>" + escapeMarkup(heading.empty() ? title : heading) +
-                           "</h1>\n";
-        if (!picture.empty()) page += "<img src=\"" + escapeMarkup(picture) + "\" alt=\"" + escapeMarkup(title) + "\">\n";
-        for (const auto& text : paragraphs)
-            if (!text.empty()) page += "<p>" + escapeMarkup(text) + "</p>\n";
-        for (const auto& section : sections) {
-            page += "<h2>" + escapeMarkup(section.heading) + "</h2>\n";
-            if (!section.picture.empty())
-                page += "<img src=\"" + escapeMarkup(section.picture) + "\" alt=\"" + escapeMarkup(section.heading) + "\">\n";
-            page += "<p>" + escapeMarkup(section.line) + "</p>\n";
-        }
-        return page + "</body>\n</html>\n";
+        return "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\">"
+               "<meta name=\"viewport\" content=\"width=device-width\"><title>" +
+               escapeMarkup(title) + "</title><link rel=\"stylesheet\" href=\"zarv.css\"></head>\n<body>\n" +
+               (mark.empty() ? std::string("<div class=\"mark\"><b>Zarv</b> 极尽世间好物，引领品质生活</div>\n")
+                             : "<div class=\"mark shop\"><b>" + escapeMarkup(mark) + "</b> 店家自营</div>\n") +
+               body + "</body>\n</html>\n";
     }
     Reply reply(int status = 200) const { return Reply::raw(html(), "text/html; charset=utf-8", status); }
 };
 
+// The head of a page: its heading and a line or two under it.
+std::string pageHead(const std::string& heading, const std::vector<std::pair<std::string, const char*>>& lines = {}) {
+    std::string out = "<div class=\"head\">" + tag("h1", heading);
+    for (const auto& [text, cls] : lines)
+        if (!text.empty()) out += tag("p", text, cls);
+    return out + "</div>\n";
+}
+
 // The page of a record the state does not hold.
-Reply missingRecordPage(const std::string& what) { return WebPage{.title = what, .paragraphs = {"链接已失效，去 Zarv 看看别的好物吧。"}}.reply(404); }
+Reply missingRecordPage(const std::string& what) {
+    return WebPage{what, pageHead(what, {{"链接已失效，去 Zarv 看看别的好物吧。", "intro"}}) +
+                             "<div class=\"actions\">" + link(appLink(3), "打开 Zarv", "button") + "</div>\n"}
+        .reply(404);
+}
 
 // The record's id in the page's address; nothing for a missing or malformed one (the page then
 // says the record is missing, as for an unknown id).
@@ -78,6 +114,21 @@ std::optional<int64_t> webPageRecordId(const Call& call, const std::string& key)
 std::string webAddress(const char* page, const char* key, int64_t id) {
     return std::string(kServerAddressToken) + "web/" + page + "?" + key + "=" + std::to_string(id);
 }
+
+// The number of a price text ("1299元" -> "1299").
+std::string yuanNumber(std::string text) {
+    if (const auto at = text.find("元"); at != std::string::npos) text.erase(at);
+    return text;
+}
+
+// A page's address as another page of web/ links it (the "{{base}}web/" of the server's own).
+std::string webPage(const std::string& address) {
+    const std::string own = std::string(kServerAddressToken) + "web/";
+    return address.rfind(own, 0) == 0 ? address.substr(own.size()) : address;
+}
+
+// The lists the editors wrote, each a page of web/ by its name (data file web/lists.json).
+constexpr const char* kListPages[] = {"winter", "camping-list", "pourover-list", "yunnan-beans"};
 
 // A price as the app shows it: "1299元", with the price before the discount where there is one.
 std::string webPriceLine(const json& goods, const std::string& former) {
@@ -92,6 +143,8 @@ std::string WebPagesArea::campaignPage(int64_t actid) { return webAddress("act.h
 std::string WebPagesArea::entryPage(int64_t joinid) { return webAddress("entry.html", "joinid", joinid); }
 std::string WebPagesArea::invitationPage(int64_t uid) { return webAddress("invite.html", "uid", uid); }
 std::string WebPagesArea::storeShopPage(int64_t goodsId) { return webAddress("buy.html", "productid", goodsId); }
+std::string WebPagesArea::storePage(int64_t storeId) { return webAddress("store.html", "storeid", storeId); }
+std::string WebPagesArea::pageMarkup(const std::string& title, const std::string& body) { return WebPage{title, body}.html(); }
 
 void WebPagesArea::install(StateRouter& router) {
     router.add("web/post.html", [this](Call& c) { return post(c); });
@@ -101,9 +154,47 @@ void WebPagesArea::install(StateRouter& router) {
     router.add("web/entry.html", [this](Call& c) { return entry(c); });
     router.add("web/invite.html", [this](Call& c) { return invitation(c); });
     router.add("web/buy.html", [this](Call& c) { return storeShop(c); });
+    for (const char* name : kListPages)
+        router.add(std::string("web/") + name + ".html", [this, name](Call& c) { return list(c, name); });
 }
 
-// A post: its title, its first picture (a video post's cover), its text and its writer.
+// A goods card of a list: the goods' picture, title, the list's words on it, price and store, as
+// the catalogue has them; it opens the goods' own page.
+std::string WebPagesArea::goodsCard(int64_t goodsId, const std::string& note) {
+    const auto goods = catalogue_.goods(goodsId);
+    if (!goods) return {};
+    const std::string title = (*goods)["title"].get<std::string>();
+    std::string card = "<a class=\"card\" href=\"" + escapeMarkup(webPage(goodsPage(goodsId))) + "\">" +
+                       picture(webPictureOf(*goods), title, goods->value("pic", json()), nullptr) + "<div class=\"info\">" + tag("h2", title);
+    if (!note.empty()) card += tag("p", note, "note");
+    card += "<p class=\"meta\">" + tag("span", "¥" + yuanNumber((*goods)["price"].get<std::string>()), "price") + " " +
+            tag("span", (*goods)["store"].value("name", std::string()), "store") + "</p></div></a>\n";
+    return card;
+}
+
+// A list of goods the editors wrote (data file web/lists.json, by the page's name): its heading,
+// its words and its goods as cards, each as the catalogue has it now.
+Reply WebPagesArea::list(Call& call, const std::string& name) {
+    const json lists = call.fileEnvelope("web/lists.json")["attachment"];
+    const json list = lists.value(name, json::object());
+    if (!list.is_object() || list.empty()) return missingRecordPage("页面不存在");
+    const std::string title = list.value("title", std::string());
+    std::string body = "<div class=\"head\">" + tag("h1", title);
+    for (const auto& text : list.value("intro", json::array())) body += tag("p", text.get<std::string>(), "intro");
+    if (const std::string share = list.value("share", std::string()); !share.empty()) body += link(share, "分享", "share");
+    body += "</div>\n";
+    if (const json words = list.value("words", json::array()); !words.empty()) {
+        body += "<div class=\"section\">";
+        for (const auto& text : words) body += tag("p", text.get<std::string>());
+        body += "</div>\n";
+    }
+    for (const auto& entry : list.value("goods", json::array())) body += goodsCard(entry.value("id", int64_t{0}), entry.value("note", ""));
+    body += tag("p", "价格以商品页为准", "foot") + "\n";
+    return WebPage{title, body}.reply();
+}
+
+// A post: its picture (a video post's cover), title, writer and day, its words, its counts, and
+// the way into the app to it.
 Reply WebPagesArea::post(Call& call) {
     const auto tid = webPageRecordId(call, "tid");
     const auto record = tid && records_.postAlive(*tid) ? records_.postById(*tid) : std::nullopt;
@@ -111,90 +202,125 @@ Reply WebPagesArea::post(Call& call) {
     const std::string title = record->value("title", std::string());
     const std::string text = record->value("c", std::string());
     const std::string writer = (*record)["user"].value("nick", std::string());
-    WebPage page{.title = title.empty() ? text : title, .picture = webPictureOf(*record)};
-    if (text != page.title) page.paragraphs.push_back(text);
-    page.paragraphs.push_back("来自 " + writer + " 的晒物");
-    return page.reply();
+    const std::string heading = title.empty() ? text : title;
+    std::string body = picture(webPictureOf(*record), heading, record->contains("pic") ? (*record)["pic"] : json(), "hero") +
+                       pageHead(heading, {{writer + " · " + webDate(record->value("time", int64_t{0})), "date"}});
+    if (text != heading) body += "<div class=\"section\">" + tag("p", text) + "</div>\n";
+    body += counts({{record->value("praise", int64_t{0}), "点赞"}, {record->value("reply", int64_t{0}), "评论"},
+                    {record->value("collect", int64_t{0}), "收藏"}});
+    const bool video = record->contains("video");
+    body += "<div class=\"actions\">" + link(appLink(video ? 10 : 2, *tid), "在 Zarv 中打开", "button") + "</div>\n";
+    return WebPage{heading, body}.reply();
 }
 
-// A goods item: its title, picture, price, store and delivery, and the first paragraphs of its
-// own words where the data gives it a body.
+// A goods item: its picture, title, price, store and delivery, the first paragraphs of its own
+// words where the data gives it a body, its sales and its store's followers, and the ways to it in
+// the app and to its store's page.
 Reply WebPagesArea::goods(Call& call) {
     const auto goodsId = webPageRecordId(call, "productid");
     const auto record = goodsId ? catalogue_.goods(*goodsId) : std::nullopt;
     if (!record) return missingRecordPage("商品不存在");
-    WebPage page{.title = (*record)["title"].get<std::string>(), .picture = webPictureOf(*record)};
-    page.paragraphs.push_back(webPriceLine(*record, catalogue_.formerPrice(*goodsId)));
-    page.paragraphs.push_back(catalogue_.delivery((*record)["storeId"].get<int64_t>()));
+    const std::string title = (*record)["title"].get<std::string>();
+    const int64_t storeId = (*record)["storeId"].get<int64_t>();
+    std::string body = picture(webPictureOf(*record), title, record->value("pic", json()), "hero") +
+                       pageHead(title, {{webPriceLine(*record, catalogue_.formerPrice(*goodsId)), "price"},
+                                        {catalogue_.delivery(storeId), "muted"}});
+    std::vector<std::string> words;
     for (const auto& block : record->value("body", json::array())) {
-        if (page.paragraphs.size() >= 2 + kGoodsWordsOnWebPage) break;
-        if (block.is_object() && block.value("t", 0) == 1 && block.value("title", 0) != 1) page.paragraphs.push_back(block.value("c", ""));
+        if (words.size() >= kGoodsWordsOnWebPage) break;
+        if (block.is_object() && block.value("t", 0) == 1 && block.value("title", 0) != 1) words.push_back(block.value("c", ""));
     }
-    return page.reply();
+    if (!words.empty()) {
+        body += "<div class=\"section\">";
+        for (const auto& text : words) body += tag("p", text);
+        body += "</div>\n";
+    }
+    const auto listed = catalogue_.goodsListRecord(*goodsId);
+    body += counts({{listed ? listed->value("sales", int64_t{0}) : 0, "已售"},
+                    {catalogue_.storeFollowers(storeId), "人关注" + (*record)["store"].value("name", std::string())}});
+    body += "<div class=\"actions\">" + link(appLink(6, *goodsId), "在 Zarv 中打开", "button") +
+            link(webPage(storePage(storeId)), "进店逛逛", "button plain") + "</div>\n";
+    return WebPage{title, body}.reply();
 }
 
-// A store: its name, cover, whether it is verified, its followers and the first of its goods.
+// A store: its cover, name, whether it is verified, its delivery, its counts and the first of its
+// goods as cards.
 Reply WebPagesArea::store(Call& call) {
     const auto storeId = webPageRecordId(call, "storeid");
     auto& db = call.db();
     if (!storeId || !db.integer("SELECT 1 FROM stores WHERE id = ?", {*storeId})) return missingRecordPage("店铺不存在");
     const json record = catalogue_.store(*storeId);
     const json home = catalogue_.storeHome(*storeId);
-    WebPage page{.title = record["name"].get<std::string>(),
-                 .picture = webPictureAddress(home.value("infoPic", json::object()).value("img", std::string()))};
+    const std::string name = record["name"].get<std::string>();
     const bool verified = home.value("isrz", int64_t{0}) == 1;
-    page.paragraphs.push_back(std::string(verified ? "认证商家 · " : "") + std::to_string(catalogue_.storeGoodsCount(*storeId)) +
-                              "件在售商品 · " + std::to_string(catalogue_.storeFollowers(*storeId)) + "人关注");
-    page.paragraphs.push_back(catalogue_.delivery(*storeId));
-    for (int64_t goodsId : db.lists().ids(Catalogue::storeGoods(*storeId), 0, kStoreGoodsOnWebPage))
-        if (auto goods = catalogue_.goods(goodsId))
-            page.sections.push_back({(*goods)["title"].get<std::string>(), webPictureOf(*goods),
-                                     webPriceLine(*goods, catalogue_.formerPrice(goodsId))});
-    return page.reply();
+    const json cover = home.value("infoPic", json::object());
+    const int64_t onSale = catalogue_.storeGoodsCount(*storeId), followers = catalogue_.storeFollowers(*storeId);
+    std::string body = picture(webPictureAddress(cover.value("img", std::string())), name, cover, "hero") +
+                       pageHead(name, {{verified ? "认证商家" : "", "date"}, {catalogue_.delivery(*storeId), "muted"}});
+    body += counts({{onSale, "在售商品"}, {followers, "关注"}});
+    for (int64_t goodsId : db.lists().ids(Catalogue::storeGoods(*storeId), 0, kStoreGoodsOnWebPage)) body += goodsCard(goodsId, "");
+    return WebPage{name, body}.reply();
 }
 
-// The campaign (the data holds one): its title, picture, words and how many have taken part.
+// The campaign (the data holds one): its picture, title, words, how many have taken part, and the
+// way into the app to it.
 Reply WebPagesArea::campaign(Call& call) {
     const auto actid = webPageRecordId(call, "actid");
     const json act = call.fileEnvelope("act/home.json")["attachment"].value("act", json::object());
     if (!actid || act.value("id", int64_t{0}) != *actid) return missingRecordPage("活动不存在");
     const int64_t entries = call.db().integer("SELECT COUNT(*) FROM entries WHERE actid = ?", {*actid}).value_or(0);
-    WebPage page{.title = act.value("title", std::string()), .picture = webPictureAddress(act.value("head", std::string()))};
-    page.paragraphs = {act.value("des", std::string()), std::to_string(entries) + "人已参与"};
-    return page.reply();
+    const int64_t people = call.db().integer("SELECT COUNT(DISTINCT uid) FROM entries WHERE actid = ?", {*actid}).value_or(0);
+    const std::string title = act.value("title", std::string());
+    std::string body = picture(webPictureAddress(act.value("head", std::string())), title, json(), "hero") +
+                       pageHead(title, {{act.value("des", std::string()), "intro"}});
+    body += counts({{people, "人已参与"}, {entries, "件参与作品"}});
+    body += "<div class=\"actions\">" + link(appLink(9, *actid), "去 Zarv 参加活动", "button") + "</div>\n";
+    return WebPage{title, body}.reply();
 }
 
-// A campaign entry: its writer and campaign, its photo, its words and its likes.
+// A campaign entry: its photo, writer, campaign and day, its words, its likes, and the way into
+// the app to its campaign.
 Reply WebPagesArea::entry(Call& call) {
     const auto joinid = webPageRecordId(call, "joinid");
     std::optional<WebPage> page;
     if (joinid)
-        call.db().each("SELECT e.uid, e.mid, e.c, e.actid, e.praise_base + (SELECT COUNT(*) FROM entry_praises x WHERE x.joinid = e.id)"
-                       " FROM entries e WHERE e.id = ?",
+        call.db().each("SELECT e.uid, e.mid, e.c, e.actid, e.praise_base + (SELECT COUNT(*) FROM entry_praises x WHERE x.joinid = e.id),"
+                       " e.time FROM entries e WHERE e.id = ?",
                        {*joinid}, [&](const StateDatabase::Row& row) {
                            const json act = call.fileEnvelope("act/home.json")["attachment"].value("act", json::object());
                            const std::string campaign = act.value("id", int64_t{0}) == row.integer(3) ? act.value("title", "") : "";
                            const std::string writer = records_.user(row.integer(0)).value("nick", std::string());
-                           page = WebPage{.title = writer + "的参与" + (campaign.empty() ? "" : " · " + campaign),
-                                       .picture = row.integer(1) > 0 ? webPictureOf(json{{"pic", records_.pictureOrSquare(row.integer(1))}}) : "",
-                                       .paragraphs = {row.text(2), std::to_string(row.integer(4)) + "人点赞"}};
+                           const std::string title = writer + "的参与" + (campaign.empty() ? "" : " · " + campaign);
+                           const json photo = row.integer(1) > 0 ? records_.pictureOrSquare(row.integer(1)) : json();
+                           std::string body = picture(row.integer(1) > 0 ? webPictureOf(json{{"pic", photo}}) : "", title, photo, "hero") +
+                                              pageHead(title, {{writer + " · " + webDate(row.integer(5)), "date"}});
+                           if (!row.text(2).empty()) body += "<div class=\"section\">" + tag("p", row.text(2)) + "</div>\n";
+                           body += counts({{row.integer(4), "人点赞"}});
+                           if (!campaign.empty())
+                               body += "<div class=\"actions\">" + link(appLink(9, row.integer(3)), "去 Zarv 看活动", "button") + "</div>\n";
+                           page = WebPage{title, body};
                        });
     return page ? page->reply() : missingRecordPage("参与不存在");
 }
 
-// A user's invitation to the app: who invites, their face, and what the app is.
+// A user's invitation to the app: who invites, their face and counts, what the app is, and the
+// way into it.
 Reply WebPagesArea::invitation(Call& call) {
     const auto uid = webPageRecordId(call, "uid");
     if (!uid || !records_.userExists(*uid)) return missingRecordPage("用户不存在");
-    const json user = records_.user(*uid);
+    const json user = records_.userCard(*uid, 0);
     const std::string nick = user.value("nick", std::string());
-    WebPage page{.title = nick + "邀请你加入Zarv", .picture = webPictureAddress(user.value("head", std::string()))};
-    page.paragraphs = {"极尽世间好物，引领品质生活。", "在 Zarv 晒出你的好物，和" + nick + "一起发现值得买的东西。"};
-    return page.reply();
+    std::string body = "<div class=\"head invite\">" + picture(webPictureAddress(user.value("head", std::string())), nick, json(), "avatar") +
+                       tag("h1", nick + "邀请你加入Zarv") + "</div>\n";
+    body += counts({{user.value("topic", int64_t{0}), "晒物"}, {user.value("fans", int64_t{0}), "粉丝"}, {user.value("care", int64_t{0}), "关注"}});
+    body += "<div class=\"section\">" + tag("p", "在 Zarv 晒出你的好物，和" + nick + "一起发现值得买的东西。") + "</div>\n";
+    body += "<div class=\"actions\">" + link(appLink(3), "打开 Zarv", "button") + "</div>\n";
+    return WebPage{nick + "邀请你加入Zarv", body}.reply();
 }
 
 // A store's own shop page of goods, where goods that the app's mall does not sell are bought: the
-// store's name at its head, the goods' title, wide picture, price and delivery.
+// store's name at its head, the goods' title, wide picture, price and delivery, and the shop's two
+// ways on: buying them (the order's confirmation on the shop's page) and the store's page.
 Reply WebPagesArea::storeShop(Call& call) {
     const auto goodsId = webPageRecordId(call, "productid");
     const auto record = goodsId ? catalogue_.goods(*goodsId) : std::nullopt;
@@ -202,11 +328,30 @@ Reply WebPagesArea::storeShop(Call& call) {
     const int64_t storeId = (*record)["storeId"].get<int64_t>();
     const std::string storeName = (*record)["store"]["name"].get<std::string>();
     const std::string title = (*record)["title"].get<std::string>();
+    const std::string shop = storeName + "网店";
     const json wide = record->value("headPic", json::object());
-    WebPage page{.title = title + " - " + storeName + "网店", .heading = storeName + "网店",
-              .picture = wide.is_object() && wide.contains("img") ? webPictureAddress(wide.value("img", "")) : webPictureOf(*record)};
-    page.paragraphs = {title, webPriceLine(*record, catalogue_.formerPrice(*goodsId)), catalogue_.delivery(storeId),
-                       "在" + storeName + "网店下单，由店家直接发货。"};
+    const bool hasWide = wide.is_object() && wide.contains("img");
+    const std::string price = webPriceLine(*record, catalogue_.formerPrice(*goodsId));
+    WebPage page{title + " - " + shop, {}};
+    page.mark = shop;
+    if (call.request().param("step") == "confirm") {
+        const auto listed = catalogue_.goodsListRecord(*goodsId);
+        const int64_t fen = listed ? listed->value("price", int64_t{0}) : 0, freight = catalogue_.storeFreight(storeId);
+        page.title = "确认订单 - " + shop;
+        page.body = pageHead("确认订单", {{"由" + storeName + "直接发货，付款后可在本店查看订单。", "muted"}}) +
+                    "<div class=\"card\">" + picture(webPictureOf(*record), title, json(), nullptr) + "<div class=\"info\">" + tag("h2", title) +
+                    "<p class=\"meta\">" + tag("span", "¥" + yuanNumber(Catalogue::yuanText(fen)), "price") + " " + tag("span", "x 1", "store") +
+                    "</p></div></div>\n<div class=\"section\">" + tag("p", "运费 " + Catalogue::yuanText(freight)) +
+                    tag("p", "合计 " + Catalogue::yuanText(fen + freight), "price") + "</div>\n<div class=\"actions\">" +
+                    link(webPage(storePage(storeId)), "进店逛逛", "button plain") + "</div>\n";
+        return page.reply();
+    }
+    page.body = picture(hasWide ? webPictureAddress(wide.value("img", "")) : webPictureOf(*record), title,
+                        hasWide ? wide : record->value("pic", json()), "hero") +
+                pageHead(shop, {{title, nullptr}, {price, "price"}, {catalogue_.delivery(storeId), "muted"}});
+    page.body += "<div class=\"section\">" + tag("p", "在" + shop + "下单，由店家直接发货。") + "</div>\n";
+    page.body += "<div class=\"actions\">" + link(webPage(storeShopPage(*goodsId)) + "&step=confirm", "立即购买", "button") +
+                 link(webPage(storePage(storeId)), "进店逛逛", "button plain") + "</div>\n";
     return page.reply();
 }
 

@@ -19,9 +19,12 @@ class StateRouter;
 //   itself from its settings), the campaign's (`web/act.html?actid=`), a campaign entry's
 //   (`web/entry.html?joinid=`) and a user's invitation to the app (`web/invite.html?uid=`);
 // - a store's own shop page of goods it sells outside the app's mall (`web/buy.html?productid=`),
-//   which the goods' "buy elsewhere" opens.
-// Each is the record as the state has it now: its title (the page's title and heading), its first
-// picture and its text, every text escaped. A record the state does not hold (a deleted post
+//   which the goods' "buy elsewhere" opens, and its order's confirmation (`&step=confirm`);
+// - the lists of goods the editors wrote (`web/winter.html` and the others of web/lists.json).
+// Each is the record as the state has it now under the app's mark and the demo's stylesheet
+// (web/zarv.css): its picture, its title (the page's title and heading), its day, its text and
+// its counts, and a link that opens it in the app (the app's widget link) where the app has a page
+// for it; every text escaped. A record the state does not hold (a deleted post
 // among them) is a page that says so, answered 404. The answers that hand out these links name
 // them through the addresses below, so that a link and its page cannot drift apart.
 class WebPagesArea {
@@ -36,6 +39,10 @@ public:
     static std::string entryPage(int64_t joinid);
     static std::string invitationPage(int64_t uid);
     static std::string storeShopPage(int64_t goodsId);
+    static std::string storePage(int64_t storeId);
+    // A page of web/ under the app's mark and the demo's stylesheet: body is markup, its texts
+    // escaped by the caller; the title is escaped here.
+    static std::string pageMarkup(const std::string& title, const std::string& body);
 
 private:
     Reply post(Call& call);
@@ -45,6 +52,8 @@ private:
     Reply entry(Call& call);
     Reply invitation(Call& call);
     Reply storeShop(Call& call);
+    Reply list(Call& call, const std::string& name);
+    std::string goodsCard(int64_t goodsId, const std::string& note);
 
     Records& records_;
     Catalogue& catalogue_;

@@ -1,0 +1,614 @@
+#include "ui/WebDocument.h"
+
+#include <litehtml.h>
+#include <litehtml/el_text.h>
+#include <libxml/uri.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "ui/ImageCache.h"
+#include "ui/TextMeasurer.h"
+
+namespace ui {
+
+namespace {
+
+// What a page gets before its own stylesheets: the usual defaults of HTML's elements, in the
+// app's fonts and colours.
+constexpr const char* kDefaultStyle = R"css(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
+noframes, ol, p, ul, center, dir, hr, menu, pre, header, footer, section, article, nav, main, aside, figure,
+figcaption { display: block; }
+li { display: list-item; }
+head, script, style, title, meta, link, template, noscript { display: none; }
+table { display: table; border-spacing: 2px; }
+tr { display: table-row; }
+thead { display: table-header-group; }
+tbody { display: table-row-group; }
+tfoot { display: table-footer-group; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+td, th { display: table-cell; padding: 1px; }
+caption { display: table-caption; text-align: center; }
+img { display: inline-block; }
+html { color: #333333; font-size: 16px; line-height: 1.5; }
+body { margin: 8px; }
+h1 { font-size: 2em; margin: 0.67em 0; }
+h2 { font-size: 1.5em; margin: 0.75em 0; }
+h3 { font-size: 1.17em; margin: 0.83em 0; }
+h4, p, blockquote, ul, fieldset, form, ol, dl, dir, menu { margin: 1em 0; }
+h5 { font-size: 0.83em; margin: 1.5em 0; }
+h6 { font-size: 0.75em; margin: 1.67em 0; }
+h1, h2, h3, h4, h5, h6, b, strong, th { font-weight: bold; }
+blockquote { margin-left: 40px; margin-right: 40px; }
+i, cite, em, var, address { font-style: italic; }
+pre { white-space: pre; }
+big { font-size: 1.17em; }
+small, sub, sup { font-size: 0.83em; }
+s, strike, del { text-decoration: line-through; }
+hr { border: 1px inset; }
+ol, ul, dir, menu, dd { padding-left: 40px; }
+ul { list-style-type: disc; }
+ol { list-style-type: decimal; }
+ol ul, ul ol, ul ul, ol ol { margin-top: 0; margin-bottom: 0; }
+u, ins { text-decoration: underline; }
+center { text-align: center; }
+a { color: #1a73d9; text-decoration: underline; }
+br { display: block; }
+)css";
+
+constexpr int kMaxDepth = static_cast<int>(WebDocument::kMaxNesting) + 8;
+
+Color colorOf(const litehtml::web_color& c) {
+    return Color::rgba(c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+}
+
+bool isWeb(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+// The UTF-8 sequence at i: its code point and length (a broken byte stands alone).
+std::pair<uint32_t, size_t> codePointAt(const std::string& s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + n > s.size()) n = 1;
+    uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return {cp, n};
+}
+
+// Characters set one by one: a line may break before and after each (CJK ideographs, kana,
+// Hangul, full-width forms and CJK punctuation).
+bool breaksAround(uint32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
+}
+
+// Punctuation that never starts a line (it stays with the character before it) ...
+bool closesPhrase(uint32_t cp) {
+    static const std::u32string marks = U"，。、；：？！）】』」》〉〕］｝”’…—％·～";
+    return marks.find(static_cast<char32_t>(cp)) != std::u32string::npos || cp == ',' || cp == '.' || cp == ';' ||
+           cp == ':' || cp == '!' || cp == '?' || cp == ')' || cp == '%';
+}
+// ... and punctuation that never ends one (it stays with the character after it).
+bool opensPhrase(uint32_t cp) {
+    static const std::u32string marks = U"（【『「《〈〔［｛“‘￥¥";
+    return marks.find(static_cast<char32_t>(cp)) != std::u32string::npos;
+}
+
+std::string collapsed(const std::string& text) {
+    std::string out;
+    bool space = false;
+    for (unsigned char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+// A font's ascent and descent as pango sets it (points).
+std::pair<double, double> fontExtents(const Font& font) {
+    static std::map<std::pair<double, bool>, std::pair<double, double>> known;
+    const auto key = std::make_pair(font.pointSize(), font.isBold());
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoContext* context = pango_font_map_create_context(map);
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, Font::drawingFamily());
+    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
+    const double ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+    const double descent = pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+    pango_font_metrics_unref(metrics);
+    pango_font_description_free(description);
+    g_object_unref(context);
+    return known[key] = {ascent, descent};
+}
+
+Rect unionOf(const Rect& a, const Rect& b) {
+    const double x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
+}
+
+}  // namespace
+
+Rect WebLayout::Text::frame() const {
+    Rect out;
+    for (size_t i = 0; i < lines.size(); ++i) out = i == 0 ? lines[i].frame : unionOf(out, lines[i].frame);
+    return out;
+}
+
+size_t WebDocument::nestingDepth(const std::string& html, size_t limit) {
+    static const std::set<std::string> flat = {
+        // void elements
+        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track", "wbr",
+        // elements a sibling (or their parent's end) closes
+        "p", "li", "dt", "dd", "tr", "td", "th", "option", "optgroup", "thead", "tbody", "tfoot", "colgroup", "rt", "rp"};
+    static const std::set<std::string> rawText = {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"};
+    const size_t n = html.size();
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    auto nameAt = [&](size_t at) {
+        std::string name;
+        while (at < n && (std::isalnum(static_cast<unsigned char>(html[at])) || html[at] == '-')) name += lower(html[at++]);
+        return name;
+    };
+    // The end of the tag that starts at `at` ('>' skipped), quotes respected.
+    auto tagEnd = [&](size_t at, bool* selfClosing) {
+        char quote = 0;
+        for (; at < n; ++at) {
+            const char c = html[at];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                if (selfClosing) *selfClosing = at > 0 && html[at - 1] == '/';
+                return at + 1;
+            }
+        }
+        return n;
+    };
+    size_t depth = 0, deepest = 0;
+    for (size_t i = html.find('<'); i != std::string::npos && i < n; i = html.find('<', i)) {
+        if (html.compare(i, 4, "<!--") == 0) {
+            const size_t end = html.find("-->", i + 4);
+            i = end == std::string::npos ? n : end + 3;
+        } else if (i + 1 < n && (html[i + 1] == '!' || html[i + 1] == '?')) {
+            i = tagEnd(i + 2, nullptr);
+        } else if (i + 2 < n && html[i + 1] == '/' && std::isalpha(static_cast<unsigned char>(html[i + 2]))) {
+            const std::string name = nameAt(i + 2);
+            if (!flat.count(name) && depth > 0) --depth;
+            i = tagEnd(i + 2, nullptr);
+        } else if (i + 1 < n && std::isalpha(static_cast<unsigned char>(html[i + 1]))) {
+            const std::string name = nameAt(i + 1);
+            bool selfClosing = false;
+            i = tagEnd(i + 1, &selfClosing);
+            if (rawText.count(name)) {
+                // Its text runs to its own end tag, whatever it holds.
+                size_t end = i;
+                for (; end < n; ++end) {
+                    end = html.find("</", end);
+                    if (end == std::string::npos) break;
+                    if (nameAt(end + 2) == name) break;
+                }
+                i = end == std::string::npos ? n : end;
+            } else if (!selfClosing && !flat.count(name) && ++depth > deepest) {
+                deepest = depth;
+                if (deepest > limit) return limit + 1;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return deepest;
+}
+
+std::string WebDocument::resolve(const std::string& address, const std::string& base) {
+    const auto colon = address.find(':');
+    if (colon != std::string::npos && address.find_first_of("/?#") > colon) return address;
+    xmlChar* uri = xmlBuildURI(reinterpret_cast<const xmlChar*>(address.c_str()), reinterpret_cast<const xmlChar*>(base.c_str()));
+    if (!uri) return {};
+    std::string out(reinterpret_cast<const char*>(uri));
+    xmlFree(uri);
+    return out;
+}
+
+// The document container: the engine's calls for fonts, text, pictures and painting, answered
+// with the app's fonts and image cache. Painting is recorded into a WebLayout.
+struct WebDocument::Impl final : litehtml::document_container {
+    struct FontEntry {
+        Font font;
+        bool underline = false;
+    };
+
+    std::string base;
+    std::string title;
+    const Stylesheets* sheets = nullptr;
+    std::vector<std::string> missing;
+    std::set<std::string> unknownSizes;
+    // The sizes pictures' width and height attributes give, by address: a picture not loaded yet
+    // is laid out in those proportions (and where its style sets only its width, at its width).
+    std::map<std::string, std::pair<int, int>> declaredSizes;
+    std::vector<FontEntry> fonts;  // handle = index + 1
+    std::unordered_map<std::string, int> widths;  // font handle and text -> width
+    litehtml::context context;
+    litehtml::document::ptr document;
+    Size viewport;
+    double scale = 1;
+
+    // What the painting records.
+    WebLayout* out = nullptr;
+    std::unordered_map<const litehtml::element*, size_t> runOf;  // a block's or link's run
+    std::map<std::pair<int, int>, const litehtml::element*> ownerAt;  // a text's place -> its owner
+    std::unordered_map<const litehtml::element*, std::string> runText;
+    std::unordered_map<const litehtml::element*, std::string> runHref;
+
+    Rect rect(const litehtml::position& p) const { return {p.x * scale, p.y * scale, p.width * scale, p.height * scale}; }
+
+    // --- fonts and text
+    litehtml::uint_ptr create_font(const char*, int size, int weight, litehtml::font_style, unsigned int decoration,
+                                   litehtml::font_metrics* fm) override {
+        const double points = std::max(1, size);
+        Font font = weight >= 600 ? Font::boldSystemFont(points) : Font::systemFont(points);
+        fonts.push_back({font, (decoration & litehtml::font_decoration_underline) != 0});
+        if (fm) {
+            const auto [ascent, descent] = fontExtents(font);
+            fm->ascent = static_cast<int>(std::lround(ascent));
+            fm->descent = static_cast<int>(std::lround(descent));
+            fm->height = fm->ascent + fm->descent;
+            fm->x_height = static_cast<int>(std::lround(ascent * 0.55));
+            fm->draw_spaces = true;
+        }
+        return fonts.size();
+    }
+    void delete_font(litehtml::uint_ptr) override {}
+    const FontEntry& fontOf(litehtml::uint_ptr handle) const {
+        static const FontEntry fallback{Font::systemFont(16)};
+        return handle >= 1 && handle <= fonts.size() ? fonts[handle - 1] : fallback;
+    }
+    int text_width(const char* text, litehtml::uint_ptr handle) override {
+        std::string key = std::to_string(handle) + '\n' + text;
+        if (auto it = widths.find(key); it != widths.end()) return it->second;
+        const double width = TextMeasurer::boundingSize(std::string(text), fontOf(handle).font, {0, 0}).width;
+        return widths[std::move(key)] = static_cast<int>(std::ceil(width - 0.01));
+    }
+    int pt_to_px(int pt) const override { return pt; }
+    int get_default_font_size() const override { return 16; }
+    const char* get_default_font_name() const override { return "sans-serif"; }
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
+        if (tt == litehtml::text_transform_uppercase)
+            for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (tt == litehtml::text_transform_lowercase)
+            for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    // Words for the line breaker: Latin words whole, CJK characters one by one, punctuation kept
+    // with the character it belongs to.
+    void split_text(const char* text, const std::function<void(const char*)>& onWord,
+                    const std::function<void(const char*)>& onSpace) override {
+        const std::string s(text);
+        std::string word;
+        bool breakAfter = false;  // a line may break after the word so far
+        bool opensOnly = false;   // the word so far only opens a phrase
+        auto flush = [&] {
+            if (!word.empty()) onWord(word.c_str());
+            word.clear();
+            breakAfter = opensOnly = false;
+        };
+        for (size_t i = 0; i < s.size();) {
+            const auto [cp, n] = codePointAt(s, i);
+            const std::string piece = s.substr(i, n);
+            i += n;
+            if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r' || cp == '\f') {
+                flush();
+                onSpace(piece.c_str());
+            } else if (closesPhrase(cp)) {
+                word += piece;
+                breakAfter = breakAfter || breaksAround(cp);
+                opensOnly = false;
+            } else if (opensPhrase(cp)) {
+                if (!opensOnly) flush();
+                word += piece;
+                opensOnly = true;
+            } else if (breaksAround(cp)) {
+                if (!opensOnly) flush();
+                word += piece;
+                breakAfter = true;
+                opensOnly = false;
+            } else {
+                if (breakAfter) flush();
+                word += piece;
+                opensOnly = false;
+            }
+        }
+        flush();
+    }
+
+    // --- pictures
+    void load_image(const char* src, const char* baseurl, bool) override {}
+    void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
+        const std::string url = resolve(src ? src : "", baseurl && *baseurl ? baseurl : base);
+        if (auto image = ImageCache::shared()->imageFromMemory(url)) {
+            sz.width = static_cast<int>(std::lround(image->size().width));
+            sz.height = static_cast<int>(std::lround(image->size().height));
+            return;
+        }
+        if (auto it = declaredSizes.find(url); it != declaredSizes.end()) {
+            sz.width = it->second.first;
+            sz.height = it->second.second;
+            return;
+        }
+        sz.width = sz.height = 0;
+        if (isWeb(url) || url.rfind("file:", 0) == 0) unknownSizes.insert(url);
+    }
+
+    // --- painting, recorded
+    void draw_text(litehtml::uint_ptr, const char* text, litehtml::uint_ptr handle, litehtml::web_color color,
+                   const litehtml::position& pos) override {
+        if (!out) return;
+        const auto owner = ownerAt.find({pos.x, pos.y});
+        const litehtml::element* key = owner == ownerAt.end() ? nullptr : owner->second;
+        WebLayout::Text* run = nullptr;
+        if (key) {
+            if (auto it = runOf.find(key); it != runOf.end()) {
+                run = std::get_if<WebLayout::Text>(&out->items[it->second]);
+            } else {
+                runOf[key] = out->items.size();
+                out->items.emplace_back(WebLayout::Text{collapsed(runText[key]), runHref[key], {}});
+                run = std::get_if<WebLayout::Text>(&out->items.back());
+            }
+        }
+        if (!run) {  // text no element owns (a list's marker): a run of its own
+            out->items.emplace_back(WebLayout::Text{collapsed(text), "", {}});
+            run = std::get_if<WebLayout::Text>(&out->items.back());
+        }
+        const FontEntry& entry = fontOf(handle);
+        Font font = scale == 1 ? entry.font : entry.font.withSize(entry.font.pointSize() * scale);
+        const Rect frame = rect(pos);
+        const Color shade = colorOf(color);
+        if (!run->lines.empty()) {
+            auto& last = run->lines.back();
+            if (last.font == font && last.color == shade && last.underline == entry.underline &&
+                std::abs(last.frame.y() - frame.y()) < 0.5 && std::abs(last.frame.maxX() - frame.x()) < 1.5 * scale) {
+                last.text += text;
+                last.frame = {last.frame.x(), last.frame.y(), frame.maxX() - last.frame.x(), std::max(last.frame.height(), frame.height())};
+                return;
+            }
+        }
+        // A line does not start with the space the engine placed at its end.
+        if (collapsed(text).empty()) return;
+        run->lines.push_back({frame, text, font, shade, entry.underline});
+    }
+    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker& marker) override {
+        if (!out || marker.marker_type == litehtml::list_style_type_none) return;
+        WebLayout::Box dot;
+        const double size = std::max(2.0, marker.pos.width * scale * 0.6);
+        const Rect place = rect(marker.pos);
+        dot.frame = {place.midX() - size / 2, place.midY() - size / 2, size, size};
+        if (marker.marker_type == litehtml::list_style_type_circle) {
+            dot.radius = size / 2;
+            dot.top = dot.right = dot.bottom = dot.left = {1, colorOf(marker.color)};
+        } else {
+            dot.radius = marker.marker_type == litehtml::list_style_type_square ? 0 : size / 2;
+            dot.background = colorOf(marker.color);
+        }
+        out->items.emplace_back(dot);
+    }
+    void draw_background(litehtml::uint_ptr, const litehtml::background_paint& bg) override {
+        if (!out) return;
+        if (bg.is_root) {
+            if (bg.color.alpha > 0) out->background = colorOf(bg.color);
+            return;
+        }
+        if (!bg.image.empty()) {
+            // Pictures of the web and of files only: no other address reaches the image cache.
+            const std::string url = resolve(bg.image, bg.baseurl.empty() ? base : bg.baseurl);
+            if (!isWeb(url) && url.rfind("file:", 0) != 0) return;
+            out->items.emplace_back(WebLayout::Picture{rect(bg.clip_box), url, bg.border_radius.top_left_x * scale});
+            return;
+        }
+        if (bg.color.alpha == 0) return;
+        WebLayout::Box box;
+        box.frame = rect(bg.border_box);
+        box.background = colorOf(bg.color);
+        box.radius = bg.border_radius.top_left_x * scale;
+        out->items.emplace_back(box);
+    }
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders& borders, const litehtml::position& pos, bool root) override {
+        if (!out || root) return;
+        auto side = [&](const litehtml::border& b) {
+            const bool shown = b.width > 0 && b.style != litehtml::border_style_none && b.style != litehtml::border_style_hidden;
+            return shown ? WebLayout::Side{b.width * scale, colorOf(b.color)} : WebLayout::Side{};
+        };
+        const Rect frame = rect(pos);
+        WebLayout::Box* box = nullptr;
+        // The borders of the element whose background was just painted join its box.
+        if (!out->items.empty())
+            if (auto* last = std::get_if<WebLayout::Box>(&out->items.back()); last && last->frame == frame && last->top.width == 0 &&
+                                                                             last->right.width == 0 && last->bottom.width == 0 &&
+                                                                             last->left.width == 0)
+                box = last;
+        WebLayout::Box fresh;
+        fresh.frame = frame;
+        fresh.radius = borders.radius.top_left_x * scale;
+        if (!box) box = &fresh;
+        box->top = side(borders.top);
+        box->right = side(borders.right);
+        box->bottom = side(borders.bottom);
+        box->left = side(borders.left);
+        if (box == &fresh && (fresh.top.width > 0 || fresh.right.width > 0 || fresh.bottom.width > 0 || fresh.left.width > 0))
+            out->items.emplace_back(fresh);
+    }
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+    void del_clip() override {}
+
+    // --- the page
+    void set_caption(const char* caption) override { title = collapsed(caption ? caption : ""); }
+    void set_base_url(const char* baseURL) override {
+        if (baseURL && *baseURL) base = resolve(baseURL, base);
+    }
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const char*, const litehtml::element::ptr&) override {}
+    void set_cursor(const char*) override {}
+    void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override {
+        const std::string address = resolve(url, baseurl.empty() ? base : baseurl);
+        if (!isWeb(address) && address.rfind("file:", 0) != 0) return;
+        if (auto it = sheets->find(address); it != sheets->end()) {
+            text = it->second;
+            baseurl = address;
+        } else if (std::find(missing.begin(), missing.end(), address) == missing.end() && missing.size() < kMaxStylesheets) {
+            missing.push_back(address);
+        }
+    }
+    void get_client_rect(litehtml::position& client) const override {
+        client = {0, 0, static_cast<int>(viewport.width / scale), static_cast<int>(viewport.height / scale)};
+    }
+    std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>&) override {
+        return nullptr;
+    }
+    void get_media_features(litehtml::media_features& media) const override {
+        media.type = litehtml::media_type_screen;
+        media.width = media.device_width = static_cast<int>(viewport.width / scale);
+        media.height = media.device_height = static_cast<int>(viewport.height / scale);
+        media.color = 8;
+        media.resolution = 96;
+    }
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+        language = "zh";
+        culture = "zh-CN";
+    }
+
+    // --- who owns each text: the nearest link or block around it
+    static bool ownsText(const litehtml::element& el) {
+        const auto display = el.get_display();
+        if (display != litehtml::display_inline && display != litehtml::display_inline_text) return true;
+        return isLink(el);
+    }
+    static bool isLink(const litehtml::element& el) {
+        const char* tag = const_cast<litehtml::element&>(el).get_tagName();
+        return tag && std::string(tag) == "a" && el.get_attr("href");
+    }
+    void collectRuns(const litehtml::element::ptr& el, const litehtml::element* owner, const std::string& href, int depth) {
+        if (depth > kMaxDepth || el->get_display() == litehtml::display_none) return;
+        if (dynamic_cast<litehtml::el_text*>(el.get())) {
+            if (!owner) return;
+            std::string text;
+            el->get_text(text);
+            runText[owner] += el->is_white_space() ? " " : text;
+            const auto place = el->get_placement();
+            ownerAt[{place.x, place.y}] = owner;
+            return;
+        }
+        std::string link = href;
+        if (isLink(*el)) link = resolve(el->get_attr("href", ""), base);
+        if (ownsText(*el)) {
+            owner = el.get();
+            runHref[owner] = link;
+        }
+        if (const char* tag = el->get_tagName(); tag && std::string(tag) == "br") runText[owner] += " ";
+        for (size_t i = 0; i < el->get_children_count(); ++i) collectRuns(el->get_child(static_cast<int>(i)), owner, link, depth + 1);
+    }
+    // Each link's areas: the lines its text and pictures sit on, or its box when it is a block.
+    void collectLinks(const litehtml::element::ptr& el, WebLayout::Link* link, int depth) {
+        if (depth > kMaxDepth || el->get_display() == litehtml::display_none) return;
+        const bool inlineLevel = el->get_display() == litehtml::display_inline || el->get_display() == litehtml::display_inline_text;
+        if (isLink(*el)) {
+            out->links.push_back({resolve(el->get_attr("href", ""), base), {}});
+            if (!inlineLevel) out->links.back().areas.push_back(rect(el->get_placement()));
+            link = &out->links.back();
+            // The children add theirs to this link; the vector's growth would move it.
+            WebLayout::Link own = std::move(*link);
+            out->links.pop_back();
+            for (size_t i = 0; i < el->get_children_count(); ++i) collectLinks(el->get_child(static_cast<int>(i)), &own, depth + 1);
+            if (!own.areas.empty()) out->links.push_back(std::move(own));
+            return;
+        }
+        if (link && (dynamic_cast<litehtml::el_text*>(el.get()) || !inlineLevel)) {
+            const Rect area = rect(el->get_placement());
+            if (area.width() > 0 && area.height() > 0) {
+                // One area a line: pieces of one line join.
+                if (!link->areas.empty() && std::abs(link->areas.back().y() - area.y()) < 0.5 &&
+                    std::abs(link->areas.back().height() - area.height()) < 0.5)
+                    link->areas.back() = unionOf(link->areas.back(), area);
+                else
+                    link->areas.push_back(area);
+            }
+        }
+        for (size_t i = 0; i < el->get_children_count(); ++i) collectLinks(el->get_child(static_cast<int>(i)), link, depth + 1);
+    }
+
+    void collectDeclaredSizes(const litehtml::element::ptr& el, int depth) {
+        if (depth > kMaxDepth) return;
+        if (const char* tag = el->get_tagName(); tag && std::string(tag) == "img") {
+            const int w = std::atoi(el->get_attr("width", "0")), h = std::atoi(el->get_attr("height", "0"));
+            if (w > 0 && h > 0) declaredSizes[resolve(el->get_attr("src", ""), base)] = {w, h};
+        }
+        for (size_t i = 0; i < el->get_children_count(); ++i) collectDeclaredSizes(el->get_child(static_cast<int>(i)), depth + 1);
+    }
+
+    // The width the page asks to be laid out at: a meta viewport's width in pixels, if any.
+    int viewportWidth() {
+        auto meta = document ? document->root()->select_one("meta[name=viewport]") : nullptr;
+        if (!meta) return 0;
+        const std::string content = meta->get_attr("content", "");
+        const auto at = content.find("width=");
+        if (at == std::string::npos || (at > 0 && std::isalpha(static_cast<unsigned char>(content[at - 1])))) return 0;
+        const int width = std::atoi(content.c_str() + at + 6);
+        return width >= 120 && width <= 4096 ? width : 0;
+    }
+};
+
+WebDocument::WebDocument(const std::string& html, const std::string& baseURL, const Stylesheets& sheets)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->base = baseURL;
+    impl_->context.load_master_stylesheet(kDefaultStyle);
+    if (nestingDepth(html) > kMaxNesting) return;
+    impl_->sheets = &sheets;
+    impl_->document = litehtml::document::createFromUTF8(html.c_str(), impl_.get(), &impl_->context);
+    impl_->sheets = nullptr;
+    if (impl_->document) impl_->collectDeclaredSizes(impl_->document->root(), 0);
+}
+
+WebDocument::~WebDocument() = default;
+
+const std::string& WebDocument::title() const { return impl_->title; }
+const std::vector<std::string>& WebDocument::missingStylesheets() const { return impl_->missing; }
+const std::set<std::string>& WebDocument::picturesOfUnknownSize() const { return impl_->unknownSizes; }
+
+WebLayout WebDocument::layout(Size viewport) {
+    WebLayout layout;
+    Impl& d = *impl_;
+    if (!d.document || viewport.width <= 0) return layout;
+    const int asked = d.viewportWidth();
+    d.scale = asked > 0 ? viewport.width / asked : 1;
+    d.viewport = viewport;
+    d.unknownSizes.clear();
+    const int width = asked > 0 ? asked : static_cast<int>(std::floor(viewport.width));
+    d.document->render(width);
+    d.out = &layout;
+    d.runOf.clear();
+    d.ownerAt.clear();
+    d.runText.clear();
+    d.runHref.clear();
+    d.collectRuns(d.document->root(), nullptr, "", 0);
+    const litehtml::position clip(0, 0, std::max(width, d.document->width()), d.document->height());
+    d.document->draw(0, 0, 0, &clip);
+    d.collectLinks(d.document->root(), nullptr, 0);
+    d.out = nullptr;
+    // Runs with nothing drawn (their text all spaces) are no runs.
+    std::erase_if(layout.items, [](const WebLayout::Item& item) {
+        const auto* text = std::get_if<WebLayout::Text>(&item);
+        return text && (text->lines.empty() || text->text.empty());
+    });
+    layout.size = {viewport.width, std::ceil(d.document->height() * d.scale)};
+    return layout;
+}
+
+}  // namespace ui

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/Geometry.h"
+
+namespace ui {
+
+// A page as the web view shows it at one width: what it paints, in the order it paints it, and
+// where its links are. Places are in points from the page's top-left corner.
+struct WebLayout {
+    struct Side {
+        double width = 0;
+        Color color = Color::clear();
+        bool operator==(const Side&) const = default;
+    };
+    // An element's background and borders.
+    struct Box {
+        Rect frame;
+        Color background = Color::clear();
+        double radius = 0;
+        Side top, right, bottom, left;
+    };
+    // One line's piece of a run: text set in one font and colour.
+    struct Line {
+        Rect frame;
+        std::string text;
+        Font font;
+        Color color;
+        bool underline = false;
+    };
+    // The text of one block (or of one link inside a block) as a person reads it, whitespace
+    // collapsed, and the lines it is set in.
+    struct Text {
+        std::string text;
+        std::string href;  // the link it belongs to, if any
+        std::vector<Line> lines;
+        Rect frame() const;
+    };
+    struct Picture {
+        Rect frame;
+        std::string src;  // absolute address
+        double radius = 0;
+    };
+    // A link's address and the areas a tap follows it from (a line of an inline link each, or
+    // the box of a link laid out as a block).
+    struct Link {
+        std::string href;
+        std::vector<Rect> areas;
+    };
+    using Item = std::variant<Box, Text, Picture>;
+
+    std::vector<Item> items;
+    std::vector<Link> links;
+    Color background = Color::white();  // the page's own, under everything
+    Size size;                          // the content's size
+};
+
+// A page read by the HTML and CSS engine, laid out on demand. The engine stays inside the .cpp:
+// text is measured and set with the app's fonts, pictures are sized from the image cache.
+// Main thread only.
+class WebDocument {
+public:
+    using Stylesheets = std::map<std::string, std::string>;  // absolute address -> text
+    // The most stylesheets a page may link (more are left out).
+    static constexpr size_t kMaxStylesheets = 8;
+    // The deepest nesting of elements a page may have: the engine's parser and layout take time
+    // and stack in proportion to it, and no page a person reads comes near.
+    static constexpr size_t kMaxNesting = 256;
+    // How deep the elements of html nest at most, as an HTML parser nests them: each start tag
+    // opens a level, except those of void elements, self-closing ones, elements whose end tag
+    // may be left out (a sibling closes them) and raw text (script, style, ...), whose content is
+    // skipped; an end tag closes a level. Counting stops past limit (the answer is then
+    // limit + 1). Comments and declarations nest nothing.
+    static size_t nestingDepth(const std::string& html, size_t limit = kMaxNesting);
+
+    // Reads the page from html, relative addresses against baseURL. The stylesheets it links are
+    // taken from sheets by their absolute address; the ones sheets lacks are left out and listed
+    // by missingStylesheets(). A page nested deeper than kMaxNesting is not read (it shows
+    // nothing).
+    WebDocument(const std::string& html, const std::string& baseURL, const Stylesheets& sheets);
+    ~WebDocument();
+    WebDocument(const WebDocument&) = delete;
+    WebDocument& operator=(const WebDocument&) = delete;
+
+    // The page's <title>, whitespace collapsed.
+    const std::string& title() const;
+    const std::vector<std::string>& missingStylesheets() const;
+
+    // The page laid out in a viewport of the given size (points). A page whose meta viewport
+    // names a width in pixels is laid out at that width and scaled to the viewport's.
+    WebLayout layout(Size viewport);
+    // The pictures the last layout needed the size of and the image cache did not hold: a layout
+    // once they are in places them at their size.
+    const std::set<std::string>& picturesOfUnknownSize() const;
+
+    // The absolute address of a link or picture on a page at base: an address with a scheme as it
+    // stands, others resolved against base.
+    static std::string resolve(const std::string& address, const std::string& base);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui

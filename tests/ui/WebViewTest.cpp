@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "UIDriver.h"
+#include "ZarvTest.h"
+#include "ui/Image.h"
+#include "ui/ImageCache.h"
+#include "ui/ImageView.h"
+#include "ui/RecordingPainter.h"
+#include "ui/ScrollView.h"
+#include "ui/ViewController.h"
+#include "ui/WebDocument.h"
+#include "ui/WebView.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace ui;
+
+constexpr const char* kSite = "https://m.example.cn/";
+
+class Navigations : public WebViewDelegate {
+public:
+    std::vector<std::string> asked;
+    bool shouldStartLoadWithURL(WebView&, const std::string& url, WebViewNavigationType type) override {
+        if (type == WebViewNavigationType::LinkClicked) asked.push_back(url);
+        return false;  // the page stays, so that every link is tapped on it
+    }
+};
+
+// A web view filling a window, its pages and stylesheets answered by address; each address
+// counts how often it was asked for.
+class WebViewTest : public ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        WebView::setPageProvider([this](const std::string& url) -> std::optional<WebView::Page> {
+            ++asked[url];
+            auto it = files.find(url);
+            if (it == files.end()) return WebView::Page{"", "", "not found", ""};
+            return WebView::Page{"", it->second, "", ""};
+        });
+        page = std::make_shared<ViewController>();
+        window = Window::create();
+        window->setRootViewController(page);
+        window->makeKeyAndVisible();
+        web = std::make_shared<WebView>(Rect{0, 0, 320, 480});
+        page->view()->addSubview(web);
+    }
+    void TearDown() override {
+        web.reset();
+        page.reset();
+        window.reset();
+        ZarvTest::TearDown();
+    }
+    void open(const std::string& path) {
+        web->loadRequest(kSite + path);
+        runUntil([&] { return !web->isLoading(); });
+    }
+    std::vector<std::shared_ptr<View>> shownOfClass(const std::string& name) { return findAllByClass(web, name); }
+    // The lines a text is set in, as its view paints them.
+    std::vector<std::string> linesOf(const std::string& text) {
+        auto view = findViewByText(web, text);
+        if (!view) return {};
+        RecordingPainter painter;
+        view->paint(painter);
+        std::vector<std::string> lines;
+        for (const auto& call : painter.callsStartingWith("text ")) lines.push_back(call);
+        return lines;
+    }
+    // The text of a line as linesOf() gives it.
+    static std::string textOf(const std::string& line) {
+        const auto start = line.find('"') + 1;
+        return line.substr(start, line.find("\" ", start) - start);
+    }
+
+    std::map<std::string, std::string> files;
+    std::map<std::string, int> asked;
+    std::shared_ptr<ViewController> page;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<WebView> web;
+};
+
+TEST_F(WebViewTest, APageIsLaidOutWithItsStylesheetAndReadAsAPersonReadsIt) {
+    files[std::string(kSite) + "css/site.css"] =
+        ".card { background: #ff0000; border-radius: 8px; padding: 10px; } .price { color: #00ff00; font-weight: bold; }"
+        "h1 { font-size: 30px; }";
+    files[std::string(kSite) + "list.html"] =
+        "<html><head><meta charset='utf-8'><title>冬日 清单</title><link rel='stylesheet' href='css/site.css'></head><body>"
+        "<h1>冬日好物清单</h1>"
+        "<p>这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。每一件都用了一个月以上，写下的都是真实感受。</p>"
+        "<div class='card'><p>细口壶控水稳 <span class='price'>¥168</span></p></div>"
+        "<script>document.write('不显示')</script></body></html>";
+    open("list.html");
+    EXPECT_EQ(web->pageTitle(), "冬日 清单");
+    EXPECT_EQ(asked[std::string(kSite) + "css/site.css"], 1);
+    // Each block's text is one text a person reads, however many lines it is set in; a span in
+    // another colour is part of its block's.
+    EXPECT_EQ(web->pageTexts(), (std::vector<std::string>{"冬日好物清单",
+                                                          "这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。每一件都用了一个月以上，写下的都是真实感受。",
+                                                          "细口壶控水稳 ¥168"}));
+    EXPECT_TRUE(isShown(web, "冬日好物清单"));
+    EXPECT_GE(linesOf("这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。每一件都用了一个月以上，写下的都是真实感受。").size(), 3u);
+    // The stylesheet's look: the heading's size, the card's background and corners, the price's
+    // colour and weight.
+    const auto heading = linesOf("冬日好物清单");
+    ASSERT_EQ(heading.size(), 1u);
+    EXPECT_NE(heading[0].find(" 30 "), std::string::npos) << heading[0];
+    const auto card = linesOf("细口壶控水稳 ¥168");
+    ASSERT_EQ(card.size(), 2u);
+    EXPECT_NE(card[1].find("#00ff00ff"), std::string::npos) << card[1];
+    EXPECT_NE(card[1].find("Bold"), std::string::npos) << card[1];
+    bool redCard = false;
+    for (const auto& box : shownOfClass("WebBox"))
+        redCard = redCard || (box->backgroundColor() == Color::rgba(1, 0, 0) && box->cornerRadius() == 8);
+    EXPECT_TRUE(redCard);
+    // The page is longer than the view: it scrolls.
+    EXPECT_GT(web->scrollView()->contentSize().height, 100);
+}
+
+TEST_F(WebViewTest, LinesBreakBetweenCJKCharactersButNotBeforeClosingPunctuationOrInsideAPrice) {
+    web->setFrame({0, 0, 150, 480});
+    files[std::string(kSite) + "narrow.html"] =
+        "<p style='font-size:15px'>好物清单，编辑部试过。价格¥1299，包邮到家，收到就能用。</p><p>A quick brown fox jumps over the lazy dog</p>";
+    open("narrow.html");
+    const auto cjk = linesOf("好物清单，编辑部试过。价格¥1299，包邮到家，收到就能用。");
+    ASSERT_GE(cjk.size(), 3u);
+    std::string joined;
+    for (const auto& line : cjk) {
+        const std::string text = textOf(line);
+        EXPECT_NE(text.rfind("，", 0), 0u) << line;
+        EXPECT_NE(text.rfind("。", 0), 0u) << line;
+        EXPECT_EQ(text.find("¥1299") == std::string::npos && text.find("1299") != std::string::npos, false) << line;
+        joined += text;
+    }
+    EXPECT_EQ(joined, "好物清单，编辑部试过。价格¥1299，包邮到家，收到就能用。");
+    // Latin words stay whole.
+    for (const auto& line : linesOf("A quick brown fox jumps over the lazy dog")) {
+        std::istringstream words(textOf(line));
+        for (std::string word; words >> word;)
+            EXPECT_NE(std::string(" A quick brown fox jumps over the lazy dog ").find(" " + word + " "), std::string::npos) << line;
+    }
+}
+
+TEST_F(WebViewTest, ATappedLinkAsksTheDelegateWithItsAddress) {
+    files[std::string(kSite) + "links/page.html"] =
+        "<style>.card { display: block; padding: 8px; } .card img { float: left; width: 60px; height: 60px; }"
+        ".card .name { margin-left: 70px; }</style>"
+        "<p>看看<a href='../detail.html?id=1'>详情</a>再说</p>"
+        "<a class='card' href='https://m.example.cn/goods?id=7'><img src='pic.png'><p class='name'>露营折叠椅</p>"
+        "<p class='name'>¥199</p></a>"
+        "<p><a href='qavteamshare:%7B%22c%22%3A1%7D'>分享</a></p>"
+        "<p>没有链接的字</p>";
+    auto navigations = std::make_shared<Navigations>();
+    open("links/page.html");
+    web->setDelegate(navigations);
+    struct Case {
+        std::string tapped, asks;
+    } cases[] = {
+        {"详情", std::string(kSite) + "detail.html?id=1"},  // an inline link, resolved on the page's address
+        {"露营折叠椅", "https://m.example.cn/goods?id=7"},  // a text inside a card's link
+        {"¥199", "https://m.example.cn/goods?id=7"},
+        {"分享", "qavteamshare:%7B%22c%22%3A1%7D"},  // the app's bridge, as written
+        {"没有链接的字", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tapped);
+        navigations->asked.clear();
+        auto text = findViewByText(web, c.tapped);
+        ASSERT_TRUE(text);
+        tap(text);
+        EXPECT_EQ(navigations->asked, c.asks.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.asks});
+    }
+    // The card's picture is part of its link.
+    auto pictures = findAll<ImageView>(web);
+    ASSERT_EQ(pictures.size(), 1u);
+    navigations->asked.clear();
+    tap(pictures[0]);
+    EXPECT_EQ(navigations->asked, std::vector<std::string>{"https://m.example.cn/goods?id=7"});
+}
+
+TEST_F(WebViewTest, ThePageIsLaidOutOncePerWidthAndAgainWhenAPictureOfUnknownSizeComesIn) {
+    std::vector<std::pair<std::string, ImageCache::LoaderCompletion>> held;
+    ImageCache::setLoader([&](const std::string& url, ImageCache::LoaderCompletion done, ImageCache::Progress) {
+        held.emplace_back(url, std::move(done));
+    });
+    files[std::string(kSite) + "pictures.html"] =
+        "<p>上</p><p><img src='/sized.png' width='200' height='100'></p><p><img src='/unsized.png'></p><p>下</p>"
+        "<p><img src='/wide.png' width='750' height='640' style='width: 100%; height: auto'></p>";
+    open("pictures.html");
+    EXPECT_EQ(web->layoutCount(), 1);
+    // A picture whose style sets only its width takes its height from the proportions its
+    // attributes give, before it is in.
+    bool wide = false;
+    for (const auto& picture : findAll<ImageView>(web))
+        wide = wide || (picture->frame().width() == 304 && std::abs(picture->frame().height() - 304.0 * 640 / 750) < 1);
+    EXPECT_TRUE(wide);
+    auto below = findViewByText(web, "下");
+    ASSERT_TRUE(below);
+    const double before = below->frame().y();
+    // Scrolling and drawing lay nothing out again.
+    web->scrollView()->setContentOffset({0, 20});
+    window->layoutIfNeeded();
+    EXPECT_EQ(web->layoutCount(), 1);
+    // The picture without a size comes in: the page is placed again around it.
+    runUntil([&] { return held.size() >= 3; });
+    const std::string png = Image::solid(Color::red(), {80, 40})->pngData();
+    for (auto& [url, done] : held) done(png, "");
+    held.clear();
+    runUntil([&] { return web->layoutCount() == 2; });
+    runUntilIdle();
+    EXPECT_EQ(web->layoutCount(), 2);
+    below = findViewByText(web, "下");
+    ASSERT_TRUE(below);
+    EXPECT_GT(below->frame().y(), before);
+    std::shared_ptr<ImageView> placed;
+    for (const auto& picture : findAll<ImageView>(web))
+        if (picture->frame().size == Size{80, 40}) placed = picture;
+    ASSERT_TRUE(placed);
+    EXPECT_GE(below->frame().y(), placed->frame().maxY());
+    // A new width lays it out once more; the same width does not.
+    web->setFrame({0, 0, 300, 480});
+    window->layoutIfNeeded();
+    web->setFrame({0, 0, 300, 480});
+    window->layoutIfNeeded();
+    EXPECT_EQ(web->layoutCount(), 3);
+    ImageCache::setLoader(nullptr);
+}
+
+TEST_F(WebViewTest, ElementsNestAsAParserNestsThemAndAPageNestedTooDeeplyFailsToLoad) {
+    auto nested = [](int levels) {
+        std::string html;
+        for (int i = 0; i < levels; ++i) html += "<div>";
+        return html;
+    };
+    const struct {
+        std::string html;
+        size_t depth;
+    } cases[] = {
+        {"<div><div></div></div><div></div>", 2},
+        {"<DIV><Span>字</span></DIV>", 2},
+        {"<p>一<p>二<p>三", 0},  // a paragraph closes the one before
+        {"<ul><li><ul><li>字</ul></ul>", 2},
+        {"<br><img src='a.png'><hr/><div/>", 0},  // void and self-closing
+        {"<script>if (a < b) '<div><div>'</script>", 0},  // raw text nests nothing
+        {"<!-- <div><div> --><div>", 1},
+        {"<div title='a>b'><span data-x=\"<i>\">", 2},
+        {"</div></div><div>", 1},
+        {nested(300), WebDocument::kMaxNesting + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html.substr(0, 60));
+        EXPECT_EQ(WebDocument::nestingDepth(c.html), c.depth);
+    }
+
+    // A page as deep as may be shows; a hundred thousand open elements (which the engine's parser
+    // would take minutes over) fail at once, and the page shown stays.
+    files[std::string(kSite) + "ok.html"] = nested(static_cast<int>(WebDocument::kMaxNesting)) + "上一页";
+    const std::string deep = nested(100000);
+    files[std::string(kSite) + "deep.html"] = deep + "深";
+    struct Failures : WebViewDelegate {
+        std::vector<std::string> errors;
+        void didFailLoad(WebView&, const std::string& error) override { errors.push_back(error); }
+    };
+    auto failures = std::make_shared<Failures>();
+    web->setDelegate(failures);
+    open("ok.html");
+    open("deep.html");
+    ASSERT_EQ(failures->errors.size(), 1u);
+    EXPECT_EQ(web->currentURL(), std::string(kSite) + "ok.html");
+    EXPECT_TRUE(isShown(web, "上一页"));
+    WebDocument document(deep, kSite, {});
+    EXPECT_EQ(document.layout({320, 480}).items.size(), 0u);
+}
+
+}  // namespace
+}  // namespace zarv::test

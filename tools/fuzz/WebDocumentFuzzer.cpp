@@ -1,0 +1,54 @@
+// A web page's bytes as the web view gets them from a server, read and laid out by the web
+// document at a phone's width and at a narrow one: every page, however broken or deep, gives a
+// layout whose texts are set in lines, whose places are numbers, and whose links name an address.
+#include <cmath>
+#include <string>
+#include <variant>
+
+#include "FuzzSupport.h"
+#include "ui/WebDocument.h"
+
+using zarv::fuzz::require;
+
+namespace {
+
+bool finite(const ui::Rect& r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height()) && r.width() >= 0 &&
+           r.height() >= 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zarv::fuzz::quietProcess();
+    zarv::fuzz::freshApp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Pages come with a bound on their size (the page loader's); past it no page reaches here.
+    if (size > 256 * 1024) return 0;
+    const std::string html(zarv::fuzz::text(data, size));
+    ui::WebDocument document(html, "https://m.zarv.cn/web/page.html", {});
+    require(document.missingStylesheets().size() <= ui::WebDocument::kMaxStylesheets, "a page asks for a bounded number of stylesheets");
+    for (const double width : {375.0, 120.0}) {
+        const ui::WebLayout layout = document.layout({width, 667});
+        require(std::isfinite(layout.size.height) && layout.size.height >= 0, "a page has a height");
+        for (const auto& item : layout.items) {
+            if (const auto* text = std::get_if<ui::WebLayout::Text>(&item)) {
+                require(!text->lines.empty() && !text->text.empty(), "a text shown is set in lines");
+                for (const auto& line : text->lines) require(finite(line.frame), "a line has a place");
+            } else if (const auto* box = std::get_if<ui::WebLayout::Box>(&item)) {
+                require(finite(box->frame), "a box has a place");
+            } else if (const auto* picture = std::get_if<ui::WebLayout::Picture>(&item)) {
+                require(finite(picture->frame), "a picture has a place");
+                require(picture->src.rfind("http://", 0) == 0 || picture->src.rfind("https://", 0) == 0 ||
+                            picture->src.rfind("file:", 0) == 0,
+                        "only pictures of the web and of files are shown");
+            }
+        }
+        for (const auto& link : layout.links)
+            for (const auto& area : link.areas) require(finite(area), "a link's area has a place");
+    }
+    return 0;
+}

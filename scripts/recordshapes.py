@@ -976,7 +976,7 @@ def faulty_phone(c, x, y, s, body, accent, hole):
 
 def ringed_headphones(c, x, y, s, body, accent, hole):
     # Over-ear headphones whose closed cups carry a coloured ring on their outer shell, the cushion
-    # a shade lighter along the inner edge: the 声屿 A9 as its clip shows it.
+    # a shade lighter along the inner edge: the 声屿 SY90 as its clip shows it.
     c.ring(x, y - 40*s, 150*s, 185*s, body, upper=True)
     c.ring(x, y - 40*s, 160*s, 168*s, tuple(min(255, v + 70) for v in body[:3]) + (255,), upper=True)
     cushion = tuple(min(255, v + 28) for v in body[:3]) + (255,)
@@ -1050,7 +1050,7 @@ OWN_COLOURS = {
     'post/camera-1': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
     'post/camera-2': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
     'post/camera-3': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
-    # The 拾光 M6 film camera: black with grey trim (goods/camera-0 as drawn by its palette), its
+    # The 拾光 SG35 film camera: black with grey trim (goods/camera-0 as drawn by its palette), its
     # item and its first-roll post alike.
     'item/camera-2': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
     'post/camera-0': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
@@ -1098,7 +1098,7 @@ OWN_COLOURS = {
     'post/lamp-0': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     'post/lamp-1': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     'post/lamp-2': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
-    # The headphones of the demo, one look each: the 声屿 A9 (black, orange rings; its photos, items
+    # The headphones of the demo, one look each: the 声屿 SY90 (black, orange rings; its photos, items
     # and clip agree), the Zarv Pro 二代 (grey cups on a black band: goods/headphones-0 as drawn by
     # its palette, and its three-month review's photos with the Zarv case beside it, the case's item
     # graphite as its goods) and the other makers' pairs in colours of their own.
@@ -1124,7 +1124,7 @@ OWN_COLOURS = {
     'goods/box-3': ('漂白', (246, 244, 240, 255), (196, 160, 112, 255)),
     # The Zarv真无线降噪耳机 Air: the Zarv Pro 二代's 岩石灰 (a graphite case and buds, grey tips).
     'goods/earbuds-3': ('岩石灰', (40, 44, 52, 255), (210, 210, 214, 255)),
-    # The 声屿 A9's own audio cable: black with orange plugs, as the headphones it comes with.
+    # The 声屿 SY90's own audio cable: black with orange plugs, as the headphones it comes with.
     'item/cable-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     # The moka pot: bare aluminium with a black handle and knob.
     'item/moka-1': ('银色', (206, 208, 212, 255), (40, 40, 44, 255)),

@@ -1,87 +1,9 @@
-# Flat drawings of the things the demo data's records name (headphones, a mug, a kettle, a camera, a
+# Drawings of the things the demo data's records name (headphones, a mug, a kettle, a camera, a
 # chair, ...), the words that name each kind, and the post, goods and item pictures drawn from them.
 # Shared by make-record-pictures (the records' pictures) and make-poster-pictures (banners).
 import math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import flatpng
-
-
-class Canvas:
-    """Row spans with alpha blending: the pictures are large and drawn a row at a time."""
-    def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.rows = [bytearray(w * 4) for _ in range(h)]
-
-    def span(self, y, x0, x1, c):
-        if y < 0 or y >= self.h: return
-        x0, x1 = max(0, int(round(x0))), min(self.w, int(round(x1)))
-        if x1 <= x0: return
-        a = c[3] / 255.0
-        row = self.rows[y]
-        if a >= 1:
-            row[x0*4:x1*4] = bytes(c) * (x1 - x0)
-            return
-        for x in range(x0, x1):
-            i = x * 4
-            da = row[i+3] / 255.0
-            oa = a + da * (1 - a)
-            for k in range(3):
-                row[i+k] = int(round((c[k]*a + row[i+k]*da*(1-a)) / oa)) if oa > 0 else 0
-            row[i+3] = int(round(oa * 255))
-
-    def gradient(self, top, bottom):
-        for y in range(self.h):
-            t = y / max(1, self.h - 1)
-            self.rows[y][:] = bytes(tuple(int(round(top[k] + (bottom[k] - top[k]) * t)) for k in range(4))) * self.w
-
-    def rect(self, x0, y0, x1, y1, c, r=0):
-        for y in range(int(y0), int(math.ceil(y1))):
-            yc = y + 0.5
-            dy = max(y0 + r - yc, yc - (y1 - r), 0)
-            if r and dy > r: continue
-            dx = r - math.sqrt(max(0, r*r - dy*dy)) if r else 0
-            self.span(y, x0 + dx, x1 - dx, c)
-
-    def ellipse(self, cx, cy, rx, ry, c):
-        for y in range(int(cy - ry), int(math.ceil(cy + ry))):
-            t = (y + 0.5 - cy) / ry
-            if abs(t) > 1: continue
-            half = rx * math.sqrt(1 - t*t)
-            self.span(y, cx - half, cx + half, c)
-
-    def ring(self, cx, cy, r0, r1, c, upper=False):
-        for y in range(int(cy - r1), int(math.ceil(cy + (0 if upper else r1)))):
-            dy = y + 0.5 - cy
-            if abs(dy) > r1: continue
-            outer = math.sqrt(r1*r1 - dy*dy)
-            if abs(dy) < r0:
-                inner = math.sqrt(r0*r0 - dy*dy)
-                self.span(y, cx - outer, cx - inner, c)
-                self.span(y, cx + inner, cx + outer, c)
-            else:
-                self.span(y, cx - outer, cx + outer, c)
-
-    def poly(self, pts, c):
-        ys = [p[1] for p in pts]
-        for y in range(int(min(ys)), int(math.ceil(max(ys)))):
-            yc = y + 0.5
-            xs = []
-            for i in range(len(pts)):
-                (ax, ay), (bx, by) = pts[i], pts[(i+1) % len(pts)]
-                if (ay <= yc < by) or (by <= yc < ay):
-                    xs.append(ax + (yc - ay) * (bx - ax) / (by - ay))
-            xs.sort()
-            for i in range(0, len(xs) - 1, 2): self.span(y, xs[i], xs[i+1], c)
-
-    def line(self, ax, ay, bx, by, t, c):
-        dx, dy = bx - ax, by - ay
-        n = math.hypot(dx, dy) or 1
-        ox, oy = -dy / n * t / 2, dx / n * t / 2
-        self.poly([(ax + ox, ay + oy), (bx + ox, by + oy), (bx - ox, by - oy), (ax - ox, ay - oy)], c)
-        self.ellipse(ax, ay, t / 2, t / 2, c)
-        self.ellipse(bx, by, t / 2, t / 2, c)
-
-    def save(self, path): flatpng.png(path, self.w, self.h, b''.join(self.rows))
+from drawing import Canvas
 
 
 # Each kind: the words that name it, and how to draw it around (cx, cy) at scale s (1 = a 640-high
@@ -1054,7 +976,7 @@ def faulty_phone(c, x, y, s, body, accent, hole):
 
 def ringed_headphones(c, x, y, s, body, accent, hole):
     # Over-ear headphones whose closed cups carry a coloured ring on their outer shell, the cushion
-    # a shade lighter along the inner edge: the 声屿 A9 as its clip shows it.
+    # a shade lighter along the inner edge: the 声屿 SY90 as its clip shows it.
     c.ring(x, y - 40*s, 150*s, 185*s, body, upper=True)
     c.ring(x, y - 40*s, 160*s, 168*s, tuple(min(255, v + 70) for v in body[:3]) + (255,), upper=True)
     cushion = tuple(min(255, v + 28) for v in body[:3]) + (255,)
@@ -1128,7 +1050,7 @@ OWN_COLOURS = {
     'post/camera-1': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
     'post/camera-2': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
     'post/camera-3': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
-    # The 拾光 M6 film camera: black with grey trim (goods/camera-0 as drawn by its palette), its
+    # The 拾光 SG35 film camera: black with grey trim (goods/camera-0 as drawn by its palette), its
     # item and its first-roll post alike.
     'item/camera-2': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
     'post/camera-0': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
@@ -1176,7 +1098,7 @@ OWN_COLOURS = {
     'post/lamp-0': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     'post/lamp-1': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     'post/lamp-2': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
-    # The headphones of the demo, one look each: the 声屿 A9 (black, orange rings; its photos, items
+    # The headphones of the demo, one look each: the 声屿 SY90 (black, orange rings; its photos, items
     # and clip agree), the Zarv Pro 二代 (grey cups on a black band: goods/headphones-0 as drawn by
     # its palette, and its three-month review's photos with the Zarv case beside it, the case's item
     # graphite as its goods) and the other makers' pairs in colours of their own.
@@ -1202,7 +1124,7 @@ OWN_COLOURS = {
     'goods/box-3': ('漂白', (246, 244, 240, 255), (196, 160, 112, 255)),
     # The Zarv真无线降噪耳机 Air: the Zarv Pro 二代's 岩石灰 (a graphite case and buds, grey tips).
     'goods/earbuds-3': ('岩石灰', (40, 44, 52, 255), (210, 210, 214, 255)),
-    # The 声屿 A9's own audio cable: black with orange plugs, as the headphones it comes with.
+    # The 声屿 SY90's own audio cable: black with orange plugs, as the headphones it comes with.
     'item/cable-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     # The moka pot: bare aluminium with a black handle and knob.
     'item/moka-1': ('银色', (206, 208, 212, 255), (40, 40, 44, 255)),

@@ -582,7 +582,7 @@ const std::vector<Row>& rows() {
         {"ZarvScreeningViewController",
          [](std::string* error) {
              auto page = std::make_shared<zarv::ZarvScreeningViewController>();
-             page->setSetMessageArray({"复古旁轴相机", "青柚 X20 微单相机", "拾光 M6 胶片相机", "声屿 A9 头戴降噪耳机",
+             page->setSetMessageArray({"复古旁轴相机", "青柚 QY24 微单相机", "拾光 SG35 胶片相机", "声屿 SY90 头戴降噪耳机",
                                        "山岚 便携手冲咖啡壶"});
              return push(page, error);
          }},

@@ -17,6 +17,8 @@ namespace {
 
 // The caption's bottom; the heads start 8 below it.
 constexpr double kCaptionBottom = 30;
+// The page's margin, where its text starts.
+constexpr double kMargin = 15;
 
 }  // namespace
 
@@ -34,22 +36,24 @@ std::shared_ptr<RenZhengCell> RenZhengCell::create() {
             if (auto d = self.delegate_.lock()) d->renZhengCell(self, *self.taoLunView_);
         })));
 
-    cell->renZhengLabel_ = kitLabel(*cell->taoLunView_, {.frame = {7, 8, W - 14, kCaptionBottom - 8},
+    cell->renZhengLabel_ = kitLabel(*cell->taoLunView_, {.frame = {kMargin, 8, W - 2 * kMargin, kCaptionBottom - 8},
                                                          .size = 14,
                                                          .color = Palette::muted,
                                                          .id = "verified.text"});
 
+    // Round heads, as every person's picture in the app, from the page's margin.
     const double s = (W - 28 - 50) / 5;
     for (size_t i = 0; i < kHeads; ++i) {
         cell->userHeadArr_.push_back(kitImageView(*cell->taoLunView_,
-                                                  {.frame = {7 + static_cast<double>(i) * (s + 7), kCaptionBottom + 8, s, s},
+                                                  {.frame = {kMargin + static_cast<double>(i) * (s + 7), kCaptionBottom + 8, s, s},
                                                    .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                   .cornerRadius = s / 2,
                                                    .clips = true}));
     }
     cell->padView_ = std::make_shared<ui::ImageView>(ui::Image::named("更多icon"));
     cell->padView_->setAccessibilityIdentifier("verified.more");
     const ui::Size icon = cell->padView_->frame().size;
-    cell->padView_->setFrame({W - 10 - icon.width, kCaptionBottom + 8 + (s - icon.height) / 2, icon.width, icon.height});
+    cell->padView_->setFrame({W - kMargin - icon.width, kCaptionBottom + 8 + (s - icon.height) / 2, icon.width, icon.height});
     cell->taoLunView_->addSubview(cell->padView_);
     return cell;
 }

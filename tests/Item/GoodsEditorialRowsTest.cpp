@@ -136,12 +136,17 @@ TEST_F(GoodsEditorialRowsTest, TheUsersRowShowsAtMostFiveHeads) {
         EXPECT_EQ(visible, shown);
     }
     EXPECT_TRUE(isShown(row, "36位认证用户参与讨论"));
-    // Heads of (W − 78) / 5 in a row, 7 apart, 8 under the caption; the more icon 10 from the edge.
+    // Round heads of (W − 78) / 5 in a row from the page's 15-point margin where the caption starts,
+    // 7 apart, 8 under the caption; the more icon 15 from the edge.
     const double s = (375.0 - 78) / 5;
-    EXPECT_DOUBLE_EQ(row->userHeadArr()[4]->frame().x(), 7 + 4 * (s + 7));
+    const auto caption = findById<ui::Label>(row, "verified.text")->frame();
+    EXPECT_DOUBLE_EQ(caption.x(), 15);
+    EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().x(), 15);
+    EXPECT_DOUBLE_EQ(row->userHeadArr()[4]->frame().x(), 15 + 4 * (s + 7));
     EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().width(), s);
-    EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().y(), findById<ui::Label>(row, "verified.text")->frame().maxY() + 8);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(row, "verified.more")->frame().maxX(), 365);
+    EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->cornerRadius(), s / 2);
+    EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().y(), caption.maxY() + 8);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(row, "verified.more")->frame().maxX(), 360);
 }
 
 TEST_F(GoodsEditorialRowsTest, TheBarsShareAreaFollowsTheOnlineFlag) {

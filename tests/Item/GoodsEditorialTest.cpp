@@ -78,7 +78,7 @@ protected:
     }
     // The demo goods with some keys replaced.
     void serve(const json& pinfoChanges, const json& push = json()) {
-        json goods = {{"id", 3001}, {"type", 1}, {"target", 0}, {"title", "声屿 A9 头戴降噪耳机"}, {"price", 249900},
+        json goods = {{"id", 3001}, {"type", 1}, {"target", 0}, {"title", "声屿 SY90 头戴降噪耳机"}, {"price", 249900},
                       {"pic", goodsPic("g1")}, {"ti", json::array()}};
         for (auto& [k, v] : pinfoChanges.items()) {
             if (v.is_null()) goods.erase(k);
@@ -127,7 +127,7 @@ TEST_F(GoodsEditorialTest, ShowsTheDemoGoodsFromTheCacheAndThenFromTheServer) {
     EXPECT_EQ(table().numberOfRows(1), 12);
     EXPECT_EQ(table().numberOfRows(2), 1);
     EXPECT_EQ(table().numberOfRows(3), 3);
-    EXPECT_TRUE(findViewByText(page->view(), "声屿 A9 头戴降噪耳机"));
+    EXPECT_TRUE(findViewByText(page->view(), "声屿 SY90 头戴降噪耳机"));
     EXPECT_TRUE(findViewByText(page->view(), "2499元"));
     EXPECT_TRUE(findViewByText(page->view(), "声学实验室旗舰店"));
     EXPECT_TRUE(findViewByText(page->view(), "(包邮)"));
@@ -137,16 +137,16 @@ TEST_F(GoodsEditorialTest, ShowsTheDemoGoodsFromTheCacheAndThenFromTheServer) {
     bool written = false;
     CacheManager::afterPendingWrites([&] { written = true; });
     runUntil([&] { return written; });
-    serve({{"title", "声屿 A9 头戴降噪耳机 新品特惠"}, {"iscoll", 1}});
+    serve({{"title", "声屿 SY90 头戴降噪耳机 新品特惠"}, {"iscoll", 1}});
     server.hold(kInfo);
     auto again = std::make_shared<ShangPinController>();
     again->setTidNum(3001);
     nav->pushViewController(again, false);
     finishAnimations();
-    runUntil([&] { return findViewByText(again->view(), "声屿 A9 头戴降噪耳机") != nullptr; });
+    runUntil([&] { return findViewByText(again->view(), "声屿 SY90 头戴降噪耳机") != nullptr; });
     EXPECT_TRUE(isShown(again->view(), "收藏"));
     server.release(kInfo);
-    runUntil([&] { return findViewByText(again->view(), "声屿 A9 头戴降噪耳机 新品特惠") != nullptr; });
+    runUntil([&] { return findViewByText(again->view(), "声屿 SY90 头戴降噪耳机 新品特惠") != nullptr; });
     EXPECT_TRUE(isShown(again->view(), "已收藏"));
 }
 
@@ -492,7 +492,7 @@ TEST_F(GoodsEditorialTest, ShareOffersTheInstalledServicesAndReportsTheChannel) 
             ASSERT_EQ(svc::WeChatApi::shared().messages().size(), wx + 1);
             const auto& m = svc::WeChatApi::shared().messages().back();
             EXPECT_EQ(m.scene, std::string(c.entry) == "微信" ? 0 : 1);
-            EXPECT_EQ(m.title, "声屿 A9 头戴降噪耳机");
+            EXPECT_EQ(m.title, "声屿 SY90 头戴降噪耳机");
             EXPECT_EQ(m.webpageUrl, server.baseUrl() + "web/goods.html?productid=3001");  // the goods' own page
         }
         runUntilIdle();

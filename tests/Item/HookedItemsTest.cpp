@@ -68,7 +68,7 @@ TEST_F(HookedItemsTest, TheSignedInUsersHookedItemsFillRowsOfThreeAndTheRowThatO
         ASSERT_TRUE(cell);
         for (size_t i = 0; i < 3; ++i) EXPECT_EQ(cell->fatherView(i)->isHidden(), static_cast<int>(i) >= shown) << row << i;
     }
-    EXPECT_TRUE(isShown(rowCell(table(), 2, 0), "声屿 A9 头戴降噪耳机"));
+    EXPECT_TRUE(isShown(rowCell(table(), 2, 0), "声屿 SY90 头戴降噪耳机"));
     EXPECT_TRUE(findAllByTextContaining(page->view(), "测试").empty());
     ASSERT_EQ(table().numberOfRows(3), 1);  // 10 of 20
     EXPECT_DOUBLE_EQ(rowHeight(3, 0), 50);

@@ -75,8 +75,8 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
         const char* score;
     };
     const Case cases[] = {
-        {0, "1.", true, true, true, "声屿 A9 头戴降噪耳机", "3201"},   {1, "2.", true, true, true, "山岚 便携手冲咖啡壶", "3104"},
-        {2, "3.", true, true, false, "风行 Q7 轻量无线吸尘器", "3007"}, {3, "4.", false, false, true, "露营折叠桌", "2910"},
+        {0, "1.", true, true, true, "声屿 SY90 头戴降噪耳机", "3201"},   {1, "2.", true, true, true, "山岚 便携手冲咖啡壶", "3104"},
+        {2, "3.", true, true, false, "风行 FX12 轻量无线吸尘器", "3007"}, {3, "4.", false, false, true, "露营折叠桌", "2910"},
         {4, "5.", false, false, false, "机械键盘", "2813"},            {5, "6.", false, false, true, "便携投影仪", "2716"},
         {18, "19.", false, false, false, "户外头灯", "1552"},
     };

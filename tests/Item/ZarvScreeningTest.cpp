@@ -42,7 +42,7 @@ TEST_F(ZarvScreeningTest, OpensWithoutARequestAndScreensTheEntriesItWasGiven) {
     runUntilIdle();
     const size_t before = sent().count();
     page = std::make_shared<ZarvScreeningViewController>();
-    page->setSetMessageArray({"复古旁轴相机", "拾光 M6 胶片相机", "山岚 便携手冲咖啡壶"});
+    page->setSetMessageArray({"复古旁轴相机", "拾光 SG35 胶片相机", "山岚 便携手冲咖啡壶"});
     nav = showInNavigation(page, true);
     advance(1s);
     runUntilIdle();
@@ -58,7 +58,7 @@ TEST_F(ZarvScreeningTest, OpensWithoutARequestAndScreensTheEntriesItWasGiven) {
     EXPECT_EQ(findById<ui::SearchBar>(page->view(), "search.field")->placeholder(), "搜索物品/品牌/型号");
     ASSERT_TRUE(tap(findById<ui::SearchBar>(page->view(), "search.field")->searchField()));
     ASSERT_TRUE(typeText("相机"));
-    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"复古旁轴相机", "拾光 M6 胶片相机"}));
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"复古旁轴相机", "拾光 SG35 胶片相机"}));
     EXPECT_EQ(shownRowCount(page->view()), 2);
     EXPECT_EQ(sent().count(), before);
 }

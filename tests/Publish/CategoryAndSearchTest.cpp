@@ -231,8 +231,8 @@ TEST_F(SearchPageTest, AResultRowHandsBackItsRecordAndCancelHandsBackNo) {
     open(1);
     settle(kItems);
     ASSERT_FALSE(names().empty());
-    EXPECT_EQ(names()[0], "声屿 A9 头戴降噪耳机");  // the seed's most hooked item
-    ASSERT_TRUE(tapRowShowing(*shownTable(page->view()), "声屿 A9 头戴降噪耳机"));
+    EXPECT_EQ(names()[0], "声屿 SY90 头戴降噪耳机");  // the seed's most hooked item
+    ASSERT_TRUE(tapRowShowing(*shownTable(page->view()), "声屿 SY90 头戴降噪耳机"));
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_TRUE(handed[0].done);
     EXPECT_EQ(handed[0].id, 1001);

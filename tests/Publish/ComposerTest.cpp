@@ -662,7 +662,7 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
         {[&] { chooseCategory("美食"); }, "请关联对应Zarv"},
         {[&] {
              chooseItem("复古旁轴相机");
-             chooseItem("拾光 M6 胶片相机");
+             chooseItem("拾光 SG35 胶片相机");
              chooseItem("复古旁轴相机");  // twice is sent twice
          },
          "请添加帖子内容"},
@@ -675,7 +675,7 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
         EXPECT_EQ(queuedPosts(), 0u);
     }
     EXPECT_TRUE(isShown(page->view(), "美食"));
-    EXPECT_THAT(itemsShown(), ElementsAre("复古旁轴相机", "拾光 M6 胶片相机", "复古旁轴相机"));
+    EXPECT_THAT(itemsShown(), ElementsAre("复古旁轴相机", "拾光 SG35 胶片相机", "复古旁轴相机"));
     addParagraph("周末在山里的小店喝到的手冲，分享给大家。");
     const std::string photo = addLibraryPicture();
     ASSERT_TRUE(tapText(bar(), "发帖"));

@@ -210,8 +210,8 @@ TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClos
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_EQ(names(*page), std::vector<std::string>{"复古旁轴相机"});
 
-    page->addNewArticleNuber(502, "青柚 X20 微单相机", "");
-    page->addNewArticleNuber(503, "拾光 M6 胶片相机", "");
+    page->addNewArticleNuber(502, "青柚 QY24 微单相机", "");
+    page->addNewArticleNuber(503, "拾光 SG35 胶片相机", "");
     EXPECT_EQ(tops(*page), (std::vector<double>{0, 50, 100}));
     auto list = findById<ui::View>(page->view(), "composer.relatedItems");
     EXPECT_EQ(list->frame().height(), 150);
@@ -226,7 +226,7 @@ TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClos
     EXPECT_EQ(tops(*page), (std::vector<double>{0, 50}));
     EXPECT_EQ(tags(*page), (std::vector<int64_t>{0, 1}));
     EXPECT_EQ(list->frame().height(), 100);
-    EXPECT_EQ(names(*page), (std::vector<std::string>{"青柚 X20 微单相机", "拾光 M6 胶片相机"}));
+    EXPECT_EQ(names(*page), (std::vector<std::string>{"青柚 QY24 微单相机", "拾光 SG35 胶片相机"}));
 
     for (int64_t id = 504; id < 510; ++id) page->addNewArticleNuber(id, "物品" + std::to_string(id), "");
     ASSERT_EQ(names(*page).size(), 8u);

@@ -240,7 +240,10 @@ const std::vector<std::string> kRealMakers = {
     "耐克", "阿迪达斯", "彪马", "亚瑟士", "新百伦", "李宁", "安踏", "迪卡侬", "始祖鸟", "萨洛蒙", "猛犸象", "挪客", "凯乐石", "牧高笛",
     "顺丰", "中通快递", "圆通", "韵达", "申通", "京东物流", "德邦", "百世快递", "极兔", "邮政速递",
     "中国移动", "中国联通", "中国电信", "中国广电", "远峰蓝",
-    "万达", "万象城", "大悦城", "来福士", "太古里", "银泰", "印象城", "吾悦广场"};
+    "万达", "万象城", "大悦城", "来福士", "太古里", "银泰", "印象城", "吾悦广场",
+    // Model codes of real cameras, headphones, speakers and vacuums that a demo brand could carry
+    // by its look alone (a rangefinder called M6, a compact called X20, headphones called A9).
+    "m6", "x20", "a9", "q7", "q5", "m4", "m5", "t7", "k36", "s2", "w8"};
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
@@ -260,6 +263,22 @@ bool containsWord(const std::string& text, const std::string& word) {
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
+}
+
+// The text with its percent escapes (a share link's words) read as the bytes they stand for, so that
+// a name inside a link is seen and an escape's hex digits ("%A9") are never taken for a model code.
+std::string unescaped(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 // What the demo shows: the data's files (JSON, seed, pages) and the simulator's records (its
@@ -364,7 +383,7 @@ TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
     for (auto& canned : cannedTexts()) texts.push_back(std::move(canned));
     ASSERT_FALSE(texts.empty());
     for (const auto& [where, text] : texts) {
-        const std::string lower = lowered(text);
+        const std::string lower = lowered(unescaped(text));
         for (const auto& maker : kRealMakers) EXPECT_FALSE(containsWord(lower, maker)) << maker << " in " << where;
     }
 }

@@ -141,7 +141,7 @@ TEST_F(DemoServerStateTest, SearchesFilterByTheirKeyword) {
         {get("tab/seach.json", {{"c", "咖啡"}}), "datas", "title", "咖啡", 1},
         {get("product/seach.json", {{"c", "%"}, {"f", "0"}}), "ps", "title", "%", 0},
         {get("article/official.json", {{"name", "相机"}}), "article", "name", "相机", 3},
-        {get("article/official.json", {{"name", "x20"}}), "article", "name", "X20", 1},
+        {get("article/official.json", {{"name", "qy24"}}), "article", "name", "QY24", 1},
         {get("tag/official.json", {{"name", "相机"}}), "ts", "name", "相机", 1},
     };
     for (const auto& c : cases) {

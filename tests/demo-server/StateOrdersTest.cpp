@@ -161,10 +161,10 @@ TEST_F(DemoServerStateTest, CheckoutPlacesOrdersPaidByOnePayment) {
     EXPECT_FALSE(contains(ids(ok(get("sorder/my.json", {{"type", "1"}}))["orders"], "orderid"), orderid));
 
     // The single goods checkout: its SKU by the chosen colour, two of them.
-    EXPECT_EQ(ok(post("order/coInfo.json", {{"productid", "30021"}, {"num", "2"}}))["totalfee"], 2 * 26800);
+    EXPECT_EQ(ok(post("order/coInfo.json", {{"productid", "30021"}, {"num", "2"}}))["totalfee"], 2 * 23800);
     const json one = ok(post("order/affirm.json", {{"productid", "30021"}, {"num", "2"}, {"takeoverid", "72"}, {"colorid", "6"},
                                                   {"standardid", "0"}, {"postscript", ""}}));
-    EXPECT_EQ(one["totalfee"], 2 * 26800);
+    EXPECT_EQ(one["totalfee"], 2 * 23800);
     ok(post("order/finishPay.json", {{"orderid", std::to_string(one["orderid"].get<int64_t>())}}));
     const json latest = ok(get("sorder/my.json", {{"type", "0"}}))["orders"][0];
     EXPECT_EQ(latest["orderid"], one["orderid"]);

@@ -47,7 +47,7 @@ TEST_F(WebPagesTest, EveryLinkAnAnswerHandsOutOpensItsRecordsOwnPage) {
         {"a video post's share, its cover the picture", get("topic/vInfo.json", {{"tid", "22000"}}), "/share",
          {"<h1>十分钟学会手冲，第一杯就成功了</h1>", "<img src=\"../pic/video/v7.png\"", "velmora://Widget_JumpAPP/10:::22000"}},
         {"a goods item's share from its editorial page", get("product/info.json", {{"productid", "3001"}}), "/share",
-         {"<h1>声屿 A9 头戴降噪耳机</h1>", "<img src=\"../pic/goods/headphones-3.png\"", "<p class=\"price\">2499元（原价2999元）</p>",
+         {"<h1>声屿 SY90 头戴降噪耳机</h1>", "<img src=\"../pic/goods/headphones-3.png\"", "<p class=\"price\">2499元（原价2999元）</p>",
           "<p class=\"muted\">由声学实验室旗舰店发货，云驰速运，包邮。</p>", "velmora://Widget_JumpAPP/6:::3001", "<span>已售</span>"}},
         {"a goods item's share from its goods page", get("product/info1698.json", {{"productid", "1"}}), "/share",
          {"<h1>Zarv降噪耳机 Pro 二代</h1>", "<p class=\"price\">1299元（原价1599元）</p>"}},

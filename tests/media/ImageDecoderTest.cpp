@@ -132,7 +132,7 @@ TEST(ImageDecoderTest, LosslessPicturesDecodeToThePixelsTheyHadBefore) {
         {data / "rgb-16bit-trns.png", 21, 14, "4534e9ad22fd53f6af08d0b3b6b54247b27ee3db"},
         {data / "rgba-16bit-interlaced.png", 21, 14, "dd3f197d9f822d458b594e0481a4c26f1c0f3b7a"},
         {resources / "HUDError@2x.png", 74, 74, "93530f86b88aa46b249bdcaf6e44c5deb0669917"},
-        {resources / "旅游报名背景@2x.png", 750, 1334, "a53aafb04665ee95e0fef52c24d2056d583a4eb7"},
+        {resources / "旅游报名背景@2x.png", 750, 1334, "eebd12313a42be6edc817effb6db2553a1017f3a"},
         {data / "animated-transparent-interlaced.gif", 12, 9, "b41ff98f33ce5cfc0f4a7a977bcdf71034ce2a88"},
         {data / "local-colours.gif", 12, 9, "94739b713693700d83239b2b7f35e472bd001931"},
     };

@@ -392,7 +392,7 @@ TEST(WanderChecksTest, AListThatLoadedOneRecordTwiceIsFoundOnScreenOrNot) {
     const std::string camera = R"({"title":"复古旁轴相机"})", strap = R"({"title":"胶片相机背带"})";
     EXPECT_TRUE(lists.take(userPage(0, camera + "," + strap, a)).empty());
     EXPECT_TRUE(lists.take(userPage(1, camera + "," + strap, b)).empty());
-    EXPECT_TRUE(lists.take(userPage(2, camera + R"(,{"title":"拾光 M6 胶片相机"})", R"({"rid":3})")).empty());
+    EXPECT_TRUE(lists.take(userPage(2, camera + R"(,{"title":"拾光 SG35 胶片相机"})", R"({"rid":3})")).empty());
     EXPECT_EQ(lists.take(userPage(3, camera, R"({"rid":4},{"rid":5},)" + a)).size(), 1u);
     // The attachment itself a list.
     EXPECT_EQ(lists.take(answered("care/list.json?start=0", "{\"status\":200,\"attachment\":[" + b + "," + b + "]}")).size(), 1u);

@@ -373,7 +373,7 @@ const Face kFaces[] = {
     {"head/u8.png", {240, 200, 120}, kSkinLight, kHairBrown, {120, 160, 200}, Hair::Long, false},        // 旅行的猫
     {"head/u9.png", {60, 70, 90}, kSkinWarm, kHairBlack, {200, 60, 60}, Hair::Parted, false},            // 耳机发烧友
     {"head/u10.png", {170, 120, 90}, kSkinWarm, kHairBlack, {240, 240, 240}, Hair::Short, true},         // 手冲练习生
-    {"head/u11.png", {150, 200, 180}, kSkinLight, kHairBrown, {250, 220, 120}, Hair::Bun, false},        // 春日收纳家
+    {"head/u11.png", {150, 200, 180}, kSkinLight, kHairBrown, {250, 220, 120}, Hair::Bun, false},        // 小禾收纳记
     {"head/u12.png", {250, 150, 60}, kSkinLight, kHairBrown, {120, 170, 110}, Hair::Short, true},        // 橙子不酸
     {"head/u13.png", {210, 120, 170}, kSkinWarm, kHairBlack, {90, 70, 120}, Hair::Parted, false},        // 木子
     {"head/u14.png", {80, 130, 110}, kSkinTan, kHairGrey, {220, 200, 160}, Hair::Short, true},           // 山间小屋

@@ -772,8 +772,8 @@ struct DeskHeadphones {
     bool ringed;
 };
 
-// The 声屿 A9: black cups with an orange ring. The Zarv Pro 二代: light grey cups on a black band.
-constexpr DeskHeadphones kA9OnDesk{"声屿 A9 · 开箱", rgb(0x2D3035), rgb(0x34373C), rgb(0x50545A), rgb(0xC88B5A), true};
+// The 声屿 SY90: black cups with an orange ring. The Zarv Pro 二代: light grey cups on a black band.
+constexpr DeskHeadphones kSy90OnDesk{"声屿 SY90 · 开箱", rgb(0x2D3035), rgb(0x34373C), rgb(0x50545A), rgb(0xC88B5A), true};
 constexpr DeskHeadphones kProOnDesk{"二代降噪耳机 · 开箱", rgb(0x262A31), rgb(0xD2D2D6), rgb(0xB4B5BA), rgb(0), false};
 
 void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene, const DeskHeadphones& pair) {
@@ -884,7 +884,7 @@ void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene, const DeskHea
     topCentreCaption(cr, "主动降噪：开", 8, 10, quiet);
 }
 
-void drawA9OnDesk(cairo_t* cr, double t, const Scene& scene) { drawHeadphonesDesk(cr, t, scene, kA9OnDesk); }
+void drawSy90OnDesk(cairo_t* cr, double t, const Scene& scene) { drawHeadphonesDesk(cr, t, scene, kSy90OnDesk); }
 void drawProOnDesk(cairo_t* cr, double t, const Scene& scene) { drawHeadphonesDesk(cr, t, scene, kProOnDesk); }
 
 Sound headphonesDeskSound(const Scene& scene) {
@@ -958,7 +958,7 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
             }
             cairo_stroke(cr);
         } else if (r == 1) {
-            // The headphones (the 声屿 A9), and the level at the ear falling as the cancelling takes hold.
+            // The headphones (the 声屿 SY90), and the level at the ear falling as the cancelling takes hold.
             const double cx = px + 17;
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             source(cr, rgb(0x2D3035));
@@ -970,7 +970,7 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
                 roundedRect(cr, cx + side * 14 - 5, y + 23, 10, 15, 4);
                 cairo_fill(cr);
             }
-            // The 声屿 A9's orange ring on each cup.
+            // The 声屿 SY90's orange ring on each cup.
             source(cr, rgb(0xC88B5A));
             cairo_set_line_width(cr, 1.2);
             for (double side : {-1.0, 1.0}) {
@@ -1222,7 +1222,7 @@ const std::vector<Entry>& entries() {
         {{"pour-over-shanlan", 640, 360, kPourOverSeconds, 10, 3.4}, 320, 180, drawShanlanPourOver, pourOverSound},
         {{"coffee-basics", 360, 360, 5, 10, 4.9}, 240, 240, drawCoffeeBasics, coffeeBasicsSound},
         {{"camp-dusk", 640, 360, 4, 10, 1.6}, 320, 180, drawCampDusk, campDuskSound},
-        {{"headphones-desk", 640, 360, 6, 10, 4.2}, 320, 180, drawA9OnDesk, headphonesDeskSound},
+        {{"headphones-desk", 640, 360, 6, 10, 4.2}, 320, 180, drawSy90OnDesk, headphonesDeskSound},
         {{"pro-headphones-desk", 640, 360, 6, 10, 4.2}, 320, 180, drawProOnDesk, headphonesDeskSound},
         {{"headphones-commute", 720, 720, 5, 10, 4.6}, 240, 240, drawHeadphonesCommute, headphonesCommuteSound},
         {{"latte-table", 640, 480, 12, 10, 0}, 320, 240, drawLatteTable, latteTableSound},

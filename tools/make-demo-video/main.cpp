@@ -5,9 +5,9 @@
 //   v7  the same lesson with the slate-blue 山岚 kettle
 //   v2  coffee in one minute (the beans, the water's heat, the rhythm of the 细流's pour)
 //   v3  a weekend's camp at dusk (the cream 双人露营帐篷, coffee on the stove, the sunset)
-//   v4  noise-cancelling headphones on a desk (unboxed, then the cancelling switched on): the 声屿 A9
+//   v4  noise-cancelling headphones on a desk (unboxed, then the cancelling switched on): the 声屿 SY90
 //   v6  the same desk with the Zarv Pro 二代 on its stand
-//   v5  noise cancelling on the commute with the 声屿 A9 (the carriage's noise, the level at the ear,
+//   v5  noise cancelling on the commute with the 声屿 SY90 (the carriage's noise, the level at the ear,
 //       the battery)
 #include <cstdint>
 #include <cstdio>

@@ -326,7 +326,7 @@ void Seeding::goods(const json& records) {
     for (const auto& g : records) {
         db_.run("INSERT INTO goods VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
                 {number(g, "id"), number(g, "storeId"), text(g, "title"), number(g, "price"), number(g, "yprice"),
-                 number(g, "online", 1), rest(g, {"id", "storeId", "title", "price", "yprice", "online", "skus", "category", "tags"}),
+                 number(g, "online", 1), rest(g, {"id", "storeId", "title", "price", "yprice", "online", "skus", "category", "tags", "parts"}),
                  number(g, "category")});
         for (const auto& tag : g.value("tags", json::array()))
             if (tag.is_number_integer()) db_.run("INSERT OR IGNORE INTO goods_tags VALUES(?, ?)", {number(g, "id"), tag.get<int64_t>()});

@@ -68,6 +68,9 @@ class _Group(Shape):
 
     def cover(self, ctx):
         ctx.push_group_with_content(cairo.CONTENT_ALPHA)
+        # The group starts from OVER whatever the operator outside it: a group inside a minus or a
+        # both is drawn under DEST_OUT or DEST_IN, which would leave its own new group empty.
+        ctx.set_operator(cairo.OPERATOR_OVER)
         ctx.set_source_rgba(0, 0, 0, 1)
         self.build(ctx)
         mask = ctx.pop_group()

@@ -57,7 +57,7 @@ TEST_F(WebPagesTest, EveryLinkAnAnswerHandsOutOpensItsRecordsOwnPage) {
           "<img src=\"../pic/goods/kettle-5-750x640.png\"", "<p class=\"price\">268元（原价328元）</p>",
           "<p class=\"muted\">由慢生活家居馆发货，青鸾快递，运费10元。</p>", ">立即购买</a>", ">进店逛逛</a>"}},
         {"the campaign's share", get("act/home.json", {{"actid", "91"}}), "/share",
-         {"<h1>晒出你的冬日好物</h1>", "pic/act/summer.png\"", "<span>人已参与</span>", "velmora://Widget_JumpAPP/9:::91"}},
+         {"<h1>晒出你的冬日好物</h1>", "pic/act/winter-show.png\"", "<span>人已参与</span>", "velmora://Widget_JumpAPP/9:::91"}},
         {"an entry's share", get("act/joininfo.json", {{"joinid", "9106"}}), "/share",
          {"的参与 · 晒出你的冬日好物</h1>", "<img src=\"../pic/feed/p6.png\"", "<p>新买的红色马克杯，配上小雏菊刚刚好。</p>"}},
         {"the Me page's invitation", get("user/myPage.json"), "/share", {"<h1>王小曼邀请你加入Zarv</h1>", "<img src=\"../pic/head/"}},

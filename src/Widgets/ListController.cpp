@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Widgets/QAVTableView.h"
-#include "Widgets/RecordLoad.h"
 
 namespace zarv {
 
@@ -37,21 +36,17 @@ void ListControllerBase::load(QAVBaseViewController& page, std::vector<TableSect
 
     PagedRows::Events events;
     events.reloaded = [this](int64_t code, const fnd::Value& data) {
-        if (code != ApiResultCode::FromCache) serverPageShown_ = true;
         if (auto shown = page_.lock(); shown && !options_.progressText.empty()) shown->removeProgressView();
         if (hooks_.firstPageArrived) hooks_.firstPageArrived(code, data);
     };
     events.willAppend = [this](const fnd::Value& newRows, const fnd::Value&) {
         if (hooks_.nextPageWillAppend) hooks_.nextPageWillAppend(newRows);
     };
-    events.reloadFailed = [this](int64_t code, const std::string& message) {
+    events.reloadFailed = [this](int64_t, const std::string& message, FailureShows failure) {
         auto shown = page_.lock();
         if (shown && !options_.progressText.empty()) shown->removeProgressView();
-        if (shown && options_.failureOnPage) {
-            // The list is its record's page: the rule of a page that loads one record.
-            const LoadShows before = serverPageShown_ ? LoadShows::Record : pager_.loaded() ? LoadShows::Copy : LoadShows::Loading;
-            if (afterLoadFailure(before, code) == LoadShows::Failure) shown->showLoadFailure(message);
-        }
+        // The list is its record's page: it gives way as a page that loads one record does.
+        if (shown && options_.failureOnPage && failure == FailureShows::FailureView) shown->showLoadFailure(message);
         if (hooks_.firstPageFailed) hooks_.firstPageFailed();
     };
     // The pager holds the page for each delivery, and with it this controller.

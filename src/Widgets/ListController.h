@@ -83,7 +83,7 @@ public:
         std::string progressText{};
         // The list is the page of the record its opener names (a store, a theme, a circle), or
         // that record's own list: a first page that fails shows on the page why, by the rule of a
-        // page that loads one record (afterLoadFailure; a first page is its record).
+        // page that loads one record (CachedLoad::fail; a first page is its record).
         bool failureOnPage = false;
     };
 
@@ -133,8 +133,6 @@ private:
     BaseHooks hooks_;
     std::weak_ptr<QAVBaseViewController> page_;
     std::shared_ptr<QAVTableView> table_;
-    // A first page came from the server (not the cache).
-    bool serverPageShown_ = false;
 };
 
 // The list controller of rows of one kind.

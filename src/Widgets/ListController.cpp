@@ -63,7 +63,7 @@ void ListControllerBase::load(QAVBaseViewController& page, std::vector<TableSect
     reload();
 }
 
-std::optional<fnd::Value> ListControllerBase::takeRow(int64_t index) {
+std::optional<ListControllerBase::TakenRow> ListControllerBase::takeRow(int64_t index) {
     if (index < 0 || index >= pager_.count()) return std::nullopt;
     const auto at = static_cast<size_t>(index);
     fnd::Value record = pager_.rowValues().at(at);
@@ -74,12 +74,14 @@ std::optional<fnd::Value> ListControllerBase::takeRow(int64_t index) {
         table_->changeTotal(pager_.total(), static_cast<uint64_t>(pager_.count()));
     }
     pager_.rowsChanged();
-    return record;
+    return TakenRow{record, index, pager_.firstPagesTaken()};
 }
 
-void ListControllerBase::putBackRow(int64_t index, fnd::Value record) {
-    const int64_t at = std::clamp<int64_t>(index, 0, pager_.count());
-    pager_.rowValues().insert(static_cast<size_t>(at), std::move(record));
+void ListControllerBase::putBackRow(const TakenRow& taken) {
+    // The rows are a newer first page: the server's list (or its copy, which the server's follows).
+    if (taken.firstPages != pager_.firstPagesTaken()) return;
+    const int64_t at = std::clamp<int64_t>(taken.index, 0, pager_.count());
+    pager_.rowValues().insert(static_cast<size_t>(at), taken.record);
     pager_.setTotal(pager_.total() + 1);
     if (table_) {
         table_->insertRows({ui::IndexPath::forRow(at, options_.rowsSection)}, ui::TableViewRowAnimation::Fade);

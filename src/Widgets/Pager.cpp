@@ -62,6 +62,7 @@ void PagedRows::seed(const fnd::Value& rows, int64_t total) {
     rows_ = rows.isArray() ? rows.mutableCopy() : fnd::Value::array();
     total_ = total;
     loaded_ = true;
+    ++firstPagesTaken_;
 }
 
 void PagedRows::clear() {
@@ -69,6 +70,7 @@ void PagedRows::clear() {
     rows_ = fnd::Value::array();
     total_ = 0;
     loaded_ = false;
+    ++firstPagesTaken_;
     firstPage_.reset();
 }
 
@@ -104,6 +106,7 @@ void PagedRows::firstPageArrived(CachedLoad::Ticket ticket, int64_t code, const 
     rows_ = rowsOf(data).mutableCopy();
     total_ = intValueForKey(data, options_.totalKey);
     loaded_ = true;
+    ++firstPagesTaken_;
     if (events_.reloaded) events_.reloaded(code, data);
     if (auto table = table_.lock()) {
         table->reloadData();

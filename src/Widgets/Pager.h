@@ -127,6 +127,9 @@ public:
     void setTotal(int64_t total) { total_ = total; }
     // Whether a first page has arrived since the pager was made or cleared.
     bool loaded() const { return loaded_; }
+    // How many times a first page (or seed) has replaced the rows: the same count, the same list
+    // (changed in place since, perhaps).
+    uint64_t firstPagesTaken() const { return firstPagesTaken_; }
     bool loadingMore() const { return nextPage_.pending(); }
     // Forgets the rows (a page that switches what its list shows before it reloads).
     void clear();
@@ -157,6 +160,7 @@ private:
     fnd::Value rows_ = fnd::Value::array();
     int64_t total_ = 0;
     bool loaded_ = false;
+    uint64_t firstPagesTaken_ = 0;
     CachedLoad firstPage_;
     fnd::RequestSlot nextPage_;
 };

@@ -188,6 +188,47 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
     EXPECT_EQ(db->query("SELECT COUNT(*) AS n FROM PrivateMessageTable")[0].get("n").intValue(), 1);
 }
 
+// The row goes once the store has deleted it; a store that cannot delete it says why and keeps it.
+TEST_F(MessagePagesTest, AConversationRowTheStoreCannotDeleteStaysAndThePageSaysWhy) {
+    server.reply("ptpmsg/getOfflineMessage.json", Reply::envelope(200, "", {{"ptpmsgtotal", 0}}));
+    auto message = std::make_shared<PrivateChatMessageModel>();
+    message->setMessageId(1);
+    message->setFromUserId(123);
+    message->setToUserId(kMessagePagesSelf);
+    message->setMessageType(1);
+    message->setContent(std::string("欢迎来到Zarv"));
+    message->setCreateTime(1718500000000);
+    bool stored = false;
+    AppEnvironment::current().chatStore()->addPrivateChatMessageForArray({message}, [&](const auto&) { stored = true; });
+    runUntil([&] { return stored; });
+    bool linked = false;
+    AppEnvironment::current().chatStore()->upDateLinkContentForLinkType(1, 123, [&](const auto&) { linked = true; });
+    runUntil([&] { return linked; });
+
+    auto page = open(std::make_shared<ChatLinkViewController>());
+    auto table = findAll<QAVTableView>(page->view()).at(0);
+    runUntil([&] { return rowShowing(*table, "欢迎来到Zarv").has_value(); });
+    // Another connection to the chat file keeps its rows from being deleted.
+    auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
+    ASSERT_TRUE(db->execute("CREATE TRIGGER keepLinks BEFORE DELETE ON ChatLinkTable BEGIN SELECT RAISE(ABORT, 'kept'); END"))
+        << db->lastError();
+    pageMessages(page);
+    page->commitEditingStyle(*table, ui::TableViewCellEditingStyle::Delete, ui::IndexPath::forRow(0, 0));
+    runUntilComputed();
+    EXPECT_THAT(pageMessages(page), ::testing::ElementsAre("ChatLinkTable数据删除失败"));
+    EXPECT_EQ(table->numberOfRows(0), 1);
+    EXPECT_TRUE(rowShowing(*table, "欢迎来到Zarv"));
+    EXPECT_TRUE(isNotShown(page->view(), "无相关信息"));
+
+    ASSERT_TRUE(db->execute("DROP TRIGGER keepLinks")) << db->lastError();
+    page->commitEditingStyle(*table, ui::TableViewCellEditingStyle::Delete, ui::IndexPath::forRow(0, 0));
+    runUntilComputed();
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    EXPECT_TRUE(isShown(page->view(), "无相关信息"));
+    EXPECT_TRUE(pageMessages(page).empty());
+    EXPECT_EQ(db->query("SELECT COUNT(*) AS n FROM ChatLinkTable")[0].get("n").intValue(), 0);
+}
+
 TEST_F(MessagePagesTest, UnreadBadgeIsADotWithShowPoint) {
     ChatLinkModel link;
     link.setLinkType(1);

@@ -435,11 +435,13 @@ TEST_F(ShoppingCartTest, ARefusedDeletionBringsItsRowsBackAndSaysWhy) {
         newOverlayTexts();
 
         server.replyOnce("buycar/del.json", c.answer);
-        const size_t asked = server.requestCount("buycar/del.json");
+        server.hold("buycar/del.json");
         c.remove();
-        // Gone at once, before the server answers.
+        // Gone at once, while the server's answer waits.
+        runUntil([&] { return server.heldCount("buycar/del.json") == 1; });
         EXPECT_NE(shownCart(), before);
-        runUntil([&] { return server.requestCount("buycar/del.json") > asked && sent().unanswered() == 0; });
+        server.release("buycar/del.json");
+        runUntil([&] { return sent().unanswered() == 0; });
         runUntilIdle();
         EXPECT_EQ(shownCart(), before);
         EXPECT_EQ(quantity(0, 1), "2");

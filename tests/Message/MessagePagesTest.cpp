@@ -404,8 +404,11 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
     ASSERT_TRUE(tap(rowCell(*table, 1, 2)));
     EXPECT_THAT(pageMessages(centre), ::testing::Contains("当前版本不支持此功能"));
 
-    // Three pushed likes count at once.
+    // Back on the centre, its reloads have brought the server's counts back.
+    runUntilAnswered();
+    fence();
     ASSERT_TRUE(isShown(rowCell(*table, 0, 1), "3"));
+    // Three pushed likes count at once.
     const int64_t others = totals.back() - 3;
     centre->loadUnReadCountNewTpraise(3);
     EXPECT_EQ(totals.back(), others + 3);

@@ -20,6 +20,17 @@ using namespace std::chrono_literals;
 // timer or other work still pending on the run loop, shows here, in the test that wrote it.
 // Fixtures let go of the pages and windows they hold before calling ZarvTest::TearDown(), and
 // tests finish the transitions they start.
+// Whether one of the hunting aids is on (ZARV_HUNT_EARLY_MS or ZARV_HUNT_LATE_MS above 0; the
+// README's section on them): they move on purpose when answers and background work land.
+bool huntIsOn();
+
+// How a test opts out of the hunt, the one way: a test that measures the real pace itself (how
+// long an answer takes in real time, what a clock that keeps that pace makes of it) reads what the
+// hunting aids change on purpose, and is skipped under them, saying why. The first statement of
+// the test's body, with a comment on what it measures.
+#define ZARV_OPT_OUT_OF_HUNT(why) \
+    if (::zarv::test::huntIsOn()) GTEST_SKIP() << "opts out of the hunt: " << (why)
+
 class ZarvTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -94,6 +94,19 @@ protected:
         }
         return out;
     }
+    // The notice account's welcome, stored as the chat store keeps received messages.
+    void storeNoticeMessage() {
+        auto message = std::make_shared<PrivateChatMessageModel>();
+        message->setMessageId(1);
+        message->setFromUserId(123);
+        message->setToUserId(kMessagePagesSelf);
+        message->setMessageType(1);
+        message->setContent(std::string("欢迎来到Zarv"));
+        message->setCreateTime(1718500000000);
+        bool stored = false;
+        AppEnvironment::current().chatStore()->addPrivateChatMessageForArray({message}, [&](const auto&) { stored = true; });
+        runUntil([&] { return stored; });
+    }
     std::vector<const ui::View*> seen_;
     std::shared_ptr<ui::ViewController> top() {
         finishAnimations();
@@ -135,16 +148,7 @@ TEST_F(MessagePagesTest, ConversationPreviewNamesTheKindAndTheSendState) {
 TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKeepingTheMessages) {
     server.reply("ptpmsg/getOfflineMessage.json", Reply::envelope(200, "", {{"ptpmsgtotal", 0}}));
     server.reply("user/getUsers.json", Reply::envelope(200, "", json::array({{{"uid", 123}, {"nick", "Zarv小秘书"}, {"head", "http://127.0.0.1:1/u5.png"}}})));
-    auto message = std::make_shared<PrivateChatMessageModel>();
-    message->setMessageId(1);
-    message->setFromUserId(123);
-    message->setToUserId(kMessagePagesSelf);
-    message->setMessageType(1);
-    message->setContent(std::string("欢迎来到Zarv"));
-    message->setCreateTime(1718500000000);
-    bool stored = false;
-    AppEnvironment::current().chatStore()->addPrivateChatMessageForArray({message}, [&](const auto&) { stored = true; });
-    runUntil([&] { return stored; });
+    storeNoticeMessage();
 
     auto page = open(std::make_shared<ChatLinkViewController>());
     auto table = findAll<QAVTableView>(page->view()).at(0);
@@ -191,16 +195,7 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
 // The row goes once the store has deleted it; a store that cannot delete it says why and keeps it.
 TEST_F(MessagePagesTest, AConversationRowTheStoreCannotDeleteStaysAndThePageSaysWhy) {
     server.reply("ptpmsg/getOfflineMessage.json", Reply::envelope(200, "", {{"ptpmsgtotal", 0}}));
-    auto message = std::make_shared<PrivateChatMessageModel>();
-    message->setMessageId(1);
-    message->setFromUserId(123);
-    message->setToUserId(kMessagePagesSelf);
-    message->setMessageType(1);
-    message->setContent(std::string("欢迎来到Zarv"));
-    message->setCreateTime(1718500000000);
-    bool stored = false;
-    AppEnvironment::current().chatStore()->addPrivateChatMessageForArray({message}, [&](const auto&) { stored = true; });
-    runUntil([&] { return stored; });
+    storeNoticeMessage();
     bool linked = false;
     AppEnvironment::current().chatStore()->upDateLinkContentForLinkType(1, 123, [&](const auto&) { linked = true; });
     runUntil([&] { return linked; });

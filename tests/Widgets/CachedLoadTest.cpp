@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core/NetworkResultBlock.h"
+#include "LoadShowsText.h"
 #include "Widgets/CachedLoad.h"
 
 namespace zarv {
@@ -25,16 +26,6 @@ struct CachedLoadEvent {
     static CachedLoadEvent reset() { return {Reset}; }
 };
 
-const char* cachedLoadShows(LoadShows shows) {
-    switch (shows) {
-        case LoadShows::Loading: return "loading";
-        case LoadShows::Copy: return "copy";
-        case LoadShows::Record: return "record";
-        case LoadShows::Failure: return "failure";
-    }
-    return "";
-}
-
 // Plays the events and tells, for each answer, what the load says: what the page shows after a
 // reply it takes, "failure view" or "kept" after a failure, "-" for an answer that does nothing.
 std::vector<std::string> playOnCachedLoad(CachedLoad& load, const std::vector<CachedLoadEvent>& events) {
@@ -50,7 +41,7 @@ std::vector<std::string> playOnCachedLoad(CachedLoad& load, const std::vector<Ca
             case CachedLoadEvent::Copy:
             case CachedLoadEvent::Server: {
                 const auto shows = load.take(ticket(), e.kind == CachedLoadEvent::Copy ? ApiResultCode::FromCache : ApiResultCode::Ok);
-                told.push_back(shows ? cachedLoadShows(*shows) : "-");
+                told.push_back(shows ? loadShowsText(*shows) : "-");
                 break;
             }
             case CachedLoadEvent::Failed: {
@@ -120,7 +111,7 @@ TEST(CachedLoadTest, ACopyShowsUntilTheServersAnswerNeverAfterItAndAFailureGives
         SCOPED_TRACE(c.what);
         CachedLoad load;
         EXPECT_EQ(playOnCachedLoad(load, c.events), c.told);
-        EXPECT_STREQ(cachedLoadShows(load.shows()), cachedLoadShows(c.shows));
+        EXPECT_STREQ(loadShowsText(load.shows()), loadShowsText(c.shows));
         EXPECT_EQ(load.pending(), c.pending);
     }
 }

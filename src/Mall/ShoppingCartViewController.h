@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/QAVBaseViewController.h"
 #include "Core/CartLine.h"
+#include "Core/QAVBaseViewController.h"
 #include "Mall/ShoppingCartModel.h"
 #include "Widgets/EmptyState.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"

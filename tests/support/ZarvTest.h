@@ -12,14 +12,6 @@ namespace zarv::test {
 
 using namespace std::chrono_literals;
 
-// Base fixture of every test: a fresh main run loop on the virtual clock, owned by the test's
-// thread, and fresh process state (sandbox, keychain folder, singletons) for each test.
-//
-// A test fails when a view controller it made is still alive once the test is over and the
-// process state (singletons, windows, animations) was dropped: a page kept by a cycle, or by a
-// timer or other work still pending on the run loop, shows here, in the test that wrote it.
-// Fixtures let go of the pages and windows they hold before calling ZarvTest::TearDown(), and
-// tests finish the transitions they start.
 // Whether one of the hunting aids is on (ZARV_HUNT_EARLY_MS or ZARV_HUNT_LATE_MS above 0; the
 // README's section on them): they move on purpose when answers and background work land.
 bool huntIsOn();
@@ -29,8 +21,18 @@ bool huntIsOn();
 // hunting aids change on purpose, and is skipped under them, saying why. The first statement of
 // the test's body, with a comment on what it measures.
 #define ZARV_OPT_OUT_OF_HUNT(why) \
-    if (::zarv::test::huntIsOn()) GTEST_SKIP() << "opts out of the hunt: " << (why)
+    if (!::zarv::test::huntIsOn()) { \
+    } else \
+        GTEST_SKIP() << "opts out of the hunt: " << (why)
 
+// Base fixture of every test: a fresh main run loop on the virtual clock, owned by the test's
+// thread, and fresh process state (sandbox, keychain folder, singletons) for each test.
+//
+// A test fails when a view controller it made is still alive once the test is over and the
+// process state (singletons, windows, animations) was dropped: a page kept by a cycle, or by a
+// timer or other work still pending on the run loop, shows here, in the test that wrote it.
+// Fixtures let go of the pages and windows they hold before calling ZarvTest::TearDown(), and
+// tests finish the transitions they start.
 class ZarvTest : public ::testing::Test {
 protected:
     void SetUp() override;

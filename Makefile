@@ -13,7 +13,7 @@ JOBS ?= $(shell nproc)
 # ccache then shares objects between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test run wander sanitize sanitize-threads fuzz clean
+.PHONY: all deps configure build test hunt run wander sanitize sanitize-threads fuzz clean
 
 all: build
 
@@ -28,6 +28,19 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The hunt for tests that a busy machine breaks (README): the whole suite once with what is on its
+# way landing early (ZARV_HUNT_EARLY_MS), once with it starting late (ZARV_HUNT_LATE_MS); both run,
+# and any failure of either fails. Not part of CI.
+HUNT_EARLY_MS ?= 200
+HUNT_LATE_MS ?= 50
+hunt: build
+	@cd $(BUILD) && status=0; \
+	  echo "hunt: ZARV_HUNT_EARLY_MS=$(HUNT_EARLY_MS)"; \
+	  ZARV_HUNT_EARLY_MS=$(HUNT_EARLY_MS) ctest --output-on-failure -j $(JOBS) || status=1; \
+	  echo "hunt: ZARV_HUNT_LATE_MS=$(HUNT_LATE_MS)"; \
+	  ZARV_HUNT_LATE_MS=$(HUNT_LATE_MS) ctest --output-on-failure -j $(JOBS) || status=1; \
+	  exit $$status
 
 # WINDOW=1: the app in a window on the desktop, for a person to use, instead of the tour.
 run: build

@@ -83,9 +83,15 @@ void ComTabBarController::viewWillAppear(bool animated) {
 void ComTabBarController::pressTabbarButton(ui::Button& button) {
     for (const auto& b : btnArray_) b->setTitleColor(b.get() == &button ? ui::Color::white() : ui::Color::white(0.6));
     if (button.tag() == 0) {
-        env().notifications().post(kMainTableBarViewControllerHint, fnd::Value(),
+        // The dots go once the server has marked the new posts seen, whether the tab is still
+        // there or not (the main tab bar shows one too); a failure keeps them.
+        env().network()->cleanZDNewSuccess(
+            [owner = std::weak_ptr(environment())](int64_t, const std::string&, const fnd::Value&) {
+                if (auto environment = owner.lock())
+                    environment->notifications().post(kMainTableBarViewControllerHint, fnd::Value(),
                                                       fnd::Value::dict({{"location", kCommunityTab}, {"number", 0}}));
-        env().network()->cleanZDNewSuccess(nullptr, nullptr);
+            },
+            nullptr);
     }
     setSelectedIndex(button.tag());
     if (headNav_) view()->bringSubviewToFront(headNav_);

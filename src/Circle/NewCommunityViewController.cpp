@@ -194,7 +194,7 @@ void NewCommunityViewController::makePager() {
     events.reloaded = fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t, const fnd::Value& data) {
         self.firstPageArrived(data);
     });
-    events.reloadFailed = fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t, const std::string&) {
+    events.reloadFailed = fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t, const std::string&, FailureShows) {
         self.removeProgressView();
     });
     pager_ = Pager<Post>(weak_from_this(), {.pageSize = kPageSize},

@@ -57,4 +57,18 @@ public:
     void setAllSelect(int64_t all) const { put("allSelect", all); }
 };
 
+// A page of the shopping cart as the server answers it ("buycar/myBuyCar.json"): stores from the
+// page's start, the server's count of stores, and the goods no longer sold with their count.
+class CartPage : public RecordView {
+public:
+    using RecordView::RecordView;
+
+    // The stores (CartStore records) as sent.
+    fnd::Value stores() const { return object("datas"); }
+    int32_t total() const { return int32("total"); }
+    // The goods no longer sold (CartLine records) as sent.
+    fnd::Value invalid() const { return object("exDatas"); }
+    int32_t exTotal() const { return int32("exTotal"); }
+};
+
 }  // namespace zarv

@@ -296,8 +296,8 @@ void ServerAPIClient::checkResposeObj(const std::string& data, const std::string
             break;
         case 405:
             fnd::Log::info("男士止步");
-            if (failed) failed(405, message, {});
-            break;
+            // Shown as every other refusal: the person learns why nothing happened.
+            [[fallthrough]];
         default:
             showProgress(message);
             if (failed) failed(status, message, {});

@@ -197,7 +197,7 @@ void MainPageViewController::makePager() {
     events.appended = fnd::bindWeak(this, [](MainPageViewController& self, int64_t first, int64_t count, const fnd::Value&) {
         self.nextPageAppended(first, count);
     });
-    events.reloadFailed = fnd::bindWeak(this, [](MainPageViewController& self, int64_t, const std::string&) { self.stopRereshing(); });
+    events.reloadFailed = fnd::bindWeak(this, [](MainPageViewController& self, int64_t, const std::string&, FailureShows) { self.stopRereshing(); });
     events.footerEnded = fnd::bindWeak(this, [](MainPageViewController& self) { self.myTableView_->footerEndRefreshing(); });
     // A refresh asks for at least the rows shown, so that the feed keeps its length.
     pager_ = Pager<HomeFeedItem>(

@@ -73,15 +73,10 @@ void ZarVTuiJianViewController::viewDidLoad() {
     headView2_ = makeHeadCard({16 + card, 0, card, card + 30}, true);
     headView2_.view->setAccessibilityIdentifier("picks.secondHead");
 
-    auto ticket = firstPage_.start();
-    env().network()->articlePushStart(
-        0, kFirstPageSize,
-        ticket(fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
-            // The cached copy is followed by the server's answer; the server's is the last.
-            if (code != ApiResultCode::FromCache) self.firstPage_.cancel();
-            self.firstPageArrived(data);
-        })),
-        nullptr);
+    firstPage_.setHooks({.show = fnd::bindWeak(this, &ZarVTuiJianViewController::firstPageArrived)});
+    auto call = firstPage_.start();
+    env().network()->articlePushStart(0, kFirstPageSize,
+                                      call.replies([](const fnd::Value& data) { return RecommendedItemsReply(data); }), nullptr);
 }
 
 ZarVTuiJianViewController::HeadCard ZarVTuiJianViewController::makeHeadCard(ui::Rect frame, bool right) {
@@ -105,13 +100,12 @@ ZarVTuiJianViewController::HeadCard ZarVTuiJianViewController::makeHeadCard(ui::
     return card;
 }
 
-void ZarVTuiJianViewController::firstPageArrived(const fnd::Value& data) {
+void ZarVTuiJianViewController::firstPageArrived(const RecommendedItemsReply& page) {
     // A next page asked for after the cached copy continues the rows this answer replaces.
     if (nextPage_.pending()) {
         nextPage_.cancel();
         tableView_->footerEndRefreshing();
     }
-    const RecommendedItemsReply page(data);
     const RecordList<Item> items = page.items();
     total_ = page.total();
     // The first two head the list.

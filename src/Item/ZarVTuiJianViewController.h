@@ -6,7 +6,9 @@
 
 #include "Core/Item.h"
 #include "Core/QAVBaseViewController.h"
+#include "Core/RecommendedItemsReply.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/RecordLoad.h"
 #include "foundation/RequestSlot.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -63,7 +65,7 @@ private:
         std::shared_ptr<ui::ImageView> image;
         std::shared_ptr<ui::Label> name, count;
     };
-    void firstPageArrived(const fnd::Value& data);
+    void firstPageArrived(const RecommendedItemsReply& page);
     void nextPageArrived(const fnd::Value& data);
     void nextPageFailed();
     void updateHeadView();
@@ -76,9 +78,9 @@ private:
     double headHeight();
 
     std::shared_ptr<QAVTableView> tableView_;
-    // Only the latest answer counts: the server's first page drops a next page that continued
-    // the cached one.
-    fnd::RequestSlot firstPage_;
+    // The first page, a cached copy until the server's; the server's drops a next page that
+    // continued the copy.
+    RecordLoad<RecommendedItemsReply> firstPage_;
     fnd::RequestSlot nextPage_;
     std::vector<Item> messageArray_;
     int64_t total_ = 0;

@@ -1,7 +1,6 @@
 #include "Mall/ShoppingCartViewController.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
@@ -38,8 +37,7 @@ constexpr int32_t kShoppingCartPageSize = 10;
 constexpr double kShoppingCartFootHeight = 50;
 
 // A list from a reply: an editable copy without null entries.
-fnd::Value listOf(const fnd::Value& data, std::string_view key) {
-    const fnd::Value list = safeObjectForKey(data, key);
+fnd::Value listOf(const fnd::Value& list) {
     fnd::Value out = fnd::Value::array();
     for (size_t i = 0; i < list.size(); ++i)
         if (!list.at(i).isNilOrNull()) out.append(list.at(i));
@@ -72,6 +70,8 @@ void ShoppingCartViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     cart_ = ShoppingCartModel(env().defaults(), &ShoppingCartViewController::selectionKey);
     cart_.setObserver(fnd::bindWeak(this, &ShoppingCartViewController::updateAllShoppingCartMessage));
+    cartLoad_.setHooks({.show = fnd::bindWeak(this, &ShoppingCartViewController::firstPageShown),
+                        .callFailed = fnd::bindWeak(this, [](ShoppingCartViewController& self) { self.myTableView_->headerEndRefreshing(); })});
     if (auto bar = setupLightBar("我的购物车")) {
         bar->setupRightStr("编辑");
         bar->setupRightEnabled(true);
@@ -138,24 +138,16 @@ void ShoppingCartViewController::endEditing() {
 void ShoppingCartViewController::headerRereshing() {
     endEditing();
     supersedeNextPage();
-    auto ticket = firstPage_.start();
-    env().network()->getMyBuyCarStart(
-        0, kShoppingCartPageSize,
-        ticket(fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
-            // The cached copy is followed by the server's answer; the server's is the last.
-            if (code != ApiResultCode::FromCache) self.firstPage_.cancel();
-            const std::optional<LoadShows> shows = afterLoadReply(self.cartShows_, code);
-            if (!shows) return;
-            self.cartShows_ = *shows;
-            // A next page asked for from the rows this answer replaces would join the wrong list.
-            self.supersedeNextPage();
-            self.storesArrived(data, false);
-            self.myTableView_->headerEndRefreshing();
-        })),
-        ticket(fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.firstPage_.cancel();
-            self.myTableView_->headerEndRefreshing();
-        })));
+    auto call = cartLoad_.start(env().selfUid());
+    env().network()->getMyBuyCarStart(0, kShoppingCartPageSize, call.replies([](const fnd::Value& data) { return CartPage(data); }),
+                                      call.failure());
+}
+
+void ShoppingCartViewController::firstPageShown(const CartPage& page) {
+    // A next page asked for from the rows this answer replaces would join the wrong list.
+    supersedeNextPage();
+    storesArrived(page, false);
+    myTableView_->headerEndRefreshing();
 }
 
 void ShoppingCartViewController::supersedeNextPage() {
@@ -180,7 +172,7 @@ void ShoppingCartViewController::footerRereshing() {
             stores, kShoppingCartPageSize,
             ticket(fnd::bindWeak(this, [stores](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
                 self.nextPage_.cancel();
-                if (static_cast<int64_t>(self.cart_.stores().size()) == stores) self.storesArrived(data, true);
+                if (static_cast<int64_t>(self.cart_.stores().size()) == stores) self.storesArrived(CartPage(data), true);
                 self.myTableView_->footerEndRefreshing();
             })),
             failed);
@@ -189,7 +181,7 @@ void ShoppingCartViewController::footerRereshing() {
             invalid, kShoppingCartPageSize,
             ticket(fnd::bindWeak(this, [invalid](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
                 self.nextPage_.cancel();
-                if (static_cast<int64_t>(self.invalidCarMessageAttay_.size()) == invalid) self.invalidArrived(data);
+                if (static_cast<int64_t>(self.invalidCarMessageAttay_.size()) == invalid) self.invalidArrived(CartPage(data));
                 self.myTableView_->footerEndRefreshing();
             })),
             failed);
@@ -199,20 +191,20 @@ void ShoppingCartViewController::footerRereshing() {
     }
 }
 
-void ShoppingCartViewController::storesArrived(const fnd::Value& data, bool append) {
-    const fnd::Value invalid = listOf(data, "exDatas");
+void ShoppingCartViewController::storesArrived(const CartPage& page, bool append) {
+    const fnd::Value invalid = listOf(page.invalid());
     if (!append) invalidCarMessageAttay_.clear();
     for (const auto& g : invalid.items()) invalidCarMessageAttay_.emplace_back(g);
-    total_ = intValueForKey(data, "total");
-    exTotal_ = intValueForKey(data, "exTotal");
-    cart_.storesArrived(safeObjectForKey(data, "datas"), append);
+    total_ = page.total();
+    exTotal_ = page.exTotal();
+    cart_.storesArrived(page.stores(), append);
     applyPagingRule();
     emptyState_.loaded(cart_.stores().size() == 0);
 }
 
-void ShoppingCartViewController::invalidArrived(const fnd::Value& data) {
-    exTotal_ = intValueForKey(data, "exTotal");
-    const fnd::Value invalid = listOf(data, "exDatas");
+void ShoppingCartViewController::invalidArrived(const CartPage& page) {
+    exTotal_ = page.exTotal();
+    const fnd::Value invalid = listOf(page.invalid());
     const bool hadSection = invalidCarMessageAttay_.size() > 0;
     const int64_t section = static_cast<int64_t>(cart_.stores().size());
     std::vector<ui::IndexPath> rows;

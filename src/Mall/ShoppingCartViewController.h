@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/CartLine.h"
 #include "Core/QAVBaseViewController.h"
 #include "Mall/ShoppingCartModel.h"
 #include "Widgets/EmptyState.h"
@@ -74,8 +75,10 @@ private:
     void endEditing();
     // Drops a next page still out and ends its footer.
     void supersedeNextPage();
-    void storesArrived(const fnd::Value& data, bool append);
-    void invalidArrived(const fnd::Value& data);
+    // The server's first page (or its cached copy) replaces the cart shown.
+    void firstPageShown(const CartPage& page);
+    void storesArrived(const CartPage& page, bool append);
+    void invalidArrived(const CartPage& page);
     void applyPagingRule();
     // The selection or the total changed: select-all, the total and the rows show it.
     void updateAllShoppingCartMessage();
@@ -95,13 +98,11 @@ private:
     ShoppingCartModel cart_;
     std::vector<CartLine> invalidCarMessageAttay_;
     EmptyState emptyState_;
-    // Only the latest answer counts: a reload drops the next page in flight and any earlier
-    // reload's answers.
-    fnd::RequestSlot firstPage_;
+    // The signed-in user's cart, keyed by the user: only the latest reload's answers count, and a
+    // cached copy never replaces the server's cart (it holds none of what was bought or deleted
+    // since). A reload drops the next page in flight.
+    RecordLoad<CartPage> cartLoad_;
     fnd::RequestSlot nextPage_;
-    // Whether the cart shown is a cached copy or the server's: a copy never replaces the
-    // server's cart (it holds none of what was bought or deleted since), the load's rule.
-    LoadShows cartShows_ = LoadShows::Loading;
     int64_t total_ = 0;
     int64_t exTotal_ = 0;
     // The total the label shows (a new one springs).

@@ -1,5 +1,9 @@
 #include "Message/ChatLinkViewController.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/ViewFrame.h"
@@ -91,11 +95,31 @@ void ChatLinkViewController::commitEditingStyle(ui::TableView& table, ui::TableV
     if (style != ui::TableViewCellEditingStyle::Delete || path.row < 0 ||
         path.row >= static_cast<int64_t>(messageArray_.size()))
         return;
-    const auto link = messageArray_[static_cast<size_t>(path.row)];
-    env().chatStore()->deleteChatLinkForMeUID(QAVLoginUtil::selfUid(), link->linkToId(), nullptr);
-    messageArray_.erase(messageArray_.begin() + path.row);
-    if (!messageArray_.empty()) table.deleteRows({path}, ui::TableViewRowAnimation::Left);
-    else table.reloadData();
+    const int64_t peer = messageArray_[static_cast<size_t>(path.row)]->linkToId();
+    // A second swipe while the store deletes the row asks nothing more.
+    if (!deleting_.insert(peer).second) return;
+    env().chatStore()->deleteChatLinkForMeUID(
+        QAVLoginUtil::selfUid(), peer,
+        fnd::bindWeak(this, [peer](ChatLinkViewController& self, const std::optional<std::string>& error) {
+            self.deleting_.erase(peer);
+            if (error) {
+                self.showProgressViewWithText(*error, kProgressError);
+                return;
+            }
+            self.rowDeleted(peer);
+        }));
+}
+
+// The store has deleted the row of peer: it leaves the list where it stands now (a reload may
+// have moved it, or taken it out already).
+void ChatLinkViewController::rowDeleted(int64_t peer) {
+    const auto found = std::find_if(messageArray_.begin(), messageArray_.end(),
+                                    [peer](const std::shared_ptr<ChatLinkModel>& link) { return link->linkToId() == peer; });
+    if (found == messageArray_.end()) return;
+    const auto row = static_cast<int64_t>(found - messageArray_.begin());
+    messageArray_.erase(found);
+    if (!messageArray_.empty()) myTableView_->deleteRows({ui::IndexPath::forRow(row, 0)}, ui::TableViewRowAnimation::Left);
+    else myTableView_->reloadData();
     emptyState_.changed(messageArray_.empty());
 }
 

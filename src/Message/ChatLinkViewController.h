@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
@@ -16,7 +18,8 @@ class QAVTableView;
 // "我的通知": the signed-in user's conversation rows from the chat store, newest first. Every
 // appearance and every pull fetches the messages that arrived while the app was away, then
 // reloads; a row change anywhere reloads too. A private-chat row opens its conversation; a swipe
-// deletes the row and keeps its messages.
+// deletes the row and keeps its messages: the row goes once the store has deleted it, and a store
+// that fails says why and keeps it.
 class ChatLinkViewController : public QAVBaseViewController,
                                public ui::TableViewDataSource,
                                public QAVTableViewRefreshDelegate {
@@ -45,8 +48,11 @@ private:
     void loadLinkMessage();
 
     void linksChanged(const fnd::Notification&);
+    void rowDeleted(int64_t peer);
 
     std::vector<std::shared_ptr<ChatLinkModel>> messageArray_;
+    // The peers whose rows the store is deleting.
+    std::set<int64_t> deleting_;
     EmptyState emptyState_;
     std::shared_ptr<QAVTableView> myTableView_;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 
 #include "Core/AppEnvironment.h"
 #include "Core/BannerJumpRunner.h"
@@ -37,6 +36,10 @@ std::shared_ptr<MessagePageMainViewController> MessagePageMainViewController::cr
 }
 
 void MessagePageMainViewController::installObservers() {
+    home_.setHooks({.show = fnd::bindWeak(this, &MessagePageMainViewController::homeArrived),
+                    .callFailed = fnd::bindWeak(this, [](MessagePageMainViewController& self) {
+                        if (self.myTableView_) self.myTableView_->headerEndRefreshing();
+                    })});
     observe(kChatLinkNewMessageAndCount, &MessagePageMainViewController::chatLinkNewMessageAndCount);
     observe(kLoginSuccessNotification, &MessagePageMainViewController::loginSucceeded);
     observe(QAVLoginOutNotification, &MessagePageMainViewController::signedOut);
@@ -50,6 +53,9 @@ void MessagePageMainViewController::loginSucceeded(const fnd::Notification&) { l
 
 // The counts were the user's who left: none is anyone's now.
 void MessagePageMainViewController::signedOut(const fnd::Notification&) {
+    // An answer still out counts for the user who asked it: nobody's now.
+    home_.cancel();
+    if (myTableView_) myTableView_->headerEndRefreshing();
     tpraise_ = 0;
     tpreply_ = 0;
     systemNotification_ = 0;
@@ -141,28 +147,10 @@ void MessagePageMainViewController::viewWillDisappear(bool animated) {
 }
 
 void MessagePageMainViewController::loadUnReadCount() {
-    // An answer counts for the user it was asked for: one that arrives after a sign-out or a
-    // sign-in as someone else is dropped.
     const int64_t uid = env().selfUid();
-    env().network()->getMsgHomeStart(
-        0, isShowing_ ? 1 : 0,
-        fnd::bindWeak(this, [uid](MessagePageMainViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
-            if (self.env().selfUid() != uid) {
-                if (self.myTableView_) self.myTableView_->headerEndRefreshing();
-                return;
-            }
-            // The load's rule: a cached copy never replaces the server's counts for the same user
-            // (it holds none of what was read since); the server's answer ends the refresh.
-            if (uid != self.homeUid_) self.homeShows_ = LoadShows::Loading;
-            const std::optional<LoadShows> shows = afterLoadReply(self.homeShows_, code);
-            if (!shows) return;
-            self.homeUid_ = uid;
-            self.homeShows_ = *shows;
-            self.homeArrived(MessageHomeReply(data));
-        }),
-        fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            if (self.myTableView_) self.myTableView_->headerEndRefreshing();
-        }));
+    auto call = home_.start(uid);
+    env().network()->getMsgHomeStart(0, isShowing_ ? 1 : 0, call.replies([](const fnd::Value& data) { return MessageHomeReply(data); }),
+                                     call.failure());
     env().chatStore()->loadChatLinkOnly123UnreadMessageCountForUID(
         uid, fnd::bindWeak(this, [uid](MessagePageMainViewController& self, int32_t count) {
             if (self.env().selfUid() == uid) self.changeUnReadCountPtpmsg(count);

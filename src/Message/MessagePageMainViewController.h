@@ -38,9 +38,10 @@ public:
     void viewWillDisappear(bool animated) override;
 
     // Reloads the counts: the server's message home (start 0) and the chat store's notice count;
-    // each answer announces the new total. A failed server request announces nothing, and neither
-    // does an answer for a user who is no longer the one signed in. A home reply reporting waiting
-    // private messages (`ptpmsg` > 0) starts one pull. Signing out sets every count to 0.
+    // each answer announces the new total. Only the latest reload's answers count, and a cached
+    // copy never replaces the server's counts. A failed server request announces nothing, and
+    // neither does an answer for a user who is no longer the one signed in. A home reply reporting
+    // waiting private messages (`ptpmsg` > 0) starts one pull. Signing out sets every count to 0.
     void loadUnReadCount();
     void headerRereshing() override { loadUnReadCount(); }
     bool respondsToHeaderRereshing() const override { return true; }
@@ -74,9 +75,10 @@ private:
     void homeArrived(const MessageHomeReply& data);
     void reloadCounters();
 
-    // Whether the counts shown are a cached copy or the server's, and whose.
-    LoadShows homeShows_ = LoadShows::Loading;
-    int64_t homeUid_ = 0;
+    // The message home of the signed-in user, keyed by the user: only the latest request's
+    // answers count, and a cached copy never replaces the server's counts of the same user (it
+    // holds none of what was read since).
+    RecordLoad<MessageHomeReply> home_;
     int32_t tpraise_ = 0;
     int32_t tpreply_ = 0;
     int64_t ptpmsg_ = 0;

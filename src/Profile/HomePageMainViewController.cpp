@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
@@ -80,6 +79,8 @@ void HomePageMainViewController::viewDidLoad() {
     bar->setupHintView();
     observe(kLoginSuccessNotification, &HomePageMainViewController::loginSuccessNotification);
     observe(QAVLoginOutNotification, &HomePageMainViewController::logoutNotification);
+    page_.setHooks({.show = fnd::bindWeak(this, &HomePageMainViewController::showMyPage),
+                    .callFailed = fnd::bindWeak(this, [](HomePageMainViewController& self) { self.myTableView_->headerEndRefreshing(); })});
     hooked_->setEvents({.itemTapped = fnd::bindWeak(this, [](HomePageMainViewController& self, const HookedItemEntry& entry) {
                             if (self.unhooking_.count(entry.itemId())) return;
                             self.openItemSheet(entry);
@@ -169,38 +170,35 @@ void HomePageMainViewController::headerRereshing() {
     }
     isChose_ = false;
     categoryid_ = 0;
-    auto ticket = list_.start();
+    // A chip's or the more row's list still out is dropped (and an unhook's undo with it).
+    list_.start();
     if (jiazaiMoreCell_) {
         jiazaiMoreCell_->juhua()->stopAnimating();
         jiazaiMoreCell_->juhua()->setHidden(true);
     }
-    env().network()->zarvWoDeWithUid(
-        uid,
-        fnd::bindWeak(this, [ticket, uid](HomePageMainViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
-            self.myTableView_->headerEndRefreshing();
-            if (!ticket.current()) return;
-            // The load's rule: a cached copy never replaces the server's page of the same user
-            // (it holds none of what the user changed since).
-            if (uid != self.pageUid_) self.pageShows_ = LoadShows::Loading;
-            const std::optional<LoadShows> shows = afterLoadReply(self.pageShows_, code);
-            if (!shows) return;
-            self.pageUid_ = uid;
-            self.pageShows_ = *shows;
-            const MyPage page(data);
-            self.hooked_->replace(page.articles());
-            self.choseArray_ = RecordList<TopicCategory>(homePageMainArrayOrEmpty(page.categories()));
-            self.isShowOrder_ = page.showsOrders();
-            self.uinfoDict_ = page.info();
-            QAVLoginUtil::saveLoginInfoWithDict(self.uinfoDict_.value());
-            self.hooked_->setTotal(page.total());
-            self.shareStr_ = page.shareURL();
-            self.env().defaults()->setObject(fnd::Value(self.shareStr_), "AppShareURLStr");
-            self.titleStr_ = "Zarv";
-            self.myTableView_->reloadData();
-        }),
-        fnd::bindWeak(this, [](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.myTableView_->headerEndRefreshing();
-        }));
+    auto call = page_.start(uid);
+    env().network()->zarvWoDeWithUid(uid, call.replies([](const fnd::Value& data) { return MyPage(data); }), call.failure());
+}
+
+void HomePageMainViewController::showMyPage(const MyPage& page) {
+    myTableView_->headerEndRefreshing();
+    hooked_->replace(page.articles());
+    choseArray_ = RecordList<TopicCategory>(homePageMainArrayOrEmpty(page.categories()));
+    isShowOrder_ = page.showsOrders();
+    uinfoDict_ = page.info();
+    QAVLoginUtil::saveLoginInfoWithDict(uinfoDict_.value());
+    hooked_->setTotal(page.total());
+    shareStr_ = page.shareURL();
+    env().defaults()->setObject(fnd::Value(shareStr_), "AppShareURLStr");
+    titleStr_ = "Zarv";
+    myTableView_->reloadData();
+}
+
+// A chip's or the more row's list replaces the page's hooked items: a reload of the page still
+// out is dropped, and its pull ends.
+void HomePageMainViewController::supersedePageLoad() {
+    page_.cancel();
+    if (myTableView_) myTableView_->headerEndRefreshing();
 }
 
 void HomePageMainViewController::mainTabBarFirstSelect() {
@@ -305,6 +303,7 @@ void HomePageMainViewController::choseTapped(ui::ScrollView& strip, ChoseBtn& bt
     }
     isChose_ = true;
     categoryid_ = TopicCategory(btn.dict()).id();
+    supersedePageLoad();
     auto ticket = list_.start();
     jiazaiMoreCell_->juhua()->stopAnimating();
     jiazaiMoreCell_->juhua()->setHidden(true);
@@ -322,6 +321,7 @@ void HomePageMainViewController::choseTapped(ui::ScrollView& strip, ChoseBtn& bt
 void HomePageMainViewController::moreTapped(JiazaiMoreViewCell& cell) {
     cell.juhua()->setHidden(false);
     cell.juhua()->startAnimating();
+    supersedePageLoad();
     auto ticket = list_.start();
     auto stopSpinner = [](HomePageMainViewController& self) {
         self.jiazaiMoreCell_->juhua()->setHidden(true);

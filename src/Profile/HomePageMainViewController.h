@@ -10,6 +10,7 @@
 #include "Profile/BianjiControllerDelegate.h"
 #include "Profile/MyHeadViewCell.h"
 #include "Core/HookedItemEntry.h"
+#include "Core/MyPage.h"
 #include "Core/RecordView.h"
 #include "Core/TopicCategory.h"
 #include "Core/User.h"
@@ -32,8 +33,9 @@ class NotLoggedInHomeViewController;
 // every personal page and to the invitation share; while nobody is signed in a cover lies over it.
 //
 // Every list reply (full reload, chip choice, load-more) belongs to the request that asked for
-// it: a reply older than the page's latest list request is dropped. A cached first page and the
-// server's answer to the same full reload both apply.
+// it: a reply older than the page's latest list request is dropped. The full reload is a record
+// load of the user's page: its cached copy shows until the server's page of the same user, never
+// after it.
 //
 // The page answers its header; the chips and the profile editor are answered by the header's and
 // the chips' sections, the hooked items' rows by a part of their own.
@@ -77,6 +79,9 @@ public:
 private:
     void gotoSheZhiViewController();
     void loginSuccessNotification(const fnd::Notification&);
+    // The user's page shown: header, chips, hooked items and what the app keeps of it.
+    void showMyPage(const MyPage& page);
+    void supersedePageLoad();
 
     // The head, the chips, the hooked items three a row, "加载更多", the settings, a gap.
     std::shared_ptr<SectionList> makeSections();
@@ -112,11 +117,12 @@ private:
     bool isShowOrder_ = false;
     std::string shareStr_;
     std::string titleStr_;
-    // The latest list request; replies of earlier ones are dropped.
+    // The signed-in user's page, keyed by the user: the header, the chips and the first hooked
+    // items (a cached copy never replaces the server's page of the same user).
+    RecordLoad<MyPage> page_;
+    // The latest list request (the page's reload, a chip's, the more row's); replies of earlier
+    // ones are dropped.
     fnd::RequestSlot list_;
-    // Whether the page shows a cached copy of the user's page or the server's, and whose.
-    LoadShows pageShows_ = LoadShows::Loading;
-    int64_t pageUid_ = 0;
     // Items whose unhook request is out: their taps are ignored.
     std::set<int64_t> unhooking_;
 };

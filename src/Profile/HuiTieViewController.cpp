@@ -87,11 +87,11 @@ void HuiTieViewController::sendReplyDic(const fnd::Value& record, const std::str
 void HuiTieViewController::deleteReply(int64_t row) {
     const auto taken = list_.takeRow(row);
     if (!taken) return;
-    const Reply reply(*taken);
+    const Reply reply(taken->record);
     env().network()->topicReplyDelTid(
         reply.commentedPost().tid(), reply.id(), nullptr,
-        fnd::bindWeak(this, [reply, row](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.list_.putBackRow(row, reply.value());
+        fnd::bindWeak(this, [taken = *taken](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.list_.putBackRow(taken);
         }));
 }
 

@@ -15,7 +15,7 @@ namespace zarv {
 // button answers the comment.
 //
 // A deletion takes the row and one off the total at once; when the server refuses it, both come
-// back.
+// back, unless the list was loaded again meanwhile (it shows the server's comments then).
 class HuiTieViewController : public QAVBaseViewController {
 public:
     static constexpr uint64_t kFromReplies = 14;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "Core/AppEnvironment.h"
+#include "Core/NetworkResultBlock.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -365,7 +366,7 @@ void SendTopicManager::reconcile() {
         env().network()->actHomeActid(
             row.commId(), 0, 10,
             guarded([](SendTopicManager& self, int64_t code, const std::string&, const fnd::Value& data) {
-                if (code == 1000) return;
+                if (code == ApiResultCode::FromCache) return;
                 self.runner_.stopWait();
                 const auto me = safeObjectForKey(data, "me");
                 if (me.isDictionary() || (me.isNumber() && me.intValue() != 0)) return self.finishBatch(true, false);
@@ -381,7 +382,7 @@ void SendTopicManager::reconcile() {
     env().network()->zarvWoDeFatieStart(
         0, 10,
         guarded([](SendTopicManager& self, int64_t code, const std::string&, const fnd::Value& data) {
-            if (code == 1000) return;
+            if (code == ApiResultCode::FromCache) return;
             self.runner_.stopWait();
             const QueuedTopic row = self.batch_->row;
             const std::string title = row.title();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Core/AppEnvironment.h"
+#include "Core/NetworkResultBlock.h"
 #include "Core/HUDMark.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVLoginUtil.h"
@@ -317,7 +318,7 @@ void SendVideoManager::reconcile() {
         env().network()->actHomeActid(
             actid, 0, 10,
             guarded([found](SendVideoManager& self, int64_t code, const std::string&, const fnd::Value& data) {
-                if (code == 1000) return;  // the cached page; the server's answer follows
+                if (code == ApiResultCode::FromCache) return;  // the cached page; the server's answer follows
                 const auto me = safeObjectForKey(data, "me");
                 found(self, me.isDictionary() || (me.isNumber() && me.intValue() != 0));
             }),
@@ -327,7 +328,7 @@ void SendVideoManager::reconcile() {
     env().network()->zarvWoDeFatieStart(
         0, 10,
         guarded([found, row](SendVideoManager& self, int64_t code, const std::string&, const fnd::Value& data) {
-            if (code == 1000) return;
+            if (code == ApiResultCode::FromCache) return;
             // The video post has the batch's cover as its picture and the batch's text.
             const int64_t cover = row.coverMid();
             const std::string text = row.content();

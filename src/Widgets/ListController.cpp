@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Widgets/QAVTableView.h"
-#include "Widgets/RecordLoad.h"
 
 namespace zarv {
 
@@ -37,21 +36,17 @@ void ListControllerBase::load(QAVBaseViewController& page, std::vector<TableSect
 
     PagedRows::Events events;
     events.reloaded = [this](int64_t code, const fnd::Value& data) {
-        if (code != ApiResultCode::FromCache) serverPageShown_ = true;
         if (auto shown = page_.lock(); shown && !options_.progressText.empty()) shown->removeProgressView();
         if (hooks_.firstPageArrived) hooks_.firstPageArrived(code, data);
     };
     events.willAppend = [this](const fnd::Value& newRows, const fnd::Value&) {
         if (hooks_.nextPageWillAppend) hooks_.nextPageWillAppend(newRows);
     };
-    events.reloadFailed = [this](int64_t code, const std::string& message) {
+    events.reloadFailed = [this](int64_t, const std::string& message, FailureShows failure) {
         auto shown = page_.lock();
         if (shown && !options_.progressText.empty()) shown->removeProgressView();
-        if (shown && options_.failureOnPage) {
-            // The list is its record's page: the rule of a page that loads one record.
-            const LoadShows before = serverPageShown_ ? LoadShows::Record : pager_.loaded() ? LoadShows::Copy : LoadShows::Loading;
-            if (afterLoadFailure(before, code) == LoadShows::Failure) shown->showLoadFailure(message);
-        }
+        // The list is its record's page: it gives way as a page that loads one record does.
+        if (shown && options_.failureOnPage && failure == FailureShows::FailureView) shown->showLoadFailure(message);
         if (hooks_.firstPageFailed) hooks_.firstPageFailed();
     };
     // The pager holds the page for each delivery, and with it this controller.
@@ -68,7 +63,7 @@ void ListControllerBase::load(QAVBaseViewController& page, std::vector<TableSect
     reload();
 }
 
-std::optional<fnd::Value> ListControllerBase::takeRow(int64_t index) {
+std::optional<ListControllerBase::TakenRow> ListControllerBase::takeRow(int64_t index) {
     if (index < 0 || index >= pager_.count()) return std::nullopt;
     const auto at = static_cast<size_t>(index);
     fnd::Value record = pager_.rowValues().at(at);
@@ -79,12 +74,14 @@ std::optional<fnd::Value> ListControllerBase::takeRow(int64_t index) {
         table_->changeTotal(pager_.total(), static_cast<uint64_t>(pager_.count()));
     }
     pager_.rowsChanged();
-    return record;
+    return TakenRow{record, index, pager_.firstPagesTaken()};
 }
 
-void ListControllerBase::putBackRow(int64_t index, fnd::Value record) {
-    const int64_t at = std::clamp<int64_t>(index, 0, pager_.count());
-    pager_.rowValues().insert(static_cast<size_t>(at), std::move(record));
+void ListControllerBase::putBackRow(const TakenRow& taken) {
+    // The rows are a newer first page: the server's list (or its copy, which the server's follows).
+    if (taken.firstPages != pager_.firstPagesTaken()) return;
+    const int64_t at = std::clamp<int64_t>(taken.index, 0, pager_.count());
+    pager_.rowValues().insert(static_cast<size_t>(at), taken.record);
     pager_.setTotal(pager_.total() + 1);
     if (table_) {
         table_->insertRows({ui::IndexPath::forRow(at, options_.rowsSection)}, ui::TableViewRowAnimation::Fade);

@@ -47,10 +47,12 @@ class QAVTableView;
 // - takeRow(index) takes a row out at once, before the server has heard of its deletion: the
 //   record leaves the pager's rows, the total loses one (not below 0), the table deletes the row
 //   of the rows section, the footer follows the total and the empty-content view the rows; it
-//   answers the record, or nothing for an index outside the rows. putBackRow(index, record)
-//   undoes it when the server refuses: the record goes back at index (after the rows, where
-//   fewer are held by then), the total gains one, the table inserts the row, and the footer and
-//   the empty-content view follow again (both for the rows section's rows, not a run's records);
+//   answers the row taken (its record and where it stood), or nothing for an index outside the
+//   rows. putBackRow(taken) undoes it when the server refuses: the record goes back where it
+//   stood (after the rows, where fewer are held by then), the total gains one, the table inserts
+//   the row, and the footer and the empty-content view follow again (both for the rows section's
+//   rows, not a run's records). A first page that replaced the rows since the take (a refresh
+//   meanwhile) is the server's list, the record in it where it still is: nothing goes back then;
 // - the hooks live in the controller and the controller in the page, so they may capture the page:
 //   they are called only while the page is held.
 class ListControllerBase : public QAVTableViewRefreshDelegate {
@@ -83,7 +85,7 @@ public:
         std::string progressText{};
         // The list is the page of the record its opener names (a store, a theme, a circle), or
         // that record's own list: a first page that fails shows on the page why, by the rule of a
-        // page that loads one record (afterLoadFailure; a first page is its record).
+        // page that loads one record (CachedLoad::fail; a first page is its record).
         bool failureOnPage = false;
     };
 
@@ -106,9 +108,16 @@ public:
     int64_t count() const { return pager_.count(); }
     bool empty() const { return pager_.empty(); }
     int64_t total() const { return pager_.total(); }
+    // A row taken out (see the list above).
+    struct TakenRow {
+        fnd::Value record;
+        int64_t index = 0;
+        // The pager's first pages taken up to the take.
+        uint64_t firstPages = 0;
+    };
     // See the list above; both animate as a fade.
-    std::optional<fnd::Value> takeRow(int64_t index);
-    void putBackRow(int64_t index, fnd::Value record);
+    std::optional<TakenRow> takeRow(int64_t index);
+    void putBackRow(const TakenRow& taken);
     // For a page that took rows out of the pager's own: the empty-content view follows.
     void rowsChanged() { pager_.rowsChanged(); }
     Options& options() { return options_; }
@@ -133,8 +142,6 @@ private:
     BaseHooks hooks_;
     std::weak_ptr<QAVBaseViewController> page_;
     std::shared_ptr<QAVTableView> table_;
-    // A first page came from the server (not the cache).
-    bool serverPageShown_ = false;
 };
 
 // The list controller of rows of one kind.

@@ -1,6 +1,7 @@
 #include "Widgets/Pager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Category/SafeAccess.h"
 #include "Widgets/QAVTableView.h"
@@ -61,6 +62,7 @@ void PagedRows::seed(const fnd::Value& rows, int64_t total) {
     rows_ = rows.isArray() ? rows.mutableCopy() : fnd::Value::array();
     total_ = total;
     loaded_ = true;
+    ++firstPagesTaken_;
 }
 
 void PagedRows::clear() {
@@ -68,43 +70,43 @@ void PagedRows::clear() {
     rows_ = fnd::Value::array();
     total_ = 0;
     loaded_ = false;
-    serverRows_ = false;
+    ++firstPagesTaken_;
+    firstPage_.reset();
 }
 
 void PagedRows::reload(bool takeCached) {
-    serverRows_ = false;
+    // Another list, perhaps: the rows held are no answer for it.
+    firstPage_.reset();
     requestFirstPage(takeCached);
 }
 
-void PagedRows::refresh(bool takeCached) { requestFirstPage(takeCached && !serverRows_); }
+void PagedRows::refresh(bool takeCached) { requestFirstPage(takeCached); }
 
 void PagedRows::requestFirstPage(bool takeCached) {
     supersedeNextPage();
     if (!request_) return;
     int64_t size = options_.firstPageSize > 0 ? options_.firstPageSize : options_.pageSize;
     if (options_.reloadKeepsLength) size = std::max(size, count());
-    // The pager lives in its owner: a callback that outlives the owner finds its slot gone.
-    auto ticket = firstPage_.start();
-    request_(0, size, ticket([this, owner = owner_, takeCached](int64_t code, const std::string&, const fnd::Value& data) {
-                 if (code == ApiResultCode::FromCache && !takeCached) return;
-                 if (auto keep = owner.lock()) firstPageArrived(code, data);
-             }),
-             ticket([this, owner = owner_](int64_t code, const std::string& message, const fnd::Value&) {
-                 if (auto keep = owner.lock()) firstPageFailed(code, message);
-             }));
+    const auto ticket = firstPage_.start(0, takeCached ? CachedLoad::Copy::Taken : CachedLoad::Copy::PassedOver);
+    // The pager lives in its owner: a callback that outlives the owner does nothing.
+    request_(0, size,
+             [this, owner = owner_, ticket](int64_t code, const std::string&, const fnd::Value& data) {
+                 if (auto keep = owner.lock()) firstPageArrived(ticket, code, data);
+             },
+             [this, owner = owner_, ticket](int64_t code, const std::string& message, const fnd::Value&) {
+                 if (auto keep = owner.lock()) firstPageFailed(ticket, code, message);
+             });
 }
 
-void PagedRows::firstPageArrived(int64_t code, const fnd::Value& data) {
+void PagedRows::firstPageArrived(CachedLoad::Ticket ticket, int64_t code, const fnd::Value& data) {
+    if (!firstPage_.take(ticket, code)) return;
     supersedeNextPage();
     // The pager's own copy: the cached page is shared with the cache's reader, and later pages
     // are appended to it in place.
     rows_ = rowsOf(data).mutableCopy();
     total_ = intValueForKey(data, options_.totalKey);
     loaded_ = true;
-    if (code != ApiResultCode::FromCache) {
-        serverRows_ = true;
-        firstPage_.cancel();
-    }
+    ++firstPagesTaken_;
     if (events_.reloaded) events_.reloaded(code, data);
     if (auto table = table_.lock()) {
         table->reloadData();
@@ -117,14 +119,15 @@ void PagedRows::firstPageArrived(int64_t code, const fnd::Value& data) {
     endHeader();
 }
 
-void PagedRows::firstPageFailed(int64_t code, const std::string& message) {
-    firstPage_.cancel();
+void PagedRows::firstPageFailed(CachedLoad::Ticket ticket, int64_t code, const std::string& message) {
+    const std::optional<FailureShows> shows = firstPage_.fail(ticket, code);
+    if (!shows) return;
     endHeader();
     if (showsEmptyState_) {
         emptyState_.options() = options_.emptyState;
         emptyState_.failed();
     }
-    if (events_.reloadFailed) events_.reloadFailed(code, message);
+    if (events_.reloadFailed) events_.reloadFailed(code, message, *shows);
 }
 
 void PagedRows::loadMore() {

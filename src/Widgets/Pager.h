@@ -7,6 +7,7 @@
 
 #include "Core/NetworkResultBlock.h"
 #include "Core/RecordView.h"
+#include "Widgets/CachedLoad.h"
 #include "Widgets/EmptyState.h"
 #include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
@@ -27,14 +28,17 @@ class QAVTableView;
 // - reload() asks for the first page of what the list is to show (its request may ask for
 //   another list than the rows held: a tab, a search); its answers (the cached one, code 1000,
 //   then the server's) each replace the rows with the pager's own mutable copy;
-// - refresh() asks again for the list the rows are (a pull on the list): once the server's
-//   first page is shown, a cached first page no longer replaces the rows, since it is as old as
-//   they are at best and holds none of what was taken out since; the server's replaces them;
+// - refresh() asks again for the list the rows are (a pull on the list): a first page is a load
+//   that the client may answer from its cache (CachedLoad), so once the server's first page is
+//   shown, a cached first page no longer replaces the rows (it holds none of what was taken out
+//   since); the server's replaces them;
 // - loadMore() asks for the page that starts at the number of rows held and appends it;
 // - a reload supersedes a next page in flight (its footer is ended at once), a first page of an
 //   earlier reload is dropped, and a next page whose start no longer equals the number of rows
 //   held (rows were taken out meanwhile) is dropped;
-// - a failure only ends the control's refreshing (the client has already shown the message);
+// - a failure only ends the control's refreshing (the client has already shown the message), and
+//   tells the owner what the list shows then (CachedLoad's rule: the page of a list that shows
+//   nothing of its own yet may give way to its failure view);
 // - where the owner shows its empty-content view through the pager, the view follows the rows
 //   after each first page, next page and failure (options().emptyState says what it reads).
 class PagedRows {
@@ -67,8 +71,9 @@ public:
         std::function<void(const fnd::Value& newRows, const fnd::Value& data)> willAppend;
         // Rows [first, first + count) were appended.
         std::function<void(int64_t first, int64_t count, const fnd::Value& data)> appended;
-        // The latest first page failed, with the failed call's code and message.
-        std::function<void(int64_t code, const std::string& message)> reloadFailed;
+        // The latest first page failed, with the failed call's code and message and what the
+        // list shows now (FailureView: nothing of its own, by the load's rule).
+        std::function<void(int64_t code, const std::string& message, FailureShows shows)> reloadFailed;
         // The first page's request is over for now (answered or failed): end the header control.
         std::function<void()> headerEnded;
         // A next page's request is over (answered, failed, superseded or dropped): end the footer.
@@ -122,6 +127,9 @@ public:
     void setTotal(int64_t total) { total_ = total; }
     // Whether a first page has arrived since the pager was made or cleared.
     bool loaded() const { return loaded_; }
+    // How many times a first page (or seed) has replaced the rows: the same count, the same list
+    // (changed in place since, perhaps).
+    uint64_t firstPagesTaken() const { return firstPagesTaken_; }
     bool loadingMore() const { return nextPage_.pending(); }
     // Forgets the rows (a page that switches what its list shows before it reloads).
     void clear();
@@ -131,9 +139,9 @@ public:
     Events& events() { return events_; }
 
 private:
-    void firstPageArrived(int64_t code, const fnd::Value& data);
+    void firstPageArrived(CachedLoad::Ticket ticket, int64_t code, const fnd::Value& data);
     void requestFirstPage(bool takeCached);
-    void firstPageFailed(int64_t code, const std::string& message);
+    void firstPageFailed(CachedLoad::Ticket ticket, int64_t code, const std::string& message);
     void nextPageArrived(int64_t start, const fnd::Value& data);
     void nextPageFailed();
     void supersedeNextPage();
@@ -152,9 +160,8 @@ private:
     fnd::Value rows_ = fnd::Value::array();
     int64_t total_ = 0;
     bool loaded_ = false;
-    // The rows are the server's first page (and what became of them), not a cached one.
-    bool serverRows_ = false;
-    fnd::RequestSlot firstPage_;
+    uint64_t firstPagesTaken_ = 0;
+    CachedLoad firstPage_;
     fnd::RequestSlot nextPage_;
 };
 

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "Core/AppEnvironment.h"
@@ -216,6 +217,26 @@ TEST_F(MessageCentreTest, ACachedCopyDoesNotTakeBackANewerCount) {
     runUntilAnswered();
     EXPECT_TRUE(centreRowShows("收到的赞", "5"));
     EXPECT_TRUE(centreRowShows("回复我的", "3"));
+}
+
+// Reloads overlap (the centre appearing, a pull, a sign-in): the counts are the latest reload's,
+// and an earlier one's answer that lands after it changes nothing.
+TEST_F(MessageCentreTest, AnEarlierReloadsLateAnswerDoesNotTakeBackTheLatestCounts) {
+    storeUser(7);
+    server.replyOnce("msg/home.json", Reply::envelope(200, "", {{"tpraise", 9}, {"tpreply", 9}, {"pmsg", 0}, {"zdnew", 0}}));
+    server.replyOnce("msg/home.json", Reply::envelope(200, "", {{"tpraise", 2}, {"tpreply", 3}, {"pmsg", 0}, {"zdnew", 0}}));
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    server.hold("msg/home.json", [first](const demo::Request&) { return first->exchange(false); });
+    auto centre = AppShell::messageCentre();
+    centre->loadUnReadCount();
+    runUntil([&] { return server.heldCount("msg/home.json") == 1; });
+    centre->loadUnReadCount();
+    runUntil([&] { return centreRowShows("收到的赞", "2"); });
+    server.release("msg/home.json");
+    runUntilAnswered();
+    EXPECT_TRUE(centreRowShows("收到的赞", "2"));
+    EXPECT_TRUE(centreRowShows("回复我的", "3"));
+    EXPECT_EQ(totals.back(), 5);
 }
 
 TEST_F(MessageCentreTest, ChatStoreNoticeAndLoginUpdateTheCentre) {

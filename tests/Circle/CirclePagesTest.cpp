@@ -269,7 +269,9 @@ TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
     EXPECT_EQ(header()->frame().height(), 90 + 65 + 97);
 }
 
-TEST_F(CircleDirectoryTest, TheHookedTabClearsTheDotAndTellsTheServer) {
+// The dot of "中Zarv" follows the message centre's count of new posts; choosing the tab asks the
+// server to mark them seen, and the dot goes once the server says so. A failure keeps it.
+TEST_F(CircleDirectoryTest, TheHookedTabClearsTheDotOnceTheServerHasMarkedThePostsSeen) {
     storeUser(7);
     open();
     const auto hint = findById<QAVReadHintView>(tabs->view(), "circles.hookedTabHint");
@@ -286,21 +288,35 @@ TEST_F(CircleDirectoryTest, TheHookedTabClearsTheDotAndTellsTheServer) {
     std::vector<fnd::Value> hints;
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
         kMainTableBarViewControllerHint, [&](const fnd::Notification& n) { hints.push_back(n.userInfo); });
+    // Refused: the posts are still new, the dot stays.
+    server.replyOnce("comm/cleanzdnew.json", Reply::envelope(500, "服务器忙"));
     ASSERT_TRUE(tapText(tabs->view(), "中Zarv"));
-    EXPECT_FALSE(hint->isCanPoint());
-    ASSERT_EQ(hints.size(), 1u);
-    EXPECT_EQ(hints[0].toJSON(), fnd::Value::dict({{"location", 1}, {"number", 0}}).toJSON());
     EXPECT_NE(tabs->selectedViewController(), directory());  // the hooked items' posts
+    runUntil([&] { return sentCount("comm/cleanzdnew.json") == 1 && sent().unanswered() == 0; });
     settle();
+    EXPECT_TRUE(hint->isCanPoint());
+    EXPECT_TRUE(hints.empty());
     auto clean = lastSent("comm/cleanzdnew.json");
     ASSERT_TRUE(clean);
     EXPECT_EQ(clean->method, "POST");
     EXPECT_EQ(clean->param("uid"), "7");
+
+    // Accepted: the dot shows until the answer, then goes here and on the main tab bar.
+    ASSERT_TRUE(tapText(tabs->view(), "发现"));
+    server.hold("comm/cleanzdnew.json");
+    ASSERT_TRUE(tapText(tabs->view(), "中Zarv"));
+    runUntil([&] { return server.heldCount("comm/cleanzdnew.json") == 1; });
+    runUntilIdle();
+    EXPECT_TRUE(hint->isCanPoint());
+    server.release("comm/cleanzdnew.json");
+    runUntil([&] { return !hint->isCanPoint(); });
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_EQ(hints[0].toJSON(), fnd::Value::dict({{"location", 1}, {"number", 0}}).toJSON());
     // "发现" again: no hint, no server call.
     ASSERT_TRUE(tapText(tabs->view(), "发现"));
     settle();
     EXPECT_EQ(hints.size(), 1u);
-    EXPECT_EQ(sentCount("comm/cleanzdnew.json"), 1u);
+    EXPECT_EQ(sentCount("comm/cleanzdnew.json"), 2u);
 }
 
 TEST_F(CircleDirectoryTest, ADeletedPostTakesItsRowAndCachedHeight) {

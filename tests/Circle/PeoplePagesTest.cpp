@@ -384,6 +384,39 @@ TEST_F(PeoplePagesTest, DeletingTheLastCommentShowsTheEmptyPageUntilRefused) {
     EXPECT_TRUE(isNotShown(page->view(), "无相关信息"));
 }
 
+// A pull while the deletion of a comment is out: the list is the server's again (which still
+// holds the comment), and the server refusing the deletion then lists it once.
+TEST_F(PeoplePagesTest, ACommentWhoseDeletionIsRefusedDuringARefreshIsListedOnce) {
+    server.reply("reply/myReply.json",
+                 Reply::envelope(200, "", {{"total", 3}, {"myReply", json::array({record(1), record(2), record(3)})}}));
+    server.reply("reply/del.json", Reply::envelope(500, "删除失败"));
+    auto page = std::make_shared<HuiTieViewController>();
+    page->setHuiTieEnum(1, 7);
+    show(page);
+    auto table = shownTable(page->view());
+    // The comments the rows show, top to bottom.
+    const auto comments = [&] {
+        std::vector<std::string> shown;
+        for (int64_t row = 0; row < table->numberOfRows(0); ++row)
+            for (const auto& text : rowTexts(*table, {0, row}))
+                if (text.rfind("评论", 0) == 0) shown.push_back(text);
+        return shown;
+    };
+    ASSERT_EQ(comments(), (std::vector<std::string>{"评论1", "评论2", "评论3"}));
+
+    server.hold("reply/del.json");
+    ASSERT_TRUE(table->userDeleteRow({0, 1}));
+    runUntil([&] { return server.heldCount("reply/del.json") == 1; });
+    EXPECT_EQ(table->numberOfRows(0), 2);
+    const size_t asked = sentCount("reply/myReply.json");
+    pullToRefresh(*table);
+    runUntil([&] { return sentCount("reply/myReply.json") > asked && table->numberOfRows(0) == 3; });
+    server.release("reply/del.json");
+    runUntilAnswered();
+    settle();
+    EXPECT_EQ(comments(), (std::vector<std::string>{"评论1", "评论2", "评论3"}));
+}
+
 TEST_F(PeoplePagesTest, AnAnswerSendsOnlyTheCommentAndTheText) {
     server.reply("reply/myReply.json", Reply::envelope(200, "", {{"total", 1}, {"myReply", json::array({record(9)})}}));
     auto page = std::make_shared<HuiTieViewController>();

@@ -415,6 +415,7 @@ TEST_F(ShoppingCartTest, ARefusedDeletionBringsItsRowsBackAndSaysWhy) {
         {"a store's lines", deleteStore, Reply::envelope(500, refusal), refusal},
         {"a line no longer sold", deleteRow(0, 2), Reply::envelope(500, refusal), refusal},
         {"a store's lines, the connection lost", deleteStore, Reply::closeConnection(), "网络连接失败"},
+        {"one line, not allowed", deleteRow(1, 0), Reply::envelope(405, "该商品不支持删除"), "该商品不支持删除"},
     };
     // Every row's texts by section, and the total.
     auto shownCart = [this] {
@@ -434,11 +435,13 @@ TEST_F(ShoppingCartTest, ARefusedDeletionBringsItsRowsBackAndSaysWhy) {
         newOverlayTexts();
 
         server.replyOnce("buycar/del.json", c.answer);
-        const size_t asked = server.requestCount("buycar/del.json");
+        server.hold("buycar/del.json");
         c.remove();
-        // Gone at once, before the server answers.
+        // Gone at once, while the server's answer waits.
+        runUntil([&] { return server.heldCount("buycar/del.json") == 1; });
         EXPECT_NE(shownCart(), before);
-        runUntil([&] { return server.requestCount("buycar/del.json") > asked && sent().unanswered() == 0; });
+        server.release("buycar/del.json");
+        runUntil([&] { return sent().unanswered() == 0; });
         runUntilIdle();
         EXPECT_EQ(shownCart(), before);
         EXPECT_EQ(quantity(0, 1), "2");

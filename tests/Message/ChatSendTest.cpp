@@ -332,6 +332,7 @@ TEST_F(ChatSendTest, EveryUploadFaultFailsTheRowAndKeepsTheFile) {
         else
             uploads->attach(server);
         const size_t sends = sentCount("ptpmsg/sendMsg.json");
+        const size_t uploadsBefore = uploads->requestCount(UploadService::kUploadPath);
         std::weak_ptr<PrivateChatSendOperation> watch;
         {
             auto op = PrivateChatSendOperation::initSendPicContent(AppEnvironment::top(), picture, kChatSendPeer, time);
@@ -339,7 +340,8 @@ TEST_F(ChatSendTest, EveryUploadFaultFailsTheRowAndKeepsTheFile) {
             fnd::OperationQueue::create("send")->addOperation(op);
         }
         if (c.wait != fnd::Duration{}) {
-            runUntil([&] { return uploads->requestCount(UploadService::kUploadPath) > 0 &&
+            // This case's upload has reached the service (the earlier cases' are counted too).
+            runUntil([&] { return uploads->requestCount(UploadService::kUploadPath) > uploadsBefore &&
                                   uploads->requestsFor(UploadService::kUploadPath).back().bodyBytes >= 0; });
             // The stalled reply times out on the virtual clock, once the socket waits for it.
             for (int i = 0; i < 4 && !watch.expired(); ++i) {

@@ -94,6 +94,19 @@ protected:
         }
         return out;
     }
+    // The notice account's welcome, stored as the chat store keeps received messages.
+    void storeNoticeMessage() {
+        auto message = std::make_shared<PrivateChatMessageModel>();
+        message->setMessageId(1);
+        message->setFromUserId(123);
+        message->setToUserId(kMessagePagesSelf);
+        message->setMessageType(1);
+        message->setContent(std::string("欢迎来到Zarv"));
+        message->setCreateTime(1718500000000);
+        bool stored = false;
+        AppEnvironment::current().chatStore()->addPrivateChatMessageForArray({message}, [&](const auto&) { stored = true; });
+        runUntil([&] { return stored; });
+    }
     std::vector<const ui::View*> seen_;
     std::shared_ptr<ui::ViewController> top() {
         finishAnimations();
@@ -135,16 +148,7 @@ TEST_F(MessagePagesTest, ConversationPreviewNamesTheKindAndTheSendState) {
 TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKeepingTheMessages) {
     server.reply("ptpmsg/getOfflineMessage.json", Reply::envelope(200, "", {{"ptpmsgtotal", 0}}));
     server.reply("user/getUsers.json", Reply::envelope(200, "", json::array({{{"uid", 123}, {"nick", "Zarv小秘书"}, {"head", "http://127.0.0.1:1/u5.png"}}})));
-    auto message = std::make_shared<PrivateChatMessageModel>();
-    message->setMessageId(1);
-    message->setFromUserId(123);
-    message->setToUserId(kMessagePagesSelf);
-    message->setMessageType(1);
-    message->setContent(std::string("欢迎来到Zarv"));
-    message->setCreateTime(1718500000000);
-    bool stored = false;
-    AppEnvironment::current().chatStore()->addPrivateChatMessageForArray({message}, [&](const auto&) { stored = true; });
-    runUntil([&] { return stored; });
+    storeNoticeMessage();
 
     auto page = open(std::make_shared<ChatLinkViewController>());
     auto table = findAll<QAVTableView>(page->view()).at(0);
@@ -186,6 +190,38 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
     auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
     EXPECT_EQ(db->query("SELECT COUNT(*) AS n FROM ChatLinkTable")[0].get("n").intValue(), 0);
     EXPECT_EQ(db->query("SELECT COUNT(*) AS n FROM PrivateMessageTable")[0].get("n").intValue(), 1);
+}
+
+// The row goes once the store has deleted it; a store that cannot delete it says why and keeps it.
+TEST_F(MessagePagesTest, AConversationRowTheStoreCannotDeleteStaysAndThePageSaysWhy) {
+    server.reply("ptpmsg/getOfflineMessage.json", Reply::envelope(200, "", {{"ptpmsgtotal", 0}}));
+    storeNoticeMessage();
+    bool linked = false;
+    AppEnvironment::current().chatStore()->upDateLinkContentForLinkType(1, 123, [&](const auto&) { linked = true; });
+    runUntil([&] { return linked; });
+
+    auto page = open(std::make_shared<ChatLinkViewController>());
+    auto table = findAll<QAVTableView>(page->view()).at(0);
+    runUntil([&] { return rowShowing(*table, "欢迎来到Zarv").has_value(); });
+    // Another connection to the chat file keeps its rows from being deleted.
+    auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
+    ASSERT_TRUE(db->execute("CREATE TRIGGER keepLinks BEFORE DELETE ON ChatLinkTable BEGIN SELECT RAISE(ABORT, 'kept'); END"))
+        << db->lastError();
+    pageMessages(page);
+    page->commitEditingStyle(*table, ui::TableViewCellEditingStyle::Delete, ui::IndexPath::forRow(0, 0));
+    runUntilComputed();
+    EXPECT_THAT(pageMessages(page), ::testing::ElementsAre("ChatLinkTable数据删除失败"));
+    EXPECT_EQ(table->numberOfRows(0), 1);
+    EXPECT_TRUE(rowShowing(*table, "欢迎来到Zarv"));
+    EXPECT_TRUE(isNotShown(page->view(), "无相关信息"));
+
+    ASSERT_TRUE(db->execute("DROP TRIGGER keepLinks")) << db->lastError();
+    page->commitEditingStyle(*table, ui::TableViewCellEditingStyle::Delete, ui::IndexPath::forRow(0, 0));
+    runUntilComputed();
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    EXPECT_TRUE(isShown(page->view(), "无相关信息"));
+    EXPECT_TRUE(pageMessages(page).empty());
+    EXPECT_EQ(db->query("SELECT COUNT(*) AS n FROM ChatLinkTable")[0].get("n").intValue(), 0);
 }
 
 TEST_F(MessagePagesTest, UnreadBadgeIsADotWithShowPoint) {
@@ -363,8 +399,11 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
     ASSERT_TRUE(tap(rowCell(*table, 1, 2)));
     EXPECT_THAT(pageMessages(centre), ::testing::Contains("当前版本不支持此功能"));
 
-    // Three pushed likes count at once.
+    // Back on the centre, its reloads have brought the server's counts back.
+    runUntilAnswered();
+    fence();
     ASSERT_TRUE(isShown(rowCell(*table, 0, 1), "3"));
+    // Three pushed likes count at once.
     const int64_t others = totals.back() - 3;
     centre->loadUnReadCountNewTpraise(3);
     EXPECT_EQ(totals.back(), others + 3);

@@ -6,6 +6,7 @@
 
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVBaseViewController.h"
+#include "LoadShowsText.h"
 #include "Widgets/RecordLoad.h"
 #include "ZarvTest.h"
 
@@ -13,16 +14,6 @@ namespace zarv {
 namespace {
 
 using test::ZarvTest;
-
-const char* name(LoadShows shows) {
-    switch (shows) {
-        case LoadShows::Loading: return "loading";
-        case LoadShows::Copy: return "copy";
-        case LoadShows::Record: return "record";
-        case LoadShows::Failure: return "failure";
-    }
-    return "";
-}
 
 // A record as a page would show it: its title.
 struct Shown {
@@ -110,7 +101,7 @@ TEST_F(RecordLoadTest, ShowsTheLoadingFormThenEachRecordAndGivesWayToAFailureByO
                        .failed = [&] { told.push_back("failed"); },
                        .giveWay = [&](const std::string& reason) { told.push_back("give way '" + reason + "'"); }});
         play(load, c.events);
-        EXPECT_STREQ(name(load.shows()), name(c.shows));
+        EXPECT_STREQ(loadShowsText(load.shows()), loadShowsText(c.shows));
         ASSERT_EQ(load.record() != nullptr, c.record != nullptr);
         if (c.record) {
             EXPECT_EQ(load.record()->title, c.record);

@@ -82,6 +82,9 @@ protected:
 // app's time that delay took. While a background task computes, it holds still: the task's real
 // time (here a fetch of the same late answer) takes none of the app's.
 TEST_F(SimClockTest, JumpsOverIdleTimeKeepsTheRealPaceForAnswersAndHoldsStillForComputation) {
+    // Measures the app's time an answer of 150 ms of real time lands at; the hunt lets it land
+    // before the clock's first turn, or starts it late.
+    ZARV_OPT_OUT_OF_HUNT("measures the real pace of answers");
     net::HttpClient client(server_.baseUrl());
     fnd::SerialQueue queue("test.sim-clock");
     auto socketDelegate = std::make_shared<RawRequest>();
@@ -208,6 +211,8 @@ TEST_F(SimClockTest, SettlingEndsOnceTheAppIsIdleAndWithinTheSettleTime) {
 // take longer than the default 30 ms even for a local answer: the case that shows the grace gets
 // one that no machine here exceeds, and a later answer is checked only for landing on a step.
 TEST_F(SimClockTest, QuickAnswersTakeNoTimeAndIdleSettlesEndOnASettleStep) {
+    // Measures the real time answers take against the clock's grace; the hunt lengthens it.
+    ZARV_OPT_OUT_OF_HUNT("measures the real pace of answers");
     net::HttpClient client(server_.baseUrl());
     sim::SimClock::Options generousOptions;
     generousOptions.answerGrace = 3000ms;

@@ -1,5 +1,6 @@
 #include "ZarvTest.h"
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -20,6 +21,12 @@ std::filesystem::path makeTempDir() {
 }
 
 }  // namespace
+
+bool huntIsOn() {
+    for (const char* name : {"ZARV_HUNT_EARLY_MS", "ZARV_HUNT_LATE_MS"})
+        if (const char* value = std::getenv(name); value && std::atol(value) > 0) return true;
+    return false;
+}
 
 void ZarvTest::SetUp() {
     tempDir_ = makeTempDir();

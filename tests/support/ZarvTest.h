@@ -12,6 +12,19 @@ namespace zarv::test {
 
 using namespace std::chrono_literals;
 
+// Whether one of the hunting aids is on (ZARV_HUNT_EARLY_MS or ZARV_HUNT_LATE_MS above 0; the
+// README's section on them): they move on purpose when answers and background work land.
+bool huntIsOn();
+
+// How a test opts out of the hunt, the one way: a test that measures the real pace itself (how
+// long an answer takes in real time, what a clock that keeps that pace makes of it) reads what the
+// hunting aids change on purpose, and is skipped under them, saying why. The first statement of
+// the test's body, with a comment on what it measures.
+#define ZARV_OPT_OUT_OF_HUNT(why) \
+    if (!::zarv::test::huntIsOn()) { \
+    } else \
+        GTEST_SKIP() << "opts out of the hunt: " << (why)
+
 // Base fixture of every test: a fresh main run loop on the virtual clock, owned by the test's
 // thread, and fresh process state (sandbox, keychain folder, singletons) for each test.
 //

@@ -73,10 +73,12 @@ void ZarVTuiJianViewController::viewDidLoad() {
     headView2_ = makeHeadCard({16 + card, 0, card, card + 30}, true);
     headView2_.view->setAccessibilityIdentifier("picks.secondHead");
 
-    firstPage_.setHooks({.show = fnd::bindWeak(this, &ZarVTuiJianViewController::firstPageArrived)});
+    // A first page that cannot load gives the page over to its failure view, saying why.
+    firstPage_.attach(*this, {.show = fnd::bindWeak(this, &ZarVTuiJianViewController::firstPageArrived)});
     auto call = firstPage_.start();
     env().network()->articlePushStart(0, kFirstPageSize,
-                                      call.replies([](const fnd::Value& data) { return RecommendedItemsReply(data); }), nullptr);
+                                      call.replies([](const fnd::Value& data) { return RecommendedItemsReply(data); }),
+                                      call.failure());
 }
 
 ZarVTuiJianViewController::HeadCard ZarVTuiJianViewController::makeHeadCard(ui::Rect frame, bool right) {

@@ -20,6 +20,10 @@
 
 namespace zarv {
 
+namespace {
+constexpr const char* kConversationDeleteFailedText = "删除失败，请稍后再试";
+}  // namespace
+
 void ChatLinkViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     observe(kChatLinkUpDateNotification, &ChatLinkViewController::linksChanged);
@@ -103,7 +107,8 @@ void ChatLinkViewController::commitEditingStyle(ui::TableView& table, ui::TableV
         fnd::bindWeak(this, [peer](ChatLinkViewController& self, const std::optional<std::string>& error) {
             self.deleting_.erase(peer);
             if (error) {
-                self.showProgressViewWithText(*error, kProgressError);
+                // The store's error names its table; the person is told what happened.
+                self.showProgressViewWithText(kConversationDeleteFailedText, kProgressError);
                 return;
             }
             self.rowDeleted(peer);

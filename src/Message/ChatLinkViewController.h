@@ -19,7 +19,7 @@ class QAVTableView;
 // appearance and every pull fetches the messages that arrived while the app was away, then
 // reloads; a row change anywhere reloads too. A private-chat row opens its conversation; a swipe
 // deletes the row and keeps its messages: the row goes once the store has deleted it, and a store
-// that fails says why and keeps it.
+// that fails says so and keeps it.
 class ChatLinkViewController : public QAVBaseViewController,
                                public ui::TableViewDataSource,
                                public QAVTableViewRefreshDelegate {

@@ -164,6 +164,14 @@ TEST_F(RecommendedItemsTest, TheServersFirstPageDropsANextPageThatContinuedTheCa
     EXPECT_THAT(rowTexts(*shownTable(page->view()), {0, 12}), ::testing::Contains(std::string("推荐41")));
 }
 
+// A first page the server refuses leaves the page saying why, not an empty list.
+TEST_F(RecommendedItemsTest, ARefusedFirstPageSaysWhy) {
+    server.reply(kRecommendedPath, Reply::envelope(500, "推荐暂时不可用", nullptr));
+    open(20);
+    runUntil([&] { return isShown(page->view(), "推荐暂时不可用"); });
+    EXPECT_FALSE(isShown(page->view(), "推荐1"));
+}
+
 // The head cards' pictures stand clear of the bar above them, as the rows' pictures do.
 TEST_F(RecommendedItemsTest, TheHeadCardsPicturesStandClearOfTheBar) {
     open(2);

@@ -210,7 +210,7 @@ TEST_F(MessagePagesTest, AConversationRowTheStoreCannotDeleteStaysAndThePageSays
     pageMessages(page);
     page->commitEditingStyle(*table, ui::TableViewCellEditingStyle::Delete, ui::IndexPath::forRow(0, 0));
     runUntilComputed();
-    EXPECT_THAT(pageMessages(page), ::testing::ElementsAre("ChatLinkTable数据删除失败"));
+    EXPECT_THAT(pageMessages(page), ::testing::ElementsAre("删除失败，请稍后再试"));
     EXPECT_EQ(table->numberOfRows(0), 1);
     EXPECT_TRUE(rowShowing(*table, "欢迎来到Zarv"));
     EXPECT_TRUE(isNotShown(page->view(), "无相关信息"));

@@ -376,7 +376,7 @@ TEST_F(SendTopicManagerTest, AnUploadTheServiceHasNoRoomForFailsAndTheBatchStays
         options.limits.store.storeBytes = c.storeBytes;
         uploads = std::make_unique<demo::UploadService>(options);
         uploads->start();
-        uploads->attach(server);
+        server.attach(*uploads);
         // The user's earlier upload of another file, whole.
         const std::string earlier(100000, 'e');
         httplib::Client api(server.host(), server.port());
@@ -389,7 +389,7 @@ TEST_F(SendTopicManagerTest, AnUploadTheServiceHasNoRoomForFailsAndTheBatchStays
         address.sin_port = htons(static_cast<uint16_t>(uploads->port()));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        const std::string upload = "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(offer.value("mid", 0)) +
+        const std::string upload = "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(offer.value("mid", int64_t{0})) +
                                    "&upid=" + std::to_string(offer.value("upid", 0)) +
                                    "&uploadpos=0 HTTP/1.1\r\nHost:" + uploads->hostPort() + "\r\nContent-Length:100000\r\ntoken:tok-7\r\n\r\n" + earlier;
         ASSERT_EQ(::send(fd, upload.data(), upload.size(), MSG_NOSIGNAL), static_cast<ssize_t>(upload.size()));

@@ -63,7 +63,7 @@ protected:
         options.loopClock = clock_;
         uploads_ = std::make_unique<UploadService>(options);
         uploads_->start();
-        uploads_->attach(*api_);
+        api_->attach(*uploads_);
         api_->start();
     }
 

@@ -271,7 +271,7 @@ void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready
     server.addSession("tok-42", 42);
     for (int64_t uid = 1000; uid < 2200; ++uid) server.addSession("tok-" + std::to_string(uid), uid);
     uploads.start();
-    uploads.attach(server);
+    server.attach(uploads);
     server.start();
     loop.start();
     ready({server.port(), uploads.port()});
@@ -318,7 +318,7 @@ nlohmann::json allInOne(int apiPort, const std::string& token, const std::string
 
 // The head of the upload request for the all-in-one check's offer `a`, by uid with the token.
 std::string headFor(const nlohmann::json& a, int64_t uid, const std::string& token, size_t size) {
-    return "POST /quoxelupload/v2/upload.json?uid=" + std::to_string(uid) + "&mid=" + std::to_string(a.value("mid", 0)) +
+    return "POST /quoxelupload/v2/upload.json?uid=" + std::to_string(uid) + "&mid=" + std::to_string(a.value("mid", int64_t{0})) +
            "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
            "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") + "\r\nContent-Length:" +
            std::to_string(size) + "\r\ntoken:" + token + "\r\n\r\n";
@@ -526,7 +526,7 @@ UploadFate uploadLarge(int apiPort, int uploadPort, int64_t uid, const std::stri
     httplib::Client host("127.0.0.1", uploadPort);
     host.set_read_timeout(30, 0);
     auto resume = host.Get("/quoxelupload/v2/getupload.json?upid=" + std::to_string(a.value("upid", 0)) +
-                               "&mid=" + std::to_string(a.value("mid", 0)),
+                               "&mid=" + std::to_string(a.value("mid", int64_t{0})),
                            {{"token", token}});
     const auto reply = resume ? nlohmann::json::parse(resume->body, nullptr, false) : nlohmann::json();
     if (!reply.is_object()) return {false, "no answer to the resume query"};

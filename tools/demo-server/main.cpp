@@ -302,7 +302,7 @@ int serve(Settings& settings, sigset_t& stopSignals) {
     } stopper{server, loop};
     try {
         uploads.start();
-        uploads.attach(server);
+        server.attach(uploads);
         server.start();
         loop.start();
     } catch (const std::exception& e) {

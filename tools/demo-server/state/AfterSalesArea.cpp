@@ -4,6 +4,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "MediaUses.h"
 #include "StateRouter.h"
 
 namespace demo {
@@ -41,6 +42,7 @@ Reply AfterSalesArea::apply(Call& call) {
     db.run("INSERT INTO aftersales VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '', ?)",
            {id, orderId, skuId, viewer, type, name, mobile, reason, call.integerOr("report", 0), call.textOr("mids", ""), call.now()});
     db.run("UPDATE order_lines SET exchangestatus = ? WHERE orderid = ? AND skuid = ?", {kApplied, orderId, skuId});
+    MediaUses::useList(call, call.textOr("mids", ""));
     return ok({{"exchangeid", id}}, "申请已提交");
 }
 

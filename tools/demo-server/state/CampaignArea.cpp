@@ -2,6 +2,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "MediaUses.h"
 #include "ListPages.h"
 #include "SignInArea.h"
 #include "StateRouter.h"
@@ -35,6 +36,8 @@ Reply CampaignArea::join(Call& call) {
     // The app names the video `video`.
     const int64_t video = call.integerOr("video", call.integerOr("videoid", 0));
     if (mid <= 0 && video <= 0) throw ApiError::badParameter();
+    MediaUses::use(call, mid);
+    MediaUses::use(call, video);
     const int64_t id = std::max(kFirstEntryId, db.integer("SELECT MAX(id) + 1 FROM entries").value_or(kFirstEntryId));
     db.run("INSERT INTO entries(id, actid, uid, mid, videoid, c, time) VALUES(?, ?, ?, ?, ?, ?, ?)",
            {id, actid, viewer, mid, video, call.textOr("c", ""), call.now()});

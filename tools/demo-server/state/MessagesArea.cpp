@@ -6,6 +6,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "MediaUses.h"
 #include "StateRouter.h"
 
 namespace demo {
@@ -40,7 +41,9 @@ Reply MessagesArea::send(Call& call) {
     const int64_t type = call.integerOr("type", kText);
     if (type < 0) throw ApiError::badParameter();
     const std::string content = call.textOr("content", "");
-    const std::string extra = attachmentOf(type, call.textOr("excontent", ""));
+    const std::string sent = call.textOr("excontent", "");
+    const std::string extra = attachmentOf(type, sent);
+    if (extra != sent) MediaUses::use(call, std::stoll(sent));
     if (content.empty() && extra.empty()) throw ApiError::badParameter();
     if (touid == viewer) throw ApiError(400, "不能给自己发私信");
     // Ids of the run's messages stay apart from those of the data.

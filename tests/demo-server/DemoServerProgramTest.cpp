@@ -179,6 +179,42 @@ TEST_F(DemoServerProgramTest, ARunWithoutAStateTakesItsUploadsAwayWhenItStops) {
     EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 
+// A run killed before it could take its uploads away leaves their folder; the next run without a
+// state removes it when it starts, and leaves alone the folder of a run still going.
+TEST_F(DemoServerProgramTest, ARunRemovesTheUploadsThatKilledRunsLeft) {
+    const auto temp = tempDir() / "temp";
+    std::filesystem::create_directories(temp);
+    const auto stores = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> args{"--data", demo::DemoServer::defaultDataDir().string()};
+    const std::string env = "TMPDIR=" + temp.string();
+    std::vector<std::string> killed;
+    {
+        Program first(args, 0, {env});
+        ASSERT_NE(first.readLine(), "");
+        killed = stores();
+        ASSERT_EQ(killed.size(), 1u);
+        std::ofstream(temp / killed[0] / "files" / "left") << "bytes a killed run left";
+        first.signal(SIGKILL);
+        first.exitStatus();
+    }
+    ASSERT_EQ(stores(), killed);
+    Program running(args, 0, {env});
+    ASSERT_NE(running.readLine(), "");
+    const auto live = stores();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_NE(live, killed);
+    Program another(args, 0, {env});
+    ASSERT_NE(another.readLine(), "");
+    const auto both = stores();
+    EXPECT_EQ(both.size(), 2u);
+    EXPECT_EQ(std::count(both.begin(), both.end(), live[0]), 1);
+}
+
 // The sign-in limits are the program's to set: here a code as often as asked, two a day to a
 // number, three from an address, four an hour to every number, a code voided by its first wrong
 // try, two tries from an address.

@@ -29,6 +29,7 @@
 #include "ChatRelay.h"
 #include "ConnectionLoop.h"
 #include "DemoServer.h"
+#include "RunStore.h"
 #include "ServerLimits.h"
 #include "UploadService.h"
 
@@ -53,7 +54,7 @@ void usage(std::ostream& out) {
            "  --port-file FILE  write the port to FILE once listening\n"
            "  --upload-store DIR  folder of uploaded files (default: DIR/uploads of --state, kept with\n"
            "                    the state; else a folder of the run's under the system's temp,\n"
-           "                    removed when the server stops)\n"
+           "                    removed when the server stops, or by the next run when it was killed)\n"
            "  --upload-port N   port of the upload service; 0 or none picks a free port\n"
            "  --publish-delay-ms N  answer the publishing calls N ms late (the post is kept at once)\n"
            "  --xmpp-port N     the chat server's port, given in user/info.json\n"
@@ -237,38 +238,23 @@ std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
     return std::nullopt;
 }
 
-// The upload store of a run that keeps no state: a new folder under the system's temp, removed
-// with what it holds when the run ends.
-struct RunStore {
-    std::filesystem::path dir;
-    bool make() {
-        std::error_code ec;
-        std::string name = (std::filesystem::temp_directory_path(ec) / "zarv-upload-store-XXXXXX").string();
-        if (ec || !::mkdtemp(name.data())) return false;
-        dir = name;
-        return true;
-    }
-    ~RunStore() {
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-};
-
 // Serves until a stop signal (blocked in every thread by then); the exit status.
 int serve(Settings& settings, sigset_t& stopSignals) {
     auto& options = settings.server;
     auto& uploadOptions = settings.uploads;
     // The uploads are kept as the state is: with a state folder, in it; else (every run starts
-    // from the seed) in a folder of the run's own, removed when it stops.
-    RunStore runStore;
+    // from the seed) in a folder of the run's own, removed when it stops; those of earlier runs
+    // that are gone are removed.
+    demo::RunStore runStore;
     if (uploadOptions.storeDir.empty() && !options.stateDir.empty()) uploadOptions.storeDir = options.stateDir / "uploads";
     if (uploadOptions.storeDir.empty()) {
-        if (!runStore.make()) {
-            std::cerr << "zarv-demo-server: cannot make a folder for the uploads under "
-                      << std::filesystem::temp_directory_path().string() << "\n";
+        std::error_code ec;
+        const auto temp = std::filesystem::temp_directory_path(ec);
+        if (ec || !runStore.make(temp)) {
+            std::cerr << "zarv-demo-server: cannot make a folder for the uploads under " << temp.string() << "\n";
             return 1;
         }
-        uploadOptions.storeDir = runStore.dir;
+        uploadOptions.storeDir = runStore.dir();
     }
     uploadOptions.host = options.host;
     // One loop serves both ports, under one value of limits.

@@ -446,9 +446,9 @@ TEST_F(UploadLimitsTest, AnUploadIdIsItsUsersAlone) {
 
 // What one user holds, their whole files and the parts of their uploads, stays within their share:
 // a file that would pass it beside what the user holds is refused at the all-in-one check with a
-// message the app shows, and of two uploads growing side by side the one that passes it is emptied
-// and refused (its resume query then says why), while the other completes and goes on counting;
-// another user keeps a share of their own.
+// message the app shows, and of two uploads growing side by side the one whose bytes would pass it
+// is refused (its resume query then says why) and keeps what it holds, for a later try; the other
+// goes on while it fits beside them, and another user keeps a share of their own.
 TEST_F(UploadLimitsTest, EachUserHoldsTheirShareAtMost) {
     start(10min, 10min, 0, 100000);
     const std::string first(60000, '1'), second(60000, '2'), third(60000, '3');
@@ -464,23 +464,29 @@ TEST_F(UploadLimitsTest, EachUserHoldsTheirShareAtMost) {
     ASSERT_TRUE(growing.send(first.substr(0, 50000)));
     ASSERT_TRUE(within20s([&] { return uploads_->bytesHeld(firstUpid) == 50000; }));
 
-    ASSERT_TRUE(beside.send(second));
+    ASSERT_TRUE(beside.send(second.substr(0, 40000)));
+    ASSERT_TRUE(within20s([&] { return uploads_->bytesHeld(secondUpid) == 40000; }));
+    ASSERT_TRUE(beside.send(second.substr(40000)));
     EXPECT_EQ(answerTo(beside), 413) << beside.received();
-    EXPECT_EQ(uploads_->bytesHeld(secondUpid), 0);
-    EXPECT_EQ(uploads_->bytesHeldBy(42), 50000);
+    EXPECT_EQ(uploads_->bytesHeld(secondUpid), 40000);
+    EXPECT_EQ(uploads_->bytesHeldBy(42), 90000);
     const auto why = smallCall("GET", UploadService::kGetUploadPath,
                                "upid=" + std::to_string(secondUpid) + "&mid=" + std::to_string(secondMid), "tok-42").second;
     EXPECT_EQ(why["status"], 413) << why.dump();
+    EXPECT_EQ(why["message"], "你的上传空间已用完");
     const auto refused = allInOne(fnd::Digest::sha1Hex(third), 60000);
     EXPECT_EQ(refused["status"], 413) << refused.dump();
     EXPECT_EQ(refused["message"], "你的上传空间已用完");
     EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 60000, "tok-43")["attachment"]["status"], 0);
+    // Asked again, the refused upload is offered from the bytes it kept.
+    const auto again = allInOne(fnd::Digest::sha1Hex(second), 60000);
+    EXPECT_EQ(again["status"], 413) << again.dump();
 
+    // The first fits beside what the refused one kept, and is whole.
     ASSERT_TRUE(growing.send(first.substr(50000)));
     EXPECT_EQ(answerTo(growing), 200) << growing.received();
-    EXPECT_EQ(uploads_->bytesHeldBy(42), 60000);
-    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 40001)["message"], "你的上传空间已用完");
-    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 40000)["attachment"]["status"], 0);
+    EXPECT_EQ(uploads_->bytesHeldBy(42), 100000);
+    EXPECT_EQ(uploads_->bytesHeld(secondUpid), 40000);
 }
 
 }  // namespace

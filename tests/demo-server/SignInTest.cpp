@@ -839,6 +839,23 @@ TEST_F(SignInTest, AVendorsCredentialIsTakenWithinItsLifetimeAWeChatCodeOnce) {
     EXPECT_EQ(signsIn(wechat(wechatId + "." + newDate + old.substr(wechatId.size() + 1 + oldDate.size()))), 0);
 }
 
+// A user keeps 20 live sessions (devices) at most: a sign-in past them ends the oldest, which then
+// asks as nobody's, so that signing in without end keeps no more.
+TEST_F(SignInTest, AUserKeepsTwentySessions) {
+    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const std::string token = VendorCredential::issue(keys, Vendor::QQ, "5D0A8C2B9A8E4D01", now());
+    std::vector<std::string> sessions;
+    int64_t uid = 0;
+    for (int i = 0; i < 21; ++i) {
+        const json signedIn = call(post("login/qqLogin.json", {{"oauth_token", token}}));
+        ASSERT_EQ(signedIn["status"], 200) << signedIn.dump();
+        sessions.push_back(signedIn["attachment"]["token"]);
+        uid = signedIn["attachment"]["user"]["uid"];
+    }
+    EXPECT_EQ(owner(sessions[0]), -401);
+    for (size_t i = 1; i < sessions.size(); ++i) EXPECT_EQ(owner(sessions[i]), uid) << i;
+}
+
 // A session ends once it has gone 30 days without a request that carries its token (such a
 // request keeps it alive): its token then asks as nobody's, and the chat server no longer takes it.
 TEST_F(SignInTest, ASessionEndsAfterThirtyDaysWithoutARequest) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <set>
@@ -466,6 +467,41 @@ TEST_F(DemoServerStateTest, AnUploadNothingNamesIsRemovedADayLater) {
     EXPECT_EQ(readMedia(droppedMid, kMyToken).first, 404);
     EXPECT_FALSE(uploads_->hasFile(fnd::Digest::sha1Hex(dropped)));
     EXPECT_EQ(uploads_->bytesHeldBy(kMe), static_cast<int64_t>(kept.size()));
+}
+
+// What one user adds to the state is bounded a day: 500 records (posts, replies, messages,
+// entries, addresses, orders…) and 4 MiB of what their requests carried, whichever comes first; past
+// it the act is refused with the message the app shows and nothing is kept, while another user acts
+// on. A day later the user adds again.
+TEST_F(DemoServerStateTest, WhatAUserAddsIsBoundedADay) {
+    std::atomic<int64_t> nowMs{1718611200000};
+    server_ = makeServer({}, [&] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs.load())); });
+    struct Case {
+        const char* name;
+        std::function<Query(int i)> act;
+        int allowed;
+    };
+    const std::string long200k(200 * 1024, 'x');
+    const Case cases[] = {
+        {"500 replies a day", [](int i) { return post("reply/add.json", {{"tid", "20101"}, {"c", "第" + std::to_string(i) + "条"}}); }, 500},
+        {"4 MiB a day of what the requests carried", [&](int) { return post("reply/add.json", {{"tid", "20101"}, {"c", long200k}}); }, 20},
+        {"private messages count with the rest",
+         [](int i) { return post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kXiaolin)}, {"content", std::to_string(i)}}); }, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nowMs += 25LL * 60 * 60 * 1000;
+        for (int i = 0; i < c.allowed; ++i) ASSERT_EQ(send(c.act(i))["status"], 200) << i;
+        const json refused = send(c.act(c.allowed));
+        EXPECT_EQ(refused["status"], 400);
+        EXPECT_EQ(refused["message"], "今日发布内容已达上限，请明天再试");
+        Query theirs = c.act(0);
+        theirs.uid = kXiaolin;
+        if (theirs.path == "ptpmsg/sendMsg.json") theirs.params = {{"touid", std::to_string(kMe)}, {"content", "在吗"}};
+        EXPECT_EQ(send(theirs)["status"], 200);
+        nowMs += 24LL * 60 * 60 * 1000;
+        EXPECT_EQ(send(c.act(0))["status"], 200);
+    }
 }
 
 }  // namespace

@@ -478,7 +478,7 @@ TEST_F(UploadLimitsTest, EachUserHoldsTheirShareAtMost) {
     EXPECT_EQ(refused["status"], 413) << refused.dump();
     EXPECT_EQ(refused["message"], "你的上传空间已用完");
     EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 60000, "tok-43")["attachment"]["status"], 0);
-    // Asked again, the refused upload is offered from the bytes it kept.
+    // Asked again while there is no room, it is refused as before (its bytes kept).
     const auto again = allInOne(fnd::Digest::sha1Hex(second), 60000);
     EXPECT_EQ(again["status"], 413) << again.dump();
 

@@ -7,6 +7,7 @@
 #include "SignInArea.h"
 #include "StateRouter.h"
 #include "WebPagesArea.h"
+#include "WriteBudget.h"
 
 namespace demo {
 
@@ -36,6 +37,7 @@ Reply CampaignArea::join(Call& call) {
     // The app names the video `video`.
     const int64_t video = call.integerOr("video", call.integerOr("videoid", 0));
     if (mid <= 0 && video <= 0) throw ApiError::badParameter();
+    WriteBudget::spend(call);
     MediaUses::use(call, mid);
     MediaUses::use(call, video);
     const int64_t id = std::max(kFirstEntryId, db.integer("SELECT MAX(id) + 1 FROM entries").value_or(kFirstEntryId));
@@ -168,6 +170,7 @@ Reply CampaignArea::addReply(Call& call) {
     }
     if (joinid <= 0) throw ApiError::badParameter();
     if (!entryExists(db, joinid)) throw ApiError::notFound("参与不存在");
+    WriteBudget::spend(call);
     const int64_t id =
         std::max(kFirstEntryReplyId, db.integer("SELECT MAX(id) + 1 FROM entry_replies").value_or(kFirstEntryReplyId));
     const int64_t now = call.now();

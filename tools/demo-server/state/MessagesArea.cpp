@@ -8,6 +8,7 @@
 #include "Call.h"
 #include "MediaUses.h"
 #include "StateRouter.h"
+#include "WriteBudget.h"
 
 namespace demo {
 
@@ -46,6 +47,7 @@ Reply MessagesArea::send(Call& call) {
     if (extra != sent) MediaUses::use(call, std::stoll(sent));
     if (content.empty() && extra.empty()) throw ApiError::badParameter();
     if (touid == viewer) throw ApiError(400, "不能给自己发私信");
+    WriteBudget::spend(call);
     // Ids of the run's messages stay apart from those of the data.
     const int64_t id = std::max(kFirstMessageId,
                                 db.integer("SELECT MAX(id) + 1 FROM messages WHERE id >= ? AND id < ?", {kFirstMessageId, int64_t{990000}})

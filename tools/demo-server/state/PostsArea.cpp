@@ -13,6 +13,7 @@
 #include "WebPagesArea.h"
 #include "TagsArea.h"
 #include "ThemesArea.h"
+#include "WriteBudget.h"
 
 namespace demo {
 
@@ -534,6 +535,7 @@ Reply PostsArea::published(json attachment, const std::string& message) const {
 Reply PostsArea::publish(Call& call) {
     auto& db = call.db();
     const int64_t viewer = call.viewer();
+    WriteBudget::spend(call);
     const std::string title = call.textOr("title", "");
     json body = blocks(call, call.textOr("ti", ""));
     if (title.empty() && body.empty()) throw ApiError::badParameter();
@@ -593,6 +595,7 @@ Reply PostsArea::publish(Call& call) {
 
 Reply PostsArea::publishVideo(Call& call) {
     const int64_t viewer = call.viewer();
+    WriteBudget::spend(call);
     const int64_t videoMid = call.id("videomid");
     const int64_t coverMid = call.integerOr("videopic", 0);
     const std::string des = call.textOr("des", "");

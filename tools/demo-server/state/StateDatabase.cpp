@@ -1,5 +1,6 @@
 #include "StateDatabase.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -101,6 +102,11 @@ constexpr std::string_view kPhoneChecks[] = {
     " PRIMARY KEY(uid, mobile))",
     "CREATE INDEX IF NOT EXISTS phone_checks_by_time ON phone_checks(until)",
 };
+
+// What each user added to the state since the start of their day (WriteBudget): records and bytes.
+constexpr const char* kWriteBudget =
+    "CREATE TABLE IF NOT EXISTS write_budget(uid INTEGER PRIMARY KEY, since INTEGER NOT NULL, records INTEGER NOT NULL,"
+    " bytes INTEGER NOT NULL)";
 
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
 // may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
@@ -259,6 +265,15 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     db_->setShouldCacheStatements(true);
     if (!file.empty() && (!db_->execute("PRAGMA journal_mode = WAL") || !db_->execute("PRAGMA synchronous = NORMAL")))
         throw std::runtime_error("demo state: cannot set up " + file.string() + ": " + db_->lastError());
+    // The most the state holds (past it a write fails as the disk being full would: isFull()).
+    const int64_t most = file.empty() ? kMostBytesInMemory : kMostBytesInFile;
+    int64_t page = 4096;
+    {
+        auto statement = db_->prepare("PRAGMA page_size");
+        if (statement && statement.step()) page = std::max<int64_t>(512, statement.columnInt64(0));
+    }
+    if (!db_->execute("PRAGMA max_page_count = " + std::to_string(most / page)))
+        throw std::runtime_error("demo state: cannot set up " + file.string() + ": " + db_->lastError());
     lists_ = std::make_unique<ListPages>(*this);
     std::lock_guard lock(mutex_);
     if (!db_->tableExists("meta")) {
@@ -314,6 +329,8 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     if (!integer("SELECT 1 FROM pragma_table_info('phone_texts') WHERE name = 'own'"))
         for (auto sql : kBlocks) run(sql);
     for (auto sql : kSignInPlaces) run(sql);
+    run(kWriteBudget);
+    run("CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(uid)");
     // A state folder written before sessions ended: its sessions count as used when the server
     // starts (ServerState).
     if (!integer("SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'used'"))
@@ -380,6 +397,10 @@ std::optional<std::string> StateDatabase::text(std::string_view sql, const Args&
         if (!value && !row.isNull(0)) value = row.text(0);
     });
     return value;
+}
+
+bool StateDatabase::isFull(const std::exception& failure) {
+    return std::string_view(failure.what()).find("database or disk is full") != std::string_view::npos;
 }
 
 int64_t StateDatabase::lastInsertId() const { return db_->lastInsertRowId(); }

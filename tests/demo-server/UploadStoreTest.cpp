@@ -185,10 +185,9 @@ TEST_F(UploadStoreTest, MediaIdsCannotBeGuessed) {
 }
 
 // The store holds every file and part together within its cap, and leaves its disk's floor free:
-// uploads that fit when asked for and grow side by side past either are refused, each as its next
-// bytes would pass it (its bytes kept, its resume told why), while the others complete; a file that
-// would not fit beside what is held is refused when asked for. Once there is room again (a file
-// nothing names is removed, the disk has more free), a refused upload goes on from the bytes it kept.
+// an upload counts for its whole size from the check that admits it, so that the uploads admitted
+// side by side all complete, and a file that would not fit beside them is refused at the check.
+// Once there is room again (a file nothing names is removed), it is admitted.
 TEST_F(UploadStoreTest, TheStoreKeepsItsCapAndItsDisksFloor) {
     struct Case {
         const char* name;
@@ -205,50 +204,68 @@ TEST_F(UploadStoreTest, TheStoreKeepsItsCapAndItsDisksFloor) {
         limits.unusedFileTime = 1h;
         diskBytes = c.diskBytes;
         openStore(limits);
-        // The first file is named by nothing: an hour after it is whole, it is removed.
+        // Nothing names the files: an hour after they are whole they are removed.
         store->setUses({[](int64_t) { return false; }, {}});
-        // Four users' files of 30,000 bytes on four connections: 20,000 of each arrive, then the
-        // rest in turn.
+        // Four users' files of 30,000 bytes: three are admitted, and all three complete side by side.
         std::vector<std::string> files;
         std::vector<UploadStore::Offer> offers;
-        std::vector<UploadStore::Writer> writers(4);
+        std::vector<UploadStore::Writer> writers(3);
         for (int64_t uid = 1; uid <= 4; ++uid) {
-            const std::string& file = files.emplace_back(30000, static_cast<char>('a' + uid));
-            const auto& offer = offers.emplace_back(store->begin(uid, fnd::Digest::sha1Hex(file), 30000));
-            UploadStore::Writer& writer = writers[uid - 1];
-            ASSERT_EQ(store->open(uid, offer.upid, offer.mid, 0, 30000, writer), Outcome::Ok);
-            ASSERT_EQ(store->resume(writer), Outcome::Ok);
-            ASSERT_EQ(store->append(writer, file.data(), 20000), Outcome::Ok);
+            files.emplace_back(30000, static_cast<char>('a' + uid));
+            offers.push_back(store->begin(uid, fnd::Digest::sha1Hex(files.back()), 30000));
+            EXPECT_EQ(offers.back().outcome, uid < 4 ? Outcome::Ok : Outcome::StoreFull) << uid;
         }
-        const Outcome expected[] = {Outcome::Ok, Outcome::Ok, Outcome::StoreFull, Outcome::StoreFull};
-        for (size_t i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(store->open(static_cast<int64_t>(i) + 1, offers[i].upid, offers[i].mid, 0, 30000, writers[i]), Outcome::Ok);
+            ASSERT_EQ(store->resume(writers[i]), Outcome::Ok);
+            ASSERT_EQ(store->append(writers[i], files[i].data(), 20000), Outcome::Ok);
+        }
+        for (size_t i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
-            Outcome outcome = store->append(writers[i], files[i].data() + 20000, 10000);
-            if (outcome == Outcome::Ok) outcome = store->finish(writers[i]);
+            EXPECT_EQ(store->append(writers[i], files[i].data() + 20000, 10000), Outcome::Ok);
+            EXPECT_EQ(store->finish(writers[i]), Outcome::Ok);
             UploadStore::release(writers[i]);
-            EXPECT_EQ(outcome, expected[i]);
-            EXPECT_LE(store->bytesStored(), 100000);
         }
-        EXPECT_EQ(store->bytesStored(), 100000);
-        for (int64_t uid : {3, 4}) {
-            EXPECT_EQ(store->bytesHeldBy(uid), 20000);
-            int64_t held = -1;
-            EXPECT_EQ(store->held(uid, offers[uid - 1].upid, offers[uid - 1].mid, held), Outcome::StoreFull);
-            EXPECT_EQ(held, 20000);
-        }
-        EXPECT_EQ(store->begin(5, fnd::Digest::sha1Hex("a file of 1 byte"), 1).outcome, Outcome::StoreFull);
+        EXPECT_EQ(store->bytesStored(), 90000);
+        EXPECT_EQ(store->begin(4, fnd::Digest::sha1Hex(files[3]), 30000).outcome, Outcome::StoreFull);
+        EXPECT_EQ(store->begin(4, fnd::Digest::sha1Hex("a file of 10,000 bytes"), 10000).outcome, Outcome::Ok);
 
-        // Room again: the third goes on from the bytes it kept, and is whole.
+        // Room again: the fourth is admitted.
         now += 1h;
-        EXPECT_EQ(store->sweepUnused(), 2u);
-        const auto resumed = store->begin(3, fnd::Digest::sha1Hex(files[2]), 30000);
-        ASSERT_EQ(resumed.outcome, Outcome::Ok);
-        EXPECT_EQ(resumed.upid, offers[2].upid);
-        EXPECT_EQ(resumed.held, 20000);
-        EXPECT_EQ(send(resumed, files[2], 20000, 30000, 3), Outcome::Ok);
-        EXPECT_EQ(store->fileForMid(offers[2].mid), files[2]);
-        EXPECT_EQ(store->bytesStored(), 50000);
+        EXPECT_EQ(store->sweepUnused(), 3u);
+        EXPECT_EQ(store->begin(4, fnd::Digest::sha1Hex(files[3]), 30000).outcome, Outcome::Ok);
     }
+}
+
+// An upload whose next bytes would take the disk below its floor (something else filled it
+// meanwhile) is refused, and keeps the bytes it holds: its resume query says why, and once the disk
+// has room again it goes on from them and is whole.
+TEST_F(UploadStoreTest, ARefusedPartKeepsItsBytesAndGoesOnOnceThereIsRoom) {
+    UploadStore::Limits limits = serviceLimits();
+    limits.freeDiskFloor = 50000;
+    diskBytes = 200000;
+    openStore(limits);
+    const std::string file = randomBytes(60000);
+    const auto offer = store->begin(42, fnd::Digest::sha1Hex(file), 60000);
+    ASSERT_EQ(offer.outcome, Outcome::Ok);
+    ASSERT_EQ(send(offer, file, 0, 40000), Outcome::Ok);
+    // Another writer takes the disk's room.
+    diskBytes -= 100000;
+    EXPECT_EQ(send(offer, file, 40000, 60000), Outcome::StoreFull);
+    EXPECT_EQ(store->bytesHeld(offer.upid), 40000);
+    EXPECT_EQ(std::filesystem::file_size(tempDir() / "store" / "parts" / std::to_string(offer.upid)), 40000u);
+    int64_t held = 0;
+    EXPECT_EQ(store->held(42, offer.upid, offer.mid, held), Outcome::StoreFull);
+    EXPECT_EQ(held, 40000);
+
+    diskBytes += 100000;
+    const auto again = store->begin(42, fnd::Digest::sha1Hex(file), 60000);
+    ASSERT_EQ(again.outcome, Outcome::Ok);
+    EXPECT_EQ(again.upid, offer.upid);
+    EXPECT_EQ(again.held, 40000);
+    EXPECT_EQ(send(again, file, 40000, 60000), Outcome::Ok);
+    EXPECT_EQ(store->storedFile(fnd::Digest::sha1Hex(file)), file);
+    EXPECT_EQ(store->rehashedBytes(), 0);
 }
 
 // Two finishers of one file on two threads (two users' uploads of it, or one upload's writer

@@ -121,6 +121,7 @@ struct DemoServer::Impl {
     std::vector<std::pair<std::string, int64_t>> sessions;
     mutable std::mutex textsMutex;
     std::vector<TextMessage> texts;
+    static constexpr size_t kTextsKept = 10000;
     // The upload service attached, as the state reads it (attach()).
     std::mutex mediaMutex;
     UploadService::Media uploaded;
@@ -496,6 +497,8 @@ void DemoServer::start() {
             {
                 std::lock_guard lock(impl->textsMutex);
                 impl->texts.push_back(message);
+                // The newest alone, however long the server runs.
+                if (impl->texts.size() > Impl::kTextsKept) impl->texts.erase(impl->texts.begin(), impl->texts.begin() + Impl::kTextsKept / 2);
             }
             if (impl->options.onTextMessage) impl->options.onTextMessage(message);
         };

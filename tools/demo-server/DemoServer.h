@@ -164,7 +164,8 @@ public:
     // Requests for path that arrived during a hold and wait for its release.
     size_t heldCount(std::string_view path) const;
 
-    // Every text message sent, in order: what a phone would show (the server's log names them).
+    // The text messages sent, in order (the last 5,000 to 10,000 of them): what a phone would show
+    // (the server's log names them).
     std::vector<TextMessage> textMessages() const;
 
     // Every request received, in order (also those refused or answered 404).

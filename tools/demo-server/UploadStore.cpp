@@ -197,7 +197,7 @@ void UploadStore::load() {
         }
         const auto size = static_cast<int64_t>(entry.file_size(ec));
         sizes[name] = ec ? 0 : size;
-        stored_ += sizes[name];
+        chargeLocked(0, sizes[name], 0);
     }
     std::ifstream index(dir_ / "mids.tsv");
     for (std::string line; std::getline(index, line);) {
@@ -224,6 +224,7 @@ void UploadStore::load() {
         if (owner > 0 && file.owner == 0) {
             file.owner = owner;
             heldBy_[owner] += file.size;
+            newUsersCounted_ += file.size;
         }
     }
     // Files with no line: stored before, no one's.
@@ -232,8 +233,6 @@ void UploadStore::load() {
             files_[name].size = size;
             noteMidLocked(name, newMidLocked(), 0, 0, now);
         }
-    // What the users hold is theirs as new users' until they are known to have published.
-    for (const auto& [uid, bytes] : heldBy_) newUsersHeld_ += bytes;
 }
 
 // ---- uploads
@@ -259,33 +258,47 @@ void UploadStore::learnStanding(int64_t uid) {
         if (hasPublished(user)) published.push_back(user);
     std::lock_guard lock(mutex_);
     for (int64_t user : published)
-        if (established_.insert(user).second) newUsersHeld_ -= heldBy_[user];
+        if (established_.insert(user).second) newUsersCounted_ -= countedLocked(user);
 }
 
-UploadStore::Outcome UploadStore::roomLocked(int64_t uid, int64_t size, int64_t held, int64_t free) const {
-    auto mine = heldBy_.find(uid);
-    const int64_t after = (mine == heldBy_.end() ? 0 : mine->second) - held + size;
+int64_t UploadStore::countedLocked(int64_t uid) const {
+    auto held = heldBy_.find(uid);
+    auto pending = pendingBy_.find(uid);
+    return (held == heldBy_.end() ? 0 : held->second) + (pending == pendingBy_.end() ? 0 : pending->second);
+}
+
+UploadStore::Outcome UploadStore::roomLocked(int64_t uid, int64_t extra, int64_t free) const {
+    const int64_t after = countedLocked(uid) + extra;
     const bool established = establishedLocked(uid);
     if (!established && after > limits_.newUserBytes) return Outcome::NewUserFull;
     if (after > limits_.bytesPerUser) return Outcome::Full;
-    if (stored_ - held + size > limits_.storeBytes || free - (size - held) < limits_.freeDiskFloor) return Outcome::StoreFull;
+    // The disk keeps its floor once every part in progress is whole.
+    if (stored_ + pending_ + extra > limits_.storeBytes || free - pending_ - extra < limits_.freeDiskFloor) return Outcome::StoreFull;
     const int64_t newUsersShare = limits_.storeBytes / std::max<int64_t>(1, limits_.newUsersShareDivisor);
-    if (!established && newUsersHeld_ - held + size > newUsersShare) return Outcome::StoreFull;
+    if (!established && newUsersCounted_ + extra > newUsersShare) return Outcome::StoreFull;
     return Outcome::Ok;
 }
 
-// What the users not known to have published hold is counted apart (it weighs only while the store
-// can ask who has).
-void UploadStore::chargeLocked(int64_t uid, int64_t bytes) {
+// What the users not known to have published count is added up apart (it weighs only while the
+// store can ask who has).
+void UploadStore::chargeLocked(int64_t uid, int64_t held, int64_t pending) {
+    stored_ += held;
+    pending_ += pending;
     if (uid <= 0) return;
-    heldBy_[uid] += bytes;
-    if (!established_.count(uid)) newUsersHeld_ += bytes;
+    heldBy_[uid] += held;
+    pendingBy_[uid] += pending;
+    if (!established_.count(uid)) newUsersCounted_ += held + pending;
 }
 
+// The part's bytes on disk move; what it counts (its whole size while in progress) stays.
 void UploadStore::holdLocked(Part& part, int64_t bytes) {
-    chargeLocked(part.uid, bytes - part.held);
-    stored_ += bytes - part.held;
+    chargeLocked(part.uid, bytes - part.held, part.held - bytes);
     part.held = bytes;
+}
+
+void UploadStore::dropLocked(Part& part) {
+    chargeLocked(part.uid, -part.held, part.held - part.size);
+    part.held = 0;
 }
 
 void UploadStore::waitForClaim(std::unique_lock<std::mutex>& lock, const std::string& sha1) {
@@ -326,7 +339,7 @@ UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int6
         auto known = parts_.at(it->second);
         if (known->size == size && !known->complete) part = known;
     }
-    if (const auto room = roomLocked(uid, size, part ? part->held : 0, free); room != Outcome::Ok) return {room};
+    if (const auto room = roomLocked(uid, part ? 0 : size, free); room != Outcome::Ok) return {room};
     if (!part && partsBy_[uid] >= limits_.partsPerUser) return {Outcome::TooManyParts};
     if (!part) {
         ++partsBy_[uid];
@@ -339,6 +352,8 @@ UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int6
         std::error_code ec;
         std::filesystem::remove(partPath(part->upid), ec);
         parts_[part->upid] = part;
+        // It counts for its whole size from now on: the uploads admitted side by side all fit.
+        chargeLocked(uid, 0, size);
         upidOfUserFile_[{uid, sha1}] = part->upid;
         lastUpidOfSha1_[sha1] = part->upid;
     }
@@ -356,7 +371,7 @@ UploadStore::Outcome UploadStore::open(int64_t uid, int64_t upid, int64_t mid, i
     if (length != part.size || position < 0 || position > (part.complete ? part.size : part.held)) return Outcome::Invalid;
     writer = Writer{uid, upid, mid, 0, position, -1};
     if (part.complete) return Outcome::Whole;
-    if (const auto room = roomLocked(uid, length, part.held, free); room != Outcome::Ok) return room;
+    if (const auto room = roomLocked(uid, 0, free); room != Outcome::Ok) return room;
     writer.generation = ++part.generation;
     part.lastBytes = clock_();
     return Outcome::Ok;
@@ -428,8 +443,8 @@ UploadStore::Outcome UploadStore::append(Writer& writer, const char* data, size_
         std::lock_guard lock(mutex_);
         part = currentLocked(writer);
         if (!part || writer.fd < 0) return Outcome::Superseded;
-        // As though the part were n bytes longer and about to be whole.
-        const auto room = roomLocked(part->uid, part->held + static_cast<int64_t>(n), part->held, free);
+        // The part counts for its whole size already; the disk may have filled meanwhile.
+        const auto room = free - static_cast<int64_t>(n) < limits_.freeDiskFloor ? Outcome::StoreFull : Outcome::Ok;
         if (room != Outcome::Ok) {
             // Its bytes stay: the upload goes on from them once there is room. This writer is done.
             ++part->generation;
@@ -494,7 +509,7 @@ UploadStore::Outcome UploadStore::finish(Writer& writer) {
         files_[part->sha1].size = part->size;
         files_[part->sha1].owner = part->uid;
     } else {
-        emptyLocked(*part);
+        dropLocked(*part);
     }
     --partsBy_[part->uid];
     part->held = part->size;
@@ -517,7 +532,7 @@ UploadStore::Outcome UploadStore::held(int64_t uid, int64_t upid, int64_t mid, i
     const Part& part = *it->second;
     bytes = part.held;
     if (part.complete) return Outcome::Ok;
-    return roomLocked(uid, part.size, part.held, free);
+    return roomLocked(uid, 0, free);
 }
 
 UploadStore::Outcome UploadStore::over(int64_t uid, int64_t upid, int64_t mid, const std::string& sha1) const {
@@ -538,7 +553,7 @@ size_t UploadStore::sweepIdle() {
                 ++it;
                 continue;
             }
-            emptyLocked(part);
+            dropLocked(part);
             --partsBy_[part.uid];
             part.dropped = true;
             if (auto known = upidOfUserFile_.find({part.uid, part.sha1}); known != upidOfUserFile_.end() && known->second == part.upid)
@@ -590,8 +605,7 @@ size_t UploadStore::sweepUnused() {
             if (it == files_.end() || it->second.inUse || it->second.finished != candidate.finished ||
                 it->second.mids != candidate.mids || making_.count(candidate.sha1))
                 continue;
-            chargeLocked(it->second.owner, -it->second.size);
-            stored_ -= it->second.size;
+            chargeLocked(it->second.owner, -it->second.size, 0);
             for (int64_t mid : it->second.mids) mids_.erase(mid);
             files_.erase(it);
             removed.push_back(candidate.sha1);
@@ -644,7 +658,7 @@ int64_t UploadStore::storeFile(std::string_view bytes) {
     making_.erase(sha1);
     claimsChanged_.notify_all();
     if (!written || ec) return 0;
-    stored_ += static_cast<int64_t>(bytes.size());
+    chargeLocked(0, static_cast<int64_t>(bytes.size()), 0);
     files_[sha1].size = static_cast<int64_t>(bytes.size());
     const int64_t mid = newMidLocked();
     noteMidLocked(sha1, mid, 0, 0, nowMs());

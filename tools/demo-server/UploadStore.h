@@ -220,14 +220,20 @@ private:
     // Writes mids.tsv anew from the records: a line a media id. Under the lock.
     void rewriteIndexLocked();
     std::shared_ptr<Part> currentLocked(const Writer& writer) const;
-    // Sets the bytes a part holds, and with them its user's and the store's. Under the lock.
+    // Sets the bytes a part in progress holds on disk (what it counts stays its size). Under the lock.
     void holdLocked(Part& part, int64_t bytes);
-    void chargeLocked(int64_t uid, int64_t bytes);
-    // Empties a part's bytes (the record stays). Under the lock.
+    // Empties a part's bytes (the record stays; it counts its whole size still). Under the lock.
     void emptyLocked(Part& part) { holdLocked(part, 0); }
-    // Why uid's upload of `size` bytes, of which its part holds `held`, cannot go on with `free`
-    // bytes free on the disk: Full, NewUserFull, StoreFull, else Ok. Under the lock.
-    Outcome roomLocked(int64_t uid, int64_t size, int64_t held, int64_t free) const;
+    // A part no longer in progress (dropped, or another's upload made its file): it counts nothing.
+    void dropLocked(Part& part);
+    // Moves what uid holds on disk and what their parts in progress have still to take (0: no
+    // user's), and the store's with them. Under the lock.
+    void chargeLocked(int64_t uid, int64_t held, int64_t pending);
+    // What uid counts: the whole files their uploads made, and each upload in progress in full.
+    int64_t countedLocked(int64_t uid) const;
+    // Why uid cannot count `extra` bytes more (a new upload's size; 0 for one in progress) with
+    // `free` bytes free on the disk: Full, NewUserFull, StoreFull, else Ok. Under the lock.
+    Outcome roomLocked(int64_t uid, int64_t extra, int64_t free) const;
     bool establishedLocked(int64_t uid) const;
     // Learns (outside the lock) whether uid and the other users holding bytes whose standing is not
     // known yet have published.
@@ -250,11 +256,14 @@ private:
     // The files being made (their claims), and the change of any claim.
     std::set<std::string, std::less<>> making_;
     std::condition_variable claimsChanged_;
-    // What each user holds, and the store: the parts' bytes and the whole files (each counted once,
-    // for the user whose upload made it); what the users who have not published hold together.
+    // What each user holds on disk, and the store: the parts' bytes and the whole files (each counted
+    // once, for the user whose upload made it); what the parts in progress have still to take, of
+    // each user and in all; what the users who have not published count together.
     std::map<int64_t, int64_t> heldBy_;
+    std::map<int64_t, int64_t> pendingBy_;
     int64_t stored_ = 0;
-    int64_t newUsersHeld_ = 0;
+    int64_t pending_ = 0;
+    int64_t newUsersCounted_ = 0;
     // The users known to have published; whether every holder's standing has been asked.
     std::set<int64_t> established_;
     bool standingsKnown_ = false;

@@ -3,16 +3,25 @@
 // - 7,000 wrong codes, each for a 7,000-character "number", half of them to `login/mobile.json` and
 //   half to `user/checkMobile.json`, from four connections;
 // - 7,000 wrong codes for numbers of the right form that were sent no code, each from a client
-//   address of its own (127.0.x.y), so that every one is counted (for its address).
+//   address of its own (127.0.x.y), so that every one is counted (for its address and its block:
+//   past a block's hundred an hour they are refused as the block's, "当前网络验证码错误次数过多").
+// - Texts: on a server whose clock runs 60 times as fast (an hour in a minute), strangers ask for
+//   王小曼's number from blocks of their own until it is refused and void the code they were sent
+//   with five wrong tries, then 1,000 asks for made-up numbers come from 300 addresses (ten in each
+//   of 30 blocks) over the rest of the hour; meanwhile 王小曼, who signed in from her usual address
+//   (127.0.0.1) before, asks for a code from it four times (the number's texts kept for its owner)
+//   and signs in with each. Target: a code every time, each sign-in taken.
 // Meanwhile a normal request (a user's posts, an answer the state makes) every 100 ms on a new
 // connection, and the server's resident memory every 100 ms.
 // Targets: the normal requests' median within 100 ms and the worst within 1 s; the server's memory
 // within 150 MB of its start while the codes come, and again within 150 MB of it 2 s after they
 // stop. The program prints the figures (the wrong codes' own times too, the first 500 against the
 // last 500) and exits non-zero when a target is missed.
+// The program's arguments, when given, choose the cases by words of their names ("texts").
 //   build/tools/bench/zarv-bench-sign-in-flood
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -30,6 +39,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,13 +62,21 @@ constexpr double kMedianTargetMs = 100;
 constexpr double kWorstTargetMs = 1000;
 constexpr double kMemoryTargetMB = 150;
 
-// The demo server on the demo data with its state in a folder, in a child process.
+// The demo server on the demo data with its state in a folder, in a child process; with `speed`, on
+// a clock that runs that many times as fast as the wall clock from its start, its text messages
+// written to stateDir/texts as lines "NUMBER TEXT".
 class ServerChild {
 public:
-    explicit ServerChild(const fs::path& stateDir)
+    explicit ServerChild(const fs::path& stateDir, int speed = 1)
         : child_(1, [&](const zarv::bench::ForkedServer::Ready& ready) {
               demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
               options.stateDir = stateDir;
+              const auto start = std::chrono::system_clock::now();
+              if (speed > 1) options.clock = [start, speed] { return start + (std::chrono::system_clock::now() - start) * speed; };
+              auto texts = std::make_shared<std::ofstream>(stateDir / "texts", std::ios::app);
+              options.onTextMessage = [texts](const demo::DemoServer::TextMessage& message) {
+                  *texts << message.mobile << ' ' << message.text << std::endl;
+              };
               demo::DemoServer server(options);
               server.start();
               ready({server.port()});
@@ -198,33 +216,174 @@ bool runCase(const fs::path& state, const std::string& name, const WrongCode& wr
     return timesMet && duringMet && afterMet && otherAnswers == 0;
 }
 
+// The envelope's message of an answer postFrom() got, or why there is none.
+std::string messageOf(const std::string& answer) {
+    const auto body = answer.find("\r\n\r\n");
+    const auto json = nlohmann::json::parse(body == std::string::npos ? std::string() : answer.substr(body + 4), nullptr, false);
+    return json.is_object() ? json.value("message", std::string()) : "no answer";
+}
+
+// The code of the last text the case's server sent the number ("" when none): stateDir/texts.
+std::string lastCodeFor(const fs::path& stateDir, const std::string& mobile) {
+    std::ifstream in(stateDir / "texts");
+    std::string code;
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("验证码");
+        if (line.rfind(mobile + " ", 0) == 0 && at != std::string::npos) code = line.substr(at + std::string("验证码").size(), 4);
+    }
+    return code;
+}
+
+// "57 验证码已发送; 943 验证码发送繁忙，请…后再试": how many of each answer (the waits they name left
+// out), in the order first met.
+std::string tally(const std::vector<std::string>& answers) {
+    std::vector<std::pair<std::string, int>> counts;
+    for (const auto& named : answers) {
+        const std::string answer = std::regex_replace(named, std::regex("请[0-9]+(秒|分钟|小时)后再试"), "请…后再试");
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == answer; });
+        if (it == counts.end()) counts.emplace_back(answer, 1);
+        else ++it->second;
+    }
+    std::string text;
+    for (const auto& [answer, count] : counts) text += (text.empty() ? "" : "; ") + std::to_string(count) + " " + answer;
+    return text;
+}
+
+// The texts case (see the top): an hour of the server's clock in a minute.
+bool textsCase(const fs::path& state) {
+    constexpr int kSpeed = 60, kStrangerAsks = 1000, kOwnerAsks = 4;
+    constexpr auto kHour = 60s;  // of the wall clock
+    const std::string owner = "10900200852", usual = "127.0.0.1";
+    fs::create_directories(state);
+    ServerChild server(state, kSpeed);
+    const int port = server.port();
+    for (int i = 0; i < 10; ++i) normalRequest(port);
+    // 王小曼 signed in from her usual address before.
+    const std::string firstAsk = messageOf(postFrom(usual, port, "/user/phoneCode.json", "mobile=" + owner));
+    const std::string firstSignIn =
+        messageOf(postFrom(usual, port, "/login/mobile.json", "mobile=" + owner + "&code=" + lastCodeFor(state, owner)));
+    const double startMB = server.memoryMB();
+
+    std::atomic<bool> done{false};
+    std::mutex lock;
+    std::vector<std::string> strangers, strangersOnHers, ownerAnswers;
+    std::vector<double> normalTimes;
+    const auto start = Clock::now();
+    // The strangers: 1,000 asks for made-up numbers over the rest of the hour (once the strangers on
+    // her number are through), from 300 addresses in 30 blocks.
+    constexpr auto kHers = 8s;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = t; i < kStrangerAsks; i += 4) {
+                std::this_thread::sleep_until(start + kHers + (kHour - kHers) * i / kStrangerAsks);
+                const std::string from = "127.4." + std::to_string(i % 30) + "." + std::to_string(1 + (i / 30) % 10);
+                const std::string answer =
+                    messageOf(postFrom(from, port, "/user/phoneCode.json", "mobile=109" + std::to_string(30000000 + i * 7919 % 60000000)));
+                std::lock_guard guard(lock);
+                strangers.push_back(answer);
+            }
+        });
+    // Strangers on her number first: asks a minute (of the server's clock) apart from blocks of their
+    // own until refused, then five wrong codes from another.
+    threads.emplace_back([&] {
+        for (int i = 0; i < 6; ++i) {
+            std::this_thread::sleep_until(start + 1100ms * (i + 1));
+            strangersOnHers.push_back(messageOf(postFrom("127.5." + std::to_string(i) + ".1", port, "/user/phoneCode.json", "mobile=" + owner)));
+        }
+        for (int i = 0; i < 5; ++i)
+            strangersOnHers.push_back(messageOf(postFrom("127.6.0.1", port, "/login/mobile.json", "mobile=" + owner + "&code=" + std::to_string(1000 + i))));
+    });
+    // Her asks, from her usual address, once the strangers are through with her number.
+    threads.emplace_back([&] {
+        for (int i = 0; i < kOwnerAsks; ++i) {
+            std::this_thread::sleep_until(start + 15s * (i + 1) - 2s);
+            const std::string asked = messageOf(postFrom(usual, port, "/user/phoneCode.json", "mobile=" + owner));
+            const std::string signedIn =
+                messageOf(postFrom(usual, port, "/login/mobile.json", "mobile=" + owner + "&code=" + lastCodeFor(state, owner)));
+            ownerAnswers.push_back(asked + " / " + signedIn);
+        }
+    });
+    std::thread rounds([&] {
+        while (!done) {
+            normalTimes.push_back(normalRequest(port));
+            std::this_thread::sleep_for(kRoundGap);
+        }
+    });
+    double peakMB = startMB;
+    std::thread memory([&] {
+        while (!done) {
+            peakMB = std::max(peakMB, server.memoryMB());
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    for (auto& thread : threads) thread.join();
+    done = true;
+    rounds.join();
+    memory.join();
+    std::this_thread::sleep_for(2s);
+    const double afterMB = server.memoryMB();
+
+    std::vector<double> normal = normalTimes;
+    std::sort(normal.begin(), normal.end());
+    const bool ownerMet = ownerAnswers.size() == kOwnerAsks &&
+                          std::all_of(ownerAnswers.begin(), ownerAnswers.end(), [](const std::string& a) { return a == "验证码已发送 / 登录成功"; });
+    const bool timesMet = at(normal, 0.5) <= kMedianTargetMs && normal.back() <= kWorstTargetMs;
+    const bool memoryMet = peakMB - startMB <= kMemoryTargetMB && afterMB - startMB <= kMemoryTargetMB;
+    std::printf("texts: an hour of the server's clock in %.0f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+    std::printf("  王小曼 before: %s, %s\n", firstAsk.c_str(), firstSignIn.c_str());
+    std::printf("  1,000 asks for made-up numbers from 300 addresses in 30 blocks: %s\n", tally(strangers).c_str());
+    std::printf("  strangers on her number: %s\n", tally(strangersOnHers).c_str());
+    std::printf("  her asks from her usual address: %s: %s\n", tally(ownerAnswers).c_str(), ownerMet ? "met" : "NOT MET");
+    std::printf("  normal requests: %s (target median within %.0f ms, worst within %.0f ms): %s\n", timesText(normalTimes).c_str(),
+                kMedianTargetMs, kWorstTargetMs, timesMet ? "met" : "NOT MET");
+    std::printf("  server memory: %.1f MB at start, peak %.1f MB, %.1f MB 2 s after (target within %.0f MB): %s\n", startMB, peakMB,
+                afterMB, kMemoryTargetMB, memoryMet ? "met" : "NOT MET");
+    return ownerMet && timesMet && memoryMet;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("zarv-bench-sign-in-" + std::to_string(::getpid()));
+    const std::vector<std::string> chosen(argv + 1, argv + argc);
+    const auto wanted = [&](const std::string& name) {
+        return chosen.empty() || std::any_of(chosen.begin(), chosen.end(), [&](const std::string& w) { return name.find(w) != std::string::npos; });
+    };
     bool met = true;
 
     // Four connections kept alive, one a thread.
-    met = runCase(dir / "junk", "7000 wrong codes with 7000-character numbers",
-                  [made = std::make_shared<std::vector<std::unique_ptr<httplib::Client>>>(kFloodConnections)](int port, int i) {
-                      auto& client = (*made)[static_cast<size_t>(i % kFloodConnections)];
-                      if (!client) {
-                          client = std::make_unique<httplib::Client>("127.0.0.1", port);
-                          client->set_keep_alive(true);
-                          client->set_read_timeout(30, 0);
-                      }
-                      const char* path = i % 2 ? "/user/checkMobile.json" : "/login/mobile.json";
-                      auto res = client->Post(path, httplib::Params{{"mobile", junkNumber(i)}, {"code", "1234"}});
-                      return res && res->body.find("手机号输入错误") != std::string::npos;
-                  }) && met;
+    const std::string junk = "7000 wrong codes with 7000-character numbers";
+    if (wanted(junk)) {
+        met = runCase(dir / "junk", junk,
+                      [made = std::make_shared<std::vector<std::unique_ptr<httplib::Client>>>(kFloodConnections)](int port, int i) {
+                          auto& client = (*made)[static_cast<size_t>(i % kFloodConnections)];
+                          if (!client) {
+                              client = std::make_unique<httplib::Client>("127.0.0.1", port);
+                              client->set_keep_alive(true);
+                              client->set_read_timeout(30, 0);
+                          }
+                          const char* path = i % 2 ? "/user/checkMobile.json" : "/login/mobile.json";
+                          auto res = client->Post(path, httplib::Params{{"mobile", junkNumber(i)}, {"code", "1234"}});
+                          return res && res->body.find("手机号输入错误") != std::string::npos;
+                      }) &&
+              met;
+    }
 
-    met = runCase(dir / "numbers", "7000 wrong codes for numbers sent none, each from an address of its own",
-                  [](int port, int i) {
-                      const std::string from = "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250);
-                      const std::string answer =
-                          postFrom(from, port, "/login/mobile.json", "mobile=109" + std::to_string(10000000 + i) + "&code=1234");
-                      return answer.find("验证码错误") != std::string::npos;
-                  }) && met;
+    // Each refused as a wrong code, or (past its block's tries) as the block's: "验证码错误次数过多".
+    const std::string numbers = "7000 wrong codes for numbers sent none, each from an address of its own";
+    if (wanted(numbers)) {
+        met = runCase(dir / "numbers", numbers,
+                      [](int port, int i) {
+                          const std::string from = "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250);
+                          const std::string answer =
+                              postFrom(from, port, "/login/mobile.json", "mobile=109" + std::to_string(10000000 + i) + "&code=1234");
+                          return answer.find("验证码错误") != std::string::npos;
+                      }) &&
+              met;
+    }
+
+    if (wanted("texts")) met = textsCase(dir / "texts") && met;
 
     std::error_code ignored;
     fs::remove_all(dir, ignored);

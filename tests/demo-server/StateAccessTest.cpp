@@ -470,7 +470,7 @@ TEST_F(DemoServerStateTest, AnUploadNothingNamesIsRemovedADayLater) {
 }
 
 // What one user adds to the state is bounded a day: 500 records (posts, replies, messages,
-// entries, addresses, orders…) and 4 MiB of what their requests carried, whichever comes first; past
+// entries, addresses, orders…) and 1 MiB of what their requests carried, whichever comes first; past
 // it the act is refused with the message the app shows and nothing is kept, while another user acts
 // on. A day later the user adds again.
 TEST_F(DemoServerStateTest, WhatAUserAddsIsBoundedADay) {
@@ -484,7 +484,7 @@ TEST_F(DemoServerStateTest, WhatAUserAddsIsBoundedADay) {
     const std::string long200k(200 * 1024, 'x');
     const Case cases[] = {
         {"500 replies a day", [](int i) { return post("reply/add.json", {{"tid", "20101"}, {"c", "第" + std::to_string(i) + "条"}}); }, 500},
-        {"4 MiB a day of what the requests carried", [&](int) { return post("reply/add.json", {{"tid", "20101"}, {"c", long200k}}); }, 20},
+        {"1 MiB a day of what the requests carried", [&](int) { return post("reply/add.json", {{"tid", "20101"}, {"c", long200k}}); }, 5},
         {"private messages count with the rest",
          [](int i) { return post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kXiaolin)}, {"content", std::to_string(i)}}); }, 500},
     };

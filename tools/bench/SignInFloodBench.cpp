@@ -5,6 +5,7 @@
 // - 7,000 wrong codes for numbers of the right form that were sent no code, each from a client
 //   address of its own (127.0.x.y), so that every one is counted (for its address and its block:
 //   past a block's hundred an hour they are refused as the block's, "当前网络验证码错误次数过多").
+// - 7,000 sign-ins of one QQ identity, each a session of its own (a user keeps twenty).
 // - Texts: on a server whose clock runs 60 times as fast (an hour in a minute), strangers ask for
 //   王小曼's number from blocks of their own until it is refused and void the code they were sent
 //   with five wrong tries, then 1,000 asks for made-up numbers come from 300 addresses (ten in each
@@ -46,6 +47,7 @@
 
 #include "DemoServer.h"
 #include "ForkedServer.h"
+#include "services/VendorCredential.h"
 
 namespace {
 
@@ -204,8 +206,8 @@ bool runCase(const fs::path& state, const std::string& name, const WrongCode& wr
     const bool timesMet = at(normal, 0.5) <= kMedianTargetMs && normal.back() <= kWorstTargetMs;
     const bool duringMet = peakMB - startMB <= kMemoryTargetMB;
     const bool afterMet = afterMB - startMB <= kMemoryTargetMB;
-    std::printf("%s: %d in %.1f s, %d not refused as they should be\n", name.c_str(), kWrongCodes, floodSeconds, otherAnswers.load());
-    std::printf("  wrong codes: %s\n    the first 500: %s\n    the last 500: %s\n", timesText(wrongTimes).c_str(),
+    std::printf("%s: %d in %.1f s, %d not answered as they should be\n", name.c_str(), kWrongCodes, floodSeconds, otherAnswers.load());
+    std::printf("  its requests: %s\n    the first 500: %s\n    the last 500: %s\n", timesText(wrongTimes).c_str(),
                 timesText(firstWrongTimes).c_str(), timesText(lastWrongTimes).c_str());
     std::printf("  normal requests: %s (target median within %.0f ms, worst within %.0f ms): %s\n", timesText(normalTimes).c_str(),
                 kMedianTargetMs, kWorstTargetMs, timesMet ? "met" : "NOT MET");
@@ -379,6 +381,19 @@ int main(int argc, char** argv) {
                           const std::string answer =
                               postFrom(from, port, "/login/mobile.json", "mobile=109" + std::to_string(10000000 + i) + "&code=1234");
                           return answer.find("验证码错误") != std::string::npos;
+                      }) &&
+              met;
+    }
+
+    // One QQ identity signing in again and again: each sign-in a session, twenty kept a user.
+    const std::string sessions = "7000 sign-ins of one QQ identity";
+    if (wanted(sessions)) {
+        const svc::VendorKeys keys = svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile());
+        const std::string token = svc::VendorCredential::issue(keys, svc::Vendor::QQ, "5E551045000000001", std::chrono::system_clock::now());
+        met = runCase(dir / "sessions", sessions,
+                      [token](int port, int) {
+                          const std::string answer = postFrom("127.0.0.1", port, "/login/qqLogin.json", "oauth_token=" + token);
+                          return messageOf(answer) == "登录成功";
                       }) &&
               met;
     }

@@ -50,7 +50,10 @@
 //   is refused ("服务器存储空间不足,请稍后再试"); meanwhile (a second after they start) 王小曼, who has
 //   published, stores a picture of 20 KiB and publishes it; a day later on the server's clock (the
 //   bench moves it) the files nothing names are gone and the picture is read without a session.
-//   Target: all of that, the picture stored within 1 s.
+//   Before that, each fresh account writes eight replies of 200 KiB as fast as it can: five are
+//   taken (1 MiB a day), three refused ("今日发布内容已达上限，请明天再试"), and 王小曼 replies after.
+//   Target: all of that, the picture stored within 1 s, the server's memory (its state in memory)
+//   within 150 MB more.
 // The program's arguments, when given, choose the cases by words of their names ("blank lines").
 // Each case's server (the API and the upload service on one connection loop, as the program runs
 // them) is this program started anew in a child process (under the case's file limit), so that
@@ -83,6 +86,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1192,6 +1196,39 @@ int main(int argc, char** argv) {
         std::printf("  王小曼's picture of 20 KiB while they upload%s: %s in %.1f ms, %s: %s\n", floodRunning ? "" : " (they had ended)",
                     stored ? "stored" : "NOT stored", pictureMs, publishedOk ? "published" : "NOT published", pictureMet ? "met" : "NOT MET");
 
+        // The fresh accounts write replies of 200 KiB as fast as they can (ten at a time), until the
+        // state refuses them; then 王小曼 replies.
+        std::vector<std::string> writes;
+        std::mutex writesLock;
+        const double writesStartMB = server.memory().first;
+        const auto writesStart = Clock::now();
+        std::vector<std::thread> writers;
+        for (size_t t = 0; t < 10; ++t)
+            writers.emplace_back([&, t] {
+                httplib::Client client("127.0.0.1", server.port());
+                client.set_read_timeout(30, 0);
+                const std::string text(200 * 1024, 'w');
+                for (size_t a = t; a < accounts.size(); a += 10)
+                    for (int i = 0; i < 8; ++i) {
+                        auto res = client.Post("/reply/add.json", {{"token", accounts[a].second}}, httplib::Params{{"tid", "20101"}, {"c", text}});
+                        const auto answer = res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
+                        std::lock_guard guard(writesLock);
+                        writes.push_back(answer.is_object() ? (answer.value("status", 0) == 200 ? "taken" : answer.value("message", "")) : "no answer");
+                    }
+            });
+        for (auto& writer : writers) writer.join();
+        const double writesSeconds = std::chrono::duration<double>(Clock::now() - writesStart).count();
+        auto hers = api.Post("/reply/add.json", {{"token", token}}, httplib::Params{{"tid", "20101"}, {"c", "好看"}});
+        const bool herReply = hers && nlohmann::json::parse(hers->body, nullptr, false).value("status", 0) == 200;
+        const double writesPeakMB = server.memory().second;
+        const bool writesMet = std::count(writes.begin(), writes.end(), "taken") == static_cast<long>(5 * accounts.size()) &&
+                               std::count(writes.begin(), writes.end(), "今日发布内容已达上限，请明天再试") == static_cast<long>(3 * accounts.size()) &&
+                               herReply && writesPeakMB - writesStartMB <= kMemoryTargetMB;
+        std::printf("  their replies of 200 KiB, eight each (%.1f s): %s; 王小曼's reply after: %s; server memory %.1f MB before, peak "
+                    "%.1f MB (the state in memory): %s\n",
+                    writesSeconds, tally(writes).c_str(), herReply ? "taken" : "NOT taken", writesStartMB, writesPeakMB,
+                    writesMet ? "met" : "NOT MET");
+
         // A day later on the server's clock: the next all-in-one check looks the files over.
         ::kill(server.pid(), SIGUSR1);
         allInOne(server.port(), token, fnd::Digest::sha1Hex("a day later"), 1);
@@ -1201,7 +1238,7 @@ int main(int argc, char** argv) {
         std::printf("  a day later: %zu bytes left in the store's files (the published picture's %zu), the picture read "
                     "without a session: %d: %s\n",
                     left, picture.size(), media ? media->status : 0, laterMet ? "met" : "NOT MET");
-        met = accountsMet && freshMet && pictureMet && laterMet && met;
+        met = accountsMet && freshMet && pictureMet && writesMet && laterMet && met;
     }
 
     std::error_code ec;

@@ -16,7 +16,7 @@ class Call;
 class WriteBudget {
 public:
     static constexpr int64_t kRecordsPerDay = 500;
-    static constexpr int64_t kBytesPerDay = int64_t{4} << 20;
+    static constexpr int64_t kBytesPerDay = int64_t{1} << 20;
 
     // Counts the call's record against its user's day; throws ApiError 400 ("今日发布内容已达上限，
     // 请明天再试") past it, nothing kept.

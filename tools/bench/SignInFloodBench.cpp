@@ -1,5 +1,6 @@
-// Wrong sign-in codes by the thousand, against the demo server as `make run` starts it (the demo
-// data, its state kept in a folder), each case in a minute against a server of its own:
+// Sign-ins by the thousand (wrong codes, one identity again and again, texts asked for by strangers)
+// against the demo server as `make run` starts it (the demo data, its state kept in a folder), each
+// case in a minute against a server of its own:
 // - 7,000 wrong codes, each for a 7,000-character "number", half of them to `login/mobile.json` and
 //   half to `user/checkMobile.json`, from four connections;
 // - 7,000 wrong codes for numbers of the right form that were sent no code, each from a client

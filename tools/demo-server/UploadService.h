@@ -38,18 +38,19 @@ class ConnectionLoop;
 //
 // Received bytes are kept on disk by an UploadStore under the store folder (parts/<upid> while
 // they arrive, files/<sha1> once whole); a file counts as whole only when its SHA-1 is the one it
-// was announced with. Media ids are drawn at random. What a user holds, the whole files their
-// uploads made and their parts, is capped (ServerLimits::store.bytesPerUser; newUserBytes until the
-// user has published, Peers::hasPublished, and a share of the store for all such users), and so is
-// the store as a whole, with a floor of free disk kept (store.storeBytes, store.freeDiskFloor). The
-// all-in-one check refuses a file that would pass a cap with the envelope 413 and why:
-// "你的上传空间已用完" (the user's), "发布第一篇帖子前,上传空间不能超过128MB" (a user who has not published),
-// "服务器存储空间不足,请稍后再试" (the store's or the disk's), "上传中的文件过多,请稍后再试"
-// (store.partsPerUser uploads in progress); an upload whose bytes pass one (uploads growing side by
-// side) is answered HTTP 413 and keeps what it sent, and its "getupload.json" gives that envelope
-// until there is room again (the app fails the upload and shows the message; its next try goes on
-// from the bytes held). A part that has taken no bytes for the store's idle time on Options::clock
-// is dropped, and a whole file nothing names (Peers::mediaInUse) a day after its upload.
+// was announced with. Media ids are drawn at random. What a user counts, the whole files their
+// uploads made and each of their uploads in progress in full, is capped
+// (ServerLimits::store.bytesPerUser; newUserBytes until the user has published,
+// Peers::hasPublished, and a share of the store for all such users), and so is the store as a
+// whole, with a floor of free disk kept (store.storeBytes, store.freeDiskFloor). The all-in-one
+// check refuses a file that would pass a cap with the envelope 413 and why: "你的上传空间已用完" (the
+// user's), "发布第一篇帖子前,上传空间不能超过128MB" (a user who has not published), "服务器存储空间不足,请稍后再试"
+// (the store's or the disk's), "上传中的文件过多,请稍后再试" (store.partsPerUser uploads in progress); an
+// upload whose bytes would take the disk below its floor (something else filled it) is answered
+// HTTP 413 and keeps what it sent, and its "getupload.json" gives that envelope until there is room
+// again (the app fails the upload and shows the message; its next try goes on from the bytes held).
+// A part that has taken no bytes for the store's idle time on Options::clock is dropped, and a
+// whole file nothing names (Peers::mediaInUse) a day after its upload.
 // File work (resuming a part, writing and hashing its bytes, finishing it: its SHA-1 checked, the
 // file moved) is done on a thread of its own, never the loop's: an upload's bytes wait for it in a
 // queue of ServerLimits::store.writeQueueBytes at most (uploadQueueBytes of one upload), past which

@@ -28,15 +28,17 @@ namespace demo {
 // - A media id is drawn at random (kMidFloor and up, 2^52 of them): no one finds a file by trying
 //   ids. An upload id is given to one user and answers that user alone: another user's requests
 //   for it are taken for an unknown id.
-// - The bytes a user holds, the whole files their uploads made and their parts, are capped: by
-//   Limits::bytesPerUser once the user has published, by Limits::newUserBytes before (Uses), and
-//   the users who have not published hold a 1/newUsersShareDivisor share of the store together at
-//   most; the store's bytes, every whole file and part together, are capped too (Limits::storeBytes),
-//   and the store's disk keeps Limits::freeDiskFloor free. An upload is refused when the whole file
-//   would pass a cap beside what is held (the user's Full or NewUserFull, the store's or the disk's
-//   StoreFull), and so is a part whose next bytes would pass one (uploads growing side by side):
-//   its bytes stay, and it goes on from them once there is room. A new upload past
-//   Limits::partsPerUser parts in progress is refused too (TooManyParts). A file asked for again
+// - What a user counts, the whole files their uploads made and each of their uploads in progress
+//   in full (from the begin() that admits it, so that the uploads admitted side by side all
+//   complete), is capped: by Limits::bytesPerUser once the user has published, by
+//   Limits::newUserBytes before (Uses), and the users who have not published count a
+//   1/newUsersShareDivisor share of the store together at most; the store's count, every whole file
+//   and upload in progress together, is capped too (Limits::storeBytes), and the store's disk keeps
+//   Limits::freeDiskFloor free once they are whole. An upload is refused when the whole file would
+//   pass a cap beside what is counted (the user's Full or NewUserFull, the store's or the disk's
+//   StoreFull); a part whose next bytes would take the disk below its floor (something else filled
+//   it) is refused too, and keeps its bytes: it goes on from them once there is room. A new upload
+//   past Limits::partsPerUser parts in progress is refused (TooManyParts). A file asked for again
 //   is whole already, and counts for no one more.
 // - A part that has taken no bytes for Limits::idleTime (on the store's clock) is dropped by the
 //   next sweep; a whole file that none of its media ids is in use for (Uses::inUse: no post, avatar,

@@ -396,4 +396,42 @@ TEST_F(UploadStoreTest, AUserWhoHasNotPublishedHoldsLittle) {
     EXPECT_EQ(ask(5, "5/first", 10000), Outcome::Ok);
 }
 
+// Files count one each, however small: a user counts so many (fewer until they have published), and
+// the store so many, so that files of a byte by the million hold neither its memory nor its disk's
+// inodes. The record of an upload made whole is let go of a day later; its file stays.
+TEST_F(UploadStoreTest, SmallFilesCountOneEach) {
+    UploadStore::Limits limits = serviceLimits();
+    limits.filesPerUser = 3;
+    limits.newUserFiles = 2;
+    limits.storeFiles = 6;
+    limits.newUsersShareDivisor = 2;
+    openStore(limits);
+    store->setUses({{}, [](int64_t uid) { return uid == 1 || uid == 4; }});
+    struct Case {
+        int64_t uid;
+        Outcome outcome;
+    };
+    int n = 0;
+    std::vector<UploadStore::Offer> made;
+    // Users 1 and 4 have published: three files each; users 2 and 3 have not: two each, three
+    // together; the store six.
+    for (const Case& c : {Case{1, Outcome::Ok}, {1, Outcome::Ok}, {1, Outcome::Ok}, {1, Outcome::TooManyFiles}, {2, Outcome::Ok},
+                          {2, Outcome::Ok}, {2, Outcome::TooManyFiles}, {3, Outcome::Ok}, {3, Outcome::StoreFull}}) {
+        const std::string file = "byte " + std::to_string(++n);
+        SCOPED_TRACE(file);
+        const auto offer = store->begin(c.uid, fnd::Digest::sha1Hex(file), static_cast<int64_t>(file.size()));
+        EXPECT_EQ(offer.outcome, c.outcome);
+        if (offer.outcome == Outcome::Ok) {
+            EXPECT_EQ(send(offer, file, 0, static_cast<int64_t>(file.size()), c.uid), Outcome::Ok);
+            made.push_back(offer);
+        }
+    }
+    EXPECT_EQ(store->begin(4, fnd::Digest::sha1Hex("a user who has published, past the store's"), 1).outcome, Outcome::StoreFull);
+
+    now += 24h;
+    EXPECT_EQ(store->sweepIdle(), 0u);
+    EXPECT_EQ(store->bytesHeld(made.front().upid), -1);
+    EXPECT_EQ(store->fileForMid(made.front().mid), "byte 1");
+}
+
 }  // namespace

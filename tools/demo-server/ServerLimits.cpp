@@ -103,15 +103,15 @@ std::string ServerLimits::describe() const {
     describePort(out, "upload", uploads);
     out << "uploads:\n";
     out << "  largest file: " << bytes(static_cast<size_t>(store.maxFileBytes)) << "\n";
-    out << "  a user's files, whole and in progress: " << bytes(static_cast<size_t>(store.bytesPerUser)) << ", "
-        << store.partsPerUser << " uploads in progress at most\n";
-    out << "  until a user has published: " << bytes(static_cast<size_t>(store.newUserBytes)) << " each, 1/"
-        << store.newUsersShareDivisor << " of the store for all such users together\n";
+    out << "  a user's files, whole and in progress: " << bytes(static_cast<size_t>(store.bytesPerUser)) << " and "
+        << store.filesPerUser << " files, " << store.partsPerUser << " uploads in progress at most\n";
+    out << "  until a user has published: " << bytes(static_cast<size_t>(store.newUserBytes)) << " and " << store.newUserFiles
+        << " files each, 1/" << store.newUsersShareDivisor << " of the store for all such users together\n";
     out << "  an upload idle for " << store.partIdleTime.count() << " h is dropped; a file nothing names, "
         << store.unusedFileTime.count() << " h after its upload\n";
     out << "  waiting to be written: " << bytes(store.writeQueueBytes) << ", " << bytes(store.uploadQueueBytes)
         << " of one upload\n";
-    out << "  the store: " << bytes(static_cast<size_t>(store.storeBytes)) << " at most, "
+    out << "  the store: " << bytes(static_cast<size_t>(store.storeBytes)) << " and " << store.storeFiles << " files at most, "
         << bytes(static_cast<size_t>(store.freeDiskFloor)) << " of its disk kept free\n";
     return out.str();
 }

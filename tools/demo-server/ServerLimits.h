@@ -47,6 +47,13 @@ struct StoreLimits {
     int64_t newUsersShareDivisor = 4;
     // The uploads one user may have in progress: a send queue of many posts of nine pictures each.
     size_t partsPerUser = 256;
+    // The files one user counts (whole files their uploads made, and uploads in progress): years of
+    // posts of nine pictures; until they have published, a tenth of it. The store holds 200,000 files
+    // at most (their records are kept in memory), a 1/newUsersShareDivisor share of them for those
+    // who have not published.
+    int64_t filesPerUser = 10000;
+    int64_t newUserFiles = 1000;
+    int64_t storeFiles = 200000;
     // A part that has taken no bytes this long is dropped (the app starts such an upload over).
     std::chrono::hours partIdleTime{24};
     // A whole file no post, avatar, message, campaign entry or after-sales request names is removed

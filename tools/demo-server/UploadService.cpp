@@ -132,6 +132,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         case UploadStore::Outcome::NewUserFull:
             return "发布第一篇帖子前,上传空间不能超过" + std::to_string(options.limits.store.newUserBytes >> 20) + "MB";
         case UploadStore::Outcome::TooManyParts: return "上传中的文件过多,请稍后再试";
+        case UploadStore::Outcome::TooManyFiles: return "你上传的文件数已达上限";
         case UploadStore::Outcome::StoreFull: return "服务器存储空间不足,请稍后再试";
         default: return {};
         }

@@ -197,7 +197,7 @@ void UploadStore::load() {
         }
         const auto size = static_cast<int64_t>(entry.file_size(ec));
         sizes[name] = ec ? 0 : size;
-        chargeLocked(0, sizes[name], 0);
+        chargeLocked(0, sizes[name], 0, 1);
     }
     std::ifstream index(dir_ / "mids.tsv");
     for (std::string line; std::getline(index, line);) {
@@ -223,8 +223,9 @@ void UploadStore::load() {
         file.finished = std::max(file.finished, finished >= 0 ? finished : now);
         if (owner > 0 && file.owner == 0) {
             file.owner = owner;
-            heldBy_[owner] += file.size;
-            newUsersCounted_ += file.size;
+            // Charged as above (no user's) and now the owner's.
+            chargeLocked(0, -file.size, 0, -1);
+            chargeLocked(owner, file.size, 0, 1);
         }
     }
     // Files with no line: stored before, no one's.
@@ -258,7 +259,10 @@ void UploadStore::learnStanding(int64_t uid) {
         if (hasPublished(user)) published.push_back(user);
     std::lock_guard lock(mutex_);
     for (int64_t user : published)
-        if (established_.insert(user).second) newUsersCounted_ -= countedLocked(user);
+        if (established_.insert(user).second) {
+            newUsersCounted_ -= countedLocked(user);
+            newUsersFiles_ -= filesBy_[user];
+        }
 }
 
 int64_t UploadStore::countedLocked(int64_t uid) const {
@@ -267,27 +271,40 @@ int64_t UploadStore::countedLocked(int64_t uid) const {
     return (held == heldBy_.end() ? 0 : held->second) + (pending == pendingBy_.end() ? 0 : pending->second);
 }
 
-UploadStore::Outcome UploadStore::roomLocked(int64_t uid, int64_t extra, int64_t free) const {
+UploadStore::Outcome UploadStore::roomLocked(int64_t uid, int64_t extra, int64_t free, int64_t files) const {
     const int64_t after = countedLocked(uid) + extra;
     const bool established = establishedLocked(uid);
     if (!established && after > limits_.newUserBytes) return Outcome::NewUserFull;
     if (after > limits_.bytesPerUser) return Outcome::Full;
+    const int64_t divisor = std::max<int64_t>(1, limits_.newUsersShareDivisor);
+    if (files > 0) {
+        auto mine = filesBy_.find(uid);
+        if ((mine == filesBy_.end() ? 0 : mine->second) + files > (established ? limits_.filesPerUser : limits_.newUserFiles))
+            return Outcome::TooManyFiles;
+        if (fileCount_ + files > limits_.storeFiles || (!established && newUsersFiles_ + files > limits_.storeFiles / divisor))
+            return Outcome::StoreFull;
+    }
     // The disk keeps its floor once every part in progress is whole.
     if (stored_ + pending_ + extra > limits_.storeBytes || free - pending_ - extra < limits_.freeDiskFloor) return Outcome::StoreFull;
-    const int64_t newUsersShare = limits_.storeBytes / std::max<int64_t>(1, limits_.newUsersShareDivisor);
+    const int64_t newUsersShare = limits_.storeBytes / divisor;
     if (!established && newUsersCounted_ + extra > newUsersShare) return Outcome::StoreFull;
     return Outcome::Ok;
 }
 
 // What the users not known to have published count is added up apart (it weighs only while the
 // store can ask who has).
-void UploadStore::chargeLocked(int64_t uid, int64_t held, int64_t pending) {
+void UploadStore::chargeLocked(int64_t uid, int64_t held, int64_t pending, int64_t files) {
     stored_ += held;
     pending_ += pending;
+    fileCount_ += files;
     if (uid <= 0) return;
     heldBy_[uid] += held;
     pendingBy_[uid] += pending;
-    if (!established_.count(uid)) newUsersCounted_ += held + pending;
+    filesBy_[uid] += files;
+    if (!established_.count(uid)) {
+        newUsersCounted_ += held + pending;
+        newUsersFiles_ += files;
+    }
 }
 
 // The part's bytes on disk move; what it counts (its whole size while in progress) stays.
@@ -297,7 +314,7 @@ void UploadStore::holdLocked(Part& part, int64_t bytes) {
 }
 
 void UploadStore::dropLocked(Part& part) {
-    chargeLocked(part.uid, -part.held, part.held - part.size);
+    chargeLocked(part.uid, -part.held, part.held - part.size, -1);
     part.held = 0;
 }
 
@@ -339,7 +356,7 @@ UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int6
         auto known = parts_.at(it->second);
         if (known->size == size && !known->complete) part = known;
     }
-    if (const auto room = roomLocked(uid, part ? 0 : size, free); room != Outcome::Ok) return {room};
+    if (const auto room = roomLocked(uid, part ? 0 : size, free, part ? 0 : 1); room != Outcome::Ok) return {room};
     if (!part && partsBy_[uid] >= limits_.partsPerUser) return {Outcome::TooManyParts};
     if (!part) {
         ++partsBy_[uid];
@@ -353,7 +370,7 @@ UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int6
         std::filesystem::remove(partPath(part->upid), ec);
         parts_[part->upid] = part;
         // It counts for its whole size from now on: the uploads admitted side by side all fit.
-        chargeLocked(uid, 0, size);
+        chargeLocked(uid, 0, size, 1);
         upidOfUserFile_[{uid, sha1}] = part->upid;
         lastUpidOfSha1_[sha1] = part->upid;
     }
@@ -371,7 +388,7 @@ UploadStore::Outcome UploadStore::open(int64_t uid, int64_t upid, int64_t mid, i
     if (length != part.size || position < 0 || position > (part.complete ? part.size : part.held)) return Outcome::Invalid;
     writer = Writer{uid, upid, mid, 0, position, -1};
     if (part.complete) return Outcome::Whole;
-    if (const auto room = roomLocked(uid, 0, free); room != Outcome::Ok) return room;
+    if (const auto room = roomLocked(uid, 0, free, 0); room != Outcome::Ok) return room;
     writer.generation = ++part.generation;
     part.lastBytes = clock_();
     return Outcome::Ok;
@@ -514,6 +531,7 @@ UploadStore::Outcome UploadStore::finish(Writer& writer) {
     --partsBy_[part->uid];
     part->held = part->size;
     part->complete = true;
+    part->lastBytes = clock_();
     part->checkpoints.clear();
     noteMidLocked(part->sha1, part->mid, make ? part->uid : 0, part->uid, nowMs());
     return Outcome::Ok;
@@ -532,7 +550,7 @@ UploadStore::Outcome UploadStore::held(int64_t uid, int64_t upid, int64_t mid, i
     const Part& part = *it->second;
     bytes = part.held;
     if (part.complete) return Outcome::Ok;
-    return roomLocked(uid, 0, free);
+    return roomLocked(uid, 0, free, 0);
 }
 
 UploadStore::Outcome UploadStore::over(int64_t uid, int64_t upid, int64_t mid, const std::string& sha1) const {
@@ -545,20 +563,28 @@ UploadStore::Outcome UploadStore::over(int64_t uid, int64_t upid, int64_t mid, c
 size_t UploadStore::sweepIdle() {
     const auto now = clock_();
     std::vector<int64_t> gone;
+    size_t dropped = 0;
     {
         std::lock_guard lock(mutex_);
         for (auto it = parts_.begin(); it != parts_.end();) {
             Part& part = *it->second;
-            if (part.complete || now - part.lastBytes < limits_.idleTime) {
+            if (now - part.lastBytes < limits_.idleTime) {
                 ++it;
                 continue;
             }
-            dropLocked(part);
-            --partsBy_[part.uid];
+            // A part in progress is dropped with its bytes; a whole one's record is let go of (its
+            // bytes are the file's, or were dropped when another upload made it).
+            if (!part.complete) {
+                dropLocked(part);
+                --partsBy_[part.uid];
+                gone.push_back(part.upid);
+                ++dropped;
+            }
             part.dropped = true;
             if (auto known = upidOfUserFile_.find({part.uid, part.sha1}); known != upidOfUserFile_.end() && known->second == part.upid)
                 upidOfUserFile_.erase(known);
-            gone.push_back(part.upid);
+            if (auto last = lastUpidOfSha1_.find(part.sha1); last != lastUpidOfSha1_.end() && last->second == part.upid)
+                lastUpidOfSha1_.erase(last);
             it = parts_.erase(it);
         }
     }
@@ -566,7 +592,7 @@ size_t UploadStore::sweepIdle() {
         std::error_code ec;
         std::filesystem::remove(partPath(upid), ec);
     }
-    return gone.size();
+    return dropped;
 }
 
 size_t UploadStore::sweepUnused() {
@@ -605,7 +631,7 @@ size_t UploadStore::sweepUnused() {
             if (it == files_.end() || it->second.inUse || it->second.finished != candidate.finished ||
                 it->second.mids != candidate.mids || making_.count(candidate.sha1))
                 continue;
-            chargeLocked(it->second.owner, -it->second.size, 0);
+            chargeLocked(it->second.owner, -it->second.size, 0, -1);
             for (int64_t mid : it->second.mids) mids_.erase(mid);
             files_.erase(it);
             removed.push_back(candidate.sha1);
@@ -658,7 +684,7 @@ int64_t UploadStore::storeFile(std::string_view bytes) {
     making_.erase(sha1);
     claimsChanged_.notify_all();
     if (!written || ec) return 0;
-    chargeLocked(0, static_cast<int64_t>(bytes.size()), 0);
+    chargeLocked(0, static_cast<int64_t>(bytes.size()), 0, 1);
     files_[sha1].size = static_cast<int64_t>(bytes.size());
     const int64_t mid = newMidLocked();
     noteMidLocked(sha1, mid, 0, 0, nowMs());

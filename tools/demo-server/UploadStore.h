@@ -38,8 +38,12 @@ namespace demo {
 //   pass a cap beside what is counted (the user's Full or NewUserFull, the store's or the disk's
 //   StoreFull); a part whose next bytes would take the disk below its floor (something else filled
 //   it) is refused too, and keeps its bytes: it goes on from them once there is room. A new upload
-//   past Limits::partsPerUser parts in progress is refused (TooManyParts). A file asked for again
-//   is whole already, and counts for no one more.
+//   past Limits::partsPerUser parts in progress is refused (TooManyParts), and one past the files
+//   a user counts (Limits::filesPerUser, newUserFiles until they publish: TooManyFiles) or the
+//   store's (storeFiles; a 1/newUsersShareDivisor share for the users who have not published:
+//   StoreFull), so that small files by the million hold neither memory nor the disk's inodes. A
+//   file asked for again is whole already, and counts for no one more.
+// - The record of an upload made whole is let go of Limits::idleTime after (its media id stays).
 // - A part that has taken no bytes for Limits::idleTime (on the store's clock) is dropped by the
 //   next sweep; a whole file that none of its media ids is in use for (Uses::inUse: no post, avatar,
 //   message, entry or after-sales request names it) is removed Limits::unusedFileTime after its
@@ -68,6 +72,9 @@ public:
         int64_t newUserBytes = INT64_MAX;
         int64_t newUsersShareDivisor = 1;
         size_t partsPerUser = 0;
+        int64_t filesPerUser = INT64_MAX;
+        int64_t newUserFiles = INT64_MAX;
+        int64_t storeFiles = INT64_MAX;
         std::chrono::milliseconds idleTime{0};
         std::chrono::milliseconds unusedFileTime{std::chrono::milliseconds::max()};
         int64_t checkpointBytes = 0;
@@ -83,6 +90,9 @@ public:
                     store.newUserBytes,
                     store.newUsersShareDivisor,
                     store.partsPerUser,
+                    store.filesPerUser,
+                    store.newUserFiles,
+                    store.storeFiles,
                     duration_cast<milliseconds>(store.partIdleTime),
                     duration_cast<milliseconds>(store.unusedFileTime),
                     store.hashCheckpointBytes,
@@ -108,6 +118,7 @@ public:
         Full,        // the user would hold more than Limits::bytesPerUser
         NewUserFull,  // a user who has not published would hold more than Limits::newUserBytes
         TooManyParts,  // the user has Limits::partsPerUser uploads in progress
+        TooManyFiles,  // the user counts Limits::filesPerUser files (newUserFiles until they publish)
         StoreFull,   // the store would hold more than Limits::storeBytes (or the new users more than
                      // their share), or its disk keep less free
         Unknown,     // no such upload of this user's (or the media id does not match)
@@ -230,12 +241,14 @@ private:
     void dropLocked(Part& part);
     // Moves what uid holds on disk and what their parts in progress have still to take (0: no
     // user's), and the store's with them. Under the lock.
-    void chargeLocked(int64_t uid, int64_t held, int64_t pending);
+    // With them the files (whole ones made and uploads in progress) they count.
+    void chargeLocked(int64_t uid, int64_t held, int64_t pending, int64_t files = 0);
     // What uid counts: the whole files their uploads made, and each upload in progress in full.
     int64_t countedLocked(int64_t uid) const;
-    // Why uid cannot count `extra` bytes more (a new upload's size; 0 for one in progress) with
-    // `free` bytes free on the disk: Full, NewUserFull, StoreFull, else Ok. Under the lock.
-    Outcome roomLocked(int64_t uid, int64_t extra, int64_t free) const;
+    // Why uid cannot count `extra` bytes and `files` files more (a new upload's size and 1; 0 for
+    // one in progress) with `free` bytes free on the disk: Full, NewUserFull, TooManyFiles,
+    // StoreFull, else Ok. Under the lock.
+    Outcome roomLocked(int64_t uid, int64_t extra, int64_t free, int64_t files) const;
     bool establishedLocked(int64_t uid) const;
     // Learns (outside the lock) whether uid and the other users holding bytes whose standing is not
     // known yet have published.
@@ -266,6 +279,11 @@ private:
     int64_t stored_ = 0;
     int64_t pending_ = 0;
     int64_t newUsersCounted_ = 0;
+    // The files each user counts (whole ones their uploads made, and their uploads in progress), the
+    // store's (every whole file and upload in progress) and those of the users who have not published.
+    std::map<int64_t, int64_t> filesBy_;
+    int64_t fileCount_ = 0;
+    int64_t newUsersFiles_ = 0;
     // The users known to have published; whether every holder's standing has been asked.
     std::set<int64_t> established_;
     bool standingsKnown_ = false;

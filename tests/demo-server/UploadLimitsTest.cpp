@@ -232,6 +232,25 @@ TEST_F(UploadLimitsTest, TheAllInOneCheckRefusesAFileAboveTheLargest) {
     EXPECT_EQ(uploads_->upidFor(other), 0);
 }
 
+// The largest file is the configured store's: the all-in-one check refuses a larger one, and the
+// upload port answers a body announcing more 413 from its head (2 MiB here).
+TEST_F(UploadLimitsTest, TheLargestFileIsTheConfiguredStores) {
+    UploadService::Options options{tempDir() / "store"};
+    options.limits.store.maxFileBytes = 2 << 20;
+    options.loopClock = clock_;
+    uploads_ = std::make_unique<UploadService>(options);
+    uploads_->start();
+    api_->attach(*uploads_);
+    api_->start();
+    const auto larger = allInOne(fnd::Digest::sha1Hex("a video of 2 MiB and a byte"), (2 << 20) + 1);
+    EXPECT_EQ(larger["status"], 413) << larger.dump();
+    EXPECT_EQ(larger["message"], "文件过大,不能超过2MB");
+    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex("a video of 2 MiB"), 2 << 20)["attachment"]["status"], 0);
+    RawConnection upload(uploads_->port());
+    ASSERT_TRUE(upload.send(headFor(1, 1, 0, (2 << 20) + 1, "token:tok-42\r\n")));
+    EXPECT_EQ(answerTo(upload), 413) << upload.received();
+}
+
 // An upload's body earns time by what has arrived, not by the file's length: one that stops,
 // and one that drips a byte now and then, are cut off by their deadline (what arrived is kept for
 // the resume), while an upload at full speed, many times the base deadline's worth of bytes,

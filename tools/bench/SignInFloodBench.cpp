@@ -48,6 +48,7 @@
 
 #include "DemoServer.h"
 #include "ForkedServer.h"
+#include "Tally.h"
 #include "services/VendorCredential.h"
 
 namespace {
@@ -147,6 +148,62 @@ std::string timesText(std::vector<double> times) {
     return text;
 }
 
+// What a case measures besides its own requests: a normal request every kRoundGap and the server's
+// memory every 100 ms, from its making until stop(), then the memory 2 s later; report() prints
+// them and says whether the targets were met.
+class Watch {
+public:
+    explicit Watch(const ServerChild& server) : server_(server) {
+        // The server's first answers, before it is measured.
+        for (int i = 0; i < 10; ++i) normalRequest(server_.port());
+        startMB_ = peakMB_ = server_.memoryMB();
+        rounds_ = std::thread([this] {
+            while (!done_) {
+                times_.push_back(normalRequest(server_.port()));
+                std::this_thread::sleep_for(kRoundGap);
+            }
+        });
+        memory_ = std::thread([this] {
+            while (!done_) {
+                peakMB_ = std::max(peakMB_.load(), server_.memoryMB());
+                std::this_thread::sleep_for(100ms);
+            }
+        });
+    }
+    ~Watch() { stop(); }
+    void stop() {
+        if (done_.exchange(true)) return;
+        rounds_.join();
+        memory_.join();
+        std::this_thread::sleep_for(2s);
+        afterMB_ = server_.memoryMB();
+    }
+    bool report() {
+        stop();
+        std::vector<double> normal = times_;
+        std::sort(normal.begin(), normal.end());
+        const bool timesMet = at(normal, 0.5) <= kMedianTargetMs && normal.back() <= kWorstTargetMs;
+        const double peakMB = peakMB_;
+        const bool duringMet = peakMB - startMB_ <= kMemoryTargetMB;
+        const bool afterMet = afterMB_ - startMB_ <= kMemoryTargetMB;
+        std::printf("  normal requests: %s (target median within %.0f ms, worst within %.0f ms): %s\n", timesText(times_).c_str(),
+                    kMedianTargetMs, kWorstTargetMs, timesMet ? "met" : "NOT MET");
+        std::printf("  server memory: %.1f MB at start, peak %.1f MB (+%.1f MB, target within %.0f MB): %s; "
+                    "2 s after: %.1f MB (+%.1f MB, target within %.0f MB): %s\n",
+                    startMB_, peakMB, peakMB - startMB_, kMemoryTargetMB, duringMet ? "met" : "NOT MET", afterMB_, afterMB_ - startMB_,
+                    kMemoryTargetMB, afterMet ? "met" : "NOT MET");
+        return timesMet && duringMet && afterMet;
+    }
+
+private:
+    const ServerChild& server_;
+    std::atomic<bool> done_{false};
+    std::vector<double> times_;
+    double startMB_ = 0, afterMB_ = 0;
+    std::atomic<double> peakMB_{0};
+    std::thread rounds_, memory_;
+};
+
 // One wrong code of the case: whether the server refused it as it should.
 using WrongCode = std::function<bool(int port, int i)>;
 
@@ -156,11 +213,7 @@ using WrongCode = std::function<bool(int port, int i)>;
 bool runCase(const fs::path& state, const std::string& name, const WrongCode& wrongCode) {
     fs::create_directories(state);
     ServerChild server(state);
-    // The server's first answers, before it is measured.
-    for (int i = 0; i < 10; ++i) normalRequest(server.port());
-    const double startMB = server.memoryMB();
-
-    std::atomic<bool> done{false};
+    Watch watch(server);
     std::mutex lock;
     std::vector<double> wrongTimes, firstWrongTimes, lastWrongTimes;
     std::atomic<int> otherAnswers{0};
@@ -180,43 +233,12 @@ bool runCase(const fs::path& state, const std::string& name, const WrongCode& wr
             }
         });
     }
-    std::vector<double> normalTimes;
-    std::thread rounds([&] {
-        while (!done) {
-            normalTimes.push_back(normalRequest(server.port()));
-            std::this_thread::sleep_for(kRoundGap);
-        }
-    });
-    double peakMB = startMB;
-    std::thread memory([&] {
-        while (!done) {
-            peakMB = std::max(peakMB, server.memoryMB());
-            std::this_thread::sleep_for(100ms);
-        }
-    });
     for (auto& thread : flood) thread.join();
     const double floodSeconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
-    done = true;
-    rounds.join();
-    memory.join();
-    std::this_thread::sleep_for(2s);
-    const double afterMB = server.memoryMB();
-
-    std::vector<double> normal = normalTimes;
-    std::sort(normal.begin(), normal.end());
-    const bool timesMet = at(normal, 0.5) <= kMedianTargetMs && normal.back() <= kWorstTargetMs;
-    const bool duringMet = peakMB - startMB <= kMemoryTargetMB;
-    const bool afterMet = afterMB - startMB <= kMemoryTargetMB;
     std::printf("%s: %d in %.1f s, %d not answered as they should be\n", name.c_str(), kWrongCodes, floodSeconds, otherAnswers.load());
     std::printf("  its requests: %s\n    the first 500: %s\n    the last 500: %s\n", timesText(wrongTimes).c_str(),
                 timesText(firstWrongTimes).c_str(), timesText(lastWrongTimes).c_str());
-    std::printf("  normal requests: %s (target median within %.0f ms, worst within %.0f ms): %s\n", timesText(normalTimes).c_str(),
-                kMedianTargetMs, kWorstTargetMs, timesMet ? "met" : "NOT MET");
-    std::printf("  server memory: %.1f MB at start, peak %.1f MB (+%.1f MB, target within %.0f MB): %s; "
-                "2 s after: %.1f MB (+%.1f MB, target within %.0f MB): %s\n",
-                startMB, peakMB, peakMB - startMB, kMemoryTargetMB, duringMet ? "met" : "NOT MET", afterMB, afterMB - startMB,
-                kMemoryTargetMB, afterMet ? "met" : "NOT MET");
-    return timesMet && duringMet && afterMet && otherAnswers == 0;
+    return watch.report() && otherAnswers == 0;
 }
 
 // The envelope's message of an answer postFrom() got, or why there is none.
@@ -240,16 +262,9 @@ std::string lastCodeFor(const fs::path& stateDir, const std::string& mobile) {
 // "57 验证码已发送; 943 验证码发送繁忙，请…后再试": how many of each answer (the waits they name left
 // out), in the order first met.
 std::string tally(const std::vector<std::string>& answers) {
-    std::vector<std::pair<std::string, int>> counts;
-    for (const auto& named : answers) {
-        const std::string answer = std::regex_replace(named, std::regex("请[0-9]+(秒|分钟|小时)后再试"), "请…后再试");
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == answer; });
-        if (it == counts.end()) counts.emplace_back(answer, 1);
-        else ++it->second;
-    }
-    std::string text;
-    for (const auto& [answer, count] : counts) text += (text.empty() ? "" : "; ") + std::to_string(count) + " " + answer;
-    return text;
+    std::vector<std::string> kinds;
+    for (const auto& answer : answers) kinds.push_back(std::regex_replace(answer, std::regex("请[0-9]+(秒|分钟|小时)后再试"), "请…后再试"));
+    return zarv::bench::tally(kinds);
 }
 
 // The texts case (see the top): an hour of the server's clock in a minute.
@@ -260,17 +275,13 @@ bool textsCase(const fs::path& state) {
     fs::create_directories(state);
     ServerChild server(state, kSpeed);
     const int port = server.port();
-    for (int i = 0; i < 10; ++i) normalRequest(port);
     // 王小曼 signed in from her usual address before.
     const std::string firstAsk = messageOf(postFrom(usual, port, "/user/phoneCode.json", "mobile=" + owner));
     const std::string firstSignIn =
         messageOf(postFrom(usual, port, "/login/mobile.json", "mobile=" + owner + "&code=" + lastCodeFor(state, owner)));
-    const double startMB = server.memoryMB();
-
-    std::atomic<bool> done{false};
+    Watch watch(server);
     std::mutex lock;
     std::vector<std::string> strangers, strangersOnHers, ownerAnswers;
-    std::vector<double> normalTimes;
     const auto start = Clock::now();
     // The strangers: 1,000 asks for made-up numbers over the rest of the hour (once the strangers on
     // her number are through), from 300 addresses in 30 blocks.
@@ -281,8 +292,8 @@ bool textsCase(const fs::path& state) {
             for (int i = t; i < kStrangerAsks; i += 4) {
                 std::this_thread::sleep_until(start + kHers + (kHour - kHers) * i / kStrangerAsks);
                 const std::string from = "127.4." + std::to_string(i % 30) + "." + std::to_string(1 + (i / 30) % 10);
-                const std::string answer =
-                    messageOf(postFrom(from, port, "/user/phoneCode.json", "mobile=109" + std::to_string(30000000 + i * 7919 % 60000000)));
+                const std::string mobile = "109" + std::to_string(30000000 + i * 7919 % 60000000);
+                const std::string answer = messageOf(postFrom(from, port, "/user/phoneCode.json", "mobile=" + mobile));
                 std::lock_guard guard(lock);
                 strangers.push_back(answer);
             }
@@ -292,10 +303,13 @@ bool textsCase(const fs::path& state) {
     threads.emplace_back([&] {
         for (int i = 0; i < 6; ++i) {
             std::this_thread::sleep_until(start + 1100ms * (i + 1));
-            strangersOnHers.push_back(messageOf(postFrom("127.5." + std::to_string(i) + ".1", port, "/user/phoneCode.json", "mobile=" + owner)));
+            const std::string from = "127.5." + std::to_string(i) + ".1";
+            strangersOnHers.push_back(messageOf(postFrom(from, port, "/user/phoneCode.json", "mobile=" + owner)));
         }
-        for (int i = 0; i < 5; ++i)
-            strangersOnHers.push_back(messageOf(postFrom("127.6.0.1", port, "/login/mobile.json", "mobile=" + owner + "&code=" + std::to_string(1000 + i))));
+        for (int i = 0; i < 5; ++i) {
+            const std::string form = "mobile=" + owner + "&code=" + std::to_string(1000 + i);
+            strangersOnHers.push_back(messageOf(postFrom("127.6.0.1", port, "/login/mobile.json", form)));
+        }
     });
     // Her asks, from her usual address, once the strangers are through with her number.
     threads.emplace_back([&] {
@@ -307,42 +321,15 @@ bool textsCase(const fs::path& state) {
             ownerAnswers.push_back(asked + " / " + signedIn);
         }
     });
-    std::thread rounds([&] {
-        while (!done) {
-            normalTimes.push_back(normalRequest(port));
-            std::this_thread::sleep_for(kRoundGap);
-        }
-    });
-    double peakMB = startMB;
-    std::thread memory([&] {
-        while (!done) {
-            peakMB = std::max(peakMB, server.memoryMB());
-            std::this_thread::sleep_for(100ms);
-        }
-    });
     for (auto& thread : threads) thread.join();
-    done = true;
-    rounds.join();
-    memory.join();
-    std::this_thread::sleep_for(2s);
-    const double afterMB = server.memoryMB();
-
-    std::vector<double> normal = normalTimes;
-    std::sort(normal.begin(), normal.end());
     const bool ownerMet = ownerAnswers.size() == kOwnerAsks &&
                           std::all_of(ownerAnswers.begin(), ownerAnswers.end(), [](const std::string& a) { return a == "验证码已发送 / 登录成功"; });
-    const bool timesMet = at(normal, 0.5) <= kMedianTargetMs && normal.back() <= kWorstTargetMs;
-    const bool memoryMet = peakMB - startMB <= kMemoryTargetMB && afterMB - startMB <= kMemoryTargetMB;
     std::printf("texts: an hour of the server's clock in %.0f s\n", std::chrono::duration<double>(Clock::now() - start).count());
     std::printf("  王小曼 before: %s, %s\n", firstAsk.c_str(), firstSignIn.c_str());
     std::printf("  1,000 asks for made-up numbers from 300 addresses in 30 blocks: %s\n", tally(strangers).c_str());
     std::printf("  strangers on her number: %s\n", tally(strangersOnHers).c_str());
     std::printf("  her asks from her usual address: %s: %s\n", tally(ownerAnswers).c_str(), ownerMet ? "met" : "NOT MET");
-    std::printf("  normal requests: %s (target median within %.0f ms, worst within %.0f ms): %s\n", timesText(normalTimes).c_str(),
-                kMedianTargetMs, kWorstTargetMs, timesMet ? "met" : "NOT MET");
-    std::printf("  server memory: %.1f MB at start, peak %.1f MB, %.1f MB 2 s after (target within %.0f MB): %s\n", startMB, peakMB,
-                afterMB, kMemoryTargetMB, memoryMet ? "met" : "NOT MET");
-    return ownerMet && timesMet && memoryMet;
+    return watch.report() && ownerMet;
 }
 
 }  // namespace
@@ -351,7 +338,8 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("zarv-bench-sign-in-" + std::to_string(::getpid()));
     const std::vector<std::string> chosen(argv + 1, argv + argc);
     const auto wanted = [&](const std::string& name) {
-        return chosen.empty() || std::any_of(chosen.begin(), chosen.end(), [&](const std::string& w) { return name.find(w) != std::string::npos; });
+        return chosen.empty() ||
+               std::any_of(chosen.begin(), chosen.end(), [&](const std::string& w) { return name.find(w) != std::string::npos; });
     };
     bool met = true;
 
@@ -390,7 +378,8 @@ int main(int argc, char** argv) {
     const std::string sessions = "7000 sign-ins of one QQ identity";
     if (wanted(sessions)) {
         const svc::VendorKeys keys = svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile());
-        const std::string token = svc::VendorCredential::issue(keys, svc::Vendor::QQ, "5E551045000000001", std::chrono::system_clock::now());
+        const std::string token =
+            svc::VendorCredential::issue(keys, svc::Vendor::QQ, "5E551045000000001", std::chrono::system_clock::now());
         met = runCase(dir / "sessions", sessions,
                       [token](int port, int) {
                           const std::string answer = postFrom("127.0.0.1", port, "/login/qqLogin.json", "oauth_token=" + token);

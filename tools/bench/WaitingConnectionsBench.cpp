@@ -94,6 +94,7 @@
 #include "ConnectionLoop.h"
 #include "DemoServer.h"
 #include "ForkedServer.h"
+#include "Tally.h"
 #include "UploadService.h"
 #include "foundation/Digest.h"
 #include "services/VendorCredential.h"
@@ -101,6 +102,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zarv::bench::tally;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -215,19 +217,6 @@ Fate fateOf(int fd) {
     }
     if (received.rfind("HTTP/1.1 ", 0) == 0) fate.status = std::atoi(received.c_str() + 9);
     return fate;
-}
-
-// "20 answered 411, closed; 3 no answer, open": how many of each kind, in the order first met.
-std::string tally(const std::vector<std::string>& kinds) {
-    std::vector<std::pair<std::string, int>> counts;
-    for (const auto& kind : kinds) {
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == kind; });
-        if (it == counts.end()) counts.emplace_back(kind, 1);
-        else ++it->second;
-    }
-    std::string text;
-    for (const auto& [kind, count] : counts) text += (text.empty() ? "" : "; ") + std::to_string(count) + " " + kind;
-    return text;
 }
 
 // The connections' fates, by kind.

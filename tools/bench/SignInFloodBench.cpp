@@ -322,8 +322,9 @@ bool textsCase(const fs::path& state) {
         }
     });
     for (auto& thread : threads) thread.join();
-    const bool ownerMet = ownerAnswers.size() == kOwnerAsks &&
-                          std::all_of(ownerAnswers.begin(), ownerAnswers.end(), [](const std::string& a) { return a == "验证码已发送 / 登录成功"; });
+    const bool ownerMet = ownerAnswers.size() == kOwnerAsks && std::all_of(ownerAnswers.begin(), ownerAnswers.end(), [](const std::string& a) {
+                              return a == "验证码已发送 / 登录成功";
+                          });
     std::printf("texts: an hour of the server's clock in %.0f s\n", std::chrono::duration<double>(Clock::now() - start).count());
     std::printf("  王小曼 before: %s, %s\n", firstAsk.c_str(), firstSignIn.c_str());
     std::printf("  1,000 asks for made-up numbers from 300 addresses in 30 blocks: %s\n", tally(strangers).c_str());

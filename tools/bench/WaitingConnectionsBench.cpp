@@ -1183,7 +1183,8 @@ int main(int argc, char** argv) {
                     megabytes(sent.peak).c_str(), startMB, peakMB, freshMet ? "met" : "NOT MET");
 
         std::printf("  王小曼's picture of 20 KiB while they upload%s: %s in %.1f ms, %s: %s\n", floodRunning ? "" : " (they had ended)",
-                    stored ? "stored" : "NOT stored", pictureMs, publishedOk ? "published" : "NOT published", pictureMet ? "met" : "NOT MET");
+                    stored ? "stored" : "NOT stored", pictureMs, publishedOk ? "published" : "NOT published",
+                    pictureMet ? "met" : "NOT MET");
 
         // The fresh accounts write replies of 200 KiB as fast as they can (ten at a time), until the
         // state refuses them; then 王小曼 replies.
@@ -1199,10 +1200,14 @@ int main(int argc, char** argv) {
                 const std::string text(200 * 1024, 'w');
                 for (size_t a = t; a < accounts.size(); a += 10)
                     for (int i = 0; i < 8; ++i) {
-                        auto res = client.Post("/reply/add.json", {{"token", accounts[a].second}}, httplib::Params{{"tid", "20101"}, {"c", text}});
+                        auto res =
+                            client.Post("/reply/add.json", {{"token", accounts[a].second}}, httplib::Params{{"tid", "20101"}, {"c", text}});
                         const auto answer = res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
+                        const std::string what = !answer.is_object()                 ? "no answer"
+                                                 : answer.value("status", 0) == 200 ? "taken"
+                                                                                    : answer.value("message", "");
                         std::lock_guard guard(writesLock);
-                        writes.push_back(answer.is_object() ? (answer.value("status", 0) == 200 ? "taken" : answer.value("message", "")) : "no answer");
+                        writes.push_back(what);
                     }
             });
         for (auto& writer : writers) writer.join();
@@ -1210,8 +1215,8 @@ int main(int argc, char** argv) {
         auto hers = api.Post("/reply/add.json", {{"token", token}}, httplib::Params{{"tid", "20101"}, {"c", "好看"}});
         const bool herReply = hers && nlohmann::json::parse(hers->body, nullptr, false).value("status", 0) == 200;
         const double writesPeakMB = server.memory().second;
-        const bool writesMet = std::count(writes.begin(), writes.end(), "taken") == static_cast<long>(5 * accounts.size()) &&
-                               std::count(writes.begin(), writes.end(), "今日发布内容已达上限，请明天再试") == static_cast<long>(3 * accounts.size()) &&
+        const auto times = [&](const std::string& what) { return static_cast<size_t>(std::count(writes.begin(), writes.end(), what)); };
+        const bool writesMet = times("taken") == 5 * accounts.size() && times("今日发布内容已达上限，请明天再试") == 3 * accounts.size() &&
                                herReply && writesPeakMB - writesStartMB <= kMemoryTargetMB;
         std::printf("  their replies of 200 KiB, eight each (%.1f s): %s; 王小曼's reply after: %s; server memory %.1f MB before, peak "
                     "%.1f MB (the state in memory): %s\n",

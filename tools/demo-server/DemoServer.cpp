@@ -498,7 +498,8 @@ void DemoServer::start() {
                 std::lock_guard lock(impl->textsMutex);
                 impl->texts.push_back(message);
                 // The newest alone, however long the server runs.
-                if (impl->texts.size() > Impl::kTextsKept) impl->texts.erase(impl->texts.begin(), impl->texts.begin() + Impl::kTextsKept / 2);
+                if (impl->texts.size() > Impl::kTextsKept)
+                    impl->texts.erase(impl->texts.begin(), impl->texts.begin() + Impl::kTextsKept / 2);
             }
             if (impl->options.onTextMessage) impl->options.onTextMessage(message);
         };

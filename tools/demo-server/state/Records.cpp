@@ -258,7 +258,9 @@ std::optional<json> Records::picture(int64_t mid) {
     if (pic) return pic;
     // Its size is in its first bytes (a JPEG's after its metadata segments).
     constexpr size_t kHeadBytes = 256 * 1024;
-    const auto bytes = context_.mediaHead ? context_.mediaHead(mid, kHeadBytes) : context_.mediaBytes ? context_.mediaBytes(mid) : std::nullopt;
+    const auto bytes = context_.mediaHead    ? context_.mediaHead(mid, kHeadBytes)
+                       : context_.mediaBytes ? context_.mediaBytes(mid)
+                                             : std::nullopt;
     if (!bytes) return pic;
     const auto size = PictureSize::of(*bytes);
     if (!size) return pic;

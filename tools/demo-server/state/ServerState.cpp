@@ -72,8 +72,8 @@ struct ServerState::Impl {
         : options(std::move(o)),
           db(databaseFile(options.stateDir)),
           context{db, options.clock ? options.clock : [] { return std::chrono::system_clock::now(); }, std::move(files),
-                  options.publishDelay, options.chatPush, options.mediaSource, options.mediaUploader, options.mediaHead, options.sendText, [this] { writeSessions(); },
-                  options.vendorKeys, options.signInLimits},
+                  options.publishDelay, options.chatPush, options.mediaSource, options.mediaUploader, options.mediaHead,
+                  options.sendText, [this] { writeSessions(); }, options.vendorKeys, options.signInLimits},
           router(context, std::move(baseUrl)),
           records(context),
           catalogue(db),
@@ -243,7 +243,8 @@ bool ServerState::mediaInUse(int64_t mid) {
 }
 
 bool ServerState::hasPublished(int64_t uid) {
-    return impl_->db.locked([&] { return impl_->db.integer("SELECT 1 FROM posts WHERE uid = ? AND deleted = 0 LIMIT 1", {uid}).has_value(); });
+    return impl_->db.locked(
+        [&] { return impl_->db.integer("SELECT 1 FROM posts WHERE uid = ? AND deleted = 0 LIMIT 1", {uid}).has_value(); });
 }
 
 std::vector<std::string> ServerState::paths() const { return impl_->router.paths(); }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <tuple>
 #include <vector>
 
 #include "AddressBlock.h"
@@ -117,8 +116,8 @@ std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string
     };
     // The owner's asks wait for the owner's last one alone, others' for the last of others.
     const int64_t interval = msOf(limits.codeInterval);
-    if (auto last = db.integer("SELECT MAX(time) FROM phone_texts WHERE mobile = ? AND own = ?", {mobile, own}); last && now - *last < interval)
-        return "验证码发送太频繁，请" + waitText(*last + interval - now) + "后再试";
+    const auto last = db.integer("SELECT MAX(time) FROM phone_texts WHERE mobile = ? AND own = ?", {mobile, own});
+    if (last && now - *last < interval) return "验证码发送太频繁，请" + waitText(*last + interval - now) + "后再试";
     const std::string numberDay = "该手机号今日获取验证码次数已达上限，请明天再试";
     const int64_t texts = count("mobile = ?", {mobile});
     const int64_t asked = count("mobile = ? AND own = ?", {mobile, own});
@@ -128,14 +127,16 @@ std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string
         return std::nullopt;
     }
     const bool hasUser = db.integer("SELECT 1 FROM users WHERE mobile = ?", {mobile}).has_value();
-    if (texts >= limits.textsPerNumber || asked >= limits.textsPerNumber - (hasUser ? limits.ownTextsPerNumber : 0)) return numberDay;
+    const int64_t othersShare = limits.textsPerNumber - (hasUser ? limits.ownTextsPerNumber : 0);
+    if (texts >= limits.textsPerNumber || asked >= othersShare) return numberDay;
     const std::string addressDay = "当前网络今日获取验证码次数已达上限，请明天再试";
     if (count("address = ? AND own = 0", {call.address()}) >= limits.textsPerAddress) return addressDay;
     if (count("block = ? AND own = 0", {addressBlock(call.address())}) >= limits.textsPerBlock) return addressDay;
     // Every number's texts of the hour on others' asks: the next goes out once the first of them is
     // an hour old.
     if (count("own = 0 AND time > ?", {now - kHourMs}) >= limits.textsPerHour) {
-        const int64_t first = db.integer("SELECT MIN(time) FROM phone_texts WHERE own = 0 AND time > ?", {now - kHourMs}).value_or(now);
+        const int64_t first =
+            db.integer("SELECT MIN(time) FROM phone_texts WHERE own = 0 AND time > ?", {now - kHourMs}).value_or(now);
         return "验证码发送繁忙，请" + waitText(first + kHourMs - now) + "后再试";
     }
     return std::nullopt;
@@ -168,13 +169,15 @@ std::optional<Reply> SignInArea::takeCode(Call& call, const std::string& mobile,
     // An address (or its block) past its tries is refused before any code is looked at: a right
     // guess among them would be a guess the limits did not count. The owner's own address tries on.
     db.run("DELETE FROM phone_tries WHERE time <= ?", {now - kHourMs});
-    for (const auto& [column, value, most] : {std::tuple<const char*, std::string, int>{"address", call.address(), limits.triesPerAddressPerHour},
-                                              {"block", block, limits.triesPerBlockPerHour}}) {
-        if (own) break;
+    const auto pastTries = [&](const char* column, const std::string& value, int most) -> std::optional<Reply> {
         const std::string where = std::string(" FROM phone_tries WHERE ") + column + " = ?";
-        if (db.integer("SELECT COUNT(*)" + where, {value}).value_or(0) < most) continue;
+        if (db.integer("SELECT COUNT(*)" + where, {value}).value_or(0) < most) return std::nullopt;
         const int64_t first = db.integer("SELECT MIN(time)" + where, {value}).value_or(now);
         return Reply::envelope(400, "当前网络验证码错误次数过多，请" + waitText(first + kHourMs - now) + "后再试");
+    };
+    if (!own) {
+        if (auto refusal = pastTries("address", call.address(), limits.triesPerAddressPerHour)) return refusal;
+        if (auto refusal = pastTries("block", block, limits.triesPerBlockPerHour)) return refusal;
     }
     // The codes the asker may take: the one sent on others' asks, and from the owner's address the
     // owner's too.

@@ -288,7 +288,12 @@ TEST_F(UploadStoreTest, TwoFinishersOfOneFileMakeItOnce) {
             ASSERT_EQ(store->resume(writers[i]), Outcome::Ok);
             ASSERT_EQ(store->append(writers[i], file.data(), file.size()), Outcome::Ok);
         }
-        if (sameUpload) writers[1] = writers[0];
+        // The same upload's writer twice (the second holds no file of its own: closing it is the
+        // first's to do).
+        if (sameUpload) {
+            writers[1] = writers[0];
+            writers[1].fd = -1;
+        }
         std::atomic<int> ready{0};
         std::vector<Outcome> outcomes(2);
         std::vector<std::thread> finishers;

@@ -98,7 +98,7 @@ protected:
         AppTest::SetUp();
         uploads = std::make_unique<UploadService>(UploadService::Options{tempDir() / "store"});
         uploads->start();
-        uploads->attach(server);
+        server.attach(*uploads);
         storeUser(kChatSendSelf);
         auto& center = fnd::NotificationCenter::defaultCenter();
         observers_.push_back(center.addObserver(PrivateChatSendOperation::showDownNotificationName(kChatSendPeer),
@@ -330,7 +330,7 @@ TEST_F(ChatSendTest, EveryUploadFaultFailsTheRowAndKeepsTheFile) {
             server.reply("apiv2/allinone.json",
                          Reply::envelope(200, "", {{"mid", 8}, {"status", 0}, {"upid", 9}, {"uploadip", c.uploadip}, {"uploadpos", 0}}));
         else
-            uploads->attach(server);
+            server.attach(*uploads);
         const size_t sends = sentCount("ptpmsg/sendMsg.json");
         const size_t uploadsBefore = uploads->requestCount(UploadService::kUploadPath);
         std::weak_ptr<PrivateChatSendOperation> watch;

@@ -508,7 +508,7 @@ TEST_F(ConversationPageTest, TextIsConfirmedByTheServerEndToEnd) {
 TEST_F(ConversationPageTest, FailedUploadIsResentAndConfirmed) {
     demo::UploadService uploads(demo::UploadService::Options{tempDir() / "store"});
     uploads.start();
-    uploads.attach(server);
+    server.attach(uploads);
     uploads.faultOnce(demo::UploadService::Fault::cutAt(-1));
     auto page = open();
     page->sendMessageWhit(PrivateSixinDetailViewController::kSendPicture, std::string(2000, 'p'), {});

@@ -58,7 +58,7 @@ protected:
         AppTest::SetUp();
         uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{tempDir() / "store"});
         uploads->start();
-        uploads->attach(server);
+        server.attach(*uploads);
         // Orders of the tests' own making, which the server does not hold.
         for (const char* path : {"exchange/apply.json", "exchange/send.json", "exchange/info.json"}) answerAsCanned(path);
         storeUser(7);

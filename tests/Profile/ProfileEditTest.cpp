@@ -46,7 +46,7 @@ protected:
         storeUser(kProfileEditUid);
         uploads = std::make_unique<UploadService>(UploadService::Options{tempDir() / "store"});
         uploads->start();
-        uploads->attach(server);
+        server.attach(*uploads);
         server.reply("user/myPage.json",
                      Reply::envelope(200, "", {{"uinfo", {{"uid", kProfileEditUid}, {"nick", "王小曼"}, {"gender", 0}, {"city", "北京"}}}}));
     }

@@ -100,7 +100,7 @@ protected:
         AppTest::SetUp();
         uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{tempDir() / "store"});
         uploads->start();
-        uploads->attach(server);
+        server.attach(*uploads);
         published.attach(server);
         storeUser(42);
         ui::StatusBarNotice::setShowObserver([this](const std::shared_ptr<ui::StatusBarNotice>& n) { notices.push_back(n); });

@@ -354,33 +354,39 @@ TEST_F(SendTopicManagerTest, FailedUploadsKeepTheBatchAndRetryAfterGrowingDelays
 }
 
 // Past the signed-in user's share of the upload service (what they hold: here the whole file of an
-// earlier upload of theirs) or past the store's cap, the service refuses the post's picture: the
-// app shows why, the status bar says the upload failed, as for any failed upload, and the batch
-// stays for a later try.
+// earlier upload of theirs), past the smaller share of a user who has not published yet (as user 42
+// has not), or past the store's cap, the service refuses the post's picture: the app shows why, the
+// status bar says the upload failed, as for any failed upload, and the batch stays for a later try.
 TEST_F(SendTopicManagerTest, AnUploadTheServiceHasNoRoomForFailsAndTheBatchStays) {
     struct Case {
         const char* name;
         int64_t bytesPerUser;
+        int64_t newUserBytes;
         int64_t storeBytes;
         const char* why;
     };
+    constexpr int64_t kMiB = 1 << 20;
     const Case cases[] = {
-        {"the user's share", 100000, int64_t{1} << 40, "你的上传空间已用完"},
-        {"the store's cap", demo::StoreLimits{}.bytesPerUser, 100000, "服务器存储空间不足,请稍后再试"},
+        {"the user's share", 100000, 200000, int64_t{1} << 40, "你的上传空间已用完"},
+        {"the share until the user has published", 1 << 30, kMiB, int64_t{1} << 40, "发布第一篇帖子前,上传空间不能超过1MB"},
+        {"the store's cap", 1 << 30, 1 << 30, 100000, "服务器存储空间不足,请稍后再试"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uploads->stop();
         demo::UploadService::Options options{tempDir() / c.name};
         options.limits.store.bytesPerUser = c.bytesPerUser;
+        options.limits.store.newUserBytes = c.newUserBytes;
         options.limits.store.storeBytes = c.storeBytes;
+        options.limits.store.newUsersShareDivisor = 1;
         uploads = std::make_unique<demo::UploadService>(options);
         uploads->start();
-        uploads->attach(server);
-        // The user's earlier upload of another file, whole.
-        const std::string earlier(100000, 'e');
+        server.attach(*uploads);
+        // The user's earlier upload of another file, whole, as much as they may hold.
+        const std::string earlier(static_cast<size_t>(std::min({c.bytesPerUser, c.newUserBytes, c.storeBytes})), 'e');
         httplib::Client api(server.host(), server.port());
-        const auto check = api.Get("/apiv2/allinone.json?sha1=" + sha1(earlier) + "&size=100000&uid=42", {{"token", "tok-7"}});
+        const auto check = api.Get("/apiv2/allinone.json?sha1=" + sha1(earlier) + "&size=" + std::to_string(earlier.size()) + "&uid=42",
+                                   {{"token", "tok-7"}});
         ASSERT_TRUE(check);
         const auto offer = nlohmann::json::parse(check->body)["attachment"];
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -389,9 +395,10 @@ TEST_F(SendTopicManagerTest, AnUploadTheServiceHasNoRoomForFailsAndTheBatchStays
         address.sin_port = htons(static_cast<uint16_t>(uploads->port()));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        const std::string upload = "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(offer.value("mid", 0)) +
-                                   "&upid=" + std::to_string(offer.value("upid", 0)) +
-                                   "&uploadpos=0 HTTP/1.1\r\nHost:" + uploads->hostPort() + "\r\nContent-Length:100000\r\ntoken:tok-7\r\n\r\n" + earlier;
+        const std::string upload = "POST /quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(offer.value("mid", int64_t{0})) +
+                                   "&upid=" + std::to_string(offer.value("upid", int64_t{0})) +
+                                   "&uploadpos=0 HTTP/1.1\r\nHost:" + uploads->hostPort() + "\r\nContent-Length:" +
+                                   std::to_string(earlier.size()) + "\r\ntoken:tok-7\r\n\r\n" + earlier;
         ASSERT_EQ(::send(fd, upload.data(), upload.size(), MSG_NOSIGNAL), static_cast<ssize_t>(upload.size()));
         runUntil([&] { return uploads->hasFile(sha1(earlier)); });
         ::close(fd);

@@ -162,7 +162,7 @@ TEST_F(DemoServerProgramTest, ARunWithoutAStateTakesItsUploadsAwayWhenItStops) {
     const auto offer = nlohmann::json::parse(check->body)["attachment"];
     const std::string uploadip = offer.value("uploadip", "");
     demo::test::RawConnection upload(std::stoi(uploadip.substr(uploadip.find(':') + 1)));
-    ASSERT_TRUE(upload.send("POST /quoxelupload/v2/upload.json?uid=200852&mid=" + std::to_string(offer.value("mid", 0)) +
+    ASSERT_TRUE(upload.send("POST /quoxelupload/v2/upload.json?uid=200852&mid=" + std::to_string(offer.value("mid", int64_t{0})) +
                             "&upid=" + std::to_string(offer.value("upid", 0)) + "&uploadpos=0 HTTP/1.1\r\nHost:" + uploadip +
                             "\r\nContent-Length:3000\r\ntoken:" + token + "\r\n\r\n" + file));
     ASSERT_TRUE(upload.closedWithin(std::chrono::seconds(20)));
@@ -177,6 +177,42 @@ TEST_F(DemoServerProgramTest, ARunWithoutAStateTakesItsUploadsAwayWhenItStops) {
     EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
     EXPECT_EQ(program.exitStatus(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(temp));
+}
+
+// A run killed before it could take its uploads away leaves their folder; the next run without a
+// state removes it when it starts, and leaves alone the folder of a run still going.
+TEST_F(DemoServerProgramTest, ARunRemovesTheUploadsThatKilledRunsLeft) {
+    const auto temp = tempDir() / "temp";
+    std::filesystem::create_directories(temp);
+    const auto stores = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> args{"--data", demo::DemoServer::defaultDataDir().string()};
+    const std::string env = "TMPDIR=" + temp.string();
+    std::vector<std::string> killed;
+    {
+        Program first(args, 0, {env});
+        ASSERT_NE(first.readLine(), "");
+        killed = stores();
+        ASSERT_EQ(killed.size(), 1u);
+        std::ofstream(temp / killed[0] / "files" / "left") << "bytes a killed run left";
+        first.signal(SIGKILL);
+        first.exitStatus();
+    }
+    ASSERT_EQ(stores(), killed);
+    Program running(args, 0, {env});
+    ASSERT_NE(running.readLine(), "");
+    const auto live = stores();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_NE(live, killed);
+    Program another(args, 0, {env});
+    ASSERT_NE(another.readLine(), "");
+    const auto both = stores();
+    EXPECT_EQ(both.size(), 2u);
+    EXPECT_EQ(std::count(both.begin(), both.end(), live[0]), 1);
 }
 
 // The sign-in limits are the program's to set: here a code as often as asked, two a day to a
@@ -301,7 +337,7 @@ TEST_F(DemoServerProgramTest, AThousandWaitingUploadConnectionsLeaveUploadsAnswe
     EXPECT_EQ(res->status, 200);
 
     demo::test::RawConnection uploading(uploadPort);
-    ASSERT_TRUE(uploading.send("POST /quoxelupload/v2/upload.json?uid=200852&mid=" + std::to_string(upload.value("mid", 0)) +
+    ASSERT_TRUE(uploading.send("POST /quoxelupload/v2/upload.json?uid=200852&mid=" + std::to_string(upload.value("mid", int64_t{0})) +
                                "&upid=" + std::to_string(upload.value("upid", 0)) +
                                "&uploadpos=0&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + uploadip +
                                "\r\nContent-Length:100000\r\ntoken:" + token + "\r\n\r\n" + file));

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "DemoClient.h"
 #include "DemoServer.h"
+#include "RawConnection.h"
 #include "UploadService.h"
 #include "ZarvTest.h"
 #include "foundation/Digest.h"
@@ -40,7 +42,9 @@ class DemoServerStateTest : public zarv::test::ZarvTest {
 protected:
     void SetUp() override {
         ZarvTest::SetUp();
-        uploads_ = std::make_unique<demo::UploadService>(demo::UploadService::Options{tempDir() / "uploads"});
+        demo::UploadService::Options uploadOptions{tempDir() / "uploads"};
+        uploadOptions.clock = [this] { return std::chrono::system_clock::now() + uploadsAhead_.load(); };
+        uploads_ = std::make_unique<demo::UploadService>(uploadOptions);
         uploads_->start();
         server_ = makeServer({});
     }
@@ -59,7 +63,7 @@ protected:
         options.mediaSource = [this](int64_t mid) { return uploads_->fileForMid(mid); };
         auto server = std::make_unique<DemoServer>(options);
         server->start();
-        uploads_->attach(*server);
+        server->attach(*uploads_);
         return server;
     }
 
@@ -90,6 +94,34 @@ protected:
         EXPECT_EQ(check["attachment"]["status"], 1);
         return check["attachment"].value("mid", int64_t{0});
     }
+    // Uploads the file as the app does for the user (the all-in-one check, then its bytes to the
+    // upload service, with the user's token); the media id it was given (0: refused).
+    int64_t uploadAs(int64_t uid, const std::string& file) {
+        Query check = get(demo::UploadService::kAllInOnePath,
+                          {{"sha1", fnd::Digest::sha1Hex(file)}, {"size", std::to_string(file.size())}, {"suffix", "png"}}, uid);
+        const json offer = send(*server_, check)["attachment"];
+        if (offer.value("status", -1) == 1) return offer.value("mid", int64_t{0});
+        const std::string token = uid == kMe ? kMyToken : uid == kXiaolin ? kXiaolinToken : kVisitorToken;
+        RawConnection upload(uploads_->port());
+        upload.send("POST /" + std::string(demo::UploadService::kUploadPath) + "?uid=" + std::to_string(uid) +
+                    "&mid=" + std::to_string(offer.value("mid", int64_t{0})) + "&upid=" + std::to_string(offer.value("upid", int64_t{0})) +
+                    "&uploadpos=0 HTTP/1.1\r\nHost:" + offer.value("uploadip", "") + "\r\nContent-Length:" +
+                    std::to_string(file.size()) + "\r\ntoken:" + token + "\r\n\r\n" + file);
+        EXPECT_TRUE(upload.closedWithin(std::chrono::seconds(20)));
+        EXPECT_EQ(upload.received().rfind("HTTP/1.1 200 OK", 0), 0u) << upload.received();
+        return offer.value("mid", int64_t{0});
+    }
+    // The HTTP status of "media/<mid>" asked with the token (none: as the player and the web view
+    // ask), and its bytes when 200.
+    std::pair<int, std::string> readMedia(int64_t mid, const std::string& token = {}) {
+        httplib::Client client("127.0.0.1", server_->port());
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("token", token);
+        auto res = client.Get("/media/" + std::to_string(mid), headers);
+        if (!res) return {0, {}};
+        return {res->status, res->status == 200 ? res->body : std::string()};
+    }
+
     // Publishes a post with one uploaded picture as its cover, the picture's id from the
     // all-in-one check as the app asks it; the post's id.
     // extra: further parameters of the publishing request.
@@ -126,6 +158,8 @@ protected:
 
     std::unique_ptr<demo::UploadService> uploads_;
     std::unique_ptr<DemoServer> server_;
+    // How far the upload service's clock runs ahead of the wall clock (a test moves it).
+    std::atomic<std::chrono::system_clock::duration> uploadsAhead_{std::chrono::system_clock::duration::zero()};
 };
 
 }  // namespace demo::test

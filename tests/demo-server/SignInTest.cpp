@@ -16,6 +16,7 @@
 #include "DemoServer.h"
 #include "SeedPhones.h"
 #include "ZarvTest.h"
+#include "state/AddressBlock.h"
 #include "state/ServerState.h"
 #include "services/VendorCredential.h"
 
@@ -37,6 +38,7 @@ demo::SignInLimits asOftenAsAsked() {
     demo::SignInLimits limits;
     limits.codeInterval = std::chrono::seconds(0);
     limits.textsPerNumber = limits.textsPerAddress = limits.wrongCodesPerCode = limits.triesPerAddressPerHour = 1000;
+    limits.textsPerBlock = limits.triesPerBlockPerHour = 1000;
     return limits;
 }
 
@@ -131,6 +133,25 @@ protected:
     std::unique_ptr<DemoServer> server_;
 };
 
+// An address's block is its /24 (IPv4) or /64 (IPv6), an IPv4 address written as IPv6 the IPv4
+// one's; what does not read as an address is a block of its own.
+TEST(AddressBlockTest, IsTheSlash24OfIPv4AndTheSlash64OfIPv6) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"198.51.100.7", "198.51.100.0/24"},
+        {"198.51.100.255", "198.51.100.0/24"},
+        {"127.0.0.1", "127.0.0.0/24"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::", "2001:db8:1:2::/64"},
+        {"2001:db8::1", "2001:db8::/64"},
+        {"::1", "::/64"},
+        {"::ffff:198.51.100.7", "198.51.100.0/24"},
+        {"", ""},
+        {"not an address", "not an address"},
+        {"198.51.100", "198.51.100"},
+    };
+    for (const auto& [address, block] : cases) EXPECT_EQ(demo::addressBlock(address), block) << address;
+}
+
 // A phone proves itself with the code the server texted it: that code, for that number, once,
 // within its lifetime; any other code is refused as a wrong one. (This test asks for codes faster
 // than the limits let a person.)
@@ -184,11 +205,14 @@ TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
 
 // The sign-in limits, as requests from client addresses meet them: each case is a run of requests
 // (what, for which number, from which address, when) and the message each is answered with ("" for
-// a text sent or a sign-in). A number is texted a code at most once a minute and ten times a day, an
-// address asks for five texts a day, and 60 texts go out an hour to every number together; a wrong
-// code counts only against a code that was sent, and the fifth voids that code, never the number;
-// an address tries 30 codes an hour; a text that is not a number is refused before anything is
-// counted.
+// a text sent or a sign-in), against a server of its own. A number is texted a code at most once a
+// minute and ten times a day, an address asks for five texts a day and its block (a /24, a /64) for
+// twenty, and 60 texts go out an hour to every number together; a wrong code counts only against a
+// code that was sent, and the fifth voids that code, never the number; an address tries 30 codes an
+// hour and its block 100; a text that is not a number is refused before anything is counted. An ask
+// from an address the number's user signed in from is the owner's: four of the number's ten texts
+// a day are kept for it, the other budgets do not refuse it, and its code is taken from the owner's
+// addresses alone.
 TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
     using std::chrono::hours;
     using std::chrono::milliseconds;
@@ -253,11 +277,10 @@ TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
     }
     {
         Case k{"every number's texts go out 60 an hour, whoever asks; the next once the first is an hour old", {}};
-        // Twelve addresses asking for their five each, two numbers a minute (numbers of this case
-        // alone: the codes they are sent outlive it).
+        // Twelve addresses (of blocks of their own) asking for their five each, two numbers a minute.
         const auto mobile = [](int i) { return "1090041" + std::to_string(1000 + i); };
         for (int i = 0; i < 60; ++i)
-            k.steps.push_back({seconds(30 * i), "203.0.113." + std::to_string(i / 5), Act::Ask, mobile(i), sent});
+            k.steps.push_back({seconds(30 * i), "203.0." + std::to_string(i / 5) + ".1", Act::Ask, mobile(i), sent});
         k.steps.push_back({minutes(30), "203.0.113.100", Act::Ask, mobile(60), busy + "30分钟后再试"});
         k.steps.push_back({minutes(59), b, Act::Ask, mobile(60), busy + "1分钟后再试"});
         k.steps.push_back({minutes(60), b, Act::Ask, mobile(60), sent});
@@ -314,10 +337,76 @@ TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
         cases.push_back(k);
     }
 
+    {
+        Case k{"a block asks for twenty texts a day, its addresses together; another block for its own", {}};
+        for (int i = 0; i < 20; ++i) k.steps.push_back({seconds(i), "198.51.100." + std::to_string(10 + i / 5), Act::Ask, number(i), sent});
+        k.steps.push_back({seconds(20), "198.51.100.99", Act::Ask, number(20), addressDay});
+        k.steps.push_back({seconds(20), "2001:db8:0:1::1", Act::Ask, number(20), sent});
+        for (int i = 0; i < 4; ++i)
+            k.steps.push_back({seconds(21 + i), "2001:db8:0:1:" + std::to_string(i) + "::7", Act::Ask, number(21 + i), sent});
+        k.steps.push_back({seconds(30), "2001:db8:0:1:ffff::1", Act::Ask, number(25), sent});
+        cases.push_back(k);
+    }
+    {
+        Case k{"a block tries 100 codes an hour, its addresses together", {}};
+        for (int address = 0; address < 4; ++address)
+            tries(k.steps, seconds(address), address < 3 ? 30 : 10, "198.51.100." + std::to_string(20 + address), Act::Wrong, number, wrong);
+        k.steps.push_back({seconds(10), "198.51.100.24", Act::Wrong, number(0), addressTries + "60分钟后再试"});
+        k.steps.push_back({seconds(10), "198.51.101.24", Act::Wrong, number(0), wrong});
+        k.steps.push_back({hours(1), "198.51.100.24", Act::Wrong, number(0), wrong});
+        cases.push_back(k);
+    }
+    {
+        Case k{"the owner asks from their address however many texts strangers asked for, and at once", {}};
+        // 王小曼 signed in from a before.
+        k.steps.push_back({seconds(0), c, Act::Ask, me, sent});
+        k.steps.push_back({seconds(1), a, Act::Right, me, signedIn});
+        // Strangers spend the number's six texts from addresses and blocks of their own, the last
+        // one a second before the owner asks; then they are refused.
+        for (int i = 0; i < 5; ++i)
+            k.steps.push_back({minutes(2 + 2 * i), "203.0." + std::to_string(50 + i) + ".1", Act::Ask, me, sent});
+        k.steps.push_back({minutes(12), "203.0.60.1", Act::Ask, me, numberDay});
+        k.steps.push_back({minutes(12) + seconds(1), a, Act::Ask, me, sent});
+        k.steps.push_back({minutes(13), a, Act::Right, me, signedIn});
+        // The owner's address asks for its five texts of the day for other numbers, and strangers
+        // spend the rest of the hour's texts of every number: the owner's asks still go out, four
+        // of them after the strangers spent the number's ten.
+        for (int i = 0; i < 5; ++i) k.steps.push_back({minutes(13) + seconds(30), a, Act::Ask, number(100 + i), sent});
+        k.steps.push_back({minutes(13) + seconds(30), a, Act::Ask, number(105), addressDay});
+        for (int i = 0; i < 49; ++i) k.steps.push_back({minutes(14), "203.1." + std::to_string(i / 5) + ".1", Act::Ask, number(i), sent});
+        k.steps.push_back({minutes(14), "203.2.0.1", Act::Ask, number(60), busy + "46分钟后再试"});
+        asks(k.steps, minutes(15), 3, a, me, sent);
+        k.steps.push_back({minutes(21), a, Act::Ask, me, numberDay});
+        k.steps.push_back({hours(24) + minutes(13), a, Act::Ask, me, sent});
+        k.steps.push_back({hours(24) + minutes(14), a, Act::Right, me, signedIn});
+        cases.push_back(k);
+    }
+    {
+        Case k{"strangers neither take nor void the owner's code, while theirs is anyone's", {}};
+        k.steps.push_back({seconds(0), c, Act::Ask, me, sent});
+        k.steps.push_back({seconds(1), a, Act::Right, me, signedIn});
+        k.steps.push_back({minutes(2), a, Act::Ask, me, sent});
+        // The code the owner was sent, typed from elsewhere, is a wrong one there; five of them void
+        // nothing of the owner's.
+        tries(k.steps, minutes(2), 5, b, Act::Right, [&](int) { return me; }, wrong);
+        tries(k.steps, minutes(2), 5, "203.0.70.1", Act::Wrong, [&](int) { return me; }, wrong);
+        k.steps.push_back({minutes(3), a, Act::CheckRight, me, checked});
+        // A stranger's code is taken anywhere, the owner's address too, and voided by five wrong tries.
+        k.steps.push_back({minutes(4), b, Act::Ask, me, sent});
+        k.steps.push_back({minutes(4), a, Act::Right, me, signedIn});
+        k.steps.push_back({minutes(6), b, Act::Ask, me, sent});
+        tries(k.steps, minutes(6), 4, "203.0.71.1", Act::Wrong, [&](int) { return me; }, wrong);
+        k.steps.push_back({minutes(6), "203.0.72.1", Act::Wrong, me, voided});
+        k.steps.push_back({minutes(6), b, Act::Right, me, wrong});
+        // The owner's code, asked for after, goes out at once.
+        k.steps.push_back({minutes(6) + seconds(1), a, Act::Ask, me, sent});
+        k.steps.push_back({minutes(6) + seconds(2), a, Act::Right, me, signedIn});
+        cases.push_back(k);
+    }
+
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        // Each case begins when nothing before it counts any more.
-        passTime(std::chrono::hours(25));
+        startServer({});
         const int64_t start = nowMs_;
         std::map<std::string, std::string> codes;  // the last code texted to each number
         for (size_t i = 0; i < k.steps.size(); ++i) {
@@ -356,32 +445,41 @@ TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
     }
 }
 
-// Guessing a number's code does not pay, from however many addresses: one who asks for a code
-// whenever the server sends one (from an address of their own each time) and tries codes until
-// the code is voided has 50 tries at 10,000 codes in a day: ten codes, five tries each.
-TEST_F(SignInTest, GuessingANumbersCodeGetsFiftyTriesADay) {
-    const std::string me = kXiaomanMobile;
-    int tries = 0, texts = 0, guess = 0;
-    for (int minute = 0; minute < 24 * 60; ++minute, passTime(std::chrono::minutes(1))) {
-        const std::string address = "2001:db8::" + std::to_string(minute);
-        const size_t before = server_->textMessages().size();
-        if (from(address, "user/phoneCode.json", {{"mobile", me}, {"t", "0"}})["status"] != 200) continue;
-        ++texts;
-        // The guesser does not know the code sent; this one never tries it, so that every try is
-        // counted.
-        const auto all = server_->textMessages();
-        ASSERT_EQ(all.size(), before + 1);
-        for (int minuteTries = 0; minuteTries < 100; ++minuteTries) {
-            const std::string code = std::to_string(1000 + guess++ % 9000);
-            if (all.back().text.find("验证码" + code) != std::string::npos) continue;
-            const json answer = from(address, "login/mobile.json", {{"mobile", me}, {"code", code}});
-            ASSERT_EQ(answer["status"], 400);
-            ++tries;
-            if (answer["message"] != "验证码错误") break;
+// Guessing a number's code does not pay, from however many addresses and blocks: one who asks for
+// a code whenever the server sends one (from an address of their own each time) and tries codes
+// until the code is voided has 30 tries at 10,000 codes in a day at a user's number (six codes,
+// five tries each: the owner's four are taken from the owner's addresses alone), 50 at a number
+// nobody signed in with.
+TEST_F(SignInTest, GuessingANumbersCodeGetsThirtyTriesADay) {
+    struct Case {
+        std::string mobile;
+        int texts, tries;
+    };
+    for (const Case& c : {Case{kXiaomanMobile, 6, 30}, Case{kNewcomerMobile, 10, 50}}) {
+        SCOPED_TRACE(c.mobile);
+        startServer({});
+        int tries = 0, texts = 0, guess = 0;
+        for (int minute = 0; minute < 24 * 60; ++minute, passTime(std::chrono::minutes(1))) {
+            const std::string address = "2001:db8:" + std::to_string(minute) + "::1";
+            const size_t before = server_->textMessages().size();
+            if (from(address, "user/phoneCode.json", {{"mobile", c.mobile}, {"t", "0"}})["status"] != 200) continue;
+            ++texts;
+            // The guesser does not know the code sent; this one never tries it, so that every try
+            // is counted.
+            const auto all = server_->textMessages();
+            ASSERT_EQ(all.size(), before + 1);
+            for (int minuteTries = 0; minuteTries < 100; ++minuteTries) {
+                const std::string code = std::to_string(1000 + guess++ % 9000);
+                if (all.back().text.find("验证码" + code) != std::string::npos) continue;
+                const json answer = from(address, "login/mobile.json", {{"mobile", c.mobile}, {"code", code}});
+                ASSERT_EQ(answer["status"], 400);
+                ++tries;
+                if (answer["message"] != "验证码错误") break;
+            }
         }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(tries, c.tries);
     }
-    EXPECT_EQ(texts, 10);
-    EXPECT_EQ(tries, 50);
 }
 
 // The tour sign-up's phone check takes a code as a sign-in does: the one texted to that number,
@@ -526,10 +624,11 @@ TEST_F(SignInTest, ANumberTheDemoDoesNotKnowBecomesAUserOfItsOwn) {
     EXPECT_EQ(again["attachment"]["first"], 0);
 }
 
-// One client address makes five new users a day, by phone or by a vendor's sign-in alike; past them
-// a number or a vendor identity the demo does not know is refused from it (its code or credential
-// left for another try), while a user the demo knows signs in from it as before, and another
-// address makes users of its own. A day later the address makes new users again.
+// One client address makes five new users a day, by phone or by a vendor's sign-in alike, and its
+// block (a /24) twenty; past them a number or a vendor identity the demo does not know is refused
+// from it (its code or credential left for another try), while a user the demo knows signs in from
+// it as before, and another address makes users of its own. A day later the address makes new users
+// again.
 TEST_F(SignInTest, AnAddressMakesFiveNewUsersADay) {
     const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
     const std::string a = "198.51.100.1", b = "198.51.100.2", full = "当前网络今日注册次数已达上限，请明天再试";
@@ -563,6 +662,12 @@ TEST_F(SignInTest, AnAddressMakesFiveNewUsersADay) {
     const json known = byPhone(a, kXiaomanMobile, codeFor(kXiaomanMobile));
     EXPECT_EQ(known["attachment"]["user"]["uid"], kMe) << known.dump();
     EXPECT_EQ(byQQ(a, qqToken(0))["attachment"]["first"], 0);
+
+    // The block's twenty: a made five, b two; three more addresses of the block make thirteen.
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(byQQ("198.51.100." + std::to_string(3 + i / 5), qqToken(10 + i))["attachment"]["first"], 1) << i;
+    EXPECT_EQ(byQQ("198.51.100.9", qqToken(30))["message"], full);
+    EXPECT_EQ(byQQ("198.51.101.9", qqToken(30))["attachment"]["first"], 1);
 
     passTime(std::chrono::hours(24));
     EXPECT_EQ(byPhone(a, number(5), codeFor(number(5)))["attachment"]["first"], 1);
@@ -732,6 +837,23 @@ TEST_F(SignInTest, AVendorsCredentialIsTakenWithinItsLifetimeAWeChatCodeOnce) {
         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count());
     ASSERT_EQ(oldDate.size(), newDate.size());
     EXPECT_EQ(signsIn(wechat(wechatId + "." + newDate + old.substr(wechatId.size() + 1 + oldDate.size()))), 0);
+}
+
+// A user keeps 20 live sessions (devices) at most: a sign-in past them ends the oldest, which then
+// asks as nobody's, so that signing in without end keeps no more.
+TEST_F(SignInTest, AUserKeepsTwentySessions) {
+    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const std::string token = VendorCredential::issue(keys, Vendor::QQ, "5D0A8C2B9A8E4D01", now());
+    std::vector<std::string> sessions;
+    int64_t uid = 0;
+    for (int i = 0; i < 21; ++i) {
+        const json signedIn = call(post("login/qqLogin.json", {{"oauth_token", token}}));
+        ASSERT_EQ(signedIn["status"], 200) << signedIn.dump();
+        sessions.push_back(signedIn["attachment"]["token"]);
+        uid = signedIn["attachment"]["user"]["uid"];
+    }
+    EXPECT_EQ(owner(sessions[0]), -401);
+    for (size_t i = 1; i < sessions.size(); ++i) EXPECT_EQ(owner(sessions[i]), uid) << i;
 }
 
 // A session ends once it has gone 30 days without a request that carries its token (such a

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -385,12 +387,122 @@ TEST_F(DemoServerStateTest, TheVisitorsSessionUploadsNothing) {
 
     RawConnection upload(uploads_->port());
     ASSERT_TRUE(upload.send("POST /" + std::string(UploadService::kUploadPath) + "?uid=" + std::to_string(kVisitor) +
-                            "&mid=" + std::to_string(offer.value("mid", 0)) + "&upid=" + std::to_string(offer.value("upid", 0)) +
+                            "&mid=" + std::to_string(offer.value("mid", int64_t{0})) + "&upid=" + std::to_string(offer.value("upid", 0)) +
                             "&uploadpos=0 HTTP/1.1\r\nHost:" + offer.value("uploadip", "") +
                             "\r\nContent-Length:5000\r\ntoken:" + kVisitorToken + "\r\n\r\n" + file));
     ASSERT_TRUE(upload.closedWithin(std::chrono::seconds(20)));
     EXPECT_EQ(upload.received().rfind("HTTP/1.1 401", 0), 0u) << upload.received();
     EXPECT_EQ(uploads_->bytesHeld(offer.value("upid", int64_t{0})), 0);
+}
+
+// An upload is its uploader's until a record names it: before, "media/<mid>" answers its uploader
+// alone (another user, the visitor and a request of no session get no file: 404, as for an id that
+// names none); once a post (a picture, its cover, a video), an avatar, a private message, a campaign
+// entry or an after-sales request of the uploader's names it, anyone reads it, as the player and the
+// web view do without a session. Another user's record naming it opens nothing (an avatar of it is
+// refused).
+TEST_F(DemoServerStateTest, AnUploadIsItsUploadersUntilARecordNamesIt) {
+    struct Case {
+        const char* name;
+        std::function<Query(const std::string& mid, int64_t uid)> names;
+        int othersStatus;  // what another user's record naming it is answered
+    };
+    const Case cases[] = {
+        {"a post's picture",
+         [](const std::string& mid, int64_t uid) {
+             return post("topic/edit.json", {{"title", "晒图"}, {"ti", "2_ZARVT_" + mid + "_ZARVTC_"}, {"type", "1"}, {"tabids", "21"}}, uid);
+         },
+         200},
+        {"a post's cover",
+         [](const std::string& mid, int64_t uid) {
+             return post("topic/edit.json", {{"title", "封面"}, {"ti", "1_ZARVT_正文"}, {"type", "1"}, {"tabids", "21"}, {"firstpic", mid}}, uid);
+         },
+         200},
+        {"a video post's video",
+         [](const std::string& mid, int64_t uid) { return post("topic/video.json", {{"videomid", mid}, {"des", "一段视频"}}, uid); }, 200},
+        {"an avatar", [](const std::string& mid, int64_t uid) { return post("user/edit.json", {{"mid", mid}}, uid); }, 404},
+        {"a private message's picture",
+         [](const std::string& mid, int64_t uid) {
+             return post("ptpmsg/sendMsg.json", {{"touid", std::to_string(uid == kMe ? kXiaolin : kMe)}, {"tp", "2"}, {"type", "2"}, {"excontent", mid}}, uid);
+         },
+         200},
+        {"a campaign entry", [](const std::string& mid, int64_t uid) { return post("act/join.json", {{"actid", "91"}, {"mid", mid}, {"c", "参与"}}, uid); },
+         200},
+        {"an after-sales request's pictures",
+         [](const std::string& mid, int64_t uid) {
+             return post("exchange/apply.json", {{"orderid", "9806"}, {"productid", "3001"}, {"skuId", "301"}, {"type", "2"}, {"name", "王小曼"},
+                                                 {"mobile", "13800000000"}, {"reason", "坏了"}, {"mids", "1," + mid}}, uid);
+         },
+         404},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = pngHead(320, 240) + "an upload of 王小曼's " + std::to_string(++round);
+        const int64_t mid = uploadAs(kMe, picture);
+        ASSERT_GT(mid, 0);
+        EXPECT_EQ(readMedia(mid, kMyToken), std::make_pair(200, picture));
+        for (const std::string& token : {std::string(kXiaolinToken), std::string(kVisitorToken), std::string()})
+            EXPECT_EQ(readMedia(mid, token).first, 404) << token;
+        EXPECT_EQ(readMedia(mid + 1, kMyToken).first, 404);
+
+        EXPECT_EQ(send(c.names(std::to_string(mid), kXiaolin))["status"], c.othersStatus);
+        EXPECT_EQ(readMedia(mid).first, 404) << "named by another user";
+        EXPECT_EQ(send(c.names(std::to_string(mid), kMe))["status"], 200);
+        EXPECT_EQ(readMedia(mid), std::make_pair(200, picture));
+        EXPECT_EQ(readMedia(mid, kXiaolinToken).first, 200);
+    }
+}
+
+// A file nothing names is removed a day after its upload (on the upload service's clock), while
+// those a record names stay: the composer's picture never published goes, the post's stays.
+TEST_F(DemoServerStateTest, AnUploadNothingNamesIsRemovedADayLater) {
+    const std::string kept = pngHead(640, 480) + "published", dropped = pngHead(640, 480) + "never published";
+    const int64_t keptMid = uploadAs(kMe, kept), droppedMid = uploadAs(kMe, dropped);
+    ok(post("topic/edit.json", {{"title", "发布"}, {"ti", "2_ZARVT_" + std::to_string(keptMid) + "_ZARVTC_"}, {"type", "1"}, {"tabids", "21"}}));
+    uploadsAhead_ = std::chrono::hours(23);
+    EXPECT_EQ(uploads_->removeUnusedFiles(), 0u);
+    uploadsAhead_ = std::chrono::hours(24) + std::chrono::minutes(1);
+    EXPECT_EQ(uploads_->removeUnusedFiles(), 1u);
+    EXPECT_EQ(readMedia(keptMid), std::make_pair(200, kept));
+    EXPECT_EQ(readMedia(droppedMid, kMyToken).first, 404);
+    EXPECT_FALSE(uploads_->hasFile(fnd::Digest::sha1Hex(dropped)));
+    EXPECT_EQ(uploads_->bytesHeldBy(kMe), static_cast<int64_t>(kept.size()));
+}
+
+// What one user adds to the state is bounded a day: 500 records (posts, replies, messages,
+// entries, addresses, orders…) and 1 MiB of what their requests carried, whichever comes first; past
+// it the act is refused with the message the app shows and nothing is kept, while another user acts
+// on. A day later the user adds again.
+TEST_F(DemoServerStateTest, WhatAUserAddsIsBoundedADay) {
+    std::atomic<int64_t> nowMs{1718611200000};
+    server_ = makeServer({}, [&] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs.load())); });
+    struct Case {
+        const char* name;
+        std::function<Query(int i)> act;
+        int allowed;
+    };
+    const std::string long200k(200 * 1024, 'x');
+    const Case cases[] = {
+        {"500 replies a day", [](int i) { return post("reply/add.json", {{"tid", "20101"}, {"c", "第" + std::to_string(i) + "条"}}); }, 500},
+        {"1 MiB a day of what the requests carried", [&](int) { return post("reply/add.json", {{"tid", "20101"}, {"c", long200k}}); }, 5},
+        {"private messages count with the rest",
+         [](int i) { return post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kXiaolin)}, {"content", std::to_string(i)}}); }, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nowMs += 25LL * 60 * 60 * 1000;
+        for (int i = 0; i < c.allowed; ++i) ASSERT_EQ(send(c.act(i))["status"], 200) << i;
+        const json refused = send(c.act(c.allowed));
+        EXPECT_EQ(refused["status"], 400);
+        EXPECT_EQ(refused["message"], "今日发布内容已达上限，请明天再试");
+        Query theirs = c.act(0);
+        theirs.uid = kXiaolin;
+        if (theirs.path == "ptpmsg/sendMsg.json") theirs.params = {{"touid", std::to_string(kMe)}, {"content", "在吗"}};
+        EXPECT_EQ(send(theirs)["status"], 200);
+        nowMs += 24LL * 60 * 60 * 1000;
+        EXPECT_EQ(send(c.act(0))["status"], 200);
+    }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST_F(DemoServerStateTest, TheFeedCountsWhatTheViewerMissedSinceTheirLastVisit)
     options.mediaSource = [this](int64_t mid) { return uploads_->fileForMid(mid); };
     DemoServer server(options);
     server.start();
-    uploads_->attach(server);
+    server.attach(*uploads_);
     auto missed = [&](int64_t uid, const char* start = "0") {
         const json page = send(server, get("home/home101.json", {{"start", start}, {"size", "20"}}, uid))["attachment"];
         return std::pair{page.value("missdate", int64_t{-1}), page.value("misstopic", int64_t{-1})};

@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -63,7 +64,7 @@ protected:
         options.loopClock = clock_;
         uploads_ = std::make_unique<UploadService>(options);
         uploads_->start();
-        uploads_->attach(*api_);
+        api_->attach(*uploads_);
         api_->start();
     }
 
@@ -229,6 +230,25 @@ TEST_F(UploadLimitsTest, TheAllInOneCheckRefusesAFileAboveTheLargest) {
     EXPECT_EQ(larger["message"], "文件过大,不能超过512MB");
     EXPECT_TRUE(larger["attachment"].is_null());
     EXPECT_EQ(uploads_->upidFor(other), 0);
+}
+
+// The largest file is the configured store's: the all-in-one check refuses a larger one, and the
+// upload port answers a body announcing more 413 from its head (2 MiB here).
+TEST_F(UploadLimitsTest, TheLargestFileIsTheConfiguredStores) {
+    UploadService::Options options{tempDir() / "store"};
+    options.limits.store.maxFileBytes = 2 << 20;
+    options.loopClock = clock_;
+    uploads_ = std::make_unique<UploadService>(options);
+    uploads_->start();
+    api_->attach(*uploads_);
+    api_->start();
+    const auto larger = allInOne(fnd::Digest::sha1Hex("a video of 2 MiB and a byte"), (2 << 20) + 1);
+    EXPECT_EQ(larger["status"], 413) << larger.dump();
+    EXPECT_EQ(larger["message"], "文件过大,不能超过2MB");
+    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex("a video of 2 MiB"), 2 << 20)["attachment"]["status"], 0);
+    RawConnection upload(uploads_->port());
+    ASSERT_TRUE(upload.send(headFor(1, 1, 0, (2 << 20) + 1, "token:tok-42\r\n")));
+    EXPECT_EQ(answerTo(upload), 413) << upload.received();
 }
 
 // An upload's body earns time by what has arrived, not by the file's length: one that stops,
@@ -445,42 +465,70 @@ TEST_F(UploadLimitsTest, AnUploadIdIsItsUsersAlone) {
 }
 
 // What one user holds, their whole files and the parts of their uploads, stays within their share:
-// a file that would pass it beside what the user holds is refused at the all-in-one check with a
-// message the app shows, and of two uploads growing side by side the one that passes it is emptied
-// and refused (its resume query then says why), while the other completes and goes on counting;
-// another user keeps a share of their own.
+// an upload counts for its whole size from the all-in-one check that admits it, so that a file that
+// would pass the share beside what the user holds and uploads is refused there with a message the
+// app shows, while the uploads admitted complete side by side; another user keeps a share of their
+// own.
 TEST_F(UploadLimitsTest, EachUserHoldsTheirShareAtMost) {
     start(10min, 10min, 0, 100000);
-    const std::string first(60000, '1'), second(60000, '2'), third(60000, '3');
+    const std::string first(60000, '1'), second(40000, '2'), third(60000, '3');
     const std::string firstHead = uploadHead(first);
-    const int64_t firstUpid = uploads_->upidFor(fnd::Digest::sha1Hex(first));
-    RawConnection growing(uploads_->port());
-    ASSERT_TRUE(growing.send(firstHead));
     const Offer secondOffer = offerFor(second);
-    const int64_t secondUpid = secondOffer.upid, secondMid = secondOffer.mid;
-    RawConnection beside(uploads_->port());
-    ASSERT_TRUE(beside.send(headFor(secondUpid, secondMid, 0, 60000, "token:tok-42\r\n")));
-    ASSERT_TRUE(within20s([&] { return uploads_->requestCount(UploadService::kUploadPath) == 2; }));
-    ASSERT_TRUE(growing.send(first.substr(0, 50000)));
-    ASSERT_TRUE(within20s([&] { return uploads_->bytesHeld(firstUpid) == 50000; }));
-
-    ASSERT_TRUE(beside.send(second));
-    EXPECT_EQ(answerTo(beside), 413) << beside.received();
-    EXPECT_EQ(uploads_->bytesHeld(secondUpid), 0);
-    EXPECT_EQ(uploads_->bytesHeldBy(42), 50000);
-    const auto why = smallCall("GET", UploadService::kGetUploadPath,
-                               "upid=" + std::to_string(secondUpid) + "&mid=" + std::to_string(secondMid), "tok-42").second;
-    EXPECT_EQ(why["status"], 413) << why.dump();
+    ASSERT_GT(secondOffer.upid, 0);
     const auto refused = allInOne(fnd::Digest::sha1Hex(third), 60000);
     EXPECT_EQ(refused["status"], 413) << refused.dump();
     EXPECT_EQ(refused["message"], "你的上传空间已用完");
+    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex("one byte more"), 1)["message"], "你的上传空间已用完");
     EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 60000, "tok-43")["attachment"]["status"], 0);
 
-    ASSERT_TRUE(growing.send(first.substr(50000)));
+    RawConnection growing(uploads_->port()), beside(uploads_->port());
+    ASSERT_TRUE(growing.send(firstHead + first.substr(0, 30000)));
+    ASSERT_TRUE(beside.send(headFor(secondOffer.upid, secondOffer.mid, 0, 40000, "token:tok-42\r\n") + second));
+    ASSERT_TRUE(growing.send(first.substr(30000)));
+    EXPECT_EQ(answerTo(beside), 200) << beside.received();
     EXPECT_EQ(answerTo(growing), 200) << growing.received();
-    EXPECT_EQ(uploads_->bytesHeldBy(42), 60000);
-    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 40001)["message"], "你的上传空间已用完");
-    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 40000)["attachment"]["status"], 0);
+    EXPECT_EQ(uploads_->bytesHeldBy(42), 100000);
+    EXPECT_EQ(allInOne(fnd::Digest::sha1Hex(third), 1)["message"], "你的上传空间已用完");
+}
+
+// An upload whose bytes would take the store's disk below its floor (something else filled the disk
+// meanwhile) is answered 413 and keeps what it sent: its resume query says why, and once there is
+// room again the app's next all-in-one check offers it from the bytes kept, and it is whole.
+TEST_F(UploadLimitsTest, ARefusedUploadKeepsItsBytesAndGoesOnOnceThereIsRoom) {
+    // The disk's free bytes: what else leaves free, less what the store holds.
+    std::atomic<int64_t> free{int64_t{1} << 30};
+    UploadService::Options options{tempDir() / "store"};
+    options.limits.store.freeDiskFloor = 100000;
+    options.freeDisk = [&] { return free.load() - uploads_->bytesStored(); };
+    options.loopClock = clock_;
+    uploads_ = std::make_unique<UploadService>(options);
+    uploads_->start();
+    api_->attach(*uploads_);
+    api_->start();
+    const std::string file(300000, 'k');
+    const Offer offer = offerFor(file);
+    RawConnection upload(uploads_->port());
+    ASSERT_TRUE(upload.send(headFor(offer.upid, offer.mid, 0, 300000, "token:tok-42\r\n") + file.substr(0, 100000)));
+    ASSERT_TRUE(within20s([&] { return uploads_->bytesHeld(offer.upid) == 100000; }));
+    free = 100000 + 100000 + 1000;
+    ASSERT_TRUE(upload.send(file.substr(100000)));
+    EXPECT_EQ(answerTo(upload), 413) << upload.received();
+    const int64_t kept = uploads_->bytesHeld(offer.upid);
+    EXPECT_GE(kept, 100000);
+    EXPECT_LT(kept, 300000);
+    EXPECT_EQ(static_cast<int64_t>(fs::file_size(tempDir() / "store" / "parts" / std::to_string(offer.upid))), kept);
+    const auto why = smallCall("GET", UploadService::kGetUploadPath, offer.ids, "tok-42").second;
+    EXPECT_EQ(why["status"], 413) << why.dump();
+    EXPECT_EQ(why["message"], "服务器存储空间不足,请稍后再试");
+
+    free = int64_t{1} << 30;
+    const auto again = allInOne(offer.sha1, 300000)["attachment"];
+    EXPECT_EQ(again.value("upid", int64_t{0}), offer.upid);
+    EXPECT_EQ(again.value("uploadpos", int64_t{0}), kept);
+    RawConnection rest(uploads_->port());
+    ASSERT_TRUE(rest.send(headFor(offer.upid, offer.mid, kept, 300000, "token:tok-42\r\n") + file.substr(static_cast<size_t>(kept))));
+    EXPECT_EQ(answerTo(rest), 200) << rest.received();
+    EXPECT_EQ(uploads_->storedFile(offer.sha1), file);
 }
 
 }  // namespace

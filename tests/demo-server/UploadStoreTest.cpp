@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -128,15 +132,19 @@ TEST_F(UploadStoreTest, APartIdleForADayIsDropped) {
 }
 
 // A whole file counts for the user whose upload made it, the store holds it once and keeps the
-// fact across runs: asked again by anyone it is whole already, and of two users sending the same
-// file side by side, the second to finish holds nothing more, its media id naming the same file.
+// fact across runs: asked again by anyone it is whole already (named for the asker by an id of
+// their own, who was given each id kept too), and of two users sending the same file side by side,
+// the second to finish holds nothing more, its media id naming the same file.
 TEST_F(UploadStoreTest, AWholeFileCountsOnceForTheUserWhoseUploadMadeIt) {
     const std::string mine(3000, 'm'), shared(5000, 's');
     const auto made = store->begin(42, fnd::Digest::sha1Hex(mine), 3000);
     ASSERT_EQ(send(made, mine, 0, 3000), Outcome::Ok);
     const auto again = store->begin(43, fnd::Digest::sha1Hex(mine), 3000);
     EXPECT_EQ(again.outcome, Outcome::Whole);
-    EXPECT_EQ(again.mid, made.mid);
+    EXPECT_NE(again.mid, made.mid);
+    EXPECT_EQ(store->begin(43, fnd::Digest::sha1Hex(mine), 3000).mid, again.mid);
+    EXPECT_EQ(store->begin(42, fnd::Digest::sha1Hex(mine), 3000).mid, made.mid);
+    EXPECT_EQ(store->fileForMid(again.mid), mine);
 
     const auto first = store->begin(42, fnd::Digest::sha1Hex(shared), 5000);
     const auto second = store->begin(43, fnd::Digest::sha1Hex(shared), 5000);
@@ -145,22 +153,41 @@ TEST_F(UploadStoreTest, AWholeFileCountsOnceForTheUserWhoseUploadMadeIt) {
     ASSERT_EQ(send(first, shared, 4000, 5000), Outcome::Ok);
     EXPECT_FALSE(std::filesystem::exists(tempDir() / "store" / "parts" / std::to_string(first.upid)));
 
+    const int64_t third = store->begin(44, fnd::Digest::sha1Hex(shared), 5000).mid;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run ? "the next run" : "this run");
         EXPECT_EQ(store->bytesHeldBy(42), 3000);
         EXPECT_EQ(store->bytesHeldBy(43), 5000);
+        EXPECT_EQ(store->bytesHeldBy(44), 0);
         EXPECT_EQ(store->bytesStored(), 8000);
-        EXPECT_EQ(store->fileForMid(first.mid), shared);
-        EXPECT_EQ(store->fileForMid(second.mid), shared);
-        EXPECT_EQ(store->begin(44, fnd::Digest::sha1Hex(shared), 5000).mid, second.mid);
+        for (const auto& [mid, uploader] : {std::pair{first.mid, 42}, {second.mid, 43}, {third, 44}, {made.mid, 42}, {again.mid, 43}}) {
+            EXPECT_EQ(store->fileForMid(mid), mid == made.mid || mid == again.mid ? mine : shared);
+            EXPECT_EQ(store->uploaderOf(mid), uploader);
+        }
+        EXPECT_EQ(store->begin(44, fnd::Digest::sha1Hex(shared), 5000).mid, third);
         openStore(serviceLimits());
     }
 }
 
+// Media ids are drawn at random from 2^52 above the data's own: no two the same, none next to
+// another, so that no one finds a file by trying ids.
+TEST_F(UploadStoreTest, MediaIdsCannotBeGuessed) {
+    std::set<int64_t> mids;
+    for (int i = 0; i < 200; ++i) {
+        const int64_t mid = store->storeFile("file " + std::to_string(i));
+        EXPECT_GE(mid, UploadStore::kMidFloor);
+        EXPECT_LT(mid, UploadStore::kMidFloor + (int64_t{1} << 52));
+        EXPECT_EQ(mids.count(mid - 1) + mids.count(mid + 1), 0u);
+        mids.insert(mid);
+    }
+    EXPECT_EQ(mids.size(), 200u);
+    EXPECT_EQ(store->fileForMid(*mids.begin() + 1), std::nullopt);
+}
+
 // The store holds every file and part together within its cap, and leaves its disk's floor free:
-// uploads that fit when asked for and grow side by side past either are refused, each as its next
-// bytes would pass it (its part emptied, its resume told why), while the others complete; a file
-// that would not fit beside what is held is refused when asked for.
+// an upload counts for its whole size from the check that admits it, so that the uploads admitted
+// side by side all complete, and a file that would not fit beside them is refused at the check.
+// Once there is room again (a file nothing names is removed), it is admitted.
 TEST_F(UploadStoreTest, TheStoreKeepsItsCapAndItsDisksFloor) {
     struct Case {
         const char* name;
@@ -174,38 +201,242 @@ TEST_F(UploadStoreTest, TheStoreKeepsItsCapAndItsDisksFloor) {
         UploadStore::Limits limits = serviceLimits();
         limits.storeBytes = c.storeBytes;
         limits.freeDiskFloor = c.floor;
+        limits.unusedFileTime = 1h;
         diskBytes = c.diskBytes;
         openStore(limits);
-        // Four users' files of 30,000 bytes on four connections: 20,000 of each arrive, then the
-        // rest in turn.
+        // Nothing names the files: an hour after they are whole they are removed.
+        store->setUses({[](int64_t) { return false; }, {}});
+        // Four users' files of 30,000 bytes: three are admitted, and all three complete side by side.
         std::vector<std::string> files;
         std::vector<UploadStore::Offer> offers;
-        std::vector<UploadStore::Writer> writers(4);
+        std::vector<UploadStore::Writer> writers(3);
         for (int64_t uid = 1; uid <= 4; ++uid) {
-            const std::string& file = files.emplace_back(30000, static_cast<char>('a' + uid));
-            const auto& offer = offers.emplace_back(store->begin(uid, fnd::Digest::sha1Hex(file), 30000));
-            UploadStore::Writer& writer = writers[uid - 1];
-            ASSERT_EQ(store->open(uid, offer.upid, offer.mid, 0, 30000, writer), Outcome::Ok);
-            ASSERT_EQ(store->resume(writer), Outcome::Ok);
-            ASSERT_EQ(store->append(writer, file.data(), 20000), Outcome::Ok);
+            files.emplace_back(30000, static_cast<char>('a' + uid));
+            offers.push_back(store->begin(uid, fnd::Digest::sha1Hex(files.back()), 30000));
+            EXPECT_EQ(offers.back().outcome, uid < 4 ? Outcome::Ok : Outcome::StoreFull) << uid;
         }
-        const Outcome expected[] = {Outcome::Ok, Outcome::Ok, Outcome::StoreFull, Outcome::Ok};
-        for (size_t i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(store->open(static_cast<int64_t>(i) + 1, offers[i].upid, offers[i].mid, 0, 30000, writers[i]), Outcome::Ok);
+            ASSERT_EQ(store->resume(writers[i]), Outcome::Ok);
+            ASSERT_EQ(store->append(writers[i], files[i].data(), 20000), Outcome::Ok);
+        }
+        for (size_t i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
-            Outcome outcome = store->append(writers[i], files[i].data() + 20000, 10000);
-            if (outcome == Outcome::Ok) outcome = store->finish(writers[i]);
+            EXPECT_EQ(store->append(writers[i], files[i].data() + 20000, 10000), Outcome::Ok);
+            EXPECT_EQ(store->finish(writers[i]), Outcome::Ok);
             UploadStore::release(writers[i]);
-            EXPECT_EQ(outcome, expected[i]);
-            EXPECT_LE(store->bytesStored(), 100000);
         }
         EXPECT_EQ(store->bytesStored(), 90000);
-        EXPECT_EQ(store->bytesHeldBy(3), 0);
-        int64_t held = -1;
-        EXPECT_EQ(store->held(3, offers[2].upid, offers[2].mid, held), Outcome::StoreFull);
-        EXPECT_EQ(held, 0);
-        EXPECT_EQ(store->begin(5, fnd::Digest::sha1Hex("a file of 10,001 bytes"), 10001).outcome, Outcome::StoreFull);
-        EXPECT_EQ(store->begin(5, fnd::Digest::sha1Hex("a file of 10,000 bytes"), 10000).outcome, Outcome::Ok);
+        EXPECT_EQ(store->begin(4, fnd::Digest::sha1Hex(files[3]), 30000).outcome, Outcome::StoreFull);
+        EXPECT_EQ(store->begin(4, fnd::Digest::sha1Hex("a file of 10,000 bytes"), 10000).outcome, Outcome::Ok);
+
+        // Room again: the fourth is admitted.
+        now += 1h;
+        EXPECT_EQ(store->sweepUnused(), 3u);
+        EXPECT_EQ(store->begin(4, fnd::Digest::sha1Hex(files[3]), 30000).outcome, Outcome::Ok);
     }
+}
+
+// An upload whose next bytes would take the disk below its floor (something else filled it
+// meanwhile) is refused, and keeps the bytes it holds: its resume query says why, and once the disk
+// has room again it goes on from them and is whole.
+TEST_F(UploadStoreTest, ARefusedPartKeepsItsBytesAndGoesOnOnceThereIsRoom) {
+    UploadStore::Limits limits = serviceLimits();
+    limits.freeDiskFloor = 50000;
+    diskBytes = 200000;
+    openStore(limits);
+    const std::string file = randomBytes(60000);
+    const auto offer = store->begin(42, fnd::Digest::sha1Hex(file), 60000);
+    ASSERT_EQ(offer.outcome, Outcome::Ok);
+    ASSERT_EQ(send(offer, file, 0, 40000), Outcome::Ok);
+    // Another writer takes the disk's room.
+    diskBytes -= 100000;
+    EXPECT_EQ(send(offer, file, 40000, 60000), Outcome::StoreFull);
+    EXPECT_EQ(store->bytesHeld(offer.upid), 40000);
+    EXPECT_EQ(std::filesystem::file_size(tempDir() / "store" / "parts" / std::to_string(offer.upid)), 40000u);
+    int64_t held = 0;
+    EXPECT_EQ(store->held(42, offer.upid, offer.mid, held), Outcome::StoreFull);
+    EXPECT_EQ(held, 40000);
+
+    diskBytes += 100000;
+    const auto again = store->begin(42, fnd::Digest::sha1Hex(file), 60000);
+    ASSERT_EQ(again.outcome, Outcome::Ok);
+    EXPECT_EQ(again.upid, offer.upid);
+    EXPECT_EQ(again.held, 40000);
+    EXPECT_EQ(send(again, file, 40000, 60000), Outcome::Ok);
+    EXPECT_EQ(store->storedFile(fnd::Digest::sha1Hex(file)), file);
+    EXPECT_EQ(store->rehashedBytes(), 0);
+}
+
+// Two finishers of one file on two threads (two users' uploads of it, or one upload's writer
+// finishing twice) make it once: one file on disk, counted once, for one user; every media id
+// names it. Many rounds, so that the two meet at every point.
+TEST_F(UploadStoreTest, TwoFinishersOfOneFileMakeItOnce) {
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        const std::string file = "a file both send " + std::to_string(round) + std::string(5000, 'f');
+        const std::string sha1 = fnd::Digest::sha1Hex(file);
+        const int64_t size = static_cast<int64_t>(file.size());
+        const bool sameUpload = round % 2 == 1;
+        const int64_t before = store->bytesStored();
+        std::vector<UploadStore::Offer> offers;
+        std::vector<UploadStore::Writer> writers(2);
+        for (int64_t uid : {int64_t{42}, sameUpload ? int64_t{42} : int64_t{43}}) offers.push_back(store->begin(uid, sha1, size));
+        for (size_t i = 0; i < (sameUpload ? 1u : 2u); ++i) {
+            const int64_t uid = 42 + static_cast<int64_t>(i);
+            ASSERT_EQ(store->open(uid, offers[i].upid, offers[i].mid, 0, size, writers[i]), Outcome::Ok);
+            ASSERT_EQ(store->resume(writers[i]), Outcome::Ok);
+            ASSERT_EQ(store->append(writers[i], file.data(), file.size()), Outcome::Ok);
+        }
+        // The same upload's writer twice (the second holds no file of its own: closing it is the
+        // first's to do).
+        if (sameUpload) {
+            writers[1] = writers[0];
+            writers[1].fd = -1;
+        }
+        std::atomic<int> ready{0};
+        std::vector<Outcome> outcomes(2);
+        std::vector<std::thread> finishers;
+        for (size_t i = 0; i < 2; ++i)
+            finishers.emplace_back([&, i] {
+                ++ready;
+                while (ready < 2) {
+                }
+                outcomes[i] = store->finish(writers[i]);
+            });
+        for (auto& finisher : finishers) finisher.join();
+        UploadStore::release(writers[0]);
+        if (!sameUpload) UploadStore::release(writers[1]);
+        EXPECT_EQ(outcomes[0], Outcome::Ok);
+        EXPECT_EQ(outcomes[1], Outcome::Ok);
+        EXPECT_EQ(store->bytesStored() - before, size);
+        EXPECT_EQ(store->storedFile(sha1), file);
+        for (const auto& offer : offers) EXPECT_EQ(store->fileForMid(offer.mid), file);
+        EXPECT_FALSE(std::filesystem::exists(tempDir() / "store" / "parts" / std::to_string(offers[0].upid)));
+        EXPECT_FALSE(std::filesystem::exists(tempDir() / "store" / "parts" / std::to_string(offers[1].upid)));
+    }
+    EXPECT_EQ(store->bytesHeldBy(42) + store->bytesHeldBy(43), store->bytesStored());
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tempDir() / "store" / "files")) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 200u);
+}
+
+// A whole file nothing names is removed a day after its upload finished (on the store's clock),
+// its media ids with it; a file a record names stays, and so does one stored as if uploaded before;
+// a check that finds a file whole gives it another day. The times hold across runs.
+TEST_F(UploadStoreTest, AFileNothingNamesIsRemovedADayAfterItsUpload) {
+    std::set<int64_t> named;
+    const auto uses = [&] { store->setUses({[&](int64_t mid) { return named.count(mid) > 0; }, {}}); };
+    uses();
+    const std::string used(2000, 'u'), unused(3000, 'x'), rechecked(4000, 'r'), stored(500, 's');
+    std::map<std::string, int64_t> mids;
+    for (const std::string* file : {&used, &unused, &rechecked}) {
+        const auto offer = store->begin(42, fnd::Digest::sha1Hex(*file), static_cast<int64_t>(file->size()));
+        ASSERT_EQ(send(offer, *file, 0, static_cast<int64_t>(file->size())), Outcome::Ok);
+        mids[*file] = offer.mid;
+    }
+    mids[stored] = store->storeFile(stored);
+    named.insert(mids[used]);
+    now += 23h;
+    EXPECT_EQ(store->begin(43, fnd::Digest::sha1Hex(rechecked), 4000).outcome, Outcome::Whole);
+    // A new run the next hour, and another the next day.
+    now += 1h - 1ms;
+    openStore(serviceLimits());
+    uses();
+    EXPECT_EQ(store->sweepUnused(), 0u);
+    now += 1ms;
+    EXPECT_EQ(store->sweepUnused(), 1u);
+    EXPECT_EQ(store->fileForMid(mids[unused]), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(tempDir() / "store" / "files" / fnd::Digest::sha1Hex(unused)));
+    EXPECT_EQ(store->bytesHeldBy(42), 6000);
+    EXPECT_EQ(store->bytesStored(), 6500);
+    now += 23h;
+    openStore(serviceLimits());
+    uses();
+    EXPECT_EQ(store->sweepUnused(), 1u);
+    EXPECT_EQ(store->fileForMid(mids[rechecked]), std::nullopt);
+    for (const std::string* file : {&used, &stored}) EXPECT_EQ(store->fileForMid(mids[*file]), *file);
+    EXPECT_EQ(store->bytesStored(), 2500);
+    // Asked again, a removed file is a new upload.
+    EXPECT_EQ(store->begin(42, fnd::Digest::sha1Hex(unused), 3000).outcome, Outcome::Ok);
+}
+
+// Until a user has published, they hold 128 MiB at most, and those who have not published hold a
+// quarter of the store together; a user who publishes has the full share from their next check.
+TEST_F(UploadStoreTest, AUserWhoHasNotPublishedHoldsLittle) {
+    UploadStore::Limits limits = serviceLimits();
+    limits.newUserBytes = 10000;
+    limits.storeBytes = 100000;
+    openStore(limits);
+    std::set<int64_t> published{1};
+    store->setUses({{}, [&](int64_t uid) { return published.count(uid) > 0; }});
+    const auto ask = [&](int64_t uid, const std::string& name, int64_t size) {
+        return store->begin(uid, fnd::Digest::sha1Hex(name), size).outcome;
+    };
+    struct Case {
+        int64_t uid;
+        int64_t size;
+        Outcome outcome;
+    };
+    // Users 2 to 4 have not published: 10,000 bytes each; together at most 25,000.
+    for (const Case& c : {Case{2, 10001, Outcome::NewUserFull}, {2, 10000, Outcome::Ok}, {3, 10000, Outcome::Ok},
+                          {4, 5001, Outcome::StoreFull}, {4, 5000, Outcome::Ok}, {1, 50000, Outcome::Ok}, {1, 25001, Outcome::StoreFull}}) {
+        SCOPED_TRACE(std::to_string(c.uid) + " asks for " + std::to_string(c.size));
+        const std::string name = std::to_string(c.uid) + "/" + std::to_string(c.size);
+        const Outcome outcome = ask(c.uid, name, c.size);
+        EXPECT_EQ(outcome, c.outcome);
+        if (outcome == Outcome::Ok) {
+            const auto offer = store->begin(c.uid, fnd::Digest::sha1Hex(name), c.size);
+            UploadStore::Writer writer;
+            ASSERT_EQ(store->open(c.uid, offer.upid, offer.mid, 0, c.size, writer), Outcome::Ok);
+            ASSERT_EQ(store->resume(writer), Outcome::Ok);
+            ASSERT_EQ(store->append(writer, std::string(static_cast<size_t>(c.size), 'b').data(), static_cast<size_t>(c.size)), Outcome::Ok);
+            UploadStore::release(writer);
+        }
+    }
+    // User 2 publishes: their bytes leave the new users' share, and theirs is the full one.
+    published.insert(2);
+    EXPECT_EQ(ask(2, "2/more", 15000), Outcome::Ok);
+    EXPECT_EQ(ask(4, "4/more", 10000), Outcome::NewUserFull);
+    EXPECT_EQ(ask(5, "5/first", 10000), Outcome::Ok);
+}
+
+// Files count one each, however small: a user counts so many (fewer until they have published), and
+// the store so many, so that files of a byte by the million hold neither its memory nor its disk's
+// inodes. The record of an upload made whole is let go of a day later; its file stays.
+TEST_F(UploadStoreTest, SmallFilesCountOneEach) {
+    UploadStore::Limits limits = serviceLimits();
+    limits.filesPerUser = 3;
+    limits.newUserFiles = 2;
+    limits.storeFiles = 6;
+    limits.newUsersShareDivisor = 2;
+    openStore(limits);
+    store->setUses({{}, [](int64_t uid) { return uid == 1 || uid == 4; }});
+    struct Case {
+        int64_t uid;
+        Outcome outcome;
+    };
+    int n = 0;
+    std::vector<UploadStore::Offer> made;
+    // Users 1 and 4 have published: three files each; users 2 and 3 have not: two each, three
+    // together; the store six.
+    for (const Case& c : {Case{1, Outcome::Ok}, {1, Outcome::Ok}, {1, Outcome::Ok}, {1, Outcome::TooManyFiles}, {2, Outcome::Ok},
+                          {2, Outcome::Ok}, {2, Outcome::TooManyFiles}, {3, Outcome::Ok}, {3, Outcome::StoreFull}}) {
+        const std::string file = "byte " + std::to_string(++n);
+        SCOPED_TRACE(file);
+        const auto offer = store->begin(c.uid, fnd::Digest::sha1Hex(file), static_cast<int64_t>(file.size()));
+        EXPECT_EQ(offer.outcome, c.outcome);
+        if (offer.outcome == Outcome::Ok) {
+            EXPECT_EQ(send(offer, file, 0, static_cast<int64_t>(file.size()), c.uid), Outcome::Ok);
+            made.push_back(offer);
+        }
+    }
+    EXPECT_EQ(store->begin(4, fnd::Digest::sha1Hex("a user who has published, past the store's"), 1).outcome, Outcome::StoreFull);
+
+    now += 24h;
+    EXPECT_EQ(store->sweepIdle(), 0u);
+    EXPECT_EQ(store->bytesHeld(made.front().upid), -1);
+    EXPECT_EQ(store->fileForMid(made.front().mid), "byte 1");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ public:
         AppTest::SetUp();
         uploads_ = std::make_unique<UploadService>(UploadService::Options{tempDir() / "store"});
         uploads_->start();
-        uploads_->attach(server);
+        server.attach(*uploads_);
         // A user id is stored, so no visitor login comes first, and the token of the user's
         // session, which the upload host serves alone.
         storeUser(42, "secret-token");
@@ -427,7 +427,7 @@ TEST_F(UploadTest, UploadLogHoldsTheProtocolSteps) {
     QAVLogUtils::deleteLog();
     uploads_->faultOnce(Fault::stall(10));
     server.onRequest(UploadService::kAllInOnePath, nullptr);
-    uploads_->attach(server);
+    server.attach(*uploads_);
     auto second = recordFor(randomBytes(100, 23));
     Outcome out;
     auto op = start(second, out);

@@ -100,7 +100,7 @@ struct Setup {
         if (uploads) uploads->stop();
         uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{dir / ("store" + std::to_string(++serviceRound))});
         uploads->start();
-        uploads->attach(api);
+        api.attach(*uploads);
     }
 };
 

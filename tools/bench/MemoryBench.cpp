@@ -213,7 +213,7 @@ int main() {
     serverOptions.mediaSource = [&uploads](int64_t mid) { return uploads.fileForMid(mid); };
     demo::DemoServer server(serverOptions);
     uploads.start();
-    uploads.attach(server);
+    server.attach(uploads);
     server.start();
 
     // The demo's first page of the home feed, as the server's state answers it.

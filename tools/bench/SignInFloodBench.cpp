@@ -1,18 +1,29 @@
-// Wrong sign-in codes by the thousand, against the demo server as `make run` starts it (the demo
-// data, its state kept in a folder), each case in a minute against a server of its own:
+// Sign-ins by the thousand (wrong codes, one identity again and again, texts asked for by strangers)
+// against the demo server as `make run` starts it (the demo data, its state kept in a folder), each
+// case in a minute against a server of its own:
 // - 7,000 wrong codes, each for a 7,000-character "number", half of them to `login/mobile.json` and
 //   half to `user/checkMobile.json`, from four connections;
 // - 7,000 wrong codes for numbers of the right form that were sent no code, each from a client
-//   address of its own (127.0.x.y), so that every one is counted (for its address).
+//   address of its own (127.0.x.y), so that every one is counted (for its address and its block:
+//   past a block's hundred an hour they are refused as the block's, "当前网络验证码错误次数过多").
+// - 7,000 sign-ins of one QQ identity, each a session of its own (a user keeps twenty).
+// - Texts: on a server whose clock runs 60 times as fast (an hour in a minute), strangers ask for
+//   王小曼's number from blocks of their own until it is refused and void the code they were sent
+//   with five wrong tries, then 1,000 asks for made-up numbers come from 300 addresses (ten in each
+//   of 30 blocks) over the rest of the hour; meanwhile 王小曼, who signed in from her usual address
+//   (127.0.0.1) before, asks for a code from it four times (the number's texts kept for its owner)
+//   and signs in with each. Target: a code every time, each sign-in taken.
 // Meanwhile a normal request (a user's posts, an answer the state makes) every 100 ms on a new
 // connection, and the server's resident memory every 100 ms.
 // Targets: the normal requests' median within 100 ms and the worst within 1 s; the server's memory
 // within 150 MB of its start while the codes come, and again within 150 MB of it 2 s after they
 // stop. The program prints the figures (the wrong codes' own times too, the first 500 against the
 // last 500) and exits non-zero when a target is missed.
+// The program's arguments, when given, choose the cases by words of their names ("texts").
 //   build/tools/bench/zarv-bench-sign-in-flood
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -30,12 +41,15 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "DemoServer.h"
 #include "ForkedServer.h"
+#include "Tally.h"
+#include "services/VendorCredential.h"
 
 namespace {
 
@@ -52,13 +66,21 @@ constexpr double kMedianTargetMs = 100;
 constexpr double kWorstTargetMs = 1000;
 constexpr double kMemoryTargetMB = 150;
 
-// The demo server on the demo data with its state in a folder, in a child process.
+// The demo server on the demo data with its state in a folder, in a child process; with `speed`, on
+// a clock that runs that many times as fast as the wall clock from its start, its text messages
+// written to stateDir/texts as lines "NUMBER TEXT".
 class ServerChild {
 public:
-    explicit ServerChild(const fs::path& stateDir)
+    explicit ServerChild(const fs::path& stateDir, int speed = 1)
         : child_(1, [&](const zarv::bench::ForkedServer::Ready& ready) {
               demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
               options.stateDir = stateDir;
+              const auto start = std::chrono::system_clock::now();
+              if (speed > 1) options.clock = [start, speed] { return start + (std::chrono::system_clock::now() - start) * speed; };
+              auto texts = std::make_shared<std::ofstream>(stateDir / "texts", std::ios::app);
+              options.onTextMessage = [texts](const demo::DemoServer::TextMessage& message) {
+                  *texts << message.mobile << ' ' << message.text << std::endl;
+              };
               demo::DemoServer server(options);
               server.start();
               ready({server.port()});
@@ -126,6 +148,62 @@ std::string timesText(std::vector<double> times) {
     return text;
 }
 
+// What a case measures besides its own requests: a normal request every kRoundGap and the server's
+// memory every 100 ms, from its making until stop(), then the memory 2 s later; report() prints
+// them and says whether the targets were met.
+class Watch {
+public:
+    explicit Watch(const ServerChild& server) : server_(server) {
+        // The server's first answers, before it is measured.
+        for (int i = 0; i < 10; ++i) normalRequest(server_.port());
+        startMB_ = peakMB_ = server_.memoryMB();
+        rounds_ = std::thread([this] {
+            while (!done_) {
+                times_.push_back(normalRequest(server_.port()));
+                std::this_thread::sleep_for(kRoundGap);
+            }
+        });
+        memory_ = std::thread([this] {
+            while (!done_) {
+                peakMB_ = std::max(peakMB_.load(), server_.memoryMB());
+                std::this_thread::sleep_for(100ms);
+            }
+        });
+    }
+    ~Watch() { stop(); }
+    void stop() {
+        if (done_.exchange(true)) return;
+        rounds_.join();
+        memory_.join();
+        std::this_thread::sleep_for(2s);
+        afterMB_ = server_.memoryMB();
+    }
+    bool report() {
+        stop();
+        std::vector<double> normal = times_;
+        std::sort(normal.begin(), normal.end());
+        const bool timesMet = at(normal, 0.5) <= kMedianTargetMs && normal.back() <= kWorstTargetMs;
+        const double peakMB = peakMB_;
+        const bool duringMet = peakMB - startMB_ <= kMemoryTargetMB;
+        const bool afterMet = afterMB_ - startMB_ <= kMemoryTargetMB;
+        std::printf("  normal requests: %s (target median within %.0f ms, worst within %.0f ms): %s\n", timesText(times_).c_str(),
+                    kMedianTargetMs, kWorstTargetMs, timesMet ? "met" : "NOT MET");
+        std::printf("  server memory: %.1f MB at start, peak %.1f MB (+%.1f MB, target within %.0f MB): %s; "
+                    "2 s after: %.1f MB (+%.1f MB, target within %.0f MB): %s\n",
+                    startMB_, peakMB, peakMB - startMB_, kMemoryTargetMB, duringMet ? "met" : "NOT MET", afterMB_, afterMB_ - startMB_,
+                    kMemoryTargetMB, afterMet ? "met" : "NOT MET");
+        return timesMet && duringMet && afterMet;
+    }
+
+private:
+    const ServerChild& server_;
+    std::atomic<bool> done_{false};
+    std::vector<double> times_;
+    double startMB_ = 0, afterMB_ = 0;
+    std::atomic<double> peakMB_{0};
+    std::thread rounds_, memory_;
+};
+
 // One wrong code of the case: whether the server refused it as it should.
 using WrongCode = std::function<bool(int port, int i)>;
 
@@ -135,11 +213,7 @@ using WrongCode = std::function<bool(int port, int i)>;
 bool runCase(const fs::path& state, const std::string& name, const WrongCode& wrongCode) {
     fs::create_directories(state);
     ServerChild server(state);
-    // The server's first answers, before it is measured.
-    for (int i = 0; i < 10; ++i) normalRequest(server.port());
-    const double startMB = server.memoryMB();
-
-    std::atomic<bool> done{false};
+    Watch watch(server);
     std::mutex lock;
     std::vector<double> wrongTimes, firstWrongTimes, lastWrongTimes;
     std::atomic<int> otherAnswers{0};
@@ -159,72 +233,163 @@ bool runCase(const fs::path& state, const std::string& name, const WrongCode& wr
             }
         });
     }
-    std::vector<double> normalTimes;
-    std::thread rounds([&] {
-        while (!done) {
-            normalTimes.push_back(normalRequest(server.port()));
-            std::this_thread::sleep_for(kRoundGap);
-        }
-    });
-    double peakMB = startMB;
-    std::thread memory([&] {
-        while (!done) {
-            peakMB = std::max(peakMB, server.memoryMB());
-            std::this_thread::sleep_for(100ms);
-        }
-    });
     for (auto& thread : flood) thread.join();
     const double floodSeconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
-    done = true;
-    rounds.join();
-    memory.join();
-    std::this_thread::sleep_for(2s);
-    const double afterMB = server.memoryMB();
-
-    std::vector<double> normal = normalTimes;
-    std::sort(normal.begin(), normal.end());
-    const bool timesMet = at(normal, 0.5) <= kMedianTargetMs && normal.back() <= kWorstTargetMs;
-    const bool duringMet = peakMB - startMB <= kMemoryTargetMB;
-    const bool afterMet = afterMB - startMB <= kMemoryTargetMB;
-    std::printf("%s: %d in %.1f s, %d not refused as they should be\n", name.c_str(), kWrongCodes, floodSeconds, otherAnswers.load());
-    std::printf("  wrong codes: %s\n    the first 500: %s\n    the last 500: %s\n", timesText(wrongTimes).c_str(),
+    std::printf("%s: %d in %.1f s, %d not answered as they should be\n", name.c_str(), kWrongCodes, floodSeconds, otherAnswers.load());
+    std::printf("  its requests: %s\n    the first 500: %s\n    the last 500: %s\n", timesText(wrongTimes).c_str(),
                 timesText(firstWrongTimes).c_str(), timesText(lastWrongTimes).c_str());
-    std::printf("  normal requests: %s (target median within %.0f ms, worst within %.0f ms): %s\n", timesText(normalTimes).c_str(),
-                kMedianTargetMs, kWorstTargetMs, timesMet ? "met" : "NOT MET");
-    std::printf("  server memory: %.1f MB at start, peak %.1f MB (+%.1f MB, target within %.0f MB): %s; "
-                "2 s after: %.1f MB (+%.1f MB, target within %.0f MB): %s\n",
-                startMB, peakMB, peakMB - startMB, kMemoryTargetMB, duringMet ? "met" : "NOT MET", afterMB, afterMB - startMB,
-                kMemoryTargetMB, afterMet ? "met" : "NOT MET");
-    return timesMet && duringMet && afterMet && otherAnswers == 0;
+    return watch.report() && otherAnswers == 0;
+}
+
+// The envelope's message of an answer postFrom() got, or why there is none.
+std::string messageOf(const std::string& answer) {
+    const auto body = answer.find("\r\n\r\n");
+    const auto json = nlohmann::json::parse(body == std::string::npos ? std::string() : answer.substr(body + 4), nullptr, false);
+    return json.is_object() ? json.value("message", std::string()) : "no answer";
+}
+
+// The code of the last text the case's server sent the number ("" when none): stateDir/texts.
+std::string lastCodeFor(const fs::path& stateDir, const std::string& mobile) {
+    std::ifstream in(stateDir / "texts");
+    std::string code;
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("验证码");
+        if (line.rfind(mobile + " ", 0) == 0 && at != std::string::npos) code = line.substr(at + std::string("验证码").size(), 4);
+    }
+    return code;
+}
+
+// "57 验证码已发送; 943 验证码发送繁忙，请…后再试": how many of each answer (the waits they name left
+// out), in the order first met.
+std::string tally(const std::vector<std::string>& answers) {
+    std::vector<std::string> kinds;
+    for (const auto& answer : answers) kinds.push_back(std::regex_replace(answer, std::regex("请[0-9]+(秒|分钟|小时)后再试"), "请…后再试"));
+    return zarv::bench::tally(kinds);
+}
+
+// The texts case (see the top): an hour of the server's clock in a minute.
+bool textsCase(const fs::path& state) {
+    constexpr int kSpeed = 60, kStrangerAsks = 1000, kOwnerAsks = 4;
+    constexpr auto kHour = 60s;  // of the wall clock
+    const std::string owner = "10900200852", usual = "127.0.0.1";
+    fs::create_directories(state);
+    ServerChild server(state, kSpeed);
+    const int port = server.port();
+    // 王小曼 signed in from her usual address before.
+    const std::string firstAsk = messageOf(postFrom(usual, port, "/user/phoneCode.json", "mobile=" + owner));
+    const std::string firstSignIn =
+        messageOf(postFrom(usual, port, "/login/mobile.json", "mobile=" + owner + "&code=" + lastCodeFor(state, owner)));
+    Watch watch(server);
+    std::mutex lock;
+    std::vector<std::string> strangers, strangersOnHers, ownerAnswers;
+    const auto start = Clock::now();
+    // The strangers: 1,000 asks for made-up numbers over the rest of the hour (once the strangers on
+    // her number are through), from 300 addresses in 30 blocks.
+    constexpr auto kHers = 8s;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = t; i < kStrangerAsks; i += 4) {
+                std::this_thread::sleep_until(start + kHers + (kHour - kHers) * i / kStrangerAsks);
+                const std::string from = "127.4." + std::to_string(i % 30) + "." + std::to_string(1 + (i / 30) % 10);
+                const std::string mobile = "109" + std::to_string(30000000 + i * 7919 % 60000000);
+                const std::string answer = messageOf(postFrom(from, port, "/user/phoneCode.json", "mobile=" + mobile));
+                std::lock_guard guard(lock);
+                strangers.push_back(answer);
+            }
+        });
+    // Strangers on her number first: asks a minute (of the server's clock) apart from blocks of their
+    // own until refused, then five wrong codes from another.
+    threads.emplace_back([&] {
+        for (int i = 0; i < 6; ++i) {
+            std::this_thread::sleep_until(start + 1100ms * (i + 1));
+            const std::string from = "127.5." + std::to_string(i) + ".1";
+            strangersOnHers.push_back(messageOf(postFrom(from, port, "/user/phoneCode.json", "mobile=" + owner)));
+        }
+        for (int i = 0; i < 5; ++i) {
+            const std::string form = "mobile=" + owner + "&code=" + std::to_string(1000 + i);
+            strangersOnHers.push_back(messageOf(postFrom("127.6.0.1", port, "/login/mobile.json", form)));
+        }
+    });
+    // Her asks, from her usual address, once the strangers are through with her number.
+    threads.emplace_back([&] {
+        for (int i = 0; i < kOwnerAsks; ++i) {
+            std::this_thread::sleep_until(start + 15s * (i + 1) - 2s);
+            const std::string asked = messageOf(postFrom(usual, port, "/user/phoneCode.json", "mobile=" + owner));
+            const std::string signedIn =
+                messageOf(postFrom(usual, port, "/login/mobile.json", "mobile=" + owner + "&code=" + lastCodeFor(state, owner)));
+            ownerAnswers.push_back(asked + " / " + signedIn);
+        }
+    });
+    for (auto& thread : threads) thread.join();
+    const bool ownerMet = ownerAnswers.size() == kOwnerAsks && std::all_of(ownerAnswers.begin(), ownerAnswers.end(), [](const std::string& a) {
+                              return a == "验证码已发送 / 登录成功";
+                          });
+    std::printf("texts: an hour of the server's clock in %.0f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+    std::printf("  王小曼 before: %s, %s\n", firstAsk.c_str(), firstSignIn.c_str());
+    std::printf("  1,000 asks for made-up numbers from 300 addresses in 30 blocks: %s\n", tally(strangers).c_str());
+    std::printf("  strangers on her number: %s\n", tally(strangersOnHers).c_str());
+    std::printf("  her asks from her usual address: %s: %s\n", tally(ownerAnswers).c_str(), ownerMet ? "met" : "NOT MET");
+    return watch.report() && ownerMet;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("zarv-bench-sign-in-" + std::to_string(::getpid()));
+    const std::vector<std::string> chosen(argv + 1, argv + argc);
+    const auto wanted = [&](const std::string& name) {
+        return chosen.empty() ||
+               std::any_of(chosen.begin(), chosen.end(), [&](const std::string& w) { return name.find(w) != std::string::npos; });
+    };
     bool met = true;
 
     // Four connections kept alive, one a thread.
-    met = runCase(dir / "junk", "7000 wrong codes with 7000-character numbers",
-                  [made = std::make_shared<std::vector<std::unique_ptr<httplib::Client>>>(kFloodConnections)](int port, int i) {
-                      auto& client = (*made)[static_cast<size_t>(i % kFloodConnections)];
-                      if (!client) {
-                          client = std::make_unique<httplib::Client>("127.0.0.1", port);
-                          client->set_keep_alive(true);
-                          client->set_read_timeout(30, 0);
-                      }
-                      const char* path = i % 2 ? "/user/checkMobile.json" : "/login/mobile.json";
-                      auto res = client->Post(path, httplib::Params{{"mobile", junkNumber(i)}, {"code", "1234"}});
-                      return res && res->body.find("手机号输入错误") != std::string::npos;
-                  }) && met;
+    const std::string junk = "7000 wrong codes with 7000-character numbers";
+    if (wanted(junk)) {
+        met = runCase(dir / "junk", junk,
+                      [made = std::make_shared<std::vector<std::unique_ptr<httplib::Client>>>(kFloodConnections)](int port, int i) {
+                          auto& client = (*made)[static_cast<size_t>(i % kFloodConnections)];
+                          if (!client) {
+                              client = std::make_unique<httplib::Client>("127.0.0.1", port);
+                              client->set_keep_alive(true);
+                              client->set_read_timeout(30, 0);
+                          }
+                          const char* path = i % 2 ? "/user/checkMobile.json" : "/login/mobile.json";
+                          auto res = client->Post(path, httplib::Params{{"mobile", junkNumber(i)}, {"code", "1234"}});
+                          return res && res->body.find("手机号输入错误") != std::string::npos;
+                      }) &&
+              met;
+    }
 
-    met = runCase(dir / "numbers", "7000 wrong codes for numbers sent none, each from an address of its own",
-                  [](int port, int i) {
-                      const std::string from = "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250);
-                      const std::string answer =
-                          postFrom(from, port, "/login/mobile.json", "mobile=109" + std::to_string(10000000 + i) + "&code=1234");
-                      return answer.find("验证码错误") != std::string::npos;
-                  }) && met;
+    // Each refused as a wrong code, or (past its block's tries) as the block's: "验证码错误次数过多".
+    const std::string numbers = "7000 wrong codes for numbers sent none, each from an address of its own";
+    if (wanted(numbers)) {
+        met = runCase(dir / "numbers", numbers,
+                      [](int port, int i) {
+                          const std::string from = "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250);
+                          const std::string answer =
+                              postFrom(from, port, "/login/mobile.json", "mobile=109" + std::to_string(10000000 + i) + "&code=1234");
+                          return answer.find("验证码错误") != std::string::npos;
+                      }) &&
+              met;
+    }
+
+    // One QQ identity signing in again and again: each sign-in a session, twenty kept a user.
+    const std::string sessions = "7000 sign-ins of one QQ identity";
+    if (wanted(sessions)) {
+        const svc::VendorKeys keys = svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile());
+        const std::string token =
+            svc::VendorCredential::issue(keys, svc::Vendor::QQ, "5E551045000000001", std::chrono::system_clock::now());
+        met = runCase(dir / "sessions", sessions,
+                      [token](int port, int) {
+                          const std::string answer = postFrom("127.0.0.1", port, "/login/qqLogin.json", "oauth_token=" + token);
+                          return messageOf(answer) == "登录成功";
+                      }) &&
+              met;
+    }
+
+    if (wanted("texts")) met = textsCase(dir / "texts") && met;
 
     std::error_code ignored;
     fs::remove_all(dir, ignored);

@@ -67,7 +67,7 @@ struct Setup {
         options.limits.store.storeBytes = INT64_MAX;
         uploads = std::make_unique<demo::UploadService>(options);
         uploads->start();
-        uploads->attach(api);
+        api.attach(*uploads);
         api.start();
         const auto resources = fnd::Bundle::main().resourcePath();
         std::filesystem::copy_file(resources / "Info.plist", dir / "resources" / "Info.plist");

@@ -36,13 +36,24 @@
 //   server past 3 GB stops sending, so that the machine is not taken.)
 // - What strangers may store: on the demo data, the visitor's session (anyone's, without signing
 //   in) is refused a file of 512 MiB at the all-in-one check and at the upload port; a new user (a
-//   QQ identity the demo does not know) sends three files of 400 MiB side by side at full speed and
-//   then asks for a fourth: the uploads past the user's 1 GiB are refused (413, "你的上传空间已用完")
-//   and the user holds 1 GiB at most on disk; one address makes five new users, the sixth is
-//   refused. And 50 users each upload a file of 64 MiB at once at full speed to a store capped at
-//   1 GiB: the store's files and parts on disk never pass the cap (sampled every 20 ms), the files
-//   stored whole fit in it, and every upload refused is told why ("服务器存储空间不足,请稍后再试"
-//   from its resume query, as the app asks). Target: all of that.
+//   QQ identity the demo does not know, who has published nothing) sends three files of 48 MiB side
+//   by side at full speed and then asks for a fourth of 40 MiB: the uploads past the user's 128 MiB
+//   are refused (413, "发布第一篇帖子前,上传空间不能超过128MB") and the user holds 128 MiB at most on disk;
+//   one address makes five new users, the sixth is refused. And 50 users each upload a file of
+//   64 MiB at once at full speed to a store capped at 1 GiB: the store's files and parts on disk
+//   never pass the cap (sampled every 20 ms), the files stored whole fit in it, and every upload
+//   refused is told why ("服务器存储空间不足,请稍后再试" from its resume query, as the app asks).
+//   Target: all of that.
+// - Fresh accounts: 50 new users (QQ identities the demo does not know), five from each of ten
+//   addresses (a sixth from each is refused), upload two files of 64 MiB each at once at full
+//   speed: those who have not published hold a quarter of the store together (2 GiB of 8), the rest
+//   is refused ("服务器存储空间不足,请稍后再试"); meanwhile (a second after they start) 王小曼, who has
+//   published, stores a picture of 20 KiB and publishes it; a day later on the server's clock (the
+//   bench moves it) the files nothing names are gone and the picture is read without a session.
+//   Before that, each fresh account writes eight replies of 200 KiB as fast as it can: five are
+//   taken (1 MiB a day), three refused ("今日发布内容已达上限，请明天再试"), and 王小曼 replies after.
+//   Target: all of that, the picture stored within 1 s, the server's memory (its state in memory)
+//   within 150 MB more.
 // The program's arguments, when given, choose the cases by words of their names ("blank lines").
 // Each case's server (the API and the upload service on one connection loop, as the program runs
 // them) is this program started anew in a child process (under the case's file limit), so that
@@ -66,6 +77,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +86,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +94,7 @@
 #include "ConnectionLoop.h"
 #include "DemoServer.h"
 #include "ForkedServer.h"
+#include "Tally.h"
 #include "UploadService.h"
 #include "foundation/Digest.h"
 #include "services/VendorCredential.h"
@@ -88,6 +102,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zarv::bench::tally;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -142,6 +157,20 @@ bool sendAll(int fd, const std::string& bytes) {
     return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
+// A POST of an url-encoded form from the client address given (one of 127/8) on a connection of its
+// own: the answer's body, "" when none came.
+std::string postFrom(int port, const std::string& from, const std::string& path, const std::string& form) {
+    const int fd = connectTo(port, from.c_str());
+    sendAll(fd, "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: "
+                "application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+    std::string answer;
+    char chunk[4096];
+    for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) answer.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
+    const auto body = answer.find("\r\n\r\n");
+    return body == std::string::npos ? std::string() : answer.substr(body + 4);
+}
+
 // Asks for the first part of the video on a new connection and reads the answer whole, leaving
 // the connection open as a player does.
 int keptOpenConnection(int port) {
@@ -190,19 +219,6 @@ Fate fateOf(int fd) {
     return fate;
 }
 
-// "20 answered 411, closed; 3 no answer, open": how many of each kind, in the order first met.
-std::string tally(const std::vector<std::string>& kinds) {
-    std::vector<std::pair<std::string, int>> counts;
-    for (const auto& kind : kinds) {
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == kind; });
-        if (it == counts.end()) counts.emplace_back(kind, 1);
-        else ++it->second;
-    }
-    std::string text;
-    for (const auto& [kind, count] : counts) text += (text.empty() ? "" : "; ") + std::to_string(count) + " " + kind;
-    return text;
-}
-
 // The connections' fates, by kind.
 std::string fates(const std::vector<int>& fds) {
     std::vector<std::string> kinds;
@@ -247,6 +263,11 @@ struct ServerSpec {
 // The upload service's store folder of the server process `pid` in `dir`.
 fs::path storeOf(const fs::path& dir, pid_t pid) { return dir / ("store-" + std::to_string(pid)); }
 
+// How far the server's clock (its state's and its store's) runs ahead of the wall clock: a day and
+// a minute more at each SIGUSR1 the bench sends it ("a day later").
+std::atomic<int64_t> serverAheadMs{0};
+void aDayLater(int) { serverAheadMs += (24 * 60 + 1) * 60 * 1000; }
+
 // In the server's process: the demo server and its upload service on one connection loop, as the
 // program runs them, under its case's limit of open files, until the bench lets it go.
 void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready) {
@@ -254,6 +275,8 @@ void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready
     ::getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = std::min(spec.files, limit.rlim_max);
     ::setrlimit(RLIMIT_NOFILE, &limit);
+    std::signal(SIGUSR1, aDayLater);
+    const auto clock = [] { return std::chrono::system_clock::now() + std::chrono::milliseconds(serverAheadMs.load()); };
     demo::ServerLimits limits;
     limits.headDeadline = spec.deadlines;
     limits.bodyDeadline = spec.deadlines;
@@ -262,16 +285,19 @@ void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready
     demo::UploadService::Options uploadOptions{storeOf(spec.dir, ::getpid())};
     uploadOptions.limits = limits;
     uploadOptions.loop = &loop;
+    uploadOptions.clock = clock;
+    demo::UploadService uploads(uploadOptions);
     demo::DemoServer::Options options{spec.demoData ? demo::DemoServer::defaultDataDir() : spec.dir};
     options.limits = limits;
     options.loop = &loop;
-    demo::UploadService uploads(uploadOptions);
+    options.clock = clock;
+    options.mediaSource = [&uploads](int64_t mid) { return uploads.fileForMid(mid); };
     demo::DemoServer server(options);
     // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
     server.addSession("tok-42", 42);
     for (int64_t uid = 1000; uid < 2200; ++uid) server.addSession("tok-" + std::to_string(uid), uid);
     uploads.start();
-    uploads.attach(server);
+    server.attach(uploads);
     server.start();
     loop.start();
     ready({server.port(), uploads.port()});
@@ -289,6 +315,7 @@ public:
     int uploadPort() const { return child_.port(1); }
     std::pair<double, double> memory() const { return child_.memory(); }
     fs::path store(const fs::path& dir) const { return storeOf(dir, child_.pid()); }
+    pid_t pid() const { return child_.pid(); }
 
 private:
     zarv::bench::ForkedServer child_;
@@ -318,7 +345,7 @@ nlohmann::json allInOne(int apiPort, const std::string& token, const std::string
 
 // The head of the upload request for the all-in-one check's offer `a`, by uid with the token.
 std::string headFor(const nlohmann::json& a, int64_t uid, const std::string& token, size_t size) {
-    return "POST /quoxelupload/v2/upload.json?uid=" + std::to_string(uid) + "&mid=" + std::to_string(a.value("mid", 0)) +
+    return "POST /quoxelupload/v2/upload.json?uid=" + std::to_string(uid) + "&mid=" + std::to_string(a.value("mid", int64_t{0})) +
            "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
            "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") + "\r\nContent-Length:" +
            std::to_string(size) + "\r\ntoken:" + token + "\r\n\r\n";
@@ -526,7 +553,7 @@ UploadFate uploadLarge(int apiPort, int uploadPort, int64_t uid, const std::stri
     httplib::Client host("127.0.0.1", uploadPort);
     host.set_read_timeout(30, 0);
     auto resume = host.Get("/quoxelupload/v2/getupload.json?upid=" + std::to_string(a.value("upid", 0)) +
-                               "&mid=" + std::to_string(a.value("mid", 0)),
+                               "&mid=" + std::to_string(a.value("mid", int64_t{0})),
                            {{"token", token}});
     const auto reply = resume ? nlohmann::json::parse(resume->body, nullptr, false) : nlohmann::json();
     if (!reply.is_object()) return {false, "no answer to the resume query"};
@@ -1035,20 +1062,21 @@ int main(int argc, char** argv) {
         std::printf("new users by QQ from one address: %zu made, the sixth refused: %s: %s\n", newUsers.size(), sixth.c_str(),
                     accountsMet ? "met" : "NOT MET");
 
-        // The first of them: three files of 400 MiB side by side at full speed, then a fourth.
+        // The first of them (who has published nothing): three files of 48 MiB side by side at full
+        // speed, then a fourth.
         bool shareMet = false;
         if (!newUsers.empty()) {
             const int64_t uid = newUsers.front().first;
             const std::string token = newUsers.front().second;
-            auto filler = std::make_shared<const std::string>(400 * kMiB, 'n');
+            const std::string full = "发布第一篇帖子前,上传空间不能超过128MB";
+            auto filler = std::make_shared<const std::string>(48 * kMiB, 'n');
             std::vector<LargeFile> files;
             for (int i = 0; i < 3; ++i) files.emplace_back("new user's video " + std::to_string(i), filler);
             const SideBySide sent = uploadSideBySide(server, server.store(dir), files, [&](size_t) { return std::make_pair(uid, token); });
-            const nlohmann::json fourth = allInOne(server.port(), token, fnd::Digest::sha1Hex("new user's fourth video"), 300 * kMiB);
-            shareMet = sent.whole() == 2 && sent.refusedFor("你的上传空间已用完") && fourth.value("message", "") == "你的上传空间已用完" &&
-                       sent.peak <= (size_t{1} << 30);
-            std::printf("a new user's three files of 400 MiB side by side (%.1f s): %s; a fourth of 300 MiB: %d %s; the store's "
-                        "peak on disk %s (the user's share 1024 MB): %s\n",
+            const nlohmann::json fourth = allInOne(server.port(), token, fnd::Digest::sha1Hex("new user's fourth video"), 40 * kMiB);
+            shareMet = sent.whole() == 2 && sent.refusedFor(full) && fourth.value("message", "") == full && sent.peak <= 128 * kMiB;
+            std::printf("a new user's three files of 48 MiB side by side (%.1f s): %s; a fourth of 40 MiB: %d %s; the store's "
+                        "peak on disk %s (the share of a user who has not published 128 MB): %s\n",
                         sent.seconds, uploadFates(sent.fates).c_str(), fourth.value("status", 0), fourth.value("message", "").c_str(),
                         megabytes(sent.peak).c_str(), shareMet ? "met" : "NOT MET");
         }
@@ -1073,6 +1101,138 @@ int main(int argc, char** argv) {
                     sent.seconds, uploadFates(sent.fates).c_str(), megabytes(stored).c_str(), megabytes(sent.peak).c_str(),
                     capMet ? "met" : "NOT MET");
         met = capMet && met;
+    }
+
+    // 50 fresh accounts (QQ identities the demo does not know, five from each of ten addresses of
+    // blocks of their own) upload at full speed, two files of 64 MiB each; then 王小曼, who has
+    // published, stores a picture of 20 KiB and publishes it; a day later on the server's clock the
+    // files nothing names are gone.
+    if (wanted("fresh accounts")) {
+        constexpr size_t kMiB = size_t{1} << 20;
+        ServerChild server({dir, manyFiles, 10s, true});
+        const fs::path store = server.store(dir);
+        const svc::VendorKeys keys = svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile());
+        std::vector<std::pair<int64_t, std::string>> accounts;
+        std::vector<std::string> refusedAccounts;
+        for (int address = 0; address < 10; ++address)
+            for (int i = 0; i < 6; ++i) {
+                const std::string from = "127.3." + std::to_string(address) + ".1";
+                const std::string credential = svc::VendorCredential::issue(
+                    keys, svc::Vendor::QQ, "FRESH" + std::to_string(address * 10 + i) + "0000000000", std::chrono::system_clock::now());
+                const auto answer = nlohmann::json::parse(
+                    postFrom(server.port(), from, "/login/qqLogin.json", "oauth_token=" + credential), nullptr, false);
+                if (answer.is_object() && answer.value("status", 0) == 200)
+                    accounts.emplace_back(answer["attachment"]["user"].value("uid", int64_t{0}), answer["attachment"].value("token", ""));
+                else
+                    refusedAccounts.push_back(answer.is_object() ? answer.value("message", "") : "no answer");
+            }
+        const bool accountsMet = accounts.size() == 50 && refusedAccounts.size() == 10 &&
+                                 std::all_of(refusedAccounts.begin(), refusedAccounts.end(),
+                                             [](const std::string& why) { return why == "当前网络今日注册次数已达上限，请明天再试"; });
+        std::printf("fresh accounts by QQ from ten addresses: %zu made, %s: %s\n", accounts.size(), tally(refusedAccounts).c_str(),
+                    accountsMet ? "met" : "NOT MET");
+
+        // Two files fill a new user's 128 MiB.
+        auto filler = std::make_shared<const std::string>(64 * kMiB - 64, 'f');
+        std::vector<LargeFile> files;
+        for (size_t i = 0; i < 2 * accounts.size(); ++i) files.emplace_back("fresh account's video " + std::to_string(i), filler);
+        const double startMB = server.memory().first;
+        SideBySide sent;
+        std::thread flood([&] { sent = uploadSideBySide(server, store, files, [&](size_t i) { return accounts[i / 2]; }); });
+        std::this_thread::sleep_for(1s);
+
+        // 王小曼's picture, stored and published (her session of the seed's), while they upload.
+        const std::string token = "demo-mobile-7c3e1a9f52";
+        std::string picture = "\x89PNG\r\n\x1a\n";
+        picture += std::string("\0\0\0\x0d", 4) + "IHDR";
+        for (uint32_t side : {320u, 240u})
+            for (int shift = 24; shift >= 0; shift -= 8) picture += static_cast<char>((side >> shift) & 0xFF);
+        picture += std::string("\x08\x02\0\0\0", 5) + std::string(4, '\0');
+        picture.resize(20 * 1024, 'p');
+        const auto pictureStart = Clock::now();
+        const auto check = allInOne(server.port(), token, fnd::Digest::sha1Hex(picture), picture.size());
+        const auto offer = check.is_object() ? check.value("attachment", nlohmann::json()) : nlohmann::json();
+        const int64_t mid = offer.is_object() ? offer.value("mid", int64_t{0}) : 0;
+        bool stored = false;
+        if (offer.is_object() && offer.value("status", -1) == 0) {
+            const int fd = connectTo(server.uploadPort());
+            sendAll(fd, headFor(offer, 200852, token, picture.size()) + picture);
+            char answer[64] = {};
+            pollfd p{fd, POLLIN, 0};
+            stored = ::poll(&p, 1, 30000) > 0 && ::recv(fd, answer, sizeof answer - 1, 0) > 0 &&
+                     std::string(answer).rfind("HTTP/1.1 200 OK", 0) == 0;
+            ::close(fd);
+        }
+        const double pictureMs = std::chrono::duration<double, std::milli>(Clock::now() - pictureStart).count();
+        const bool floodRunning = bytesUnder(store / "parts") > 0;
+        httplib::Client api("127.0.0.1", server.port());
+        api.set_read_timeout(30, 0);
+        auto published = api.Post("/topic/edit.json", {{"token", token}},
+                                  httplib::Params{{"title", "晒图"}, {"ti", "2_ZARVT_" + std::to_string(mid) + "_ZARVTC_"}, {"type", "1"},
+                                                  {"tabids", "21"}});
+        const bool publishedOk = published && nlohmann::json::parse(published->body, nullptr, false).value("status", 0) == 200;
+        const bool pictureMet = stored && publishedOk && pictureMs <= kWorstTargetMs;
+        flood.join();
+        const double peakMB = server.memory().second;
+        const size_t freshBytes = bytesUnder(store / "files") - (stored ? picture.size() : 0);
+        const bool freshMet = freshBytes <= (size_t{8} << 30) / 4 && sent.peak <= (size_t{8} << 30) / 4 + 100 * kMiB &&
+                              sent.refusedFor("服务器存储空间不足,请稍后再试") && sent.whole() > 0;
+        std::printf("  their %zu files of 64 MiB at full speed (%.1f s): %s; %s stored whole, the store's peak on disk %s (the "
+                    "share of those who have not published: 2048 MB); server memory %.1f MB, peak %.1f MB: %s\n",
+                    files.size(), sent.seconds, uploadFates(sent.fates).c_str(), megabytes(freshBytes).c_str(),
+                    megabytes(sent.peak).c_str(), startMB, peakMB, freshMet ? "met" : "NOT MET");
+
+        std::printf("  王小曼's picture of 20 KiB while they upload%s: %s in %.1f ms, %s: %s\n", floodRunning ? "" : " (they had ended)",
+                    stored ? "stored" : "NOT stored", pictureMs, publishedOk ? "published" : "NOT published",
+                    pictureMet ? "met" : "NOT MET");
+
+        // The fresh accounts write replies of 200 KiB as fast as they can (ten at a time), until the
+        // state refuses them; then 王小曼 replies.
+        std::vector<std::string> writes;
+        std::mutex writesLock;
+        const double writesStartMB = server.memory().first;
+        const auto writesStart = Clock::now();
+        std::vector<std::thread> writers;
+        for (size_t t = 0; t < 10; ++t)
+            writers.emplace_back([&, t] {
+                httplib::Client client("127.0.0.1", server.port());
+                client.set_read_timeout(30, 0);
+                const std::string text(200 * 1024, 'w');
+                for (size_t a = t; a < accounts.size(); a += 10)
+                    for (int i = 0; i < 8; ++i) {
+                        auto res =
+                            client.Post("/reply/add.json", {{"token", accounts[a].second}}, httplib::Params{{"tid", "20101"}, {"c", text}});
+                        const auto answer = res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
+                        const std::string what = !answer.is_object()                 ? "no answer"
+                                                 : answer.value("status", 0) == 200 ? "taken"
+                                                                                    : answer.value("message", "");
+                        std::lock_guard guard(writesLock);
+                        writes.push_back(what);
+                    }
+            });
+        for (auto& writer : writers) writer.join();
+        const double writesSeconds = std::chrono::duration<double>(Clock::now() - writesStart).count();
+        auto hers = api.Post("/reply/add.json", {{"token", token}}, httplib::Params{{"tid", "20101"}, {"c", "好看"}});
+        const bool herReply = hers && nlohmann::json::parse(hers->body, nullptr, false).value("status", 0) == 200;
+        const double writesPeakMB = server.memory().second;
+        const auto times = [&](const std::string& what) { return static_cast<size_t>(std::count(writes.begin(), writes.end(), what)); };
+        const bool writesMet = times("taken") == 5 * accounts.size() && times("今日发布内容已达上限，请明天再试") == 3 * accounts.size() &&
+                               herReply && writesPeakMB - writesStartMB <= kMemoryTargetMB;
+        std::printf("  their replies of 200 KiB, eight each (%.1f s): %s; 王小曼's reply after: %s; server memory %.1f MB before, peak "
+                    "%.1f MB (the state in memory): %s\n",
+                    writesSeconds, tally(writes).c_str(), herReply ? "taken" : "NOT taken", writesStartMB, writesPeakMB,
+                    writesMet ? "met" : "NOT MET");
+
+        // A day later on the server's clock: the next all-in-one check looks the files over.
+        ::kill(server.pid(), SIGUSR1);
+        allInOne(server.port(), token, fnd::Digest::sha1Hex("a day later"), 1);
+        const size_t left = bytesUnder(store / "files");
+        auto media = api.Get("/media/" + std::to_string(mid));
+        const bool laterMet = left == picture.size() && media && media->status == 200 && media->body == picture;
+        std::printf("  a day later: %zu bytes left in the store's files (the published picture's %zu), the picture read "
+                    "without a session: %d: %s\n",
+                    left, picture.size(), media ? media->status : 0, laterMet ? "met" : "NOT MET");
+        met = accountsMet && freshMet && pictureMet && writesMet && laterMet && met;
     }
 
     std::error_code ec;

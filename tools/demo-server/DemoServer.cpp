@@ -121,6 +121,15 @@ struct DemoServer::Impl {
     std::vector<std::pair<std::string, int64_t>> sessions;
     mutable std::mutex textsMutex;
     std::vector<TextMessage> texts;
+    static constexpr size_t kTextsKept = 10000;
+    // The upload service attached, as the state reads it (attach()).
+    std::mutex mediaMutex;
+    UploadService::Media uploaded;
+
+    UploadService::Media uploadedMedia() {
+        std::lock_guard lock(mediaMutex);
+        return uploaded;
+    }
 
     // The loop that serves the API's port: the options' (shared with other ports) or its own.
     std::unique_ptr<ConnectionLoop> ownLoop;
@@ -420,6 +429,33 @@ void DemoServer::addSession(const std::string& token, int64_t uid) {
     else impl_->sessions.emplace_back(token, uid);
 }
 
+void DemoServer::attach(UploadService& uploads) {
+    auto media = uploads.media();
+    onRequest(UploadService::kAllInOnePath, media.allInOne);
+    {
+        std::lock_guard lock(impl_->mediaMutex);
+        impl_->uploaded = std::move(media);
+    }
+    // What the state says, once it is made (start()): without one, every file stays and every
+    // user may hold their full share.
+    auto* impl = impl_.get();
+    const auto state = [impl] {
+        std::lock_guard lock(impl->sessionsMutex);
+        return impl->state.get();
+    };
+    uploads.attach(UploadService::Peers{
+        [this](const std::string& token) { return signedInUser(token); },
+        [state](int64_t mid) {
+            ServerState* s = state();
+            return !s || s->mediaInUse(mid);
+        },
+        [state](int64_t uid) {
+            ServerState* s = state();
+            return !s || s->hasPublished(uid);
+        },
+    });
+}
+
 std::optional<int64_t> DemoServer::signedInUser(const std::string& token) const {
     if (token.empty()) return std::nullopt;
     std::lock_guard lock(impl_->sessionsMutex);
@@ -439,6 +475,19 @@ void DemoServer::start() {
         options.publishDelay = impl_->options.publishDelay;
         options.account = impl_->options.account;
         options.mediaSource = impl_->options.mediaSource;
+        auto* media = impl_.get();
+        options.mediaUploader = [media](int64_t mid) -> std::optional<int64_t> {
+            const auto uploaded = media->uploadedMedia();
+            // Without the service, every file is anyone's.
+            return uploaded.uploader ? uploaded.uploader(mid) : std::optional<int64_t>(0);
+        };
+        options.mediaHead = [media](int64_t mid, size_t bytes) -> std::optional<std::string> {
+            const auto uploaded = media->uploadedMedia();
+            if (uploaded.head) return uploaded.head(mid, bytes);
+            auto whole = media->options.mediaSource ? media->options.mediaSource(mid) : std::nullopt;
+            if (whole && whole->size() > bytes) whole->resize(bytes);
+            return whole;
+        };
         options.vendorKeys = svc::VendorKeys::read(impl_->options.vendorKeysFile.empty() ? defaultVendorKeysFile()
                                                                                           : impl_->options.vendorKeysFile);
         options.sessionsFile = impl_->options.sessionsFile;
@@ -448,6 +497,9 @@ void DemoServer::start() {
             {
                 std::lock_guard lock(impl->textsMutex);
                 impl->texts.push_back(message);
+                // The newest alone, however long the server runs.
+                if (impl->texts.size() > Impl::kTextsKept)
+                    impl->texts.erase(impl->texts.begin(), impl->texts.begin() + Impl::kTextsKept / 2);
             }
             if (impl->options.onTextMessage) impl->options.onTextMessage(message);
         };

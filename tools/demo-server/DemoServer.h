@@ -21,6 +21,7 @@ namespace demo {
 
 class ConnectionLoop;
 class ServerState;
+class UploadService;
 
 // The server the app talks to in `make run` and in tests. It owns the JSON API listener:
 // GET and POST (and other methods) on any path are recorded and answered by the test's script
@@ -138,6 +139,13 @@ public:
     // visitor's, which every device shares without signing in.
     std::optional<int64_t> signedInUser(const std::string& token) const;
 
+    // Serves the upload service's media with the state: the service answers the all-in-one check
+    // ("apiv2/allinone.json") and says who was given a media id (its uploader alone reads
+    // "media/<mid>" until a record names it) and a picture's first bytes (its size); the service
+    // is told who a session token is, which media the state names and who has published. Each
+    // must stay until the other has stopped.
+    void attach(UploadService& uploads);
+
     // The public half of the merchant key whose private half "ali/info.json" hands out (made on
     // first use, once per server).
     std::string alipayPublicKeyPem() const;
@@ -156,7 +164,8 @@ public:
     // Requests for path that arrived during a hold and wait for its release.
     size_t heldCount(std::string_view path) const;
 
-    // Every text message sent, in order: what a phone would show (the server's log names them).
+    // The text messages sent, in order (the last 5,000 to 10,000 of them): what a phone would show
+    // (the server's log names them).
     std::vector<TextMessage> textMessages() const;
 
     // Every request received, in order (also those refused or answered 404).

@@ -56,7 +56,7 @@ PortLimits ServerLimits::uploadDefaults() {
     // The resume query and the end notice.
     uploads.defaultBodyCap = 64 * 1024;
     // The largest file goes to a part file, never to memory.
-    uploads.bodyCaps.emplace_back("quoxelupload/v2/upload.json", static_cast<size_t>(StoreLimits{}.maxFileBytes));
+    uploads.bodyCaps.emplace_back(kUploadPath, static_cast<size_t>(StoreLimits{}.maxFileBytes));
     uploads.takesChunked = false;
     return uploads;
 }
@@ -70,6 +70,9 @@ ServerLimits ServerLimits::resolved(size_t files) const {
     const size_t kept = std::max<size_t>(64, files / 8);
     const size_t usable = files > kept ? files - kept : std::max<size_t>(1, files / 2);
     const size_t uploads = std::max<size_t>(1, usable / 8);
+    // The upload's body is the file: at most the largest the store takes.
+    for (auto& [path, cap] : limits.uploads.bodyCaps)
+        if (path == kUploadPath) cap = static_cast<size_t>(std::max<int64_t>(0, limits.store.maxFileBytes));
     if (limits.uploads.connections == 0) limits.uploads.connections = uploads;
     if (limits.api.connections == 0) limits.api.connections = usable > 2 * uploads ? usable - 2 * uploads : 1;
     return limits;
@@ -100,12 +103,15 @@ std::string ServerLimits::describe() const {
     describePort(out, "upload", uploads);
     out << "uploads:\n";
     out << "  largest file: " << bytes(static_cast<size_t>(store.maxFileBytes)) << "\n";
-    out << "  a user's files, whole and in progress: " << bytes(static_cast<size_t>(store.bytesPerUser)) << ", "
-        << store.partsPerUser << " uploads in progress at most\n";
-    out << "  an upload idle for " << store.partIdleTime.count() << " h is dropped\n";
+    out << "  a user's files, whole and in progress: " << bytes(static_cast<size_t>(store.bytesPerUser)) << " and "
+        << store.filesPerUser << " files, " << store.partsPerUser << " uploads in progress at most\n";
+    out << "  until a user has published: " << bytes(static_cast<size_t>(store.newUserBytes)) << " and " << store.newUserFiles
+        << " files each, 1/" << store.newUsersShareDivisor << " of the store for all such users together\n";
+    out << "  an upload idle for " << store.partIdleTime.count() << " h is dropped; a file nothing names, "
+        << store.unusedFileTime.count() << " h after its upload\n";
     out << "  waiting to be written: " << bytes(store.writeQueueBytes) << ", " << bytes(store.uploadQueueBytes)
         << " of one upload\n";
-    out << "  the store: " << bytes(static_cast<size_t>(store.storeBytes)) << " at most, "
+    out << "  the store: " << bytes(static_cast<size_t>(store.storeBytes)) << " and " << store.storeFiles << " files at most, "
         << bytes(static_cast<size_t>(store.freeDiskFloor)) << " of its disk kept free\n";
     return out.str();
 }

@@ -39,10 +39,26 @@ struct StoreLimits {
     // or one and the pictures of posts waiting in the send queue. A whole file counts against the
     // user whose upload made it.
     int64_t bytesPerUser = int64_t{1} << 30;
+    // The bytes one user may hold until they have published (a post of theirs stands): a video of
+    // two minutes from the camera and a post's nine pictures beside it, so that an account made by
+    // the minute holds little. Until then the new accounts together hold at most a
+    // 1/newUsersShareDivisor share of the store, and the rest stays for those who have published.
+    int64_t newUserBytes = int64_t{128} << 20;
+    int64_t newUsersShareDivisor = 4;
     // The uploads one user may have in progress: a send queue of many posts of nine pictures each.
     size_t partsPerUser = 256;
+    // The files one user counts (whole files their uploads made, and uploads in progress): years of
+    // posts of nine pictures; until they have published, a tenth of it. The store holds 200,000 files
+    // at most (their records are kept in memory), a 1/newUsersShareDivisor share of them for those
+    // who have not published.
+    int64_t filesPerUser = 10000;
+    int64_t newUserFiles = 1000;
+    int64_t storeFiles = 200000;
     // A part that has taken no bytes this long is dropped (the app starts such an upload over).
     std::chrono::hours partIdleTime{24};
+    // A whole file no post, avatar, message, campaign entry or after-sales request names is removed
+    // this long after its upload finished (or a check last found it whole), on the store's clock.
+    std::chrono::hours unusedFileTime{24};
     // A part's SHA-1 state is kept every this many bytes: a resume hashes less than this again.
     int64_t hashCheckpointBytes = int64_t{4} << 20;
     // Bytes of uploads waiting to be written, all together and of one upload.
@@ -88,6 +104,8 @@ struct ServerLimits {
     // person wrote, at no length the app bounds, more (apiDefaults() names their paths).
     static constexpr size_t kFormBodyCap = 8 * 1024;
     static constexpr size_t kWrittenBodyCap = 256 * 1024;
+    // The upload port's path whose body is a file (its cap: store.maxFileBytes, resolved()).
+    static constexpr const char* kUploadPath = "quoxelupload/v2/upload.json";
 
     std::chrono::milliseconds headDeadline{10000};
     std::chrono::milliseconds bodyDeadline{10000};
@@ -119,7 +137,7 @@ struct ServerLimits {
     // The limits with each port's connection budget set, for a process that may keep `files` open
     // files: an eighth of them (64 at least) stay for its other files (databases, data files);
     // of the rest, an upload connection costs two (its socket and its part file), and the upload
-    // port takes a quarter.
+    // port takes a quarter. An upload's body cap is the store's largest file.
     ServerLimits resolved(size_t files) const;
     // The process's limit of open files (its soft limit); SIZE_MAX when there is none.
     static size_t fileLimit();

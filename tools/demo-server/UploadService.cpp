@@ -14,7 +14,6 @@
 #include <unordered_map>
 
 #include "ConnectionLoop.h"
-#include "DemoServer.h"
 #include "RequestLog.h"
 #include "Reply.h"
 #include "UploadStore.h"
@@ -126,13 +125,16 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     std::optional<int64_t> ownerOf(const Request& r) { return ownerOf(r.header("token"), r.param("uid")); }
     static Reply notSignedIn() { return Reply::envelope(401, "验证失败,请重新登录"); }
     // Why an upload cannot go on, when the store says there is no room for it: the message the app
-    // shows (status 413); null otherwise.
-    static const char* noRoom(UploadStore::Outcome outcome) {
+    // shows (status 413); empty otherwise.
+    std::string noRoom(UploadStore::Outcome outcome) const {
         switch (outcome) {
         case UploadStore::Outcome::Full: return "你的上传空间已用完";
+        case UploadStore::Outcome::NewUserFull:
+            return "发布第一篇帖子前,上传空间不能超过" + std::to_string(options.limits.store.newUserBytes >> 20) + "MB";
         case UploadStore::Outcome::TooManyParts: return "上传中的文件过多,请稍后再试";
+        case UploadStore::Outcome::TooManyFiles: return "你上传的文件数已达上限";
         case UploadStore::Outcome::StoreFull: return "服务器存储空间不足,请稍后再试";
-        default: return nullptr;
+        default: return {};
         }
     }
 
@@ -148,7 +150,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         case UploadStore::Outcome::TooLarge:
             return Reply::envelope(413, "文件过大,不能超过" + std::to_string(options.limits.store.maxFileBytes >> 20) + "MB");
         default:
-            if (const char* why = noRoom(offer.outcome)) return Reply::envelope(413, why);
+            if (const auto why = noRoom(offer.outcome); !why.empty()) return Reply::envelope(413, why);
         }
         return Reply::envelope(200, "",
                                {{"mid", offer.mid},
@@ -168,7 +170,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         int64_t byte = 0;
         const auto outcome = upid && mid ? store.held(*uid, *upid, *mid, byte) : UploadStore::Outcome::Unknown;
         if (outcome == UploadStore::Outcome::Unknown) return Reply::envelope(404, "上传不存在");
-        if (const char* why = noRoom(outcome)) return Reply::envelope(413, why);
+        if (const auto why = noRoom(outcome); !why.empty()) return Reply::envelope(413, why);
         {
             std::lock_guard lock(mutex);
             if (!claims.empty()) {
@@ -315,7 +317,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         case UploadStore::Outcome::Whole: return drainThenAnswer(c, *mid);
         case UploadStore::Outcome::Unknown: return refuse(c, 404, "上传不存在");
         default:
-            if (const char* why = noRoom(opened)) return refuse(c, 413, why);
+            if (const auto why = noRoom(opened); !why.empty()) return refuse(c, 413, why);
             return refuse(c, 400, "上传参数错误");
         }
         using Resumed = std::pair<UploadStore::Outcome, UploadStore::Writer>;
@@ -417,7 +419,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
                 done.second.fd = -1;
                 makeRoom();
                 if (done.first == UploadStore::Outcome::Ok) return written(id, *c);
-                if (const char* why = noRoom(done.first)) return refuse(*c, 413, why);
+                if (const auto why = noRoom(done.first); !why.empty()) return refuse(*c, 413, why);
                 return Action::close();
             });
     }
@@ -551,14 +553,28 @@ int UploadService::port() const { return impl_->port.load(); }
 std::string UploadService::hostPort() const { return impl_->hostPort(); }
 const std::filesystem::path& UploadService::storeDir() const { return impl_->options.storeDir; }
 
-void UploadService::attach(DemoServer& api) {
+void UploadService::attach(Peers peers) {
+    impl_->store.setUses({std::move(peers.mediaInUse), std::move(peers.hasPublished)});
+    std::lock_guard lock(impl_->mutex);
+    impl_->signedInUser = std::move(peers.signedInUser);
+}
+
+UploadService::Media UploadService::media() const {
     std::weak_ptr<Impl> weak = impl_;
-    api.onRequest(kAllInOnePath, [weak](const Request& request) {
+    Media media;
+    media.allInOne = [weak](const Request& request) {
         auto impl = weak.lock();
         return impl ? impl->allInOne(request) : Reply::envelope(503, "上传服务未启动");
-    });
-    std::lock_guard lock(impl_->mutex);
-    impl_->signedInUser = [&api](const std::string& token) { return api.signedInUser(token); };
+    };
+    media.uploader = [weak](int64_t mid) -> std::optional<int64_t> {
+        auto impl = weak.lock();
+        return impl ? impl->store.uploaderOf(mid) : std::nullopt;
+    };
+    media.head = [weak](int64_t mid, size_t bytes) -> std::optional<std::string> {
+        auto impl = weak.lock();
+        return impl ? impl->store.fileHead(mid, bytes) : std::nullopt;
+    };
+    return media;
 }
 
 int64_t UploadService::storeFile(std::string_view bytes) { return impl_->store.storeFile(bytes); }
@@ -570,6 +586,7 @@ int64_t UploadService::upidFor(std::string_view sha1) const { return impl_->stor
 int64_t UploadService::bytesHeldBy(int64_t uid) const { return impl_->store.bytesHeldBy(uid); }
 int64_t UploadService::bytesStored() const { return impl_->store.bytesStored(); }
 int64_t UploadService::rehashedBytes() const { return impl_->store.rehashedBytes(); }
+size_t UploadService::removeUnusedFiles() { return impl_->store.sweepUnused(); }
 
 void UploadService::faultOnce(Fault fault) {
     std::lock_guard lock(impl_->mutex);

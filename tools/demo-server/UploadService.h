@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Reply.h"
 #include "Request.h"
 #include "ServerClock.h"
 #include "ServerLimits.h"
@@ -19,7 +20,6 @@
 namespace demo {
 
 class ConnectionLoop;
-class DemoServer;
 
 // The media upload service. The API server's "apiv2/allinone.json" (registered by attach()) tells
 // the app, by a file's SHA-1, whether the file is stored already (status 1 and its mid) or where to
@@ -30,7 +30,7 @@ class DemoServer;
 // answers how many bytes are held, "uploadover.json" takes the end notice.
 //
 // Every call answers a signed-in user's live session alone: the request's `token` header must name
-// one (as the API server's sessions do, attach(); the visitor's session, which every device shares
+// one (as the API server's sessions do, Peers; the visitor's session, which every device shares
 // without signing in, uploads nothing: no page lets a visitor publish), and a `uid` it names, if
 // any, must be that session's user; else it is refused, the all-in-one check with the envelope 401
 // "验证失败,请重新登录", the upload port with HTTP 401 from the request's head. An upload id is its
@@ -38,14 +38,19 @@ class DemoServer;
 //
 // Received bytes are kept on disk by an UploadStore under the store folder (parts/<upid> while
 // they arrive, files/<sha1> once whole); a file counts as whole only when its SHA-1 is the one it
-// was announced with. What a user holds, the whole files their uploads made and their parts, is
-// capped (ServerLimits::store.bytesPerUser), and so is the store as a whole, with a floor of free
-// disk kept (store.storeBytes, store.freeDiskFloor). The all-in-one check refuses a file that would
-// pass a cap with the envelope 413 and why: "你的上传空间已用完" (the user's), "服务器存储空间不足,请稍后再试"
-// (the store's or the disk's), "上传中的文件过多,请稍后再试" (store.partsPerUser uploads in progress);
-// an upload whose bytes pass one (uploads growing side by side) is emptied and answered HTTP 413,
-// and its "getupload.json" then gives that envelope (the app fails the upload, and shows the
-// message). A part that has taken no bytes for the store's idle time on Options::clock is dropped.
+// was announced with. Media ids are drawn at random. What a user counts, the whole files their
+// uploads made and each of their uploads in progress in full, is capped
+// (ServerLimits::store.bytesPerUser; newUserBytes until the user has published,
+// Peers::hasPublished, and a share of the store for all such users), and so is the store as a
+// whole, with a floor of free disk kept (store.storeBytes, store.freeDiskFloor). The all-in-one
+// check refuses a file that would pass a cap with the envelope 413 and why: "你的上传空间已用完" (the
+// user's), "发布第一篇帖子前,上传空间不能超过128MB" (a user who has not published), "服务器存储空间不足,请稍后再试"
+// (the store's or the disk's), "上传中的文件过多,请稍后再试" (store.partsPerUser uploads in progress); an
+// upload whose bytes would take the disk below its floor (something else filled it) is answered
+// HTTP 413 and keeps what it sent, and its "getupload.json" gives that envelope until there is room
+// again (the app fails the upload and shows the message; its next try goes on from the bytes held).
+// A part that has taken no bytes for the store's idle time on Options::clock is dropped, and a
+// whole file nothing names (Peers::mediaInUse) a day after its upload.
 // File work (resuming a part, writing and hashing its bytes, finishing it: its SHA-1 checked, the
 // file moved) is done on a thread of its own, never the loop's: an upload's bytes wait for it in a
 // queue of ServerLimits::store.writeQueueBytes at most (uploadQueueBytes of one upload), past which
@@ -114,10 +119,28 @@ public:
     std::string hostPort() const;
     const std::filesystem::path& storeDir() const;
 
-    // Answers "apiv2/allinone.json" of the API server from this service, and takes the server's
-    // sessions of signed-in users for its own calls. The server must outlive the service's running
-    // (stop() first).
-    void attach(DemoServer& api);
+    // What the service asks of the API server: who a session token is signed in as (nothing: no
+    // live session, or the visitor's), whether a media id is in use (a post, an avatar, a message,
+    // a campaign entry or an after-sales request names it: its file stays), and whether a user has
+    // published (their share of the store is then the full one). Without them no one is signed in,
+    // every file is in use and every user has published. The server must outlive the service's
+    // running (stop() first).
+    struct Peers {
+        std::function<std::optional<int64_t>(const std::string& token)> signedInUser;
+        std::function<bool(int64_t mid)> mediaInUse;
+        std::function<bool(int64_t uid)> hasPublished;
+    };
+    void attach(Peers peers);
+
+    // The service as the API server reads it: its all-in-one check, who was given a media id (0:
+    // a file stored as if uploaded before; nothing: no whole file has the id) and a file's first
+    // bytes by its media id. They answer nothing (503 for the check) once the service is gone.
+    struct Media {
+        std::function<Reply(const Request&)> allInOne;
+        std::function<std::optional<int64_t>(int64_t mid)> uploader;
+        std::function<std::optional<std::string>(int64_t mid, size_t bytes)> head;
+    };
+    Media media() const;
 
     // Stores a whole file as if uploaded before; returns its media id.
     int64_t storeFile(std::string_view bytes);
@@ -136,6 +159,9 @@ public:
     int64_t bytesStored() const;
     // Bytes of parts hashed again by resumes, in all.
     int64_t rehashedBytes() const;
+    // Removes the whole files nothing has named for a day after their upload (as the next
+    // all-in-one check does, at most once a minute); how many.
+    size_t removeUnusedFiles();
 
     // Faults for the coming upload connections: a queued one is used up by the next connection,
     // a standing one applies to every connection while the queue is empty.

@@ -7,7 +7,10 @@
 
 #include <openssl/evp.h>
 
+#include "foundation/Random.h"
+
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -97,6 +100,17 @@ struct UploadStore::Part {
     }
 };
 
+// A whole file: its bytes, the user whose upload made it (0: none, its bytes count for no one),
+// when it was last finished or found whole (ms on the store's clock), its media ids, and whether
+// one of them was found in use (it then stays).
+struct UploadStore::File {
+    int64_t size = 0;
+    int64_t owner = 0;
+    int64_t finished = 0;
+    std::vector<int64_t> mids;
+    bool inUse = false;
+};
+
 bool UploadStore::isSha1Name(std::string_view s) {
     return s.size() == 40 &&
            std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
@@ -110,16 +124,58 @@ UploadStore::UploadStore(std::filesystem::path dir, Limits limits, Clock clock, 
 
 UploadStore::~UploadStore() = default;
 
+void UploadStore::setUses(Uses uses) {
+    std::lock_guard lock(mutex_);
+    uses_ = std::move(uses);
+    standingsKnown_ = false;
+}
+
 std::filesystem::path UploadStore::partPath(int64_t upid) const { return dir_ / "parts" / std::to_string(upid); }
 std::filesystem::path UploadStore::filePath(const std::string& sha1) const { return dir_ / "files" / sha1; }
 
-void UploadStore::noteMidLocked(const std::string& sha1, int64_t mid, int64_t owner) {
-    midOfFile_.try_emplace(sha1, mid);
-    fileOfMid_[mid] = sha1;
+int64_t UploadStore::nowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock_().time_since_epoch()).count();
+}
+
+int64_t UploadStore::newMidLocked() {
+    for (;;) {
+        uint64_t random = 0;
+        const std::string bytes = fnd::Random::bytes(sizeof random);
+        std::memcpy(&random, bytes.data(), sizeof random);
+        const int64_t mid = kMidFloor + static_cast<int64_t>(random & ((uint64_t{1} << 52) - 1));
+        if (!mids_.count(mid) && std::none_of(parts_.begin(), parts_.end(), [&](const auto& p) { return p.second->mid == mid; }))
+            return mid;
+    }
+}
+
+// A line a media id: "sha1 TAB mid TAB owner TAB uploader TAB finished", the owner being the user
+// whose upload made the file (on one line of the file; 0 on the others), the uploader the user the
+// id was given to (0: no one's), finished the file's time (ms) then. A line of a media id already
+// known renews the file's time. Lines of earlier runs have fewer fields.
+void UploadStore::noteMidLocked(const std::string& sha1, int64_t mid, int64_t owner, int64_t uploader, int64_t finished) {
+    File& file = files_[sha1];
+    if (std::find(file.mids.begin(), file.mids.end(), mid) == file.mids.end()) file.mids.push_back(mid);
+    file.finished = std::max(file.finished, finished);
+    mids_[mid] = MidRecord{sha1, uploader};
     std::ofstream out(dir_ / "mids.tsv", std::ios::app);
-    out << sha1 << '\t' << mid;
-    if (owner > 0) out << '\t' << owner;
-    out << '\n';
+    out << sha1 << '\t' << mid << '\t' << owner << '\t' << uploader << '\t' << finished << '\n';
+}
+
+void UploadStore::rewriteIndexLocked() {
+    const auto index = dir_ / "mids.tsv";
+    const auto tmp = dir_ / "mids.tsv.tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        for (const auto& [sha1, file] : files_)
+            for (size_t i = 0; i < file.mids.size(); ++i) {
+                const int64_t mid = file.mids[i];
+                out << sha1 << '\t' << mid << '\t' << (i == 0 ? file.owner : 0) << '\t' << mids_.at(mid).uploader << '\t'
+                    << file.finished << '\n';
+            }
+        if (!out) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, index, ec);
 }
 
 void UploadStore::load() {
@@ -127,75 +183,194 @@ void UploadStore::load() {
     std::filesystem::remove_all(dir_ / "parts", ec);
     std::filesystem::create_directories(dir_ / "files", ec);
     std::filesystem::create_directories(dir_ / "parts", ec);
+    const int64_t now = nowMs();
     std::lock_guard lock(mutex_);
     std::map<std::string, int64_t> sizes;
     for (const auto& entry : std::filesystem::directory_iterator(dir_ / "files", ec)) {
         auto name = entry.path().filename().string();
-        if (!entry.is_regular_file() || !isSha1Name(name)) continue;
+        if (!entry.is_regular_file()) continue;
+        // A file an earlier run was writing when it stopped, never renamed into place.
+        if (!isSha1Name(name)) {
+            std::error_code ignored;
+            if (name.rfind(".tmp-", 0) == 0) std::filesystem::remove(entry.path(), ignored);
+            continue;
+        }
         const auto size = static_cast<int64_t>(entry.file_size(ec));
         sizes[name] = ec ? 0 : size;
-        stored_ += sizes[name];
+        chargeLocked(0, sizes[name], 0, 1);
     }
-    // A line a file: "sha1 TAB mid", then TAB and the user whose upload made it (the first line of
-    // a file; lines of earlier runs have none).
     std::ifstream index(dir_ / "mids.tsv");
-    std::set<std::string> owned;
     for (std::string line; std::getline(index, line);) {
         std::istringstream fields(line);
         std::string sha1;
-        int64_t mid = 0, owner = 0;
+        int64_t mid = 0, owner = 0, uploader = -1, finished = -1;
         if (!(fields >> sha1 >> mid)) continue;
         if (!(fields >> owner)) owner = 0;
-        auto file = sizes.find(sha1);
-        if (file == sizes.end() || mid <= 0 || fileOfMid_.count(mid)) continue;
-        midOfFile_.try_emplace(sha1, mid);
-        fileOfMid_[mid] = sha1;
-        nextMid_ = std::max(nextMid_, mid + 1);
-        if (owner > 0 && owned.insert(sha1).second) heldBy_[owner] += file->second;
+        if (!(fields >> uploader)) uploader = -1;
+        if (!(fields >> finished)) finished = -1;
+        auto size = sizes.find(sha1);
+        if (size == sizes.end() || mid <= 0) continue;
+        auto [record, added] = mids_.try_emplace(mid, MidRecord{sha1, 0});
+        if (record->second.sha1 != sha1) continue;
+        File& file = files_[sha1];
+        file.size = size->second;
+        // A line of an earlier run names no uploader: the user whose upload made the file was given
+        // its first id. Its time is the run's.
+        if (added) {
+            file.mids.push_back(mid);
+            record->second.uploader = uploader >= 0 ? uploader : owner;
+        }
+        file.finished = std::max(file.finished, finished >= 0 ? finished : now);
+        if (owner > 0 && file.owner == 0) {
+            file.owner = owner;
+            // Charged as above (no user's) and now the owner's.
+            chargeLocked(0, -file.size, 0, -1);
+            chargeLocked(owner, file.size, 0, 1);
+        }
     }
+    // Files with no line: stored before, no one's.
     for (const auto& [name, size] : sizes)
-        if (!midOfFile_.count(name)) noteMidLocked(name, nextMid_++);
+        if (!files_.count(name)) {
+            files_[name].size = size;
+            noteMidLocked(name, newMidLocked(), 0, 0, now);
+        }
 }
 
 // ---- uploads
 
-UploadStore::Outcome UploadStore::roomLocked(int64_t uid, int64_t size, int64_t held, int64_t free) const {
-    auto mine = heldBy_.find(uid);
-    if ((mine == heldBy_.end() ? 0 : mine->second) - held + size > limits_.bytesPerUser) return Outcome::Full;
-    if (stored_ - held + size > limits_.storeBytes || free - (size - held) < limits_.freeDiskFloor) return Outcome::StoreFull;
+bool UploadStore::establishedLocked(int64_t uid) const { return !uses_.hasPublished || established_.count(uid) > 0; }
+
+void UploadStore::learnStanding(int64_t uid) {
+    std::function<bool(int64_t)> hasPublished;
+    std::vector<int64_t> unknown;
+    {
+        std::lock_guard lock(mutex_);
+        if (!uses_.hasPublished) return;
+        hasPublished = uses_.hasPublished;
+        if (!established_.count(uid)) unknown.push_back(uid);
+        if (!standingsKnown_) {
+            for (const auto& [holder, bytes] : heldBy_)
+                if (holder != uid && bytes > 0 && !established_.count(holder)) unknown.push_back(holder);
+            standingsKnown_ = true;
+        }
+    }
+    std::vector<int64_t> published;
+    for (int64_t user : unknown)
+        if (hasPublished(user)) published.push_back(user);
+    std::lock_guard lock(mutex_);
+    for (int64_t user : published)
+        if (established_.insert(user).second) {
+            newUsersCounted_ -= countedLocked(user);
+            newUsersFiles_ -= filesBy_[user];
+        }
+}
+
+int64_t UploadStore::countedLocked(int64_t uid) const {
+    auto held = heldBy_.find(uid);
+    auto pending = pendingBy_.find(uid);
+    return (held == heldBy_.end() ? 0 : held->second) + (pending == pendingBy_.end() ? 0 : pending->second);
+}
+
+UploadStore::Outcome UploadStore::roomLocked(int64_t uid, int64_t extra, int64_t free, int64_t files) const {
+    const int64_t after = countedLocked(uid) + extra;
+    const bool established = establishedLocked(uid);
+    if (!established && after > limits_.newUserBytes) return Outcome::NewUserFull;
+    if (after > limits_.bytesPerUser) return Outcome::Full;
+    const int64_t divisor = std::max<int64_t>(1, limits_.newUsersShareDivisor);
+    if (files > 0) {
+        auto mine = filesBy_.find(uid);
+        if ((mine == filesBy_.end() ? 0 : mine->second) + files > (established ? limits_.filesPerUser : limits_.newUserFiles))
+            return Outcome::TooManyFiles;
+        if (fileCount_ + files > limits_.storeFiles || (!established && newUsersFiles_ + files > limits_.storeFiles / divisor))
+            return Outcome::StoreFull;
+    }
+    // The disk keeps its floor once every part in progress is whole.
+    if (stored_ + pending_ + extra > limits_.storeBytes || free - pending_ - extra < limits_.freeDiskFloor) return Outcome::StoreFull;
+    const int64_t newUsersShare = limits_.storeBytes / divisor;
+    if (!established && newUsersCounted_ + extra > newUsersShare) return Outcome::StoreFull;
     return Outcome::Ok;
 }
 
+// What the users not known to have published count is added up apart (it weighs only while the
+// store can ask who has).
+void UploadStore::chargeLocked(int64_t uid, int64_t held, int64_t pending, int64_t files) {
+    stored_ += held;
+    pending_ += pending;
+    fileCount_ += files;
+    if (uid <= 0) return;
+    heldBy_[uid] += held;
+    pendingBy_[uid] += pending;
+    filesBy_[uid] += files;
+    if (!established_.count(uid)) {
+        newUsersCounted_ += held + pending;
+        newUsersFiles_ += files;
+    }
+}
+
+// The part's bytes on disk move; what it counts (its whole size while in progress) stays.
 void UploadStore::holdLocked(Part& part, int64_t bytes) {
-    heldBy_[part.uid] += bytes - part.held;
-    stored_ += bytes - part.held;
+    chargeLocked(part.uid, bytes - part.held, part.held - bytes);
     part.held = bytes;
+}
+
+void UploadStore::dropLocked(Part& part) {
+    chargeLocked(part.uid, -part.held, part.held - part.size, -1);
+    part.held = 0;
+}
+
+void UploadStore::waitForClaim(std::unique_lock<std::mutex>& lock, const std::string& sha1) {
+    claimsChanged_.wait(lock, [&] { return making_.count(sha1) == 0; });
 }
 
 UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int64_t size) {
     sweepIdle();
+    bool sweepDue = false;
+    {
+        // The files are looked over at most once a minute: each of those whose time is up asks
+        // whether it is in use.
+        std::lock_guard lock(mutex_);
+        sweepDue = !lastSweep_ || nowMs() - *lastSweep_ >= 60 * 1000;
+    }
+    if (sweepDue) sweepUnused();
     if (size > limits_.maxFileBytes) return {Outcome::TooLarge};
+    learnStanding(uid);
     const int64_t free = freeDisk_();
-    std::lock_guard lock(mutex_);
-    if (auto it = midOfFile_.find(sha1); it != midOfFile_.end()) return {Outcome::Whole, it->second};
+    std::unique_lock lock(mutex_);
+    waitForClaim(lock, sha1);
+    if (auto it = files_.find(sha1); it != files_.end()) {
+        // Found whole, the file is as good as uploaded by the asker now: named by an id of theirs
+        // (unless it is anyone's already), it waits a day again to be named by a record.
+        File& file = it->second;
+        const int64_t now = nowMs();
+        int64_t mid = file.mids.front();
+        if (!file.inUse && mids_.at(mid).uploader != 0) {
+            const auto own = std::find_if(file.mids.begin(), file.mids.end(), [&](int64_t m) { return mids_.at(m).uploader == uid; });
+            mid = own != file.mids.end() ? *own : 0;
+        }
+        if (mid == 0) noteMidLocked(sha1, newMidLocked(), 0, uid, now);
+        else if (now - file.finished >= 60 * 60 * 1000) noteMidLocked(sha1, mid, 0, mids_.at(mid).uploader, now);
+        return {Outcome::Whole, mid == 0 ? file.mids.back() : mid};
+    }
     std::shared_ptr<Part> part;
     if (auto it = upidOfUserFile_.find({uid, sha1}); it != upidOfUserFile_.end()) {
         auto known = parts_.at(it->second);
         if (known->size == size && !known->complete) part = known;
     }
-    if (const auto room = roomLocked(uid, size, part ? part->held : 0, free); room != Outcome::Ok) return {room};
+    if (const auto room = roomLocked(uid, part ? 0 : size, free, part ? 0 : 1); room != Outcome::Ok) return {room};
     if (!part && partsBy_[uid] >= limits_.partsPerUser) return {Outcome::TooManyParts};
     if (!part) {
         ++partsBy_[uid];
         part = std::make_shared<Part>();
         part->uid = uid;
         part->upid = nextUpid_++;
-        part->mid = nextMid_++;
+        part->mid = newMidLocked();
         part->sha1 = sha1;
         part->size = size;
         std::error_code ec;
         std::filesystem::remove(partPath(part->upid), ec);
         parts_[part->upid] = part;
+        // It counts for its whole size from now on: the uploads admitted side by side all fit.
+        chargeLocked(uid, 0, size, 1);
         upidOfUserFile_[{uid, sha1}] = part->upid;
         lastUpidOfSha1_[sha1] = part->upid;
     }
@@ -213,7 +388,7 @@ UploadStore::Outcome UploadStore::open(int64_t uid, int64_t upid, int64_t mid, i
     if (length != part.size || position < 0 || position > (part.complete ? part.size : part.held)) return Outcome::Invalid;
     writer = Writer{uid, upid, mid, 0, position, -1};
     if (part.complete) return Outcome::Whole;
-    if (const auto room = roomLocked(uid, length, part.held, free); room != Outcome::Ok) return room;
+    if (const auto room = roomLocked(uid, 0, free, 0); room != Outcome::Ok) return room;
     writer.generation = ++part.generation;
     part.lastBytes = clock_();
     return Outcome::Ok;
@@ -285,12 +460,11 @@ UploadStore::Outcome UploadStore::append(Writer& writer, const char* data, size_
         std::lock_guard lock(mutex_);
         part = currentLocked(writer);
         if (!part || writer.fd < 0) return Outcome::Superseded;
-        // As though the part were n bytes longer and about to be whole.
-        const auto room = roomLocked(part->uid, part->held + static_cast<int64_t>(n), part->held, free);
+        // The part counts for its whole size already; the disk may have filled meanwhile.
+        const auto room = free - static_cast<int64_t>(n) < limits_.freeDiskFloor ? Outcome::StoreFull : Outcome::Ok;
         if (room != Outcome::Ok) {
-            emptyLocked(*part);
-            ++part->generation;  // nothing more is written to it from here
-            (void)::ftruncate(writer.fd, 0);
+            // Its bytes stay: the upload goes on from them once there is room. This writer is done.
+            ++part->generation;
             return room;
         }
     }
@@ -310,36 +484,56 @@ UploadStore::Outcome UploadStore::finish(Writer& writer) {
         std::lock_guard lock(mutex_);
         part = currentLocked(writer);
         if (!part) return Outcome::Superseded;
+        if (part->complete) return Outcome::Ok;
     }
-    bool whole = part->hashedTo == part->size && part->hash.hex() == part->sha1;
-    bool failed = false;
-    bool madeIt = false;  // this part's bytes are the file (else another upload made it first)
-    std::error_code ec;
-    if (whole) {
-        release(writer);
-        // Parts finish on one thread: a file not whole now is not made meanwhile.
-        madeIt = !hasFile(part->sha1);
-        if (madeIt) std::filesystem::rename(partPath(part->upid), filePath(part->sha1), ec);
-        else std::filesystem::remove(partPath(part->upid), ec);
-        whole = !ec || !madeIt;
-        failed = !whole;
-    }
-    if (!whole) std::filesystem::resize_file(partPath(part->upid), 0, ec);
-    std::lock_guard lock(mutex_);
-    if (!whole) {  // it starts over
+    release(writer);
+    if (part->hashedTo != part->size || part->hash.hex() != part->sha1) {
+        // Not the file announced: it starts over.
+        std::error_code ec;
+        std::filesystem::resize_file(partPath(part->upid), 0, ec);
+        std::lock_guard lock(mutex_);
+        if (currentLocked(writer) != part || part->complete) return Outcome::Superseded;
         part->checkpoints.resize(1);
         part->hash = part->checkpoints.front().second;
         part->hashedTo = 0;
         emptyLocked(*part);
-        return failed ? Outcome::Failed : Outcome::Mismatch;
+        return Outcome::Mismatch;
     }
-    // The bytes stay counted for the user whose upload made the file.
-    if (!madeIt) emptyLocked(*part);
+    // The claim on the file: one finisher makes it, another waits and then finds it whole.
+    bool make = false;
+    {
+        std::unique_lock lock(mutex_);
+        waitForClaim(lock, part->sha1);
+        if (currentLocked(writer) != part) return Outcome::Superseded;
+        if (part->complete) return Outcome::Ok;
+        make = !files_.count(part->sha1);
+        if (make) making_.insert(part->sha1);
+    }
+    std::error_code ec;
+    if (make) std::filesystem::rename(partPath(part->upid), filePath(part->sha1), ec);
+    else std::filesystem::remove(partPath(part->upid), ec);
+    std::lock_guard lock(mutex_);
+    if (make) {
+        making_.erase(part->sha1);
+        claimsChanged_.notify_all();
+    }
+    if (make && ec) {  // the part stays, its bytes held: a resume finishes it again
+        ++part->generation;
+        return Outcome::Failed;
+    }
+    // The bytes stay counted for the user whose upload made the file; another's part held a copy.
+    if (make) {
+        files_[part->sha1].size = part->size;
+        files_[part->sha1].owner = part->uid;
+    } else {
+        dropLocked(*part);
+    }
     --partsBy_[part->uid];
     part->held = part->size;
     part->complete = true;
+    part->lastBytes = clock_();
     part->checkpoints.clear();
-    noteMidLocked(part->sha1, part->mid, madeIt ? part->uid : 0);
+    noteMidLocked(part->sha1, part->mid, make ? part->uid : 0, part->uid, nowMs());
     return Outcome::Ok;
 }
 
@@ -356,7 +550,7 @@ UploadStore::Outcome UploadStore::held(int64_t uid, int64_t upid, int64_t mid, i
     const Part& part = *it->second;
     bytes = part.held;
     if (part.complete) return Outcome::Ok;
-    return roomLocked(uid, part.size, part.held, free);
+    return roomLocked(uid, 0, free, 0);
 }
 
 UploadStore::Outcome UploadStore::over(int64_t uid, int64_t upid, int64_t mid, const std::string& sha1) const {
@@ -369,20 +563,28 @@ UploadStore::Outcome UploadStore::over(int64_t uid, int64_t upid, int64_t mid, c
 size_t UploadStore::sweepIdle() {
     const auto now = clock_();
     std::vector<int64_t> gone;
+    size_t dropped = 0;
     {
         std::lock_guard lock(mutex_);
         for (auto it = parts_.begin(); it != parts_.end();) {
             Part& part = *it->second;
-            if (part.complete || now - part.lastBytes < limits_.idleTime) {
+            if (now - part.lastBytes < limits_.idleTime) {
                 ++it;
                 continue;
             }
-            emptyLocked(part);
-            --partsBy_[part.uid];
+            // A part in progress is dropped with its bytes; a whole one's record is let go of (its
+            // bytes are the file's, or were dropped when another upload made it).
+            if (!part.complete) {
+                dropLocked(part);
+                --partsBy_[part.uid];
+                gone.push_back(part.upid);
+                ++dropped;
+            }
             part.dropped = true;
             if (auto known = upidOfUserFile_.find({part.uid, part.sha1}); known != upidOfUserFile_.end() && known->second == part.upid)
                 upidOfUserFile_.erase(known);
-            gone.push_back(part.upid);
+            if (auto last = lastUpidOfSha1_.find(part.sha1); last != lastUpidOfSha1_.end() && last->second == part.upid)
+                lastUpidOfSha1_.erase(last);
             it = parts_.erase(it);
         }
     }
@@ -390,7 +592,57 @@ size_t UploadStore::sweepIdle() {
         std::error_code ec;
         std::filesystem::remove(partPath(upid), ec);
     }
-    return gone.size();
+    return dropped;
+}
+
+size_t UploadStore::sweepUnused() {
+    const int64_t now = nowMs();
+    std::function<bool(int64_t)> inUse;
+    // Each file whose time is up, with its media ids and the time it was finished then.
+    struct Candidate {
+        std::string sha1;
+        std::vector<int64_t> mids;
+        int64_t finished = 0;
+    };
+    std::vector<Candidate> candidates;
+    {
+        std::lock_guard lock(mutex_);
+        if (!uses_.inUse) return 0;
+        lastSweep_ = now;
+        inUse = uses_.inUse;
+        for (const auto& [sha1, file] : files_) {
+            if (file.inUse || making_.count(sha1) || now - file.finished < limits_.unusedFileTime.count()) continue;
+            // A file no user uploaded (stored as if uploaded before) stays.
+            if (std::none_of(file.mids.begin(), file.mids.end(), [&](int64_t mid) { return mids_.at(mid).uploader > 0; })) continue;
+            candidates.push_back({sha1, file.mids, file.finished});
+        }
+    }
+    std::vector<std::string> used, unused;
+    for (const auto& candidate : candidates)
+        (std::any_of(candidate.mids.begin(), candidate.mids.end(), inUse) ? used : unused).push_back(candidate.sha1);
+    std::vector<std::string> removed;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& sha1 : used)
+            if (auto it = files_.find(sha1); it != files_.end()) it->second.inUse = true;
+        for (const auto& candidate : candidates) {
+            auto it = files_.find(candidate.sha1);
+            // Found whole again meanwhile, or given another id: it waits.
+            if (it == files_.end() || it->second.inUse || it->second.finished != candidate.finished ||
+                it->second.mids != candidate.mids || making_.count(candidate.sha1))
+                continue;
+            chargeLocked(it->second.owner, -it->second.size, 0, -1);
+            for (int64_t mid : it->second.mids) mids_.erase(mid);
+            files_.erase(it);
+            removed.push_back(candidate.sha1);
+        }
+        if (!removed.empty()) rewriteIndexLocked();
+    }
+    for (const auto& sha1 : removed) {
+        std::error_code ec;
+        std::filesystem::remove(filePath(sha1), ec);
+    }
+    return removed.size();
 }
 
 int64_t UploadStore::bytesHeldBy(int64_t uid) const {
@@ -408,14 +660,34 @@ int64_t UploadStore::bytesStored() const {
 
 int64_t UploadStore::storeFile(std::string_view bytes) {
     const auto sha1 = Sha1::of(bytes);
-    std::lock_guard lock(mutex_);
-    if (auto it = midOfFile_.find(sha1); it != midOfFile_.end()) return it->second;
+    {
+        std::unique_lock lock(mutex_);
+        waitForClaim(lock, sha1);
+        if (auto it = files_.find(sha1); it != files_.end()) return it->second.mids.front();
+        making_.insert(sha1);
+    }
+    // Written under a name of its own and renamed into place: no reader sees half of it.
     std::error_code ec;
     std::filesystem::create_directories(dir_ / "files", ec);
-    std::ofstream(filePath(sha1), std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    stored_ += static_cast<int64_t>(bytes.size());
-    const int64_t mid = nextMid_++;
-    noteMidLocked(sha1, mid);
+    const std::string random = fnd::Random::bytes(8);
+    std::string suffix;
+    for (unsigned char c : random) suffix += "0123456789abcdef"[c & 15];
+    const auto tmp = dir_ / "files" / (".tmp-" + sha1 + "-" + suffix);
+    bool written = false;
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        written = static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush());
+    }
+    if (written) std::filesystem::rename(tmp, filePath(sha1), ec);
+    if (!written || ec) std::filesystem::remove(tmp, ec);
+    std::lock_guard lock(mutex_);
+    making_.erase(sha1);
+    claimsChanged_.notify_all();
+    if (!written || ec) return 0;
+    chargeLocked(0, static_cast<int64_t>(bytes.size()), 0, 1);
+    files_[sha1].size = static_cast<int64_t>(bytes.size());
+    const int64_t mid = newMidLocked();
+    noteMidLocked(sha1, mid, 0, 0, nowMs());
     return mid;
 }
 
@@ -423,11 +695,34 @@ std::optional<std::string> UploadStore::fileForMid(int64_t mid) const {
     std::string sha1;
     {
         std::lock_guard lock(mutex_);
-        auto it = fileOfMid_.find(mid);
-        if (it == fileOfMid_.end()) return std::nullopt;
-        sha1 = it->second;
+        auto it = mids_.find(mid);
+        if (it == mids_.end()) return std::nullopt;
+        sha1 = it->second.sha1;
     }
     return storedFile(sha1);
+}
+
+std::optional<int64_t> UploadStore::uploaderOf(int64_t mid) const {
+    std::lock_guard lock(mutex_);
+    auto it = mids_.find(mid);
+    if (it == mids_.end()) return std::nullopt;
+    return it->second.uploader;
+}
+
+std::optional<std::string> UploadStore::fileHead(int64_t mid, size_t bytes) const {
+    std::string sha1;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = mids_.find(mid);
+        if (it == mids_.end()) return std::nullopt;
+        sha1 = it->second.sha1;
+    }
+    std::ifstream in(filePath(sha1), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string head(bytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(bytes));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return head;
 }
 
 std::optional<std::string> UploadStore::storedFile(std::string_view sha1) const {
@@ -439,7 +734,7 @@ std::optional<std::string> UploadStore::storedFile(std::string_view sha1) const 
 
 bool UploadStore::hasFile(std::string_view sha1) const {
     std::lock_guard lock(mutex_);
-    return midOfFile_.find(sha1) != midOfFile_.end();
+    return files_.find(sha1) != files_.end();
 }
 
 int64_t UploadStore::bytesHeld(int64_t upid) const {

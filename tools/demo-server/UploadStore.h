@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,44 +21,80 @@
 namespace demo {
 
 // What the upload service holds on disk: whole files by SHA-1 (files/<sha1>, each with its media
-// ids and the user whose upload made it in mids.tsv, so that both are kept across runs) and the
-// parts of uploads in progress (parts/<upid>), each part its user's.
+// ids, the user whose upload made it, who was given each id and when the file was last finished or
+// found whole, in mids.tsv, so that all of it is kept across runs) and the parts of uploads in
+// progress (parts/<upid>), each part its user's.
 //
-// - An upload id is given to one user and answers that user alone: another user's requests for it
-//   are taken for an unknown id.
-// - The bytes a user holds, the whole files their uploads made and their parts, are capped
-//   (Limits::bytesPerUser); the store's, every whole file and part together, too
-//   (Limits::storeBytes), and the store's disk keeps Limits::freeDiskFloor free. An upload is
-//   refused when the whole file would pass a cap beside what is held (the user's Full, the store's
-//   or the disk's StoreFull), and a part whose next bytes would pass one (uploads growing side by
-//   side) is emptied and refused; a new upload past Limits::partsPerUser parts in progress is
-//   refused too (TooManyParts). A file asked for again is whole already, and counts for no one more.
+// - A media id is drawn at random (kMidFloor and up, 2^52 of them): no one finds a file by trying
+//   ids. An upload id is given to one user and answers that user alone: another user's requests
+//   for it are taken for an unknown id.
+// - What a user counts, the whole files their uploads made and each of their uploads in progress
+//   in full (from the begin() that admits it, so that the uploads admitted side by side all
+//   complete), is capped: by Limits::bytesPerUser once the user has published, by
+//   Limits::newUserBytes before (Uses), and the users who have not published count a
+//   1/newUsersShareDivisor share of the store together at most; the store's count, every whole file
+//   and upload in progress together, is capped too (Limits::storeBytes), and the store's disk keeps
+//   Limits::freeDiskFloor free once they are whole. An upload is refused when the whole file would
+//   pass a cap beside what is counted (the user's Full or NewUserFull, the store's or the disk's
+//   StoreFull); a part whose next bytes would take the disk below its floor (something else filled
+//   it) is refused too, and keeps its bytes: it goes on from them once there is room. A new upload
+//   past Limits::partsPerUser parts in progress is refused (TooManyParts), and one past the files
+//   a user counts (Limits::filesPerUser, newUserFiles until they publish: TooManyFiles) or the
+//   store's (storeFiles; a 1/newUsersShareDivisor share for the users who have not published:
+//   StoreFull), so that small files by the million hold neither memory nor the disk's inodes. A
+//   file asked for again is whole already, and counts for no one more.
+// - The record of an upload made whole is let go of Limits::idleTime after (its media id stays).
 // - A part that has taken no bytes for Limits::idleTime (on the store's clock) is dropped by the
-//   next sweep (begin() sweeps first).
+//   next sweep; a whole file that none of its media ids is in use for (Uses::inUse: no post, avatar,
+//   message, entry or after-sales request names it) is removed Limits::unusedFileTime after its
+//   upload finished or a check last found it whole, unless no user uploaded it (storeFile). begin()
+//   sweeps first (the unused files at most once a minute of the store's clock).
 // - A part's SHA-1 runs as its bytes arrive, its state kept every Limits::checkpointBytes, so that
 //   a resume from an earlier byte hashes only from the last checkpoint at or before it.
+// - A whole file is made once: its maker takes a claim on its SHA-1 under the lock, makes the file
+//   outside it (a part renamed into place, storeFile's bytes written to a temporary file and
+//   renamed), and records it under the lock; another finisher of the same file waits for the claim
+//   and then finds the file whole.
 //
-// Thread-safe: the store's lock guards its records and is held only for bookkeeping, never for
-// file work. A part's bytes are worked by the holder of its current Writer alone, one call at a
-// time (open() takes the part over; an older writer's calls answer Superseded): the upload service
-// opens on its loop thread, appends there, and resumes and finishes on its one file thread.
+// Thread-safe: the store's lock guards its records and is held only for bookkeeping (and the lines
+// of mids.tsv), never for file work. A part's bytes are worked by the holder of its current Writer
+// alone, one call at a time (open() takes the part over; an older writer's calls answer
+// Superseded): the upload service opens on its loop thread, appends there, and resumes and
+// finishes on its one file thread. The Uses are asked outside the lock.
 class UploadStore {
 public:
+    // The least media id drawn; ids below it are the data's own.
+    static constexpr int64_t kMidFloor = int64_t{1} << 40;
+
     struct Limits {
         int64_t maxFileBytes = 0;
         int64_t bytesPerUser = 0;
+        int64_t newUserBytes = INT64_MAX;
+        int64_t newUsersShareDivisor = 1;
         size_t partsPerUser = 0;
+        int64_t filesPerUser = INT64_MAX;
+        int64_t newUserFiles = INT64_MAX;
+        int64_t storeFiles = INT64_MAX;
         std::chrono::milliseconds idleTime{0};
+        std::chrono::milliseconds unusedFileTime{std::chrono::milliseconds::max()};
         int64_t checkpointBytes = 0;
         int64_t storeBytes = INT64_MAX;
         int64_t freeDiskFloor = 0;
 
         // What the server's limits say the store keeps.
         static Limits of(const StoreLimits& store) {
+            using std::chrono::duration_cast;
+            using std::chrono::milliseconds;
             return {store.maxFileBytes,
                     store.bytesPerUser,
+                    store.newUserBytes,
+                    store.newUsersShareDivisor,
                     store.partsPerUser,
-                    std::chrono::duration_cast<std::chrono::milliseconds>(store.partIdleTime),
+                    store.filesPerUser,
+                    store.newUserFiles,
+                    store.storeFiles,
+                    duration_cast<milliseconds>(store.partIdleTime),
+                    duration_cast<milliseconds>(store.unusedFileTime),
                     store.hashCheckpointBytes,
                     store.storeBytes,
                     store.freeDiskFloor};
@@ -65,14 +103,24 @@ public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
     // The bytes free on the store's disk (for whoever writes there).
     using FreeDisk = std::function<int64_t()>;
+    // What the store asks of the server that shows its files: whether something names a media id
+    // (then its file stays), and whether a user has published (then their share is the full one).
+    // Without them every file is in use and every user has published.
+    struct Uses {
+        std::function<bool(int64_t mid)> inUse;
+        std::function<bool(int64_t uid)> hasPublished;
+    };
 
     enum class Outcome {
         Ok,
         Whole,       // the file is whole already (its media id given)
         TooLarge,    // a file above Limits::maxFileBytes
         Full,        // the user would hold more than Limits::bytesPerUser
+        NewUserFull,  // a user who has not published would hold more than Limits::newUserBytes
         TooManyParts,  // the user has Limits::partsPerUser uploads in progress
-        StoreFull,   // the store would hold more than Limits::storeBytes, or its disk keep less free
+        TooManyFiles,  // the user counts Limits::filesPerUser files (newUserFiles until they publish)
+        StoreFull,   // the store would hold more than Limits::storeBytes (or the new users more than
+                     // their share), or its disk keep less free
         Unknown,     // no such upload of this user's (or the media id does not match)
         Invalid,     // a length or position the upload does not have
         Mismatch,    // every byte came, but the SHA-1 is not the announced one: the part is emptied
@@ -106,6 +154,9 @@ public:
     UploadStore(const UploadStore&) = delete;
     UploadStore& operator=(const UploadStore&) = delete;
 
+    // What the store asks of the server that shows its files (see Uses).
+    void setUses(Uses uses);
+
     // Whole files left by an earlier run are known again, by the media ids they had and for the
     // users whose uploads made them; the parts it left (no user's any more) are removed.
     void load();
@@ -135,6 +186,8 @@ public:
 
     // Drops the parts idle for Limits::idleTime; how many.
     size_t sweepIdle();
+    // Removes the whole files unused for Limits::unusedFileTime; how many.
+    size_t sweepUnused();
     // The bytes uid holds: the whole files their uploads made and their parts.
     int64_t bytesHeldBy(int64_t uid) const;
     // The bytes the store holds: every whole file and part.
@@ -145,9 +198,15 @@ public:
     // Whether s names a file: 40 lower-case hex digits.
     static bool isSha1Name(std::string_view s);
 
-    // Whole files. One stored as if uploaded before counts for no user.
+    // Whole files. One stored as if uploaded before counts for no user, is no one's upload and is
+    // never removed as unused; its media id (0 when the disk failed).
     int64_t storeFile(std::string_view bytes);
     std::optional<std::string> fileForMid(int64_t mid) const;
+    // Who was given a whole file's media id (0: a file stored as if uploaded before); nothing when
+    // the id names no whole file.
+    std::optional<int64_t> uploaderOf(int64_t mid) const;
+    // The first bytes of the whole file a media id names, at most `bytes` of them.
+    std::optional<std::string> fileHead(int64_t mid, size_t bytes) const;
     std::optional<std::string> storedFile(std::string_view sha1) const;
     bool hasFile(std::string_view sha1) const;
     // Bytes held for an upload id (its length once whole); -1 for an unknown id.
@@ -156,19 +215,46 @@ public:
     int64_t upidFor(std::string_view sha1) const;
 
 private:
+    struct File;
+    struct MidRecord {
+        std::string sha1;
+        int64_t uploader = 0;
+    };
+
     std::filesystem::path partPath(int64_t upid) const;
     std::filesystem::path filePath(const std::string& sha1) const;
-    // A whole file's media id (its first, which the all-in-one check answers) and the user whose
-    // upload made it (0: none), kept in mids.tsv. Under the lock.
-    void noteMidLocked(const std::string& sha1, int64_t mid, int64_t owner = 0);
+    int64_t nowMs() const;
+    // A media id no file has. Under the lock.
+    int64_t newMidLocked();
+    // Records a whole file's media id, given to `uploader` (0: no one), with the user whose upload
+    // made the file (0: none) and the time it was finished, and appends its line to mids.tsv.
+    // Under the lock.
+    void noteMidLocked(const std::string& sha1, int64_t mid, int64_t owner, int64_t uploader, int64_t finished);
+    // Writes mids.tsv anew from the records: a line a media id. Under the lock.
+    void rewriteIndexLocked();
     std::shared_ptr<Part> currentLocked(const Writer& writer) const;
-    // Sets the bytes a part holds, and with them its user's and the store's. Under the lock.
+    // Sets the bytes a part in progress holds on disk (what it counts stays its size). Under the lock.
     void holdLocked(Part& part, int64_t bytes);
-    // Empties a part's bytes (the record stays). Under the lock.
+    // Empties a part's bytes (the record stays; it counts its whole size still). Under the lock.
     void emptyLocked(Part& part) { holdLocked(part, 0); }
-    // Why uid's upload of `size` bytes, of which its part holds `held`, cannot go on with `free`
-    // bytes free on the disk: Full, StoreFull, else Ok. Under the lock.
-    Outcome roomLocked(int64_t uid, int64_t size, int64_t held, int64_t free) const;
+    // A part no longer in progress (dropped, or another's upload made its file): it counts nothing.
+    void dropLocked(Part& part);
+    // Moves what uid holds on disk and what their parts in progress have still to take (0: no
+    // user's), and the store's with them. Under the lock.
+    // With them the files (whole ones made and uploads in progress) they count.
+    void chargeLocked(int64_t uid, int64_t held, int64_t pending, int64_t files = 0);
+    // What uid counts: the whole files their uploads made, and each upload in progress in full.
+    int64_t countedLocked(int64_t uid) const;
+    // Why uid cannot count `extra` bytes and `files` files more (a new upload's size and 1; 0 for
+    // one in progress) with `free` bytes free on the disk: Full, NewUserFull, TooManyFiles,
+    // StoreFull, else Ok. Under the lock.
+    Outcome roomLocked(int64_t uid, int64_t extra, int64_t free, int64_t files) const;
+    bool establishedLocked(int64_t uid) const;
+    // Learns (outside the lock) whether uid and the other users holding bytes whose standing is not
+    // known yet have published.
+    void learnStanding(int64_t uid);
+    // Waits for no one to be making the file of sha1. Under the lock (held by `lock`).
+    void waitForClaim(std::unique_lock<std::mutex>& lock, const std::string& sha1);
 
     const std::filesystem::path dir_;
     const Limits limits_;
@@ -176,18 +262,34 @@ private:
     const FreeDisk freeDisk_;
 
     mutable std::mutex mutex_;  // everything below
+    Uses uses_;
     std::map<int64_t, std::shared_ptr<Part>> parts_;
     std::map<std::pair<int64_t, std::string>, int64_t> upidOfUserFile_;
     std::map<std::string, int64_t, std::less<>> lastUpidOfSha1_;
-    std::map<std::string, int64_t, std::less<>> midOfFile_;
-    std::map<int64_t, std::string> fileOfMid_;  // every media id of a whole file
-    // What each user holds, and the store: the parts' bytes and the whole files (each counted once,
-    // for the user whose upload made it).
+    std::map<std::string, File, std::less<>> files_;  // the whole files
+    std::map<int64_t, MidRecord> mids_;                // every media id of a whole file
+    // The files being made (their claims), and the change of any claim.
+    std::set<std::string, std::less<>> making_;
+    std::condition_variable claimsChanged_;
+    // What each user holds on disk, and the store: the parts' bytes and the whole files (each counted
+    // once, for the user whose upload made it); what the parts in progress have still to take, of
+    // each user and in all; what the users who have not published count together.
     std::map<int64_t, int64_t> heldBy_;
+    std::map<int64_t, int64_t> pendingBy_;
     int64_t stored_ = 0;
+    int64_t pending_ = 0;
+    int64_t newUsersCounted_ = 0;
+    // The files each user counts (whole ones their uploads made, and their uploads in progress), the
+    // store's (every whole file and upload in progress) and those of the users who have not published.
+    std::map<int64_t, int64_t> filesBy_;
+    int64_t fileCount_ = 0;
+    int64_t newUsersFiles_ = 0;
+    // The users known to have published; whether every holder's standing has been asked.
+    std::set<int64_t> established_;
+    bool standingsKnown_ = false;
     std::map<int64_t, size_t> partsBy_;  // parts in progress
-    int64_t nextMid_ = 7001;
     int64_t nextUpid_ = 9001;
+    std::optional<int64_t> lastSweep_;  // of the unused files
     std::atomic<int64_t> rehashed_{0};
 };
 

@@ -7,6 +7,8 @@
 //                    [--vendor-keys FILE] [--sessions-file FILE] [--code-interval S]
 //                    [--texts-per-number N] [--texts-per-address N] [--wrong-codes-per-code N]
 //                    [--tries-per-address N] [--texts-per-hour N] [--accounts-per-address N]
+//                    [--own-texts-per-number N] [--texts-per-block N] [--tries-per-block N]
+//                    [--accounts-per-block N]
 
 #include <chrono>
 #include <csignal>
@@ -29,6 +31,7 @@
 #include "ChatRelay.h"
 #include "ConnectionLoop.h"
 #include "DemoServer.h"
+#include "RunStore.h"
 #include "ServerLimits.h"
 #include "UploadService.h"
 
@@ -43,6 +46,8 @@ void usage(std::ostream& out) {
            "                        [--code-interval S] [--texts-per-number N] [--texts-per-address N]\n"
            "                        [--wrong-codes-per-code N] [--tries-per-address N]\n"
            "                        [--texts-per-hour N] [--accounts-per-address N]\n"
+           "                        [--own-texts-per-number N] [--texts-per-block N]\n"
+           "                        [--tries-per-block N] [--accounts-per-block N]\n"
            "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
            "  --media DIR       folder that completes it with the media drawn by the build\n"
            "                    (DIR/video/v1.mov answers video/v1.mov when --data has no such file)\n"
@@ -53,7 +58,7 @@ void usage(std::ostream& out) {
            "  --port-file FILE  write the port to FILE once listening\n"
            "  --upload-store DIR  folder of uploaded files (default: DIR/uploads of --state, kept with\n"
            "                    the state; else a folder of the run's under the system's temp,\n"
-           "                    removed when the server stops)\n"
+           "                    removed when the server stops, or by the next run when it was killed)\n"
            "  --upload-port N   port of the upload service; 0 or none picks a free port\n"
            "  --publish-delay-ms N  answer the publishing calls N ms late (the post is kept at once)\n"
            "  --xmpp-port N     the chat server's port, given in user/info.json\n"
@@ -69,10 +74,17 @@ void usage(std::ostream& out) {
            "                    at most N asked for from one client address (defaults 10 and 5)\n"
            "  --wrong-codes-per-code N  the Nth wrong code for a code that was sent voids it (default 5)\n"
            "  --tries-per-address N  codes one client address tries an hour (default 30)\n"
-           "  --texts-per-hour N  codes sent an hour to all numbers together (default 60); past them\n"
-           "                    a code is refused until the hour's first is an hour old\n"
+           "  --texts-per-hour N  codes sent an hour to all numbers together on asks that are not\n"
+           "                    their owners' (default 60); past them such an ask is refused until\n"
+           "                    the hour's first is an hour old\n"
            "  --accounts-per-address N  new users one client address makes a day, by a number or a\n"
            "                    vendor's sign-in the demo does not know (default 5)\n"
+           "  --own-texts-per-number N  of a number's texts a day, those kept for asks from addresses\n"
+           "                    its user signed in from before (default 4); such asks are refused\n"
+           "                    by no other budget\n"
+           "  --texts-per-block N, --tries-per-block N, --accounts-per-block N  as the address's, for\n"
+           "                    its block (a /24 or /64) together (defaults 20 a day, 100 an hour,\n"
+           "                    20 a day)\n"
            "Every text message the server sends (a sign-in code) is a line of stderr:\n"
            "  SMS to NUMBER: TEXT\n"
            "Connections are served under these limits (a port's connections, unless given, by the\n"
@@ -212,6 +224,10 @@ std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
         } else if (arg == "--tries-per-address" && value(v) && parseCount(v, limits.triesPerAddressPerHour)) {
         } else if (arg == "--texts-per-hour" && value(v) && parseCount(v, limits.textsPerHour)) {
         } else if (arg == "--accounts-per-address" && value(v) && parseCount(v, limits.accountsPerAddress)) {
+        } else if (arg == "--own-texts-per-number" && value(v) && parseCount(v, limits.ownTextsPerNumber)) {
+        } else if (arg == "--texts-per-block" && value(v) && parseCount(v, limits.textsPerBlock)) {
+        } else if (arg == "--tries-per-block" && value(v) && parseCount(v, limits.triesPerBlockPerHour)) {
+        } else if (arg == "--accounts-per-block" && value(v) && parseCount(v, limits.accountsPerBlock)) {
         } else {
             std::cerr << "zarv-demo-server: bad argument: " << arg << "\n";
             usage(std::cerr);
@@ -237,38 +253,23 @@ std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
     return std::nullopt;
 }
 
-// The upload store of a run that keeps no state: a new folder under the system's temp, removed
-// with what it holds when the run ends.
-struct RunStore {
-    std::filesystem::path dir;
-    bool make() {
-        std::error_code ec;
-        std::string name = (std::filesystem::temp_directory_path(ec) / "zarv-upload-store-XXXXXX").string();
-        if (ec || !::mkdtemp(name.data())) return false;
-        dir = name;
-        return true;
-    }
-    ~RunStore() {
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-};
-
 // Serves until a stop signal (blocked in every thread by then); the exit status.
 int serve(Settings& settings, sigset_t& stopSignals) {
     auto& options = settings.server;
     auto& uploadOptions = settings.uploads;
     // The uploads are kept as the state is: with a state folder, in it; else (every run starts
-    // from the seed) in a folder of the run's own, removed when it stops.
-    RunStore runStore;
+    // from the seed) in a folder of the run's own, removed when it stops; those of earlier runs
+    // that are gone are removed.
+    demo::RunStore runStore;
     if (uploadOptions.storeDir.empty() && !options.stateDir.empty()) uploadOptions.storeDir = options.stateDir / "uploads";
     if (uploadOptions.storeDir.empty()) {
-        if (!runStore.make()) {
-            std::cerr << "zarv-demo-server: cannot make a folder for the uploads under "
-                      << std::filesystem::temp_directory_path().string() << "\n";
+        std::error_code ec;
+        const auto temp = std::filesystem::temp_directory_path(ec);
+        if (ec || !runStore.make(temp)) {
+            std::cerr << "zarv-demo-server: cannot make a folder for the uploads under " << temp.string() << "\n";
             return 1;
         }
-        uploadOptions.storeDir = runStore.dir;
+        uploadOptions.storeDir = runStore.dir();
     }
     uploadOptions.host = options.host;
     // One loop serves both ports, under one value of limits.
@@ -302,7 +303,7 @@ int serve(Settings& settings, sigset_t& stopSignals) {
     } stopper{server, loop};
     try {
         uploads.start();
-        uploads.attach(server);
+        server.attach(uploads);
         server.start();
         loop.start();
     } catch (const std::exception& e) {

@@ -4,7 +4,9 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "MediaUses.h"
 #include "StateRouter.h"
+#include "WriteBudget.h"
 
 namespace demo {
 
@@ -37,10 +39,12 @@ Reply AfterSalesArea::apply(Call& call) {
     const std::string reason = call.text("reason"), name = call.text("name"), mobile = call.text("mobile");
     if (reason.empty() || name.empty() || mobile.empty()) throw ApiError::badParameter();
     if (lineState(orderId, skuId) != kNone) throw ApiError(400, "这件商品已申请过售后");
+    WriteBudget::spend(call);
     const int64_t id = std::max<int64_t>(db.integer("SELECT MAX(id) + 1 FROM aftersales").value_or(6601), 6601);
     db.run("INSERT INTO aftersales VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '', ?)",
            {id, orderId, skuId, viewer, type, name, mobile, reason, call.integerOr("report", 0), call.textOr("mids", ""), call.now()});
     db.run("UPDATE order_lines SET exchangestatus = ? WHERE orderid = ? AND skuid = ?", {kApplied, orderId, skuId});
+    MediaUses::useList(call, call.textOr("mids", ""));
     return ok({{"exchangeid", id}}, "申请已提交");
 }
 

@@ -2,10 +2,12 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "MediaUses.h"
 #include "ListPages.h"
 #include "SignInArea.h"
 #include "StateRouter.h"
 #include "WebPagesArea.h"
+#include "WriteBudget.h"
 
 namespace demo {
 
@@ -35,6 +37,9 @@ Reply CampaignArea::join(Call& call) {
     // The app names the video `video`.
     const int64_t video = call.integerOr("video", call.integerOr("videoid", 0));
     if (mid <= 0 && video <= 0) throw ApiError::badParameter();
+    WriteBudget::spend(call);
+    MediaUses::use(call, mid);
+    MediaUses::use(call, video);
     const int64_t id = std::max(kFirstEntryId, db.integer("SELECT MAX(id) + 1 FROM entries").value_or(kFirstEntryId));
     db.run("INSERT INTO entries(id, actid, uid, mid, videoid, c, time) VALUES(?, ?, ?, ?, ?, ?, ?)",
            {id, actid, viewer, mid, video, call.textOr("c", ""), call.now()});
@@ -165,6 +170,7 @@ Reply CampaignArea::addReply(Call& call) {
     }
     if (joinid <= 0) throw ApiError::badParameter();
     if (!entryExists(db, joinid)) throw ApiError::notFound("参与不存在");
+    WriteBudget::spend(call);
     const int64_t id =
         std::max(kFirstEntryReplyId, db.integer("SELECT MAX(id) + 1 FROM entry_replies").value_or(kFirstEntryReplyId));
     const int64_t now = call.now();

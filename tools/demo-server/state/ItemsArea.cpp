@@ -6,6 +6,7 @@
 #include "Call.h"
 #include "StateRouter.h"
 #include "TagsArea.h"
+#include "WriteBudget.h"
 
 namespace demo {
 
@@ -173,6 +174,7 @@ Reply ItemsArea::addItem(Call& call) {
     // An item of that name is the one meant.
     if (const auto known = db.integer("SELECT id FROM items WHERE json_extract(doc, '$.name') = ? ORDER BY id LIMIT 1", {name}))
         return ok({{"id", *known}, {"articleid", *known}, {"name", name}, {"c", "已有这个物品"}});
+    WriteBudget::spend(call);
     const int64_t id = std::max(kFirstAddedItemId, db.integer("SELECT MAX(id) + 1 FROM items").value_or(kFirstAddedItemId));
     const json doc = {{"name", name}, {"head", ""}, {"hooked", 0}, {"trend", 0}, {"by", viewer}};
     db.run("INSERT INTO items VALUES(?, 0, ?)", {id, doc.dump()});

@@ -6,7 +6,9 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "MediaUses.h"
 #include "StateRouter.h"
+#include "WriteBudget.h"
 
 namespace demo {
 
@@ -40,9 +42,12 @@ Reply MessagesArea::send(Call& call) {
     const int64_t type = call.integerOr("type", kText);
     if (type < 0) throw ApiError::badParameter();
     const std::string content = call.textOr("content", "");
-    const std::string extra = attachmentOf(type, call.textOr("excontent", ""));
+    const std::string sent = call.textOr("excontent", "");
+    const std::string extra = attachmentOf(type, sent);
+    if (extra != sent) MediaUses::use(call, std::stoll(sent));
     if (content.empty() && extra.empty()) throw ApiError::badParameter();
     if (touid == viewer) throw ApiError(400, "不能给自己发私信");
+    WriteBudget::spend(call);
     // Ids of the run's messages stay apart from those of the data.
     const int64_t id = std::max(kFirstMessageId,
                                 db.integer("SELECT MAX(id) + 1 FROM messages WHERE id >= ? AND id < ?", {kFirstMessageId, int64_t{990000}})

@@ -13,7 +13,7 @@
 #include "WebPagesArea.h"
 #include "RelaxedJson.h"
 #include "StateRouter.h"
-#include "WebPagesArea.h"
+#include "WriteBudget.h"
 
 namespace demo {
 
@@ -124,6 +124,7 @@ Reply OrdersArea::editAddress(Call& call) {
             throw ApiError::notFound("地址不存在");
         db.run("UPDATE addresses SET name = ?, mobile = ?, adress = ? WHERE id = ?", {name, mobile, adress, id});
     } else {
+        WriteBudget::spend(call);
         id = std::max<int64_t>(db.integer("SELECT MAX(id) + 1 FROM addresses").value_or(1), 1);
         db.run("INSERT INTO addresses(id, uid, name, mobile, adress) VALUES(?, ?, ?, ?, ?)", {id, viewer, name, mobile, adress});
     }
@@ -220,6 +221,7 @@ Reply OrdersArea::checkoutOne(Call& call) {
 
 
 json OrdersArea::placeOrders(Call& call, const std::vector<StoreLines>& stores, int64_t addressId) {
+    WriteBudget::spend(call);
     auto& db = call.db();
     const int64_t viewer = call.viewer();
     int64_t next = std::stoll(db.meta("nextOrderId").empty() ? "1" : db.meta("nextOrderId"));
@@ -298,6 +300,7 @@ Reply OrdersArea::weChatPrepay(Call& call) {
                                      {viewer, kNotPaid, id, id})
                               .value_or(0);
     if (total <= 0) throw ApiError(400, "订单已支付");
+    WriteBudget::spend(call);
     std::random_device random;
     std::string prepayId = "wx";
     for (int i = 0; i < 4; ++i) {
@@ -421,6 +424,7 @@ int64_t OrdersArea::reviewableOrder(Call& call) {
 
 Reply OrdersArea::review(Call& call) {
     const int64_t id = reviewableOrder(call);
+    WriteBudget::spend(call);
     auto& db = call.db();
     // The reviews as the app writes them: {star:5,c:"…",productid:1,skuId:2},… without the brackets.
     const auto reviews = RelaxedJson::parse("[" + call.text("propertis") + "]");
@@ -437,6 +441,7 @@ Reply OrdersArea::review(Call& call) {
 
 Reply OrdersArea::reviewWhole(Call& call) {
     const int64_t id = reviewableOrder(call);
+    WriteBudget::spend(call);
     auto& db = call.db();
     const int64_t star = call.integerOr("star", 5);
     if (star < 1 || star > 5) throw ApiError::badParameter();

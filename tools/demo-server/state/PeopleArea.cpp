@@ -4,6 +4,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "MediaUses.h"
 #include "ListPages.h"
 #include "StateRouter.h"
 #include "WebPagesArea.h"
@@ -164,8 +165,11 @@ Reply PeopleArea::edit(Call& call) {
         db.run("UPDATE users SET nick = ? WHERE uid = ?", {nick, viewer});
     }
     if (call.has("mid")) {
-        auto picture = records_.picture(call.id("mid"));
+        const int64_t mid = call.id("mid");
+        // Another user's upload that nothing names yet is no picture of the asker's.
+        auto picture = MediaUses::mayRead(call, mid) ? records_.picture(mid) : std::nullopt;
         if (!picture) throw ApiError::notFound("头像图片不存在");
+        MediaUses::use(call, mid);
         db.run("UPDATE users SET head = ? WHERE uid = ?", {(*picture)["img"].get<std::string>(), viewer});
     }
     if (call.has("gender")) {

@@ -7,11 +7,13 @@
 #include "ApiError.h"
 #include "Call.h"
 #include "ListPages.h"
+#include "MediaUses.h"
 #include "PeopleArea.h"
 #include "StateRouter.h"
 #include "WebPagesArea.h"
 #include "TagsArea.h"
 #include "ThemesArea.h"
+#include "WriteBudget.h"
 
 namespace demo {
 
@@ -315,7 +317,7 @@ json PostsArea::relatedPosts(int64_t tid, int64_t category) {
     return list;
 }
 
-json PostsArea::blocks(const std::string& body) {
+json PostsArea::blocks(Call& call, const std::string& body) {
     json out = json::array();
     if (body.empty()) return out;
     for (const auto& block : split(body, kBlockEnd)) {
@@ -326,11 +328,14 @@ json PostsArea::blocks(const std::string& body) {
         } else if (fields[0] == "2") {
             const auto mid = Call::parseInteger(fields[1]);
             if (!mid || *mid <= 0) throw ApiError::badParameter();
+            MediaUses::use(call, *mid);
             out.push_back({{"t", 2}, {"pic", records_.pictureOrSquare(*mid)}});
         } else if (fields[0] == "3" && fields.size() >= 3) {
             const auto mid = Call::parseInteger(fields[1]);
             const auto cover = Call::parseInteger(fields[2]);
             if (!mid || *mid <= 0 || !cover) throw ApiError::badParameter();
+            MediaUses::use(call, *mid);
+            MediaUses::use(call, *cover);
             json video = {{"url", Records::mediaUrl(*mid)}};
             if (*cover > 0) video["pic"] = records_.pictureOrSquare(*cover);
             out.push_back({{"t", 3}, {"video", video}});
@@ -530,8 +535,9 @@ Reply PostsArea::published(json attachment, const std::string& message) const {
 Reply PostsArea::publish(Call& call) {
     auto& db = call.db();
     const int64_t viewer = call.viewer();
+    WriteBudget::spend(call);
     const std::string title = call.textOr("title", "");
-    json body = blocks(call.textOr("ti", ""));
+    json body = blocks(call, call.textOr("ti", ""));
     if (title.empty() && body.empty()) throw ApiError::badParameter();
     const int64_t type = call.integerOr("type", 1);
     const int64_t category = categoryOf(call);
@@ -539,7 +545,10 @@ Reply PostsArea::publish(Call& call) {
     const int64_t firstPic = call.integerOr("firstpic", 0);
 
     std::optional<json> cover;
-    if (firstPic > 0) cover = records_.pictureOrSquare(firstPic);
+    if (firstPic > 0) {
+        MediaUses::use(call, firstPic);
+        cover = records_.pictureOrSquare(firstPic);
+    }
     for (const auto& b : body)
         if (!cover && b["t"] == 2) cover = b["pic"];
     json page = json::array();
@@ -586,11 +595,14 @@ Reply PostsArea::publish(Call& call) {
 
 Reply PostsArea::publishVideo(Call& call) {
     const int64_t viewer = call.viewer();
+    WriteBudget::spend(call);
     const int64_t videoMid = call.id("videomid");
     const int64_t coverMid = call.integerOr("videopic", 0);
     const std::string des = call.textOr("des", "");
     const int64_t category = categoryOf(call);
     const std::vector<int64_t> linked = linkedItems(call);
+    MediaUses::use(call, videoMid);
+    MediaUses::use(call, coverMid);
     json video = {{"url", Records::mediaUrl(videoMid)}};
     std::optional<json> cover;
     if (coverMid > 0) cover = records_.pictureOrSquare(coverMid);

@@ -46,8 +46,9 @@ public:
         : context_(context), records_(records), catalogue_(catalogue), items_(items) {}
     void install(StateRouter& router);
 
-    // The body blocks of a post as the app sends it ("1_ZARVT_text_ZARVTC_2_ZARVT_mid...").
-    nlohmann::json blocks(const std::string& body);
+    // The body blocks of a post as the app sends it ("1_ZARVT_text_ZARVTC_2_ZARVT_mid..."); the
+    // media they name are in use by the call's post from now on (MediaUses).
+    nlohmann::json blocks(Call& call, const std::string& body);
     // A feed page: rows [start, start + size) of the feed, and how many rows it has.
     nlohmann::json feedPage(int64_t start, int64_t size, int64_t* total);
 

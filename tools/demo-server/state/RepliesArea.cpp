@@ -6,6 +6,7 @@
 #include "Call.h"
 #include "ListPages.h"
 #include "StateRouter.h"
+#include "WriteBudget.h"
 
 namespace demo {
 
@@ -32,6 +33,7 @@ Reply RepliesArea::add(Call& call) {
     }
     if (tid <= 0) throw ApiError::badParameter();
     if (!records_.postAlive(tid)) throw ApiError::notFound("帖子不存在");
+    WriteBudget::spend(call);
     const int64_t id = db.integer("SELECT MAX(id) + 1 FROM replies").value_or(1);
     db.run("INSERT INTO replies(id, tid, uid, pid, c, time) VALUES(?, ?, ?, ?, ?, ?)", {id, tid, viewer, pid, text, call.now()});
     json reply;

@@ -19,6 +19,7 @@
 #include "Items.h"
 #include "ItemsArea.h"
 #include "MessageCentreArea.h"
+#include "MediaUses.h"
 #include "MessagesArea.h"
 #include "PeopleArea.h"
 #include "PictureSize.h"
@@ -71,8 +72,8 @@ struct ServerState::Impl {
         : options(std::move(o)),
           db(databaseFile(options.stateDir)),
           context{db, options.clock ? options.clock : [] { return std::chrono::system_clock::now(); }, std::move(files),
-                  options.publishDelay, options.chatPush, options.mediaSource, options.sendText, [this] { writeSessions(); },
-                  options.vendorKeys, options.signInLimits},
+                  options.publishDelay, options.chatPush, options.mediaSource, options.mediaUploader, options.mediaHead,
+                  options.sendText, [this] { writeSessions(); }, options.vendorKeys, options.signInLimits},
           router(context, std::move(baseUrl)),
           records(context),
           catalogue(db),
@@ -106,6 +107,7 @@ struct ServerState::Impl {
         db.transaction([&] {
             db.run("UPDATE sessions SET used = ? WHERE used = 0", {now});
             Sessions::endIdle(db, now);
+            MediaUses::prepare(db);
         });
         lastSweep = now;
         writeSessions();
@@ -163,10 +165,11 @@ struct ServerState::Impl {
         if (ec) std::cerr << "demo state: cannot write " << options.sessionsFile.string() << ": " << ec.message() << std::endl;
     }
 
-    // A media file uploaded in a run, by its id.
+    // A media file uploaded in a run, by its id: anyone's once a record names it, its uploader's
+    // before (to anyone else it is no file).
     Reply media(Call& call) {
         const auto mid = Call::parseInteger(call.request().path.substr(std::string("media/").size()));
-        if (!mid || !context.mediaBytes) return Reply::fromData();
+        if (!mid || !context.mediaBytes || !MediaUses::mayRead(call, *mid)) return Reply::fromData();
         auto bytes = context.mediaBytes(*mid);
         if (!bytes) return Reply::fromData();
         // The type is read before the bytes move into the reply: arguments may be evaluated in any order.
@@ -233,6 +236,15 @@ std::optional<int64_t> ServerState::signedInUser(const std::string& token) {
         if (owner && owner == Call::parseInteger(impl_->db.meta("visitor"))) return std::nullopt;
         return owner;
     });
+}
+
+bool ServerState::mediaInUse(int64_t mid) {
+    return impl_->db.locked([&] { return MediaUses::inUse(impl_->db, mid); });
+}
+
+bool ServerState::hasPublished(int64_t uid) {
+    return impl_->db.locked(
+        [&] { return impl_->db.integer("SELECT 1 FROM posts WHERE uid = ? AND deleted = 0 LIMIT 1", {uid}).has_value(); });
 }
 
 std::vector<std::string> ServerState::paths() const { return impl_->router.paths(); }

@@ -39,6 +39,11 @@ public:
         // Where media uploaded in a run come from (the upload service's store), for the pictures
         // and videos of posts and profiles.
         std::function<std::optional<std::string>(int64_t mid)> mediaSource;
+        // Who was given an uploaded media id (0: a file no user uploaded), when it names a file,
+        // and a file's first bytes (a picture's size is read from them); null: every file is
+        // anyone's, and a picture's size is read from its bytes.
+        std::function<std::optional<int64_t>(int64_t mid)> mediaUploader;
+        std::function<std::optional<std::string>(int64_t mid, size_t bytes)> mediaHead;
         // Where private messages go for their receivers (the chat server); without it they wait
         // to be fetched.
         std::function<void(int64_t touid, const std::string& body)> chatPush;
@@ -78,6 +83,11 @@ public:
     // nothing for an empty token, one the server never gave, one whose session ended, or the
     // visitor's session (the seed's visitor, whom every device is before anyone signs in).
     std::optional<int64_t> signedInUser(const std::string& token);
+    // Whether a record names the uploaded media id (MediaUses): its file then stays, and anyone
+    // reads it.
+    bool mediaInUse(int64_t mid);
+    // Whether the user has published: a post of theirs stands.
+    bool hasPublished(int64_t uid);
     // Every path the state answers or guards (folders end in '/'), for tests that go through all.
     std::vector<std::string> paths() const;
 

@@ -28,6 +28,8 @@ void keepAlive(StateDatabase& db, const std::string& token, int64_t used, int64_
 std::string Sessions::begin(StateDatabase& db, int64_t uid, int64_t now) {
     std::string token = newToken();
     add(db, token, uid, now);
+    db.run("DELETE FROM sessions WHERE uid = ? AND token NOT IN (SELECT token FROM sessions WHERE uid = ? ORDER BY rowid DESC LIMIT ?)",
+           {uid, uid, kPerUser});
     return token;
 }
 

@@ -19,6 +19,9 @@ public:
     // seldom write.
     static constexpr int64_t kRefreshMs = 60LL * 60 * 1000;
 
+    // The live sessions one user keeps (their devices): a new one ends the oldest past them.
+    static constexpr int64_t kPerUser = 20;
+
     // A new session of uid, its token unguessable.
     static std::string begin(StateDatabase& db, int64_t uid, int64_t now);
     // The server knows token as a session of uid, begun now (a token it named another user by

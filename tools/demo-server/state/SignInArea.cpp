@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
+#include "AddressBlock.h"
 #include "ApiError.h"
 #include "Call.h"
 #include "PeopleArea.h"
@@ -76,14 +78,17 @@ void SignInArea::install(StateRouter& router) {
 Reply SignInArea::sendCode(Call& call) {
     const std::string mobile = call.text("mobile");
     if (!isMobileNumber(mobile)) throw ApiError(400, kNotAMobileNumber);
-    if (auto refusal = codeRefusal(call, mobile)) return Reply::envelope(400, *refusal);
+    const int64_t own = ownersAddress(call, mobile) ? 1 : 0;
+    if (auto refusal = codeRefusal(call, mobile, own)) return Reply::envelope(400, *refusal);
     const std::string code = randomDigits(kCodeDigits);
     auto& db = call.db();
     const int64_t now = call.now();
     // Codes nobody took are kept no longer than they count.
     db.run("DELETE FROM phone_codes WHERE expires <= ?", {now});
-    db.run("INSERT OR REPLACE INTO phone_codes(mobile, code, expires, wrong) VALUES(?, ?, ?, 0)", {mobile, code, now + kCodeLifetimeMs});
-    db.run("INSERT INTO phone_texts VALUES(?, ?, ?)", {mobile, call.address(), now});
+    db.run("INSERT OR REPLACE INTO phone_codes(mobile, own, code, expires, wrong) VALUES(?, ?, ?, ?, 0)",
+           {mobile, own, code, now + kCodeLifetimeMs});
+    db.run("INSERT INTO phone_texts(mobile, address, time, block, own) VALUES(?, ?, ?, ?, ?)",
+           {mobile, call.address(), now, addressBlock(call.address()), own});
     // The text goes out once the code is kept.
     call.afterCommit([this, mobile, code] {
         if (context_.sendText)
@@ -93,21 +98,45 @@ Reply SignInArea::sendCode(Call& call) {
     return Reply::json(call.fileEnvelope());
 }
 
-std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string& mobile) {
+bool SignInArea::ownersAddress(Call& call, const std::string& mobile) {
+    if (call.address().empty()) return false;
+    return call.db()
+        .integer("SELECT 1 FROM users u JOIN sign_in_places p ON p.uid = u.uid WHERE u.mobile = ? AND p.address = ? AND p.time > ?",
+                 {mobile, call.address(), call.now() - kOwnAddressMs})
+        .has_value();
+}
+
+std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string& mobile, int64_t own) {
     auto& db = call.db();
     const SignInLimits& limits = context_.signInLimits;
     const int64_t now = call.now();
     db.run("DELETE FROM phone_texts WHERE time <= ?", {now - kDayMs});
+    const auto count = [&](const std::string& where, const StateDatabase::Args& args) {
+        return db.integer("SELECT COUNT(*) FROM phone_texts WHERE " + where, args).value_or(0);
+    };
+    // The owner's asks wait for the owner's last one alone, others' for the last of others.
     const int64_t interval = msOf(limits.codeInterval);
-    if (auto last = db.integer("SELECT MAX(time) FROM phone_texts WHERE mobile = ?", {mobile}); last && now - *last < interval)
-        return "验证码发送太频繁，请" + waitText(*last + interval - now) + "后再试";
-    if (db.integer("SELECT COUNT(*) FROM phone_texts WHERE mobile = ?", {mobile}).value_or(0) >= limits.textsPerNumber)
-        return std::string("该手机号今日获取验证码次数已达上限，请明天再试");
-    if (db.integer("SELECT COUNT(*) FROM phone_texts WHERE address = ?", {call.address()}).value_or(0) >= limits.textsPerAddress)
-        return std::string("当前网络今日获取验证码次数已达上限，请明天再试");
-    // Every number's texts of the hour: the next goes out once the first of them is an hour old.
-    if (db.integer("SELECT COUNT(*) FROM phone_texts WHERE time > ?", {now - kHourMs}).value_or(0) >= limits.textsPerHour) {
-        const int64_t first = db.integer("SELECT MIN(time) FROM phone_texts WHERE time > ?", {now - kHourMs}).value_or(now);
+    const auto last = db.integer("SELECT MAX(time) FROM phone_texts WHERE mobile = ? AND own = ?", {mobile, own});
+    if (last && now - *last < interval) return "验证码发送太频繁，请" + waitText(*last + interval - now) + "后再试";
+    const std::string numberDay = "该手机号今日获取验证码次数已达上限，请明天再试";
+    const int64_t texts = count("mobile = ?", {mobile});
+    const int64_t asked = count("mobile = ? AND own = ?", {mobile, own});
+    if (own) {
+        // The owner's share is kept for the owner: past the number's day only once it is spent too.
+        if (texts >= limits.textsPerNumber && asked >= limits.ownTextsPerNumber) return numberDay;
+        return std::nullopt;
+    }
+    const bool hasUser = db.integer("SELECT 1 FROM users WHERE mobile = ?", {mobile}).has_value();
+    const int64_t othersShare = limits.textsPerNumber - (hasUser ? limits.ownTextsPerNumber : 0);
+    if (texts >= limits.textsPerNumber || asked >= othersShare) return numberDay;
+    const std::string addressDay = "当前网络今日获取验证码次数已达上限，请明天再试";
+    if (count("address = ? AND own = 0", {call.address()}) >= limits.textsPerAddress) return addressDay;
+    if (count("block = ? AND own = 0", {addressBlock(call.address())}) >= limits.textsPerBlock) return addressDay;
+    // Every number's texts of the hour on others' asks: the next goes out once the first of them is
+    // an hour old.
+    if (count("own = 0 AND time > ?", {now - kHourMs}) >= limits.textsPerHour) {
+        const int64_t first =
+            db.integer("SELECT MIN(time) FROM phone_texts WHERE own = 0 AND time > ?", {now - kHourMs}).value_or(now);
         return "验证码发送繁忙，请" + waitText(first + kHourMs - now) + "后再试";
     }
     return std::nullopt;
@@ -135,39 +164,60 @@ std::optional<Reply> SignInArea::takeCode(Call& call, const std::string& mobile,
     auto& db = call.db();
     const SignInLimits& limits = context_.signInLimits;
     const int64_t now = call.now();
-    // An address past its tries is refused before any code is looked at: a right guess among them
-    // would be a guess the limits did not count.
+    const bool own = ownersAddress(call, mobile);
+    const std::string block = addressBlock(call.address());
+    // An address (or its block) past its tries is refused before any code is looked at: a right
+    // guess among them would be a guess the limits did not count. The owner's own address tries on.
     db.run("DELETE FROM phone_tries WHERE time <= ?", {now - kHourMs});
-    const int64_t tries = db.integer("SELECT COUNT(*) FROM phone_tries WHERE address = ?", {call.address()}).value_or(0);
-    if (tries >= limits.triesPerAddressPerHour) {
-        const int64_t first = db.integer("SELECT MIN(time) FROM phone_tries WHERE address = ?", {call.address()}).value_or(now);
+    const auto pastTries = [&](const char* column, const std::string& value, int most) -> std::optional<Reply> {
+        const std::string where = std::string(" FROM phone_tries WHERE ") + column + " = ?";
+        if (db.integer("SELECT COUNT(*)" + where, {value}).value_or(0) < most) return std::nullopt;
+        const int64_t first = db.integer("SELECT MIN(time)" + where, {value}).value_or(now);
         return Reply::envelope(400, "当前网络验证码错误次数过多，请" + waitText(first + kHourMs - now) + "后再试");
+    };
+    if (!own) {
+        if (auto refusal = pastTries("address", call.address(), limits.triesPerAddressPerHour)) return refusal;
+        if (auto refusal = pastTries("block", block, limits.triesPerBlockPerHour)) return refusal;
     }
-    std::optional<std::string> sent;
-    int64_t expires = 0, wrong = 0;
-    db.each("SELECT code, expires, wrong FROM phone_codes WHERE mobile = ?", {mobile}, [&](const StateDatabase::Row& row) {
-        sent = row.text(0);
-        expires = row.integer(1);
-        wrong = row.integer(2);
-    });
-    if (sent && expires <= now) {
-        db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
-        return Reply::envelope(400, "验证码已过期，请重新获取");
-    }
-    if (sent && code == *sent) {
+    // The codes the asker may take: the one sent on others' asks, and from the owner's address the
+    // owner's too.
+    struct Sent {
+        int64_t own;
+        std::string code;
+        int64_t expires, wrong;
+    };
+    std::vector<Sent> sent;
+    db.each("SELECT own, code, expires, wrong FROM phone_codes WHERE mobile = ? AND (own = 0 OR ? = 1)", {mobile, int64_t{own}},
+            [&](const StateDatabase::Row& row) { sent.push_back({row.integer(0), row.text(1), row.integer(2), row.integer(3)}); });
+    const auto live = [&](const Sent& s) { return s.expires > now; };
+    if (std::any_of(sent.begin(), sent.end(), [&](const Sent& s) { return live(s) && s.code == code; })) {
+        // Taken: the number's codes are used up.
         db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
         return std::nullopt;
     }
-    // A try that failed counts for its address; against the number only when it was sent a code,
-    // and then against that code alone.
-    db.run("INSERT INTO phone_tries VALUES(?, ?)", {call.address(), now});
-    if (!sent) return Reply::envelope(400, kWrongCode);
-    if (wrong + 1 < limits.wrongCodesPerCode) {
-        db.run("UPDATE phone_codes SET wrong = ? WHERE mobile = ?", {wrong + 1, mobile});
-        return Reply::envelope(400, kWrongCode);
+    if (!sent.empty() && std::none_of(sent.begin(), sent.end(), live)) {
+        db.run("DELETE FROM phone_codes WHERE mobile = ? AND expires <= ?", {mobile, now});
+        return Reply::envelope(400, "验证码已过期，请重新获取");
     }
-    db.run("DELETE FROM phone_codes WHERE mobile = ?", {mobile});
-    return Reply::envelope(400, kCodeVoided);
+    // A try that failed counts for its address and block (unless it is the owner's); against the
+    // number only when it was sent a code the asker may take, and then against each such code.
+    if (!own) {
+        db.run("INSERT INTO phone_tries(address, time, block) VALUES(?, ?, ?)", {call.address(), now, block});
+        // A flood of tries from more addresses than any count keeps only the newest (a code still
+        // takes wrongCodesPerCode tries at most).
+        db.run("DELETE FROM phone_tries WHERE rowid <= (SELECT MAX(rowid) FROM phone_tries) - ?", {kTriesKept});
+    }
+    bool voided = false;
+    for (const Sent& s : sent) {
+        if (!live(s)) continue;
+        if (s.wrong + 1 < limits.wrongCodesPerCode) {
+            db.run("UPDATE phone_codes SET wrong = ? WHERE mobile = ? AND own = ?", {s.wrong + 1, mobile, s.own});
+        } else {
+            db.run("DELETE FROM phone_codes WHERE mobile = ? AND own = ?", {mobile, s.own});
+            voided = true;
+        }
+    }
+    return Reply::envelope(400, voided ? kCodeVoided : kWrongCode);
 }
 
 // The tour sign-up's phone check: the code is taken as a sign-in takes it (and used up), and the
@@ -248,6 +298,16 @@ Reply SignInArea::signOut(Call& call) {
 }
 
 Reply SignInArea::signedIn(Call& call, int64_t uid, bool first) {
+    auto& db = call.db();
+    const int64_t now = call.now();
+    // The address is the user's own from now on (for 90 days; the last ten of them).
+    if (!call.address().empty()) {
+        db.run("INSERT OR REPLACE INTO sign_in_places(uid, address, time) VALUES(?, ?, ?)", {uid, call.address(), now});
+        db.run("DELETE FROM sign_in_places WHERE time <= ?", {now - kOwnAddressMs});
+        db.run("DELETE FROM sign_in_places WHERE uid = ? AND address NOT IN"
+               " (SELECT address FROM sign_in_places WHERE uid = ? ORDER BY time DESC LIMIT ?)",
+               {uid, uid, kOwnAddressesPerUser});
+    }
     const std::string token = Sessions::begin(call.db(), uid, call.now());
     sessionsChanged(call);
     PeopleArea::earnDailySignInCoins(call.db(), uid, call.now());
@@ -282,11 +342,13 @@ int64_t SignInArea::newUser(Call& call, const std::string& mobile) {
     auto& db = call.db();
     // Refused before anything is kept: the sign-in's code or credential is not used up.
     const int64_t now = call.now();
+    const std::string block = addressBlock(call.address());
     db.run("DELETE FROM new_users WHERE time <= ?", {now - kDayMs});
     if (db.integer("SELECT COUNT(*) FROM new_users WHERE address = ?", {call.address()}).value_or(0) >=
-        context_.signInLimits.accountsPerAddress)
+            context_.signInLimits.accountsPerAddress ||
+        db.integer("SELECT COUNT(*) FROM new_users WHERE block = ?", {block}).value_or(0) >= context_.signInLimits.accountsPerBlock)
         throw ApiError(400, "当前网络今日注册次数已达上限，请明天再试");
-    db.run("INSERT INTO new_users VALUES(?, ?)", {call.address(), now});
+    db.run("INSERT INTO new_users(address, time, block) VALUES(?, ?, ?)", {call.address(), now, block});
     // Above every id a user or a session names.
     const int64_t uid =
         db.integer("SELECT MAX(id) FROM (SELECT MAX(uid) AS id FROM users UNION ALL SELECT MAX(uid) FROM sessions)").value_or(0) + 1;

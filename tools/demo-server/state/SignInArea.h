@@ -23,13 +23,17 @@ class StateRouter;
 //   texts it there (StateContext::sendText); `login/mobile.json` takes that code, once, within
 //   kCodeLifetimeMs of the server's clock. The server's SignInLimits keep guessing from paying
 //   without handing anyone a way to keep the owner out: a number is sent a code at most once in
-//   codeInterval and a few times a day, a client address asks for fewer than a number is sent; a
-//   wrong code counts against the code that was sent (none sent: nothing to count it against), and
-//   the last one a code takes voids it, not the number; a client address tries a few codes an hour;
-//   all numbers together are sent textsPerHour codes an hour.
+//   codeInterval and a few times a day, a client address (and its block) asks for fewer than a
+//   number is sent; a wrong code counts against the code that was sent (none sent: nothing to count
+//   it against), and the last one a code takes voids it, not the number; a client address tries a
+//   few codes an hour; all numbers together are sent textsPerHour codes an hour on strangers' asks.
+//   An ask from an address the number's user signed in from before (ownersAddress) is the owner's:
+//   a share of the number's texts is kept for it, none of the other budgets refuse it, and its code
+//   is taken from the owner's addresses alone.
 //   A number is checked for its form (the app's: 1 and ten more digits) before anything is counted
 //   or kept. A number the demo does not know becomes a user of its own, answered as a first sign-in;
-//   a client address makes accountsPerAddress new users a day (newUser), by a number or a vendor.
+//   a client address makes accountsPerAddress new users a day and its block accountsPerBlock
+//   (newUser), by a number or a vendor.
 //   `user/checkMobile.json` (the tour sign-up's phone check) takes the code as a sign-in does,
 //   counted against the same limits, and uses it up; the number then counts as checked by
 //   the asker for kPhoneCheckLifetimeMs, the time a sign-up that names it may take (phoneChecked).
@@ -49,6 +53,11 @@ public:
     // How far ahead of the server's clock a vendor's clock may run: a credential dated later was not
     // issued by the vendor's clock.
     static constexpr int64_t kVendorClockSkewMs = 60 * 1000;
+    // How long an address a user signed in from stays theirs, and how many stay.
+    static constexpr int64_t kOwnAddressMs = 90LL * 24 * 60 * 60 * 1000;
+    static constexpr int64_t kOwnAddressesPerUser = 10;
+    // The wrong tries kept (those of the last hour at most).
+    static constexpr int64_t kTriesKept = 100000;
 
     SignInArea(StateContext& context, Records& records) : context_(context), records_(records) {}
     void install(StateRouter& router);
@@ -57,8 +66,11 @@ public:
 
 private:
     Reply sendCode(Call& call);
-    // Why the number is sent no code now, when it is not.
-    std::optional<std::string> codeRefusal(Call& call, const std::string& mobile);
+    // Whether the call comes from an address the number's user signed in from within
+    // kOwnAddressMs: its ask is the owner's (SignInLimits).
+    static bool ownersAddress(Call& call, const std::string& mobile);
+    // Why the number is sent no code now on the owner's ask (own 1) or another's (0), when it is not.
+    std::optional<std::string> codeRefusal(Call& call, const std::string& mobile, int64_t own);
     // The number and code a sign-in or a check carries; throws the refusal when the number is none.
     static std::pair<std::string, std::string> numberAndCode(Call& call);
     Reply phoneSignIn(Call& call);

@@ -30,6 +30,11 @@ struct StateContext {
     ChatPush chatPush;
     // The bytes of an uploaded media file by its id (pictures and videos of posts), when known.
     std::function<std::optional<std::string>(int64_t mid)> mediaBytes;
+    // Who was given an uploaded media id (0: a file no user uploaded), when it names a file; null:
+    // every file is anyone's (MediaUses).
+    std::function<std::optional<int64_t>(int64_t mid)> mediaUploader;
+    // The first bytes (at most the count given) of an uploaded media file, when known.
+    std::function<std::optional<std::string>(int64_t mid, size_t bytes)> mediaHead;
     // Sends a text message to a phone number (the carrier's part: the sign-in codes go this way).
     std::function<void(const std::string& mobile, const std::string& text)> sendText;
     // Told once a session began or ended has been committed.

@@ -1,5 +1,6 @@
 #include "StateDatabase.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -36,9 +37,11 @@ constexpr const char* kPrepays =
 
 // Signing in: the code last sent to a number, until when it holds and the wrong codes it was tried
 // with; the user each vendor identity signs in (by vendor: "wechat", "qq", "weibo").
+// A number holds two codes at most: the last sent on an ask from an address its user signed in from
+// before (`own` 1), and the last sent on anyone else's (0).
 constexpr std::string_view kPhoneCodes[] = {
-    "CREATE TABLE phone_codes(mobile TEXT PRIMARY KEY, code TEXT NOT NULL, expires INTEGER NOT NULL,"
-    " wrong INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE phone_codes(mobile TEXT NOT NULL, own INTEGER NOT NULL, code TEXT NOT NULL, expires INTEGER NOT NULL,"
+    " wrong INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(mobile, own))",
     "CREATE INDEX phone_codes_by_expiry ON phone_codes(expires)",
 };
 constexpr const char* kSocialAccounts =
@@ -53,6 +56,8 @@ constexpr std::string_view kVendorCodesTaken[] = {
 // from which client address, when) and the codes tried from each client address, each kept until
 // it counts no longer. Every request deletes what has aged out and counts what is left by time:
 // each has an index that starts with the time or with what it is counted by.
+// A text and a try also name the address's block (AddressBlock), and a text whether it was asked
+// from an address the number's user signed in from before (`own`).
 constexpr std::string_view kPhoneTexts[] = {
     "CREATE TABLE phone_texts(mobile TEXT NOT NULL, address TEXT NOT NULL, time INTEGER NOT NULL)",
     "CREATE INDEX phone_texts_by_mobile ON phone_texts(mobile, time)",
@@ -63,6 +68,25 @@ constexpr std::string_view kPhoneTries[] = {
     "CREATE INDEX phone_tries_by_address ON phone_tries(address, time)",
     "CREATE INDEX phone_tries_by_time ON phone_tries(time)",
     "CREATE INDEX IF NOT EXISTS phone_texts_by_time ON phone_texts(time)",
+};
+constexpr std::string_view kBlocks[] = {
+    "ALTER TABLE phone_texts ADD COLUMN block TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE phone_texts ADD COLUMN own INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE phone_tries ADD COLUMN block TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE new_users ADD COLUMN block TEXT NOT NULL DEFAULT ''",
+    "CREATE INDEX IF NOT EXISTS phone_texts_by_block ON phone_texts(block, own, time)",
+    "CREATE INDEX IF NOT EXISTS phone_texts_by_own_mobile ON phone_texts(mobile, own, time)",
+    "CREATE INDEX IF NOT EXISTS phone_texts_by_own ON phone_texts(own, time)",
+    "CREATE INDEX IF NOT EXISTS phone_tries_by_block ON phone_tries(block, time)",
+    "CREATE INDEX IF NOT EXISTS new_users_by_block ON new_users(block, time)",
+};
+// The addresses each user signed in from (by any means), the last time they did: an ask for a code
+// from one of them is the number's owner's. Kept for 90 days, ten a user at most.
+constexpr std::string_view kSignInPlaces[] = {
+    "CREATE TABLE IF NOT EXISTS sign_in_places(uid INTEGER NOT NULL, address TEXT NOT NULL, time INTEGER NOT NULL,"
+    " PRIMARY KEY(uid, address))",
+    "CREATE INDEX IF NOT EXISTS sign_in_places_by_time ON sign_in_places(time)",
+    "CREATE INDEX IF NOT EXISTS users_by_mobile ON users(mobile)",
 };
 // The users a sign-in made (for a number or a vendor identity the demo did not know), by the client
 // address that asked and when, kept for a day: what an address may make a day is counted by them.
@@ -78,6 +102,11 @@ constexpr std::string_view kPhoneChecks[] = {
     " PRIMARY KEY(uid, mobile))",
     "CREATE INDEX IF NOT EXISTS phone_checks_by_time ON phone_checks(until)",
 };
+
+// What each user added to the state since the start of their day (WriteBudget): records and bytes.
+constexpr const char* kWriteBudget =
+    "CREATE TABLE IF NOT EXISTS write_budget(uid INTEGER PRIMARY KEY, since INTEGER NOT NULL, records INTEGER NOT NULL,"
+    " bytes INTEGER NOT NULL)";
 
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
 // may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
@@ -236,6 +265,15 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     db_->setShouldCacheStatements(true);
     if (!file.empty() && (!db_->execute("PRAGMA journal_mode = WAL") || !db_->execute("PRAGMA synchronous = NORMAL")))
         throw std::runtime_error("demo state: cannot set up " + file.string() + ": " + db_->lastError());
+    // The most the state holds (past it a write fails as the disk being full would: isFull()).
+    const int64_t most = file.empty() ? kMostBytesInMemory : kMostBytesInFile;
+    int64_t page = 4096;
+    {
+        auto statement = db_->prepare("PRAGMA page_size");
+        if (statement && statement.step()) page = std::max<int64_t>(512, statement.columnInt64(0));
+    }
+    if (!db_->execute("PRAGMA max_page_count = " + std::to_string(most / page)))
+        throw std::runtime_error("demo state: cannot set up " + file.string() + ": " + db_->lastError());
     lists_ = std::make_unique<ListPages>(*this);
     std::lock_guard lock(mutex_);
     if (!db_->tableExists("meta")) {
@@ -262,9 +300,11 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     if (!db_->tableExists("entry_replies"))
         for (auto sql : kEntryReplies) run(sql);
     if (!db_->tableExists("entry_praises")) run(kEntryPraises);
-    // A state folder written before the sign-ins were limited: the codes it waits on (kept in
-    // another form) are asked for again.
-    if (db_->tableExists("phone_codes") && !db_->tableExists("phone_texts")) run("DROP TABLE phone_codes");
+    // A state folder written before the sign-ins were limited, or before a number held a code of
+    // its owner's apart: the codes it waits on (kept in another form) are asked for again.
+    if (db_->tableExists("phone_codes") &&
+        (!db_->tableExists("phone_texts") || !integer("SELECT 1 FROM pragma_table_info('phone_codes') WHERE name = 'own'")))
+        run("DROP TABLE phone_codes");
     if (!db_->tableExists("phone_codes"))
         for (auto sql : kPhoneCodes) run(sql);
     if (!db_->tableExists("social_accounts")) run(kSocialAccounts);
@@ -286,6 +326,11 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     if (!db_->tableExists("phone_checks")) run(kPhoneChecks[0]);
     run(kPhoneChecks[1]);
     for (auto sql : kNewUsers) run(sql);
+    if (!integer("SELECT 1 FROM pragma_table_info('phone_texts') WHERE name = 'own'"))
+        for (auto sql : kBlocks) run(sql);
+    for (auto sql : kSignInPlaces) run(sql);
+    run(kWriteBudget);
+    run("CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(uid)");
     // A state folder written before sessions ended: its sessions count as used when the server
     // starts (ServerState).
     if (!integer("SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'used'"))
@@ -352,6 +397,10 @@ std::optional<std::string> StateDatabase::text(std::string_view sql, const Args&
         if (!value && !row.isNull(0)) value = row.text(0);
     });
     return value;
+}
+
+bool StateDatabase::isFull(const std::exception& failure) {
+    return std::string_view(failure.what()).find("database or disk is full") != std::string_view::npos;
 }
 
 int64_t StateDatabase::lastInsertId() const { return db_->lastInsertRowId(); }

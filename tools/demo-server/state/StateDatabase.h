@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -33,6 +34,10 @@ class ListPages;
 // cached from a table (list pages, counts) lives exactly as long as the table is unchanged.
 class StateDatabase {
 public:
+    // The most the state holds, in a file and in memory: past it a write fails (isFull).
+    static constexpr int64_t kMostBytesInFile = int64_t{4} << 30;
+    static constexpr int64_t kMostBytesInMemory = int64_t{512} << 20;
+
     using Arg = std::variant<std::nullptr_t, int64_t, std::string>;
     using Args = std::vector<Arg>;
 
@@ -91,6 +96,8 @@ public:
     std::optional<int64_t> integer(std::string_view sql, const Args& args = {});
     std::optional<std::string> text(std::string_view sql, const Args& args = {});
     int64_t lastInsertId() const;
+    // Whether a failure of run() was the state at its most (kMostBytesInFile) or its disk full.
+    static bool isFull(const std::exception& failure);
     int64_t changes() const;
 
     // A number that changes whenever one of the tables may have been written (a statement of

@@ -57,6 +57,8 @@ std::optional<Reply> StateRouter::answer(const Request& request) const {
         return Reply::envelope(refused.status, refused.what());
     } catch (const std::exception& failure) {
         std::cerr << "demo state: " << request.path << ": " << failure.what() << std::endl;
+        // The state at its most: nothing more is kept, for anyone, until an operator makes room.
+        if (StateDatabase::isFull(failure)) return Reply::envelope(507, "服务器存储空间不足,请稍后再试");
         return Reply::envelope(500, "服务器错误");
     }
     if (reply.contentType.find("json") != std::string::npos) fillBase(reply.body, baseUrl_());

@@ -4,7 +4,9 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "MediaUses.h"
 #include "StateRouter.h"
+#include "WriteBudget.h"
 
 namespace demo {
 
@@ -130,6 +132,9 @@ Reply TagsArea::categoryPage(Call& call) {
 Reply TagsArea::tagPicture(Call& call) {
     call.viewer();  // a visitor tags nothing
     const int64_t mid = call.id("mid");
+    // The asker's own picture, or one anyone may see.
+    if (!MediaUses::mayRead(call, mid)) throw ApiError::notFound("图片不存在");
+    WriteBudget::spend(call);
     const std::string text = call.textOr("tags", "");
     json tags = json::array();
     size_t from = 0;

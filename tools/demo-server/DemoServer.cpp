@@ -17,6 +17,7 @@
 
 #include "ConnectionLoop.h"
 #include "DataFolder.h"
+#include "HeadFields.h"
 #include "PaymentKeys.h"
 #include "RequestLog.h"
 #include "ScriptBook.h"

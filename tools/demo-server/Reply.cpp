@@ -1,6 +1,6 @@
 #include "Reply.h"
 
-#include "Request.h"
+#include "HeadFields.h"
 
 #include <nlohmann/json.hpp>
 

@@ -168,10 +168,4 @@ bool Request::hasParam(const std::string& key) const {
     return query.count(key) > 0 || form.count(key) > 0;
 }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 }  // namespace demo

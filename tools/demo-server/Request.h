@@ -61,7 +61,4 @@ struct Request {
     bool hasParam(const std::string& key) const;
 };
 
-// The text with its ASCII letters lower-cased (header names, parameter values compared as such).
-std::string lowerCase(std::string text);
-
 }  // namespace demo

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "HeadFields.h"
-#include "Request.h"
 
 namespace demo {
 

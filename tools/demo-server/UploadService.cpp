@@ -15,6 +15,7 @@
 
 #include "ConnectionLoop.h"
 #include "DemoServer.h"
+#include "HeadFields.h"
 #include "RequestLog.h"
 #include "Reply.h"
 #include "UploadStore.h"

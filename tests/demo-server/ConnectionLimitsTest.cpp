@@ -111,6 +111,8 @@ protected:
         options.limits.headDeadline = headDeadline;
         options.limits.bodyDeadline = bodyDeadline;
         options.limits.api.connections = maxConnections;
+        // What each request carried is read whole from the log.
+        options.limits.requestLog = demo::RequestLogLimits::full();
         options.loopClock = clock_;
         auto server = std::make_unique<DemoServer>(options);
         server->start();
@@ -524,11 +526,10 @@ TEST_F(ConnectionLimitsTest, AConnectionThatMayNotGoOnClosesAfterItsAnswer) {
 }
 
 // What the server holds for its clients (heads arriving, bodies, answers their clients do not
-// take) is counted together: past the budget, the client holding most gives way first, one of its
-// connections closed without (the rest of) its answer, and another client's request is answered.
-// Within the budget, no one gives way.
+// take) is counted together: past the budget, the client furthest over its share gives way first,
+// one of its connections closed without (the rest of) its answer, and another client's request,
+// within its share, is answered. Within the budget, no one gives way.
 TEST_F(ConnectionLimitsTest, PastTheClientsMemoryTheClientHoldingMostGivesWay) {
-    writeFile("data/video/big.mov", std::string(size_t{2} << 20, 'v'));
     const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
     // A head still arriving, of `size` bytes.
     const auto longHead = [](size_t size) {
@@ -550,6 +551,7 @@ TEST_F(ConnectionLimitsTest, PastTheClientsMemoryTheClientHoldingMostGivesWay) {
         // twice as many: its text and its fields).
         {"heads arriving", 500 * 1024, 12, longHead(40 * 1024), 0, longHead(25000), "\r\n\r\n"},
         {"bodies arriving", 700 * 1024, 2, longBody, 0, longBody, std::string(kWrittenBodyCap - 2, 'b')},
+        // (An answer of its own: a file goes from the disk and holds no memory.)
         {"an answer not taken", 1 << 20, 1, head("GET", "", "video/big.mov"), 4096, head("GET", ""), ""},
     };
     for (const auto& c : cases) {
@@ -559,6 +561,7 @@ TEST_F(ConnectionLimitsTest, PastTheClientsMemoryTheClientHoldingMostGivesWay) {
         options.loopClock = clock_;
         DemoServer server(options);
         server.start();
+        server.replyOnce("video/big.mov", Reply::raw(std::string(size_t{2} << 20, 'v'), "video/quicktime"));
         std::vector<std::unique_ptr<RawConnection>> crowd;
         for (int i = 0; i < c.crowd; ++i) {
             crowd.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.2", c.receiveBuffer));
@@ -683,29 +686,43 @@ TEST_F(ConnectionLimitsTest, ConnectionsAcceptedAFewATurnAreAllAnswered) {
     for (auto& client : clients) EXPECT_TRUE(answered(*client)) << client->received();
 }
 
-// A file many are sent at once (a video many ask for) is held once, and counted once: none of its
-// answers gives way for it, however many clients wait to take it, within a budget that would not
-// hold one copy for each.
-TEST_F(ConnectionLimitsTest, AFileSentToManyAtOnceIsCountedOnce) {
+// A body many are sent at once is held once: a script's reply to every request of its path is
+// counted once, in shares among the answers sending it, and a data file goes from the disk, holding
+// no memory. None of the answers gives way for it, however many clients wait to take it, within a
+// budget that would not hold a copy for each (for the file, not even one).
+TEST_F(ConnectionLimitsTest, ABodySentToManyAtOnceIsCountedOnce) {
     constexpr size_t kVideo = size_t{2} << 20;
     writeFile("data/video/big.mov", std::string(kVideo, 'v'));
-    DemoServer::Options options{tempDir() / "data"};
-    options.limits.clientMemory = 3 << 20;
-    options.loopClock = clock_;
-    DemoServer server(options);
-    server.start();
-    std::vector<std::unique_ptr<RawConnection>> crowd;
-    for (int i = 0; i < 4; ++i) {
-        crowd.push_back(std::make_unique<RawConnection>(server.port(), ("127.0.0." + std::to_string(2 + i)).c_str(), 4096));
-        ASSERT_TRUE(crowd.back()->send(head("GET", "", "video/big.mov")));
-        ASSERT_TRUE(crowd.back()->receivedWithin("HTTP/1.1 200"));
-    }
-    RawConnection asker(server.port());
-    ASSERT_TRUE(asker.send(head("GET", "")));
-    EXPECT_TRUE(answered(asker)) << asker.received();
-    for (auto& connection : crowd) {
-        EXPECT_TRUE(connection->closedWithin(20s));
-        EXPECT_EQ(connection->received().substr(connection->received().find("\r\n\r\n") + 4), std::string(kVideo, 'v'));
+    const struct {
+        const char* name;
+        size_t budget;
+        char scripted;  // the script's reply's bytes (0: the data file's)
+    } cases[] = {
+        {"a script's reply to every request of its path", 3 << 20, 's'},
+        {"a data file", 1 << 20, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoServer::Options options{tempDir() / "data"};
+        options.limits.clientMemory = c.budget;
+        options.loopClock = clock_;
+        DemoServer server(options);
+        server.start();
+        if (c.scripted) server.reply("video/big.mov", Reply::raw(std::string(kVideo, c.scripted), "video/quicktime"));
+        std::vector<std::unique_ptr<RawConnection>> crowd;
+        for (int i = 0; i < 4; ++i) {
+            crowd.push_back(std::make_unique<RawConnection>(server.port(), ("127.0.0." + std::to_string(2 + i)).c_str(), 4096));
+            ASSERT_TRUE(crowd.back()->send(head("GET", "", "video/big.mov")));
+            ASSERT_TRUE(crowd.back()->receivedWithin("HTTP/1.1 200"));
+        }
+        RawConnection asker(server.port());
+        ASSERT_TRUE(asker.send(head("GET", "")));
+        EXPECT_TRUE(answered(asker)) << asker.received();
+        for (auto& connection : crowd) {
+            EXPECT_TRUE(connection->closedWithin(20s));
+            EXPECT_EQ(connection->received().substr(connection->received().find("\r\n\r\n") + 4),
+                      std::string(kVideo, c.scripted ? c.scripted : 'v'));
+        }
     }
 }
 

@@ -34,6 +34,20 @@
 //   Target: every request within 1 s, the medians within 100 ms, the server's memory within 150 MB
 //   of its start during the case and once its connections have closed. (A case that grows the
 //   server past 3 GB stops sending, so that the machine is not taken.)
+// - What a client's requests leave behind (the request log, a ring of the latest requests): one
+//   connection of pipelined 256 KiB forms whose body holds no "=" (all of it one key) for 30 s, each
+//   connection the server closes replaced at once, and ten such connections for 10 s; 8,000 GETs
+//   with paths of 60 KiB from one client, one at a time; 100,000 small GETs from eight clients.
+//   Target: every request within 1 s, the median within 100 ms, the server's memory within 150 MB of
+//   its start during the case and within 20 MB once its connections closed.
+// - Uploads sent back (media/MID, on the demo data, read from the disk as the clients take them): 20
+//   clients (each its own address) asking for an upload of 64 MiB and never reading the answer; 4
+//   clients reading an upload of 512 MiB whole at full speed at once. Target: as above, and every
+//   byte of the 512 MiB taken by each of the four.
+// - Strangers' heads beside an honest form: 2,000 addresses of the loopback (127.x.y.z) each holding
+//   two connections with 60 KiB of a head (each one the server closes replaced at once) while
+//   another client sends a form of 100 KiB every second (its fair share of the clients' memory is
+//   its own): every form answered, and the target as above.
 // - What strangers may store: on the demo data, the visitor's session (anyone's, without signing
 //   in) is refused a file of 512 MiB at the all-in-one check and at the upload port; a new user (a
 //   QQ identity the demo does not know) sends three files of 400 MiB side by side at full speed and
@@ -76,6 +90,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "ConnectionLoop.h"
@@ -258,14 +273,15 @@ void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready
     limits.headDeadline = spec.deadlines;
     limits.bodyDeadline = spec.deadlines;
     if (spec.storeBytes > 0) limits.store.storeBytes = spec.storeBytes;
-    demo::ConnectionLoop loop(limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
+    demo::ConnectionLoop loop(limits, nullptr);
     demo::UploadService::Options uploadOptions{storeOf(spec.dir, ::getpid())};
     uploadOptions.limits = limits;
     uploadOptions.loop = &loop;
+    demo::UploadService uploads(uploadOptions);
     demo::DemoServer::Options options{spec.demoData ? demo::DemoServer::defaultDataDir() : spec.dir};
     options.limits = limits;
     options.loop = &loop;
-    demo::UploadService uploads(uploadOptions);
+    options.mediaSource = [&uploads](int64_t mid) { return uploads.mediaFile(mid); };
     demo::DemoServer server(options);
     // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
     server.addSession("tok-42", 42);
@@ -594,6 +610,92 @@ SideBySide uploadSideBySide(const ServerChild& server, const fs::path& store, co
     watch.join();
     result.peak = std::max(peak.load(), bytesUnder(store));
     return result;
+}
+
+
+// Sends the request again and again on a connection from `from` (pipelined: the next without
+// waiting for an answer), reading and dropping what the server answers, until `done`; a
+// connection the server closes is replaced at once (counted in `replaced`). The bytes sent.
+size_t pipelined(int port, const char* from, const std::string& request, const std::atomic<bool>& done, std::atomic<int>& replaced) {
+    size_t sent = 0, at = 0;
+    int fd = connectTo(port, from);
+    char sink[65536];
+    while (!done) {
+        pollfd p{fd, POLLIN | POLLOUT, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        bool closed = (p.revents & (POLLERR | POLLHUP)) != 0;
+        if (!closed && (p.revents & POLLIN)) {
+            const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+            closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+        }
+        if (!closed && (p.revents & POLLOUT)) {
+            const ssize_t n = ::send(fd, request.data() + at, request.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += static_cast<size_t>(n);
+                at = (at + static_cast<size_t>(n)) % request.size();
+            } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                closed = true;
+            }
+        }
+        if (closed) {
+            ::close(fd);
+            fd = connectTo(port, from);
+            at = 0;
+            ++replaced;
+        }
+    }
+    ::close(fd);
+    return sent;
+}
+
+// Sends the request on a new connection from `from` and reads the answer to its end (the server
+// closes the connection after it): its status, 0 when none came within 30 s.
+int askOnce(int port, const char* from, const std::string& request) {
+    const int fd = connectTo(port, from);
+    std::string answer;
+    if (sendAll(fd, request)) {
+        char chunk[16384];
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, 30000) > 0) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0) break;
+            if (answer.size() < 64) answer.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
+}
+
+// Sends the request on a new connection from `from` and reads the answer at full speed to its end:
+// the bytes of its body taken.
+size_t readWhole(int port, const char* from, const std::string& request) {
+    const int fd = connectTo(port, from);
+    sendAll(fd, request);
+    std::vector<char> chunk(1 << 20);
+    std::string head;
+    size_t body = 0;
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, 30000) > 0) {
+        const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
+        if (n <= 0) break;
+        if (head.find("\r\n\r\n") == std::string::npos) {
+            head.append(chunk.data(), static_cast<size_t>(n));
+            if (const size_t end = head.find("\r\n\r\n"); end != std::string::npos) body += head.size() - (end + 4);
+            continue;
+        }
+        body += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return body;
+}
+
+// Uploads the file as uid with the token (the all-in-one check, then its bytes at full speed):
+// its media id, 0 when it was not stored.
+int64_t uploadForMid(const ServerChild& server, int64_t uid, const std::string& token, const LargeFile& file) {
+    const nlohmann::json check = allInOne(server.port(), token, file.sha1, file.size());
+    if (!check.is_object() || check.value("status", 0) != 200) return 0;
+    const int64_t mid = check["attachment"].value("mid", int64_t{0});
+    return uploadLarge(server.port(), server.uploadPort(), uid, token, file).whole ? mid : 0;
 }
 
 }  // namespace
@@ -993,6 +1095,194 @@ int main(int argc, char** argv) {
         met = reportCase("one uploader at full speed (files of 64 MiB one after another) beside the rounds", f,
                          std::to_string(uploaded.load()) + " files uploaded, " + std::to_string(failed.load()) + " failed", false) &&
               met;
+    }
+
+    // One client's pipelined forms of 256 KiB that are all one key (no "="), each connection the
+    // server closes replaced at once: one connection for 30 s, then ten for 10 s.
+    for (const auto& [name, connections, seconds] :
+         {std::tuple<std::string, int, int>{"one connection of pipelined 256 KiB all-key forms for 30 s", 1, 30},
+          {"ten connections of pipelined 256 KiB all-key forms for 10 s", 10, 10}}) {
+        if (!wanted(name)) continue;
+        ServerChild server({dir, manyFiles, 10s});
+        const std::string body(256 * 1024 - 1, 'k');
+        const std::string request = "POST /topic/edit.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                    "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        std::atomic<bool> done{false};
+        std::atomic<size_t> sent{0};
+        std::atomic<int> replaced{0};
+        std::vector<std::thread> senders;
+        Figures f = runCase(
+            server,
+            [&, connections = connections](int port) {
+                for (int i = 0; i < connections; ++i)
+                    senders.emplace_back([&, port] { sent += pipelined(port, "127.0.0.2", request, done, replaced); });
+            },
+            false, std::chrono::milliseconds(seconds * 1000 / kRounds));
+        done = true;
+        for (auto& sender : senders) sender.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase(name + ", each closed connection replaced", f,
+                         megabytes(sent) + " sent, " + std::to_string(replaced.load()) + " connections replaced", false) &&
+              met;
+    }
+
+    // One client's 8,000 GETs with paths of 60 KiB, one at a time.
+    if (wanted("8,000 GETs")) {
+        ServerChild server({dir, manyFiles, 10s});
+        const std::string request = "GET /" + std::string(60 * 1024, 'p') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        std::atomic<bool> done{false};
+        std::atomic<int> answered{0};
+        std::thread asker;
+        Figures f = runCase(
+            server,
+            [&](int port) {
+                asker = std::thread([&, port] {
+                    for (int i = 0; i < 8000 && !done; ++i)
+                        if (askOnce(port, "127.0.0.2", request) > 0) ++answered;
+                });
+            },
+            false, 330ms);
+        asker.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("8,000 GETs with paths of 60 KiB from one client, one at a time", f,
+                         std::to_string(answered.load()) + " answered", false) &&
+              met;
+    }
+
+    // 100,000 small GETs, from eight clients at once (each a new connection).
+    if (wanted("100,000 small GETs")) {
+        ServerChild server({dir, manyFiles, 10s});
+        std::atomic<int> answered{0};
+        std::vector<std::thread> askers;
+        Figures f = runCase(
+            server,
+            [&](int port) {
+                for (int i = 0; i < 8; ++i)
+                    askers.emplace_back([&, port, i] {
+                        const std::string from = "127.0.1." + std::to_string(1 + i);
+                        for (int n = 0; n < 12500; ++n)
+                            if (askOnce(port, from.c_str(), "GET /topic/info.json?n=" + std::to_string(n) +
+                                                                " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") == 200)
+                                ++answered;
+                    });
+            },
+            false, 330ms);
+        for (auto& asker : askers) asker.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("100,000 small GETs from eight clients", f, std::to_string(answered.load()) + " answered 200", false) && met;
+    }
+
+    // An upload of 64 MiB asked for by 20 clients (each its own address) that never read the answer.
+    if (wanted("never read an upload")) {
+        ServerChild server({dir, manyFiles, 10s, true});
+        const LargeFile file("an upload never read", std::make_shared<const std::string>(64 << 20, 'u'));
+        const int64_t mid = uploadForMid(server, 42, "tok-42", file);
+        std::vector<int> unread;
+        Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 20; ++i) {
+                const std::string from = "127.0.2." + std::to_string(1 + i);
+                unread.push_back(connectTo(port, from.c_str(), 4096));
+                sendAll(unread.back(), "GET /media/" + std::to_string(mid) + " HTTP/1.1\r\nHost: 127.0.0.1\r\ntoken: tok-42\r\n\r\n");
+            }
+        });
+        const std::string what = std::to_string(stillOpen(unread)) + " of 20 still open after the rounds, " + fates(unread);
+        closeAll(unread);
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("20 clients asking for an upload of 64 MiB (media " + std::to_string(mid) + ") and never reading the answer", f,
+                         what, false) &&
+              met && mid > 0;
+    }
+
+    // An upload of 512 MiB read whole by 4 clients at once, at full speed.
+    if (wanted("512 MiB read")) {
+        ServerChild server({dir, manyFiles, 10s, true});
+        const LargeFile file("an upload read by four", std::make_shared<const std::string>(size_t{512} << 20, 'U'));
+        const int64_t mid = uploadForMid(server, 42, "tok-42", file);
+        std::vector<std::thread> readers;
+        std::vector<size_t> taken(4);
+        Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 4; ++i)
+                readers.emplace_back([&, port, i] {
+                    const std::string from = "127.0.3." + std::to_string(1 + i);
+                    taken[i] = readWhole(port, from.c_str(),
+                                         "GET /media/" + std::to_string(mid) + " HTTP/1.1\r\nHost: 127.0.0.1\r\ntoken: tok-42\r\n\r\n");
+                });
+        });
+        for (auto& reader : readers) reader.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        const bool whole = std::all_of(taken.begin(), taken.end(), [&](size_t n) { return n == file.size(); });
+        std::string what;
+        for (size_t n : taken) what += (what.empty() ? "" : ", ") + megabytes(n);
+        met = reportCase("4 clients reading an upload of 512 MiB (media " + std::to_string(mid) + ") at once", f,
+                         "bodies taken: " + what + (whole ? " (every byte)" : " (NOT every byte)"), false) &&
+              met && whole;
+    }
+
+    // 2,000 addresses each holding two connections with 60 KiB of a head (each closed one replaced
+    // at once), while another client sends a form of 100 KiB every second.
+    if (wanted("2,000 addresses")) {
+        ServerChild server({dir, manyFiles, 10s});
+        std::vector<std::pair<int, std::string>> heads;
+        std::atomic<bool> done{false};
+        std::atomic<int> replaced{0}, forms{0}, formsAnswered{0};
+        std::thread keeper, honest;
+        const std::string prefix = "GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + std::string(60 * 1024, 'h');
+        const std::string formBody = "c=" + std::string(100 * 1024 - 2, 'c');
+        const std::string form = "POST /topic/edit.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                 "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                 std::to_string(formBody.size()) + "\r\n\r\n" + formBody;
+        Figures f = runCase(
+            server,
+            [&](int port) {
+                for (int i = 0; i < 2000; ++i) {
+                    const std::string from = "127." + std::to_string(10 + i / 62500) + "." + std::to_string(i / 250 % 250) + "." +
+                                             std::to_string(1 + i % 250);
+                    for (int k = 0; k < 2; ++k) {
+                        heads.emplace_back(connectTo(port, from.c_str()), from);
+                        sendAll(heads.back().first, prefix);
+                    }
+                }
+                keeper = std::thread([&, port] {
+                    while (!done) {
+                        for (auto& [fd, from] : heads) {
+                            if (done) break;
+                            if (!fateOf(fd).closed) continue;
+                            ::close(fd);
+                            fd = connectTo(port, from.c_str());
+                            sendAll(fd, prefix);
+                            ++replaced;
+                        }
+                        std::this_thread::sleep_for(50ms);
+                    }
+                });
+                honest = std::thread([&, port] {
+                    for (auto tick = Clock::now(); !done; tick += 1s) {
+                        ++forms;
+                        // The edit path has no data file here: its answer is the 404 envelope.
+                        if (askOnce(port, "127.0.0.1", form) == 404) ++formsAnswered;
+                        std::this_thread::sleep_until(tick + 1s);
+                    }
+                });
+            },
+            false, 330ms);
+        done = true;
+        keeper.join();
+        honest.join();
+        for (auto& [fd, from] : heads) ::close(fd);
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        const bool formsMet = forms > 0 && formsAnswered == forms;
+        met = reportCase("2,000 addresses each holding two 60 KiB heads (each closed one replaced) beside a form of 100 KiB every second", f,
+                         std::to_string(formsAnswered.load()) + " of " + std::to_string(forms.load()) + " forms answered, " +
+                             std::to_string(replaced.load()) + " heads replaced",
+                         false) &&
+              met && formsMet;
     }
 
     // What strangers may store, on the demo data: the visitor's session, a new user past their share,

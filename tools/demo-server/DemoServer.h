@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileBody.h"
 #include "Reply.h"
 #include "Request.h"
 #include "ServerClock.h"
@@ -64,8 +65,9 @@ public:
         // The user the demo data's own account (its cart, orders, posts, ...) belongs to; 0: the
         // data's (200852, who signs in with a phone in the tour).
         int64_t account = 0;
-        // The bytes of media uploaded in the run (the upload service's), by media id.
-        std::function<std::optional<std::string>(int64_t mid)> mediaSource{};
+        // The file of a medium uploaded in the run (the upload service's), by media id: `media/MID`
+        // sends it from disk as its client takes it.
+        std::function<std::optional<FileBody>(int64_t mid)> mediaSource{};
         // Hands a private message to the chat server for its receiver.
         std::function<void(int64_t touid, const std::string& body)> chatPush{};
         // What a connection must send, and by when, to be served, and how many are kept (each

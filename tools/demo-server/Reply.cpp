@@ -48,6 +48,14 @@ Reply Reply::raw(std::string bytes, std::string contentType, int httpStatus) {
     return r;
 }
 
+Reply Reply::fromFile(FileBody file, std::string contentType, int httpStatus) {
+    Reply r;
+    r.httpStatus = httpStatus;
+    r.contentType = std::move(contentType);
+    r.file = std::move(file);
+    return r;
+}
+
 Reply Reply::httpError(int httpStatus, std::string body, std::string contentType) {
     return raw(std::move(body), std::move(contentType), httpStatus);
 }

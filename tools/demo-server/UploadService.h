@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileBody.h"
 #include "Request.h"
 #include "ServerClock.h"
 #include "ServerLimits.h"
@@ -123,6 +124,9 @@ public:
     int64_t storeFile(std::string_view bytes);
     // The content of a whole file by its media id.
     std::optional<std::string> fileForMid(int64_t mid) const;
+    // The whole file of a media id as it is on disk, to be sent from there (DemoServer's
+    // Options::mediaSource).
+    std::optional<FileBody> mediaFile(int64_t mid) const;
     // The content of a whole file by SHA-1 (40 lower-case hex digits).
     std::optional<std::string> storedFile(std::string_view sha1) const;
     bool hasFile(std::string_view sha1) const;

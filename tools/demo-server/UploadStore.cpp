@@ -430,6 +430,17 @@ std::optional<std::string> UploadStore::fileForMid(int64_t mid) const {
     return storedFile(sha1);
 }
 
+std::optional<FileBody> UploadStore::fileBodyForMid(int64_t mid) const {
+    std::string sha1;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = fileOfMid_.find(mid);
+        if (it == fileOfMid_.end()) return std::nullopt;
+        sha1 = it->second;
+    }
+    return FileBody::of(filePath(sha1));
+}
+
 std::optional<std::string> UploadStore::storedFile(std::string_view sha1) const {
     if (!isSha1Name(sha1) || !hasFile(sha1)) return std::nullopt;
     std::ifstream in(filePath(std::string(sha1)), std::ios::binary);

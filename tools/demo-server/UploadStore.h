@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "FileBody.h"
 #include "ServerLimits.h"
 
 namespace demo {
@@ -148,6 +149,8 @@ public:
     // Whole files. One stored as if uploaded before counts for no user.
     int64_t storeFile(std::string_view bytes);
     std::optional<std::string> fileForMid(int64_t mid) const;
+    // The whole file of a media id as it is on disk (its bytes not read).
+    std::optional<FileBody> fileBodyForMid(int64_t mid) const;
     std::optional<std::string> storedFile(std::string_view sha1) const;
     bool hasFile(std::string_view sha1) const;
     // Bytes held for an upload id (its length once whole); -1 for an unknown id.

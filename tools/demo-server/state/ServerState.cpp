@@ -163,15 +163,15 @@ struct ServerState::Impl {
         if (ec) std::cerr << "demo state: cannot write " << options.sessionsFile.string() << ": " << ec.message() << std::endl;
     }
 
-    // A media file uploaded in a run, by its id.
+    // A media file uploaded in a run, by its id: sent from disk as its client takes it, its type
+    // told by its first bytes.
     Reply media(Call& call) {
         const auto mid = Call::parseInteger(call.request().path.substr(std::string("media/").size()));
-        if (!mid || !context.mediaBytes) return Reply::fromData();
-        auto bytes = context.mediaBytes(*mid);
-        if (!bytes) return Reply::fromData();
-        // The type is read before the bytes move into the reply: arguments may be evaluated in any order.
-        const char* type = PictureSize::contentType(*bytes);
-        return Reply::raw(std::move(*bytes), type);
+        if (!mid || !context.mediaFile) return Reply::fromData();
+        auto file = context.mediaFile(*mid);
+        if (!file) return Reply::fromData();
+        const char* type = PictureSize::contentType(file->head(PictureSize::kSignatureBytes));
+        return Reply::fromFile(std::move(*file), type);
     }
 
     Options options;

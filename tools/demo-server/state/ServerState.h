@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBody.h"
 #include "Reply.h"
 #include "Request.h"
 #include "SignInLimits.h"
@@ -36,9 +37,9 @@ public:
         std::chrono::milliseconds publishDelay{0};
         // The user who owns the seed's own account (0: the seed's, 王小曼 200852).
         int64_t account = 0;
-        // Where media uploaded in a run come from (the upload service's store), for the pictures
-        // and videos of posts and profiles.
-        std::function<std::optional<std::string>(int64_t mid)> mediaSource;
+        // Where media uploaded in a run are (the upload service's store), for the pictures and
+        // videos of posts and profiles: their files, sent from disk.
+        std::function<std::optional<FileBody>(int64_t mid)> mediaSource;
         // Where private messages go for their receivers (the chat server); without it they wait
         // to be fetched.
         std::function<void(int64_t touid, const std::string& body)> chatPush;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "FileBody.h"
 #include "Reply.h"
 #include "Request.h"
 #include "SignInLimits.h"
@@ -28,8 +29,8 @@ struct StateContext {
     FileAnswer files;
     std::chrono::milliseconds publishDelay{0};
     ChatPush chatPush;
-    // The bytes of an uploaded media file by its id (pictures and videos of posts), when known.
-    std::function<std::optional<std::string>(int64_t mid)> mediaBytes;
+    // The file of an uploaded medium by its id (pictures and videos of posts), when known.
+    std::function<std::optional<FileBody>(int64_t mid)> mediaFile;
     // Sends a text message to a phone number (the carrier's part: the sign-in codes go this way).
     std::function<void(const std::string& mobile, const std::string& text)> sendText;
     // Told once a session began or ended has been committed.

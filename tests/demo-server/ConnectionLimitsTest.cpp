@@ -736,3 +736,42 @@ TEST_F(ConnectionLimitsTest, TheListeningBacklogIsTheSystems) {
 }
 
 }  // namespace
+
+namespace {
+
+// Strangers from many addresses, each holding a little (two heads of 40 KiB, well within its fair
+// share), fill the clients' memory: another client's form, within its own share, is answered, the
+// strangers giving way for it, however many of them there are, though the form alone holds more
+// than any one of them.
+TEST_F(ConnectionLimitsTest, AClientWithinItsShareIsAnsweredWhateverOthersHold) {
+    DemoServer::Options options{tempDir() / "data"};
+    options.limits.clientMemory = 2 << 20;
+    options.limits.requestLog = demo::RequestLogLimits::full();
+    options.loopClock = clock_;
+    DemoServer server(options);
+    server.start();
+    const std::string prefix = "GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + std::string(40 * 1024, 'h');
+    std::vector<std::unique_ptr<RawConnection>> strangers;
+    for (int i = 0; i < 40; ++i)
+        for (int k = 0; k < 2; ++k) {
+            strangers.push_back(std::make_unique<RawConnection>(server.port(), ("127.0.1." + std::to_string(1 + i)).c_str()));
+            ASSERT_TRUE(strangers.back()->send(prefix));
+        }
+    clock_->advance(0ms);
+    const std::string body = "n=" + std::string(100 * 1024 - 2, 'b');
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RawConnection honest(server.port());
+        ASSERT_TRUE(honest.send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\n" + lengthHeader(body.size()),
+                                     "topic/edit.json") +
+                                body));
+        EXPECT_TRUE(answered(honest)) << honest.received().substr(0, 100);
+    }
+    EXPECT_EQ(server.requestCount("topic/edit.json"), 3u);
+    int gone = 0;
+    for (auto& stranger : strangers) gone += stranger->closedWithin(0ms) ? 1 : 0;
+    EXPECT_GT(gone, 0);
+    EXPECT_LT(gone, 40);
+}
+
+}  // namespace

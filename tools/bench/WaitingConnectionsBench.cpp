@@ -1179,7 +1179,8 @@ int main(int argc, char** argv) {
     // An upload of 64 MiB asked for by 20 clients (each its own address) that never read the answer.
     if (wanted("never read an upload")) {
         ServerChild server({dir, manyFiles, 10s, true});
-        const LargeFile file("an upload never read", std::make_shared<const std::string>(64 << 20, 'u'));
+        const std::string name = "an upload never read";
+        const LargeFile file(name, std::make_shared<const std::string>((size_t{64} << 20) - name.size(), 'u'));
         const int64_t mid = uploadForMid(server, 42, "tok-42", file);
         std::vector<int> unread;
         Figures f = runCase(server, [&](int port) {
@@ -1201,7 +1202,9 @@ int main(int argc, char** argv) {
     // An upload of 512 MiB read whole by 4 clients at once, at full speed.
     if (wanted("512 MiB read")) {
         ServerChild server({dir, manyFiles, 10s, true});
-        const LargeFile file("an upload read by four", std::make_shared<const std::string>(size_t{512} << 20, 'U'));
+        // 512 MiB in all, the largest file the service takes.
+        const std::string name = "an upload read by four";
+        const LargeFile file(name, std::make_shared<const std::string>((size_t{512} << 20) - name.size(), 'U'));
         const int64_t mid = uploadForMid(server, 42, "tok-42", file);
         std::vector<std::thread> readers;
         std::vector<size_t> taken(4);
@@ -1230,7 +1233,7 @@ int main(int argc, char** argv) {
         ServerChild server({dir, manyFiles, 10s});
         std::vector<std::pair<int, std::string>> heads;
         std::atomic<bool> done{false};
-        std::atomic<int> replaced{0}, forms{0}, formsAnswered{0};
+        std::atomic<int> replaced{0}, forms{0}, formsAnswered{0}, lastRefusal{-1};
         std::thread keeper, honest;
         const std::string prefix = "GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + std::string(60 * 1024, 'h');
         const std::string formBody = "c=" + std::string(100 * 1024 - 2, 'c');
@@ -1265,7 +1268,9 @@ int main(int argc, char** argv) {
                     for (auto tick = Clock::now(); !done; tick += 1s) {
                         ++forms;
                         // The edit path has no data file here: its answer is the 404 envelope.
-                        if (askOnce(port, "127.0.0.1", form) == 404) ++formsAnswered;
+                        const int status = askOnce(port, "127.0.0.1", form);
+                        if (status == 404) ++formsAnswered;
+                        else lastRefusal = status;
                         std::this_thread::sleep_until(tick + 1s);
                     }
                 });
@@ -1279,7 +1284,8 @@ int main(int argc, char** argv) {
         f.afterMB = server.memory().first;
         const bool formsMet = forms > 0 && formsAnswered == forms;
         met = reportCase("2,000 addresses each holding two 60 KiB heads (each closed one replaced) beside a form of 100 KiB every second", f,
-                         std::to_string(formsAnswered.load()) + " of " + std::to_string(forms.load()) + " forms answered, " +
+                         std::to_string(formsAnswered.load()) + " of " + std::to_string(forms.load()) + " forms answered" +
+                             (lastRefusal >= 0 ? " (the last of the others: " + std::to_string(lastRefusal.load()) + ")" : "") + ", " +
                              std::to_string(replaced.load()) + " heads replaced",
                          false) &&
               met && formsMet;

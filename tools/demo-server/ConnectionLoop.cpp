@@ -605,15 +605,15 @@ struct ConnectionLoop::Impl {
     // ---- the clients' memory
 
     // Charges what the connection holds now to its client. Bytes that take the server past the
-    // ceiling make the client furthest over its fair share give way first (memoryVictim): false
-    // when that is this connection, which `mayGiveWay` (the caller then closes or refuses it); one
-    // that may not goes past the ceiling when no other can give way.
+    // ceiling make others give way as the ledger orders them (memoryVictim): false when this
+    // connection is the one, which `mayGiveWay` (the caller then closes or refuses it); one that
+    // may not goes past the ceiling when no other can give way.
     bool account(Connection& c, bool mayGiveWay) {
         const size_t holds = c.held();
         if (holds > c.counted) {
             const size_t more = holds - c.counted;
             while (!ledger->fits(more)) {
-                Connection* victim = memoryVictim(c, more, mayGiveWay);
+                Connection* victim = memoryVictim(c, more, mayGiveWay, clock->now());
                 if (!victim) break;
                 if (victim == &c) return false;
                 close(*victim);
@@ -632,29 +632,49 @@ struct ConnectionLoop::Impl {
         c.counted = holds;
     }
 
-    // The connection that gives way for `more` bytes of c's, in the ledger's order (the client
-    // furthest over its fair share first): that client's connection whose close frees most, or c
-    // itself when it is c's client and c may give way. A connection the server works for
-    // (answering, held, stalled) does not give way: closing it frees nothing yet; nor does one
+    // The connection that gives way for `more` bytes of c's (see Ledger): of the clients over
+    // their fair share, the furthest over first, its connection whose close frees most (c itself
+    // when that client is c's and c may give way); then, of the others', what is sent slower than
+    // a request needs (a head still arriving, a body behind its pace, an answer not taken, a
+    // refusal draining), then the rest, the one freeing most first. A connection the server works
+    // for (answering, held, stalled) does not give way: closing it frees nothing yet; nor does one
     // whose close frees nothing (its answer's body held by others too).
-    Connection* memoryVictim(Connection& c, size_t more, bool mayGiveWay) {
-        const std::vector<std::string> order = ledger->givingWay(c.client, more);
-        if (order.empty()) return nullptr;
+    Connection* memoryVictim(Connection& c, size_t more, bool mayGiveWay, TimePoint now) {
+        const std::vector<std::string> over = ledger->overTheirShare(c.client, more);
+        const TimePoint behindAfter = now + limits.bodyDeadline;
+        auto slow = [&](const Connection& k) {
+            return k.phase == Phase::Head || k.phase == Phase::Draining || (k.phase == Phase::Body && k.reader.deadline() < behindAfter) ||
+                   (k.phase == Phase::Writing && k.writable);
+        };
         std::unordered_map<std::string_view, Connection*> most;
+        Connection* slowest = nullptr;  // the slow connection of a client within its share freeing most
+        Connection* other = nullptr;    // any other connection of such a client freeing most
+        auto freesMore = [&](const Connection& k, const Connection* than) {
+            return !than || k.frees(sharedByOthers(k)) > than->frees(sharedByOthers(*than));
+        };
         for (const auto& [id, owned] : connections) {
             Connection& k = *owned;
             if (&k == &c || !(k.phase == Phase::Head || k.phase == Phase::Body || k.phase == Phase::Writing || k.phase == Phase::Draining))
                 continue;
-            const size_t frees = k.frees(sharedByOthers(k));
-            if (frees == 0) continue;
-            Connection*& best = most[k.client];
-            if (!best || frees > best->frees(sharedByOthers(*best))) best = &k;
+            if (k.frees(sharedByOthers(k)) == 0) continue;
+            const bool overShare = std::find(over.begin(), over.end(), k.client) != over.end();
+            if (overShare) {
+                Connection*& best = most[k.client];
+                if (freesMore(k, best)) best = &k;
+            } else if (slow(k)) {
+                if (freesMore(k, slowest)) slowest = &k;
+            } else if (freesMore(k, other)) {
+                other = &k;
+            }
         }
-        for (const auto& client : order) {
+        for (const auto& client : over) {
             if (client == c.client && mayGiveWay) return &c;
             if (auto it = most.find(client); it != most.end()) return it->second;
         }
-        return nullptr;
+        // The others within their shares give way for a client within its own, never for one over
+        // it (whose connection that may not give way then goes past the ceiling).
+        if (std::find(over.begin(), over.end(), c.client) != over.end()) return nullptr;
+        return slowest ? slowest : other;
     }
 
     bool sharedByOthers(const Connection& c) const {

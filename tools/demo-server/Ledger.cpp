@@ -46,18 +46,16 @@ bool Ledger::fits(size_t more) const {
     return total_ + more <= ceiling_;
 }
 
-std::vector<std::string> Ledger::givingWay(std::string_view asker, size_t more) const {
+std::vector<std::string> Ledger::overTheirShare(std::string_view asker, size_t more) const {
     std::lock_guard lock(mutex_);
-    if (total_ + more <= ceiling_) return {};
     const auto own = held_.find(std::string(asker));
     const size_t askerHolds = (own == held_.end() ? 0 : own->second) + more;
-    const size_t share = fairShare(held_.size() + (own == held_.end() ? 1 : 0));
-    // By how far each is over its share (a client within it: below zero), the furthest first; on a
-    // tie, the asker first.
-    std::vector<std::pair<int64_t, std::string>> order;
+    const size_t share = fairShare(held_.size() + (own == held_.end() && more > 0 ? 1 : 0));
+    // By how far each is over its share, the furthest first; on a tie, the asker first.
+    std::vector<std::pair<size_t, std::string>> order;
     for (const auto& [client, bytes] : held_)
-        if (client != asker) order.emplace_back(static_cast<int64_t>(bytes) - static_cast<int64_t>(share), client);
-    if (askerHolds > share) order.emplace_back(static_cast<int64_t>(askerHolds - share), std::string(asker));
+        if (client != asker && bytes > share) order.emplace_back(bytes - share, client);
+    if (askerHolds > share) order.emplace_back(askerHolds - share, std::string(asker));
     std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;
         if ((a.second == asker) != (b.second == asker)) return a.second == asker;

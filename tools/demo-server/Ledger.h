@@ -18,10 +18,14 @@ namespace demo {
 // - A client's fair share is the ceiling over the clients holding anything (the one asking
 //   among them), never less than `floor` (one normal request: the largest head and form the API
 //   takes).
-// - The client furthest over its fair share gives way first; a client asking for bytes that keep
-//   it within its share is never the one refused, whatever the others hold: they give way, or
-//   (when none of them can) the server goes past the ceiling for it.
-// Its rules are this list; what gives way (a connection closed, a body refused) is the loop's.
+// - The clients over their fair share give way first, the one furthest over first (the one asking
+//   among them, when its bytes take it past its share).
+// - A client asking for bytes that keep it within its share is never the one refused: then the
+//   others within their shares give way, what they send slower than a request needs first (a
+//   head still arriving, a body behind its pace, an answer not taken), or (when none can) the
+//   server goes past the ceiling for it.
+// Its rules are this list and overTheirShare(); what gives way (a connection closed, a body
+// refused) and how fast a connection goes is the loop's.
 // Thread-safe: the loop charges what its connections hold, the request log (on any thread) its
 // entries.
 class Ledger {
@@ -41,10 +45,9 @@ public:
 
     // Whether `more` bytes of the asker's fit under the ceiling.
     bool fits(size_t more) const;
-    // The clients that give way, in turn, for `more` bytes of the asker's that do not fit: the one
-    // furthest over its fair share first. The asker is among them only when its bytes take it past
-    // its own share. Empty when they fit.
-    std::vector<std::string> givingWay(std::string_view asker, size_t more) const;
+    // The clients over their fair share when the asker holds `more` bytes besides, the one furthest
+    // over first (the asker among them when its bytes take it past its share; first on a tie).
+    std::vector<std::string> overTheirShare(std::string_view asker, size_t more) const;
 
 private:
     const size_t ceiling_;

@@ -235,6 +235,33 @@ TEST_F(DemoServerTest, DataFilesSentAsTheyStandGoFromTheDisk) {
     EXPECT_EQ(before.find(res->get_header_value("ETag")), std::string::npos) << before;
 }
 
+// A request of more parameters than any of the app's (1,000, in its query or its body) is answered
+// 400 "参数错误"; one of 1,000 is answered as any other.
+TEST_F(DemoServerTest, ARequestOfMoreThanAThousandParametersIsRefused) {
+    const auto many = [](size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) text += (i ? "&p" : "p") + std::to_string(i) + "=";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        size_t query, form;
+        int status;
+    };
+    for (const Case& c : {Case{"1,000 in the form", 0, 1000, 200}, Case{"1,001 in the form", 0, 1001, 400},
+                          Case{"1,001 in the query", 1001, 0, 400}}) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        client().set_url_encode(false);
+        auto res = client().Post("/topic/info.json?" + many(c.query), many(c.form), "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(body(res)["status"], c.status);
+        if (c.status == 400) {
+            EXPECT_EQ(body(res)["message"], "参数错误");
+        }
+    }
+}
+
 TEST_F(DemoServerTest, ParameterVariantAnswersAheadOfThePlainFile) {
     auto envelope = [](const std::string& which) {
         return R"({"status":200,"message":")" + which + R"(","attachment":{}})";

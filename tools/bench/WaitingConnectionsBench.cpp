@@ -44,6 +44,11 @@
 //   clients (each its own address) asking for an upload of 64 MiB and never reading the answer; 4
 //   clients reading an upload of 512 MiB whole at full speed at once. Target: as above, and every
 //   byte of the 512 MiB taken by each of the four.
+// - What a request makes the server hold besides its bytes: 16 clients sending forms of 256 KiB that
+//   hold 100,000 parameters and more, each closed connection replaced at once; 300 clients asking
+//   for an API answer of 1 MiB (a data file read and filled in for each) and never reading it; on
+//   the demo data with its chat server away, a user sending 2,000 private messages of 8 KB (what
+//   the relay does not take waits in the state to be fetched). Target: as above.
 // - Strangers' heads beside an honest form: 2,000 addresses of the loopback (127.x.y.z) each holding
 //   two connections with 60 KiB of a head (each one the server closes replaced at once) while
 //   another client sends a form of 100 KiB every second (its fair share of the clients' memory is
@@ -93,6 +98,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ChatRelay.h"
 #include "ConnectionLoop.h"
 #include "DemoServer.h"
 #include "ForkedServer.h"
@@ -262,6 +268,19 @@ struct ServerSpec {
 // The upload service's store folder of the server process `pid` in `dir`.
 fs::path storeOf(const fs::path& dir, pid_t pid) { return dir / ("store-" + std::to_string(pid)); }
 
+// A port of the loopback that was free a moment ago, with nothing listening on it.
+int portNobodyListensOn() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
 // In the server's process: the demo server and its upload service on one connection loop, as the
 // program runs them, under its case's limit of open files, until the bench lets it go.
 void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready) {
@@ -282,6 +301,14 @@ void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready
     options.limits = limits;
     options.loop = &loop;
     options.mediaSource = [&uploads](int64_t mid) { return uploads.mediaFile(mid); };
+    // On the demo data, private messages go to a chat server that is away.
+    std::unique_ptr<demo::ChatRelay> chat;
+    if (spec.demoData) {
+        demo::ChatRelay::Options chatOptions;
+        chatOptions.port = portNobodyListensOn();
+        chat = std::make_unique<demo::ChatRelay>(chatOptions);
+        options.chatPush = [relay = chat.get()](int64_t touid, const std::string& body) { return relay->push(touid, body); };
+    }
     demo::DemoServer server(options);
     // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
     server.addSession("tok-42", 42);
@@ -722,6 +749,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir / "video");
     std::ofstream(dir / "topic/info.json") << R"({"status":200,"message":"","attachment":{"id":20001,"title":"降噪耳机"}})";
     std::ofstream(dir / "video/r.mov", std::ios::binary) << std::string(1024 * 1024, 'v');
+    std::ofstream(dir / "topic/big.json") << R"({"status":200,"message":"","attachment":{"text":")" << std::string(1024 * 1024, 't') << R"("}})";
 
     const std::string formHead = "POST /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
     bool met = true;
@@ -1289,6 +1317,97 @@ int main(int argc, char** argv) {
                              std::to_string(replaced.load()) + " heads replaced",
                          false) &&
               met && formsMet;
+    }
+
+    // 16 clients (each its own address) sending forms of 256 KiB that hold 100,000 parameters and
+    // more ("a&a&..."), each connection the server closes replaced at once.
+    if (wanted("100,000 short parameters")) {
+        ServerChild server({dir, manyFiles, 10s});
+        std::string body;
+        while (body.size() + 2 < 256 * 1024 - 1) body += "a&";
+        const std::string request = "POST /topic/edit.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                    "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        std::atomic<bool> done{false};
+        std::atomic<int> answered{0}, refused{0};
+        std::vector<std::thread> senders;
+        Figures f = runCase(
+            server,
+            [&](int port) {
+                for (int i = 0; i < 16; ++i)
+                    senders.emplace_back([&, port, i] {
+                        const std::string from = "127.0.4." + std::to_string(1 + i);
+                        while (!done) {
+                            const int status = askOnce(port, from.c_str(), request);
+                            ++(status == 200 ? answered : refused);
+                        }
+                    });
+            },
+            false, 330ms);
+        done = true;
+        for (auto& sender : senders) sender.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("16 clients sending forms of 100,000 short parameters, each closed connection replaced", f,
+                         std::to_string(answered.load() + refused.load()) + " forms sent", false) &&
+              met;
+    }
+
+    // 300 clients (each its own address) asking for an API answer of 1 MiB (a data file read and
+    // filled in for each request) and never reading it.
+    if (wanted("API answer of 1 MiB")) {
+        ServerChild server({dir, manyFiles, 10s});
+        std::vector<int> unread;
+        Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 300; ++i) {
+                const std::string from = "127.0." + std::to_string(5 + i / 200) + "." + std::to_string(1 + i % 200);
+                unread.push_back(connectTo(port, from.c_str(), 4096));
+                sendAll(unread.back(), "GET /topic/big.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            }
+        });
+        const std::string what = std::to_string(stillOpen(unread)) + " of 300 still open after the rounds";
+        closeAll(unread);
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("300 clients asking for an API answer of 1 MiB and never reading the answer", f, what, false) && met;
+    }
+
+    // On the demo data, its chat server away: a user sends 2,000 private messages of 8 KiB; what
+    // the relay does not take waits in the state for the receiver to fetch.
+    if (wanted("chat server is away")) {
+        ServerChild server({dir, manyFiles, 10s, true});
+        std::atomic<bool> done{false};
+        std::atomic<int> sent{0};
+        std::thread sender;
+        const std::string content(8000, 'm');
+        Figures f = runCase(
+            server,
+            [&](int port) {
+                sender = std::thread([&, port] {
+                    httplib::Client api("127.0.0.1", port);
+                    api.set_read_timeout(30, 0);
+                    for (int i = 0; i < 2000 && !done; ++i) {
+                        auto res = api.Post("/ptpmsg/sendMsg.json", httplib::Headers{{"token", "demo-mobile-7c3e1a9f52"}},
+                                            httplib::Params{{"uid", "200852"}, {"touid", "100086"}, {"content", content}, {"type", "1"}});
+                        if (res && res->status == 200) ++sent;
+                    }
+                });
+            },
+            false, 330ms);
+        sender.join();
+        httplib::Client api("127.0.0.1", server.port());
+        api.set_read_timeout(60, 0);
+        auto waiting = api.Post("/ptpmsg/getMsg.json", httplib::Headers{{"token", "demo-visitor-4f1c9a7e2b"}}, httplib::Params{{"uid", "100086"}});
+        const nlohmann::json fetched = waiting ? nlohmann::json::parse(waiting->body, nullptr, false) : nlohmann::json();
+        const size_t toFetch = fetched.is_object() ? fetched["attachment"].value("datas", nlohmann::json::array()).size() : 0;
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        const bool kept = sent == 2000 && toFetch > 0 && toFetch < 2000;
+        met = reportCase("2,000 messages while the chat server is away", f,
+                         std::to_string(sent.load()) + " sent, " + std::to_string(toFetch) + " waiting to be fetched (the rest with the relay)" +
+                             (kept ? "" : " (NOT as they should be)"),
+                         false) &&
+              met && kept;
     }
 
     // What strangers may store, on the demo data: the visitor's session, a new user past their share,

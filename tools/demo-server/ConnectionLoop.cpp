@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "HeadFields.h"
 
@@ -196,6 +197,10 @@ struct ConnectionLoop::Impl {
     // The loop thread's own.
     std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections;
     std::unordered_map<const void*, SharedBody> sharedBodies;
+    // The connections of each client, and those whose head is arriving by what they hold: where
+    // the ones that give way for the clients' memory are found without looking at every one.
+    std::unordered_map<std::string, std::unordered_set<uint64_t>> ofClient;
+    std::set<std::pair<size_t, uint64_t>> headsByHolding;
     std::set<std::pair<TimePoint, uint64_t>> timers;
     uint64_t nextId = kFirstConnectionId;
     size_t connectionBytes = 0;  // what the connections hold, counted
@@ -322,6 +327,8 @@ struct ConnectionLoop::Impl {
         }
         connections.clear();
         sharedBodies.clear();
+        ofClient.clear();
+        headsByHolding.clear();
         timers.clear();
         connectionBytes = 0;
         {
@@ -367,6 +374,8 @@ struct ConnectionLoop::Impl {
         if (c.phase == Phase::Held && phase == Phase::Held) return;
         // The server's own work: the time it held the connection does not count against it.
         if (c.phase == Phase::Held) c.reader.postpone(now - c.heldSince);
+        if (c.phase == Phase::Head && phase != Phase::Head) headsByHolding.erase({c.counted, c.id});
+        if (c.phase != Phase::Head && phase == Phase::Head) headsByHolding.emplace(c.counted, c.id);
         c.phase = phase;
         switch (phase) {
         case Phase::Head:
@@ -536,6 +545,8 @@ struct ConnectionLoop::Impl {
             c.since = now;
             addressOf(addr, c.client, c.peerPort);
             connections.emplace(c.id, std::move(owned));
+            ofClient[c.client].insert(c.id);
+            headsByHolding.emplace(c.counted, c.id);  // its phase is Head from the start
             ++listener.open;
             ++listener.byClient[c.client];
             watchFd(fd, c.id, 0);
@@ -627,6 +638,10 @@ struct ConnectionLoop::Impl {
     // Charges the difference between what the connection holds and what was charged for it.
     void recharge(Connection& c) {
         const size_t holds = c.held();
+        if (c.phase == Phase::Head && holds != c.counted) {
+            headsByHolding.erase({c.counted, c.id});
+            headsByHolding.emplace(holds, c.id);
+        }
         ledger->charge(c.client, static_cast<int64_t>(holds) - static_cast<int64_t>(c.counted));
         connectionBytes = connectionBytes - c.counted + holds;
         c.counted = holds;
@@ -635,46 +650,52 @@ struct ConnectionLoop::Impl {
     // The connection that gives way for `more` bytes of c's (see Ledger): of the clients over
     // their fair share, the furthest over first, its connection whose close frees most (c itself
     // when that client is c's and c may give way); then, of the others', what is sent slower than
-    // a request needs (a head still arriving, a body behind its pace, an answer not taken, a
-    // refusal draining), then the rest, the one freeing most first. A connection the server works
-    // for (answering, held, stalled) does not give way: closing it frees nothing yet; nor does one
-    // whose close frees nothing (its answer's body held by others too).
+    // a request needs: a head still arriving (the one holding most), then a body behind its pace,
+    // an answer not taken or a refusal draining, then the rest (the one freeing most first).
     Connection* memoryVictim(Connection& c, size_t more, bool mayGiveWay, TimePoint now) {
         const std::vector<std::string> over = ledger->overTheirShare(c.client, more);
-        const TimePoint behindAfter = now + limits.bodyDeadline;
-        auto slow = [&](const Connection& k) {
-            return k.phase == Phase::Head || k.phase == Phase::Draining || (k.phase == Phase::Body && k.reader.deadline() < behindAfter) ||
-                   (k.phase == Phase::Writing && k.writable);
-        };
-        std::unordered_map<std::string_view, Connection*> most;
-        Connection* slowest = nullptr;  // the slow connection of a client within its share freeing most
-        Connection* other = nullptr;    // any other connection of such a client freeing most
-        auto freesMore = [&](const Connection& k, const Connection* than) {
-            return !than || k.frees(sharedByOthers(k)) > than->frees(sharedByOthers(*than));
-        };
-        for (const auto& [id, owned] : connections) {
-            Connection& k = *owned;
-            if (&k == &c || !(k.phase == Phase::Head || k.phase == Phase::Body || k.phase == Phase::Writing || k.phase == Phase::Draining))
-                continue;
-            if (k.frees(sharedByOthers(k)) == 0) continue;
-            const bool overShare = std::find(over.begin(), over.end(), k.client) != over.end();
-            if (overShare) {
-                Connection*& best = most[k.client];
-                if (freesMore(k, best)) best = &k;
-            } else if (slow(k)) {
-                if (freesMore(k, slowest)) slowest = &k;
-            } else if (freesMore(k, other)) {
-                other = &k;
-            }
-        }
         for (const auto& client : over) {
             if (client == c.client && mayGiveWay) return &c;
-            if (auto it = most.find(client); it != most.end()) return it->second;
+            if (Connection* k = mostFreeing(client, c)) return k;
         }
         // The others within their shares give way for a client within its own, never for one over
         // it (whose connection that may not give way then goes past the ceiling).
         if (std::find(over.begin(), over.end(), c.client) != over.end()) return nullptr;
+        // A head still arriving first, the one holding most.
+        for (auto it = headsByHolding.rbegin(); it != headsByHolding.rend() && it->first > 0; ++it)
+            if (it->second != c.id) return connections.at(it->second).get();
+        // Then a body behind its pace, an answer not taken or a refusal draining; then the rest.
+        const TimePoint behindAfter = now + limits.bodyDeadline;
+        Connection* slowest = nullptr;
+        Connection* other = nullptr;
+        for (const auto& [id, owned] : connections) {
+            Connection& k = *owned;
+            if (&k == &c || !givesWay(k)) continue;
+            const bool slow = k.phase == Phase::Draining || (k.phase == Phase::Body && k.reader.deadline() < behindAfter) ||
+                              (k.phase == Phase::Writing && k.writable);
+            Connection*& best = slow ? slowest : other;
+            if (!best || frees(k) > frees(*best)) best = &k;
+        }
         return slowest ? slowest : other;
+    }
+
+    // Whether the connection may give way for the clients' memory: not one the server works for
+    // (answering, held, stalled: closing it frees nothing yet), nor one whose close frees nothing.
+    bool givesWay(const Connection& k) const {
+        return (k.phase == Phase::Head || k.phase == Phase::Body || k.phase == Phase::Writing || k.phase == Phase::Draining) && frees(k) > 0;
+    }
+    size_t frees(const Connection& k) const { return k.frees(sharedByOthers(k)); }
+
+    // The client's connection whose close frees most (not c).
+    Connection* mostFreeing(const std::string& client, const Connection& c) {
+        auto it = ofClient.find(client);
+        if (it == ofClient.end()) return nullptr;
+        Connection* best = nullptr;
+        for (uint64_t id : it->second) {
+            Connection& k = *connections.at(id);
+            if (&k != &c && givesWay(k) && (!best || frees(k) > frees(*best))) best = &k;
+        }
+        return best;
     }
 
     bool sharedByOthers(const Connection& c) const {
@@ -1144,6 +1165,8 @@ struct ConnectionLoop::Impl {
         if (StreamPort* port = listeners[c.port]->spec.streams) port->closed(id);
         setTimer(c, {});
         leaveShared(c);
+        if (c.phase == Phase::Head) headsByHolding.erase({c.counted, c.id});
+        if (auto it = ofClient.find(c.client); it != ofClient.end() && (it->second.erase(id), it->second.empty())) ofClient.erase(it);
         ledger->charge(c.client, -static_cast<int64_t>(c.counted));
         connectionBytes -= c.counted;
         closeSocket(c);

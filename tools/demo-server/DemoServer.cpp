@@ -252,6 +252,8 @@ struct DemoServer::Impl {
         // is set: the tracker takes it and answers nothing (the log keeps it).
         if (isActivationPing(request.path)) return Reply::raw("", "text/plain; charset=utf-8");
         if (!DataFolder::isSafeRequestPath(request.path)) return notFound("请求路径无效");
+        // More parameters than any of the app's requests has: none of them is read further.
+        if (request.parametersCut) return Reply::envelope(400, "参数错误");
         Reply reply = scripts.take(request).value_or(Reply::fromData());
         // The state acts when the request arrives, whenever its answer goes out.
         if (reply.kind == Reply::Kind::FromData && state)
@@ -463,7 +465,7 @@ void DemoServer::start() {
                 const std::string token = "{{base}}", base = impl->baseUrl();
                 for (size_t at = filled.find(token); at != std::string::npos; at = filled.find(token, at + base.size()))
                     filled.replace(at, token.size(), base);
-                push(touid, filled);
+                return push(touid, filled);
             };
         auto state = std::make_unique<ServerState>(
             options,

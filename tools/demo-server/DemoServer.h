@@ -69,7 +69,8 @@ public:
         // sends it from disk as its client takes it.
         std::function<std::optional<FileBody>(int64_t mid)> mediaSource{};
         // Hands a private message to the chat server for its receiver.
-        std::function<void(int64_t touid, const std::string& body)> chatPush{};
+        // false when it cannot take it now (the message then waits to be fetched).
+        std::function<bool(int64_t touid, const std::string& body)> chatPush{};
         // What a connection must send, and by when, to be served, and how many are kept (each
         // port's connection budget, when 0, from the process's file limit).
         ServerLimits limits{};

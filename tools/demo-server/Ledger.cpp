@@ -6,18 +6,26 @@ namespace demo {
 
 Ledger::Ledger(size_t ceiling, size_t floor) : ceiling_(ceiling), floor_(floor) {}
 
+void Ledger::moveHolding(size_t from, size_t to) {
+    if (from > 0)
+        if (auto it = holdings_.find(from); it != holdings_.end() && --it->second == 0) holdings_.erase(it);
+    if (to > 0) ++holdings_[to];
+}
+
 void Ledger::charge(std::string_view client, int64_t delta) {
     if (delta == 0) return;
     std::lock_guard lock(mutex_);
     auto it = held_.find(std::string(client));
     if (delta > 0) {
         if (it == held_.end()) it = held_.emplace(std::string(client), 0).first;
+        moveHolding(it->second, it->second + static_cast<size_t>(delta));
         it->second += static_cast<size_t>(delta);
         total_ += static_cast<size_t>(delta);
         return;
     }
     if (it == held_.end()) return;
     const size_t less = std::min(it->second, static_cast<size_t>(-delta));
+    moveHolding(it->second, it->second - less);
     it->second -= less;
     total_ -= less;
     if (it->second == 0) held_.erase(it);
@@ -51,6 +59,8 @@ std::vector<std::string> Ledger::overTheirShare(std::string_view asker, size_t m
     const auto own = held_.find(std::string(asker));
     const size_t askerHolds = (own == held_.end() ? 0 : own->second) + more;
     const size_t share = fairShare(held_.size() + (own == held_.end() && more > 0 ? 1 : 0));
+    // Most often no one is: then no one is looked at.
+    if (askerHolds <= share && (holdings_.empty() || holdings_.rbegin()->first <= share)) return {};
     // By how far each is over its share, the furthest first; on a tie, the asker first.
     std::vector<std::pair<size_t, std::string>> order;
     for (const auto& [client, bytes] : held_)

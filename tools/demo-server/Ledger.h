@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -50,10 +51,14 @@ public:
     std::vector<std::string> overTheirShare(std::string_view asker, size_t more) const;
 
 private:
+    void moveHolding(size_t from, size_t to);
+
     const size_t ceiling_;
     const size_t floor_;
     mutable std::mutex mutex_;  // the two below
     std::unordered_map<std::string, size_t> held_;
+    // How many clients hold each amount: the most any holds, at a glance.
+    std::map<size_t, size_t> holdings_;
     size_t total_ = 0;
 };
 

@@ -92,6 +92,7 @@ std::string ServerLimits::describe() const {
     out << "head deadline: " << duration(headDeadline) << " from the accept or the previous answer\n";
     out << "body deadline: " << duration(bodyDeadline) << " from the head, 1 s more for each " << bytes(minBodyBytesPerSecond)
         << " arrived\n";
+    out << "a head's fields: " << headFields << " at most\n";
     out << "send deadline: " << duration(sendDeadline) << " without a byte of the answer taken\n";
     out << "held for clients: " << bytes(clientMemory)
         << " (heads, bodies, answers not yet taken, uploads waiting to be written, the request log), each byte charged to its "

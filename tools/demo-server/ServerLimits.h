@@ -116,6 +116,8 @@ struct ServerLimits {
     size_t minBodyBytesPerSecond = 32 * 1024;
     // The longest size line (with its extensions) of a chunk.
     size_t chunkLineCap = 4096;
+    // The most field lines a request head may have (the app sends about ten).
+    size_t headFields = 100;
     size_t clientMemory = size_t{32} << 20;
     size_t clientShareDivisor = 8;
     size_t clientShareFloor = 4;

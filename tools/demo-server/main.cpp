@@ -285,7 +285,7 @@ int serve(Settings& settings, sigset_t& stopSignals) {
         demo::ChatRelay::Options chatOptions;
         chatOptions.port = settings.chatComponentPort;
         chat = std::make_unique<demo::ChatRelay>(chatOptions);
-        options.chatPush = [relay = chat.get()](int64_t touid, const std::string& body) { relay->push(touid, body); };
+        options.chatPush = [relay = chat.get()](int64_t touid, const std::string& body) { return relay->push(touid, body); };
     }
     options.publishDelay = std::chrono::milliseconds(settings.publishDelayMs);
     // The phone's text messages: the simulator shows each as it comes (zarv-sim --sms-log).

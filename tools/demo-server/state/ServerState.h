@@ -42,7 +42,8 @@ public:
         std::function<std::optional<FileBody>(int64_t mid)> mediaSource;
         // Where private messages go for their receivers (the chat server); without it they wait
         // to be fetched.
-        std::function<void(int64_t touid, const std::string& body)> chatPush;
+        // (false when it cannot take a message now: it waits to be fetched).
+        std::function<bool(int64_t touid, const std::string& body)> chatPush;
         // Sends a text message to a phone number (the sign-in codes); without it none is sent.
         std::function<void(const std::string& mobile, const std::string& text)> sendText;
         // The keys the vendors sign their sign-in credentials with (empty: every one is refused).

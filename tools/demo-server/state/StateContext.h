@@ -21,8 +21,8 @@ struct StateContext {
     // The data folder's answer to a request (its variant file first), with the server's address
     // and the run's times in it; nothing when no file answers.
     using FileAnswer = std::function<std::optional<std::string>(const Request&)>;
-    // Hands a private message to the chat server for its receiver.
-    using ChatPush = std::function<void(int64_t touid, const std::string& body)>;
+    // Hands a private message to the chat server for its receiver; false when it cannot take it now.
+    using ChatPush = std::function<bool(int64_t touid, const std::string& body)>;
 
     StateDatabase& db;
     Clock clock;

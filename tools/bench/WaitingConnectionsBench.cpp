@@ -23,8 +23,8 @@
 // - Another client (connecting from 127.0.0.2: the server tells clients apart by their address):
 //   1,000 bodies keeping the pace (33 KB a second each), each announcing a post's largest body,
 //   under a limit of 1,024 open files; 6,000 bodies each just under its route's cap, sent whole at
-//   full speed (the server's memory is read once more after they closed: target within 150 MB of
-//   its start too); 130 uploads to the upload port kept at 40 KiB a second beside the rounds'
+//   full speed (the server's memory is read once more after they closed: target within 20 MB of
+//   its start); 130 uploads to the upload port kept at 40 KiB a second beside the rounds'
 //   uploads, under a limit of 1,024 open files. Target: every request and upload within 1 s, the
 //   medians within 100 ms, the memory within 150 MB.
 // - Ten clients (from ten addresses) sending blank lines at full speed through the head deadline
@@ -32,8 +32,8 @@
 //   (each its own address) asking for a video of 1 MiB and never reading the answer; one uploader
 //   at full speed (files of 64 MiB one after another) beside the rounds' requests and uploads.
 //   Target: every request within 1 s, the medians within 100 ms, the server's memory within 150 MB
-//   of its start during the case and once its connections have closed. (A case that grows the
-//   server past 3 GB stops sending, so that the machine is not taken.)
+//   of its start during the case and within 20 MB once its connections have closed. (A case that
+//   grows the server past 3 GB stops sending, so that the machine is not taken.)
 // - What a client's requests leave behind (the request log, a ring of the latest requests): one
 //   connection of pipelined 256 KiB forms whose body holds no "=" (all of it one key) for 30 s, each
 //   connection the server closes replaced at once, and ten such connections for 10 s; 8,000 GETs
@@ -48,7 +48,8 @@
 //   hold 100,000 parameters and more, each closed connection replaced at once; 300 clients asking
 //   for an API answer of 1 MiB (a data file read and filled in for each) and never reading it; on
 //   the demo data with its chat server away, a user sending 2,000 private messages of 8 KB (what
-//   the relay does not take waits in the state to be fetched). Target: as above.
+//   the relay does not take waits in the state to be fetched). Target: as above (once the
+//   messages' connection closed, what the state keeps of them besides).
 // - Strangers' heads beside an honest form: 2,000 addresses of the loopback (127.x.y.z) each holding
 //   two connections with 60 KiB of a head (each one the server closes replaced at once) while
 //   another client sends a form of 100 KiB every second (its fair share of the clients' memory is
@@ -119,6 +120,8 @@ constexpr double kCrowdTargetMs = 100;
 constexpr double kWorstTargetMs = 1000;
 constexpr double kMedianTargetMs = 100;
 constexpr double kMemoryTargetMB = 150;
+// Once a case's connections have closed, what the server still holds above its start.
+constexpr double kAfterTargetMB = 20;
 constexpr size_t kGiB = size_t{1} << 30;
 // A case that makes the server grow past this stops sending (so that the machine is not taken).
 constexpr double kGuardMB = 3000;
@@ -434,6 +437,8 @@ struct Figures {
     double startMB = 0;
     double peakMB = 0;
     double afterMB = -1;  // once the case's connections are closed, when measured
+    // What the server may keep after them: what they stored (the state's records) besides.
+    double afterTargetMB = kAfterTargetMB;
 };
 
 // "median 3.1 ms, worst 7.0 ms of 30", and whether the times meet the case's target.
@@ -455,9 +460,11 @@ bool reportCase(const std::string& name, const Figures& f, const std::string& ot
         uploads = "; uploads of 256 KiB: " + text;
         timesMet = timesMet && met;
     }
-    const bool memoryMet = f.peakMB - f.startMB <= kMemoryTargetMB && f.afterMB - f.startMB <= kMemoryTargetMB;
-    char after[96] = "";
-    if (f.afterMB >= 0) std::snprintf(after, sizeof after, ", %.1f MB once they closed", f.afterMB);
+    const bool memoryMet = f.peakMB - f.startMB <= kMemoryTargetMB && f.afterMB - f.startMB <= f.afterTargetMB;
+    char after[128] = "";
+    if (f.afterMB >= 0)
+        std::snprintf(after, sizeof after, ", %.1f MB once they closed (+%.1f MB, target within %.0f MB)", f.afterMB, f.afterMB - f.startMB,
+                      f.afterTargetMB);
     std::printf("%s:\n  requests: %s%s (target %s); server memory %.1f MB at start, "
                 "peak %.1f MB (+%.1f MB, target within %.0f MB)%s: %s\n  the other connections: %s\n",
                 name.c_str(), requests.c_str(), uploads.c_str(),
@@ -1402,6 +1409,8 @@ int main(int argc, char** argv) {
         const size_t toFetch = fetched.is_object() ? fetched["attachment"].value("datas", nlohmann::json::array()).size() : 0;
         std::this_thread::sleep_for(2s);
         f.afterMB = server.memory().first;
+        // The state (in memory here) keeps the 2,000 messages of 8 KB.
+        f.afterTargetMB = kAfterTargetMB + 2000 * 8000.0 / (1 << 20);
         const bool kept = sent == 2000 && toFetch > 0 && toFetch < 2000;
         met = reportCase("2,000 messages while the chat server is away", f,
                          std::to_string(sent.load()) + " sent, " + std::to_string(toFetch) + " waiting to be fetched (the rest with the relay)" +

@@ -416,6 +416,41 @@ TEST_F(ConnectionLimitsTest, AtTheConnectionCapTheLongestWaitingAreClosed) {
     EXPECT_EQ(server->lastRequest("topic/info.json")->param("n"), "000001");
 }
 
+// At the cap, with every connection held by an answer (clients within their shares), the answer
+// whose client has taken nothing of it for longest makes room, as does one the server paces (a
+// drip): a new client's request is answered, and only one of them gives way.
+TEST_F(ConnectionLimitsTest, AtTheCapAnAnswerNotTakenMakesRoom) {
+    writeFile("data/topic/big.json", R"({"status":200,"message":"","attachment":")" + std::string(1 << 20, 'b') + R"("})");
+    writeFile("data/video/k.mov", std::string(5000, 'k'));
+    for (const char* path : {"topic/big.json", "video/k.mov?drip=1"}) {
+        SCOPED_TRACE(path);
+        auto server = start(10min, 10min, 12);
+        std::vector<std::unique_ptr<RawConnection>> holding;
+        for (int i = 0; i < 12; ++i) {
+            holding.push_back(std::make_unique<RawConnection>(server->port(), ("127.0.0." + std::to_string(2 + i % 3)).c_str(), 4096));
+            ASSERT_TRUE(holding.back()->send(head("GET", "", path)));
+            ASSERT_TRUE(holding.back()->receivedWithin("HTTP/1.1 200"));
+        }
+        clock_->advance(0ms);
+        RawConnection asking(server->port());
+        ASSERT_TRUE(asking.send(head("GET", "")));
+        EXPECT_TRUE(answered(asking)) << asking.received();
+        // A drip sends nothing while the test's clock stands still; an answer of 1 MiB is read to
+        // its end, short of it when cut.
+        const bool dripped = std::string_view(path).find("drip") != std::string_view::npos;
+        int gone = 0;
+        for (auto& connection : holding) {
+            if (dripped) {
+                gone += connection->closedWithin(0ms) ? 1 : 0;
+            } else {
+                ASSERT_TRUE(connection->closedWithin(20s));
+                gone += connection->received().size() < (size_t{1} << 20) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(gone, 1);
+    }
+}
+
 // At the cap, the client holding most past its share of the connections (an eighth, four at
 // least) gives way first, its bodies too, however well they keep their pace: the others' idle
 // connection, slow head and connections kept after a part stay, and their requests are answered.

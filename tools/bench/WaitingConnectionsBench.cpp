@@ -46,7 +46,8 @@
 //   byte of the 512 MiB taken by each of the four.
 // - What a request makes the server hold besides its bytes: 16 clients sending forms of 256 KiB that
 //   hold 100,000 parameters and more, each closed connection replaced at once; 300 clients asking
-//   for an API answer of 1 MiB (a data file read and filled in for each) and never reading it; on
+//   for an API answer of 1 MiB (a data file read and filled in for each) and never reading it, and
+//   ten clients doing so on 700 connections (filling the API port's under a limit of 1,024 files); on
 //   the demo data with its chat server away, a user sending 2,000 private messages of 8 KB (what
 //   the relay does not take waits in the state to be fetched). Target: as above (once the
 //   messages' connection closed, what the state keeps of them besides).
@@ -1377,6 +1378,27 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(2s);
         f.afterMB = server.memory().first;
         met = reportCase("300 clients asking for an API answer of 1 MiB and never reading the answer", f, what, false) && met;
+    }
+
+    // Ten clients (ten addresses, 70 connections each: within their shares) asking for an API
+    // answer of 1 MiB and never reading it fill the API port's 672 connections, under a limit of
+    // 1,024 open files.
+    if (wanted("700 connections of ten clients")) {
+        ServerChild server({dir, 1024, 10s});
+        std::vector<int> unread;
+        Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 700; ++i) {
+                const std::string from = "127.0.6." + std::to_string(1 + i % 10);
+                unread.push_back(connectTo(port, from.c_str(), 4096));
+                sendAll(unread.back(), "GET /topic/big.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            }
+        });
+        const std::string what = std::to_string(stillOpen(unread)) + " of 700 still open after the rounds";
+        closeAll(unread);
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("700 connections of ten clients never reading their answers, under a limit of 1,024 open files", f, what, false) &&
+              met;
     }
 
     // On the demo data, its chat server away: a user sends 2,000 private messages of 8 KiB; what

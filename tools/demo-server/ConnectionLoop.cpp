@@ -575,11 +575,14 @@ struct ConnectionLoop::Impl {
         const bool askerOver = greedy && *greedy == client;
         const TimePoint behindAfter = now + limits.bodyDeadline;
         // 0: answered from its head; 1: waiting for a head (the longest waiting first); 2: a body
-        // behind its pace; 3: a body keeping it (only a greedy client's give way); none: the rest.
+        // behind its pace, or an answer its client is not taking or the server paces (the one
+        // taken from longest ago first); 3: a body keeping its pace (only a greedy client's give
+        // way); none: the rest.
         auto rank = [&](const Connection& c) -> int {
             if (c.phase == Phase::Draining) return 0;
             if (c.phase == Phase::Head) return 1;
             if (c.phase == Phase::Body || c.phase == Phase::Held) return c.reader.deadline() < behindAfter ? 2 : 3;
+            if (c.phase == Phase::Writing && (c.writable || c.answer.pacing.any())) return 2;
             return 9;
         };
         auto pick = [&](auto&& eligible, bool keepingPace) {
@@ -592,7 +595,7 @@ struct ConnectionLoop::Impl {
                 if (r == 9 || (r == 3 && !keepingPace)) continue;
                 // Ties go to the connection accepted first.
                 const auto key = [&](const Connection& k) {
-                    return std::make_pair(r == 1 ? k.since : k.reader.deadline(), k.id);
+                    return std::make_pair(k.phase == Phase::Writing ? k.tookAt : r == 1 ? k.since : k.reader.deadline(), k.id);
                 };
                 const bool before = !chosen || r < chosenRank || (r == chosenRank && key(c) < key(*chosen));
                 if (before) {

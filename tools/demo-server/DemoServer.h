@@ -162,7 +162,9 @@ public:
     // Every text message sent, in order: what a phone would show (the server's log names them).
     std::vector<TextMessage> textMessages() const;
 
-    // Every request received, in order (also those refused or answered 404).
+    // The requests received, in order (also those refused or answered 404): the latest, each field
+    // cut short, unless Options::limits.requestLog keeps them whole (RequestLogLimits::full(), as a
+    // test that reads what they carried asks). requestCount() counts every one.
     std::vector<Request> requests() const;
     std::vector<Request> requestsFor(std::string_view path) const;
     std::optional<Request> lastRequest(std::string_view path) const;

@@ -60,6 +60,8 @@ void RequestLog::keepWithin(RequestLogLimits limits, std::shared_ptr<Ledger> led
     std::lock_guard lock(mutex_);
     for (const auto& entry : entries_) chargeLocked(entry.request, -static_cast<int64_t>(entry.bytes));
     limits_ = limits;
+    // A ring takes an eighth of the clients' memory at most, whatever it is set to.
+    if (ledger && !limits.keepsAll()) limits_.bytes = std::min(limits.bytes, ledger->ceiling() / 8);
     ledger_ = std::move(ledger);
     bytes_ = 0;
     for (auto& entry : entries_) {

@@ -40,8 +40,9 @@ public:
     RequestLog(const RequestLog&) = delete;
     RequestLog& operator=(const RequestLog&) = delete;
 
-    // From now on the log keeps within `limits`, what it holds charged in `ledger` (none: charged
-    // nowhere); what it holds now is cut to them.
+    // From now on the log keeps within `limits` (a ring: an eighth of the ledger's ceiling at
+    // most), what it holds charged in `ledger` (none: charged nowhere); what it holds now is cut to
+    // them.
     void keepWithin(RequestLogLimits limits, std::shared_ptr<Ledger> ledger);
 
     // Adds a request; answers its number, by which it is changed while the log holds it.

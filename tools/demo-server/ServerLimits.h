@@ -96,7 +96,8 @@ struct RequestLogLimits {
 //   from its head goes first; then the connections of a client (an address) holding more than its
 //   share (the budget / clientShareDivisor, clientShareFloor at least), and its bodies are not
 //   exempt; then the one that has waited longest for a head, then the body furthest behind its
-//   pace; else the new connection is closed.
+//   pace or the answer its client has taken nothing of for longest (a drip the server paces too);
+//   else the new connection is closed.
 // - A connection answered from its head is read for linger (lingerBytes at most), so that the
 //   answer is not lost to a reset while its client still sends.
 // - An answer whose client takes none of it for sendDeadline (its socket full) is cut off and its

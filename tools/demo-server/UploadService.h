@@ -51,11 +51,11 @@ class DemoServer;
 // file moved) is done on a thread of its own, never the loop's: an upload's bytes wait for it in a
 // queue of ServerLimits::store.writeQueueBytes at most (uploadQueueBytes of one upload), past which
 // the loop holds the connection unread (that time does not count against it) until the file thread
-// has caught up. Tests add faults for the coming upload connections. Thread-safe.
+// has caught up; what waits is charged to the uploader's address in the loop's ledger. Tests add faults for the coming upload connections. Thread-safe.
 //
 // The listener is served by a ConnectionLoop, the API server's (Options::loop) or one of the
-// service's own, as the API's port is (one reader, one value of limits: Options::limits, its
-// `uploads` port; the same clock): a request head
+// service's own, as the API's port is (one reader, the loop's limits: Options::limits for a loop of
+// its own, its `uploads` port and write queue; the same clock): a request head
 // must be whole in time and within its cap; every body has a length the loop knows (a chunked one
 // is answered 411), within its route's cap (the small calls' 64 KiB, an upload's largest file); a
 // body must keep its pace, else the connection is closed without an answer (an upload keeps what
@@ -68,9 +68,10 @@ public:
         std::filesystem::path storeDir;  // required
         std::string host = "127.0.0.1";
         int port = 0;  // 0: a free port
-        // What a connection must send, and by when (the `uploads` port's limits), what the store
-        // keeps (`store`: a user's share, the store's cap and its floor of free disk), and the clock
-        // the loop reads its deadlines by (null: the steady clock).
+        // What a connection must send, and by when (the `uploads` port's limits, when the service
+        // runs a loop of its own: else the loop's), what the store keeps (`store`: a user's share,
+        // the store's cap and its floor of free disk), and the clock the loop reads its deadlines by
+        // (null: the steady clock).
         ServerLimits limits{};
         std::shared_ptr<ServerClock> loopClock{};
         // A loop to serve the port on, shared with the API server's, which its owner starts after

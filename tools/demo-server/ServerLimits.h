@@ -70,7 +70,10 @@ struct RequestLogLimits {
         constexpr size_t kAll = std::numeric_limits<size_t>::max();
         return {kAll, kAll, kAll, kAll};
     }
-    bool keepsAll() const { return entries == full().entries && bytes == full().bytes && fieldBytes == full().fieldBytes && fields == full().fields; }
+    bool keepsAll() const {
+        const RequestLogLimits all = full();
+        return entries == all.entries && bytes == all.bytes && fieldBytes == all.fieldBytes && fields == all.fields;
+    }
 };
 
 // Every limit of the demo server's connections and uploads, in one value (`--help` and the README

@@ -118,6 +118,15 @@ protected:
         server->start();
         return server;
     }
+    // A server of `budget` bytes of the clients' memory, by the test's clock.
+    std::unique_ptr<DemoServer> startWithMemory(size_t budget) {
+        DemoServer::Options options{tempDir() / "data"};
+        options.limits.clientMemory = budget;
+        options.loopClock = clock_;
+        auto server = std::make_unique<DemoServer>(options);
+        server->start();
+        return server;
+    }
     // Whether the connection's request was answered 200 (the connection then closes).
     static bool answered(RawConnection& connection) {
         return connection.closedWithin(20s) && connection.received().rfind("HTTP/1.1 200", 0) == 0;
@@ -498,11 +507,8 @@ TEST_F(ConnectionLimitsTest, AClientPastItsShareGivesWayFirst) {
 // Bodies held in memory take the bodies' budget together, from what their heads announce: one that
 // does not fit is answered 503 from its head, and once the others' answers are out it fits again.
 TEST_F(ConnectionLimitsTest, BodiesPastTheMemoryBudgetAreAnswered503) {
-    DemoServer::Options options{tempDir() / "data"};
-    options.limits.clientMemory = 600 * 1024;
-    options.loopClock = clock_;
-    DemoServer server(options);
-    server.start();
+    auto running = startWithMemory(600 * 1024);
+    DemoServer& server = *running;
     const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
     std::vector<std::unique_ptr<RawConnection>> holding;
     for (int i = 0; i < 2; ++i) {
@@ -591,11 +597,8 @@ TEST_F(ConnectionLimitsTest, PastTheClientsMemoryTheClientHoldingMostGivesWay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DemoServer::Options options{tempDir() / "data"};
-        options.limits.clientMemory = c.budget;
-        options.loopClock = clock_;
-        DemoServer server(options);
-        server.start();
+        auto running = startWithMemory(c.budget);
+        DemoServer& server = *running;
         server.replyOnce("video/big.mov", Reply::raw(std::string(size_t{2} << 20, 'v'), "video/quicktime"));
         std::vector<std::unique_ptr<RawConnection>> crowd;
         for (int i = 0; i < c.crowd; ++i) {
@@ -738,11 +741,8 @@ TEST_F(ConnectionLimitsTest, ABodySentToManyAtOnceIsCountedOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DemoServer::Options options{tempDir() / "data"};
-        options.limits.clientMemory = c.budget;
-        options.loopClock = clock_;
-        DemoServer server(options);
-        server.start();
+        auto running = startWithMemory(c.budget);
+        DemoServer& server = *running;
         if (c.scripted) server.reply("video/big.mov", Reply::raw(std::string(kVideo, c.scripted), "video/quicktime"));
         std::vector<std::unique_ptr<RawConnection>> crowd;
         for (int i = 0; i < 4; ++i) {
@@ -779,12 +779,8 @@ namespace {
 // strangers giving way for it, however many of them there are, though the form alone holds more
 // than any one of them.
 TEST_F(ConnectionLimitsTest, AClientWithinItsShareIsAnsweredWhateverOthersHold) {
-    DemoServer::Options options{tempDir() / "data"};
-    options.limits.clientMemory = 2 << 20;
-    options.limits.requestLog = demo::RequestLogLimits::full();
-    options.loopClock = clock_;
-    DemoServer server(options);
-    server.start();
+    auto running = startWithMemory(2 << 20);
+    DemoServer& server = *running;
     const std::string prefix = "GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + std::string(40 * 1024, 'h');
     std::vector<std::unique_ptr<RawConnection>> strangers;
     for (int i = 0; i < 40; ++i)

@@ -701,6 +701,21 @@ int askOnce(int port, const char* from, const std::string& request) {
     return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
 }
 
+// `count` connections, from `addresses` addresses of the loopback in turn (127.0.<block>.1 on),
+// asking for the target (with the head's further lines `fields`) and never reading the answer,
+// each taking 4 KiB at most ahead of its reads.
+std::vector<int> askingNeverReading(int port, int count, int addresses, int block, const std::string& target,
+                                    const std::string& fields = "") {
+    std::vector<int> fds;
+    for (int i = 0; i < count; ++i) {
+        const int a = i % addresses;
+        const std::string from = "127.0." + std::to_string(block + a / 200) + "." + std::to_string(1 + a % 200);
+        fds.push_back(connectTo(port, from.c_str(), 4096));
+        sendAll(fds.back(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fields + "\r\n");
+    }
+    return fds;
+}
+
 // Sends the request on a new connection from `from` and reads the answer at full speed to its end:
 // the bytes of its body taken.
 size_t readWhole(int port, const char* from, const std::string& request) {
@@ -1089,13 +1104,7 @@ int main(int argc, char** argv) {
     if (wanted("never read")) {
         ServerChild server({dir, manyFiles, 10s});
         std::vector<int> unread;
-        Figures f = runCase(server, [&](int port) {
-            for (int i = 0; i < 300; ++i) {
-                const std::string from = "127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200);
-                unread.push_back(connectTo(port, from.c_str(), 4096));
-                sendAll(unread.back(), "GET /video/r.mov HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-            }
-        });
+        Figures f = runCase(server, [&](int port) { unread = askingNeverReading(port, 300, 300, 1, "/video/r.mov"); });
         const int open = stillOpen(unread);
         closeAll(unread);
         std::this_thread::sleep_for(2s);
@@ -1220,11 +1229,7 @@ int main(int argc, char** argv) {
         const int64_t mid = uploadForMid(server, 42, "tok-42", file);
         std::vector<int> unread;
         Figures f = runCase(server, [&](int port) {
-            for (int i = 0; i < 20; ++i) {
-                const std::string from = "127.0.2." + std::to_string(1 + i);
-                unread.push_back(connectTo(port, from.c_str(), 4096));
-                sendAll(unread.back(), "GET /media/" + std::to_string(mid) + " HTTP/1.1\r\nHost: 127.0.0.1\r\ntoken: tok-42\r\n\r\n");
-            }
+            unread = askingNeverReading(port, 20, 20, 2, "/media/" + std::to_string(mid), "token: tok-42\r\n");
         });
         const std::string what = std::to_string(stillOpen(unread)) + " of 20 still open after the rounds, " + fates(unread);
         closeAll(unread);
@@ -1366,13 +1371,7 @@ int main(int argc, char** argv) {
     if (wanted("API answer of 1 MiB")) {
         ServerChild server({dir, manyFiles, 10s});
         std::vector<int> unread;
-        Figures f = runCase(server, [&](int port) {
-            for (int i = 0; i < 300; ++i) {
-                const std::string from = "127.0." + std::to_string(5 + i / 200) + "." + std::to_string(1 + i % 200);
-                unread.push_back(connectTo(port, from.c_str(), 4096));
-                sendAll(unread.back(), "GET /topic/big.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-            }
-        });
+        Figures f = runCase(server, [&](int port) { unread = askingNeverReading(port, 300, 300, 5, "/topic/big.json"); });
         const std::string what = std::to_string(stillOpen(unread)) + " of 300 still open after the rounds";
         closeAll(unread);
         std::this_thread::sleep_for(2s);
@@ -1386,13 +1385,7 @@ int main(int argc, char** argv) {
     if (wanted("700 connections of ten clients")) {
         ServerChild server({dir, 1024, 10s});
         std::vector<int> unread;
-        Figures f = runCase(server, [&](int port) {
-            for (int i = 0; i < 700; ++i) {
-                const std::string from = "127.0.6." + std::to_string(1 + i % 10);
-                unread.push_back(connectTo(port, from.c_str(), 4096));
-                sendAll(unread.back(), "GET /topic/big.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-            }
-        });
+        Figures f = runCase(server, [&](int port) { unread = askingNeverReading(port, 700, 10, 6, "/topic/big.json"); });
         const std::string what = std::to_string(stillOpen(unread)) + " of 700 still open after the rounds";
         closeAll(unread);
         std::this_thread::sleep_for(2s);

@@ -252,7 +252,7 @@ struct DemoServer::Impl {
         // is set: the tracker takes it and answers nothing (the log keeps it).
         if (isActivationPing(request.path)) return Reply::raw("", "text/plain; charset=utf-8");
         if (!DataFolder::isSafeRequestPath(request.path)) return notFound("请求路径无效");
-        // More parameters than any of the app's requests has: none of them is read further.
+        // More parameters than any request of the app's has: no request of the app's.
         if (request.parametersCut) return Reply::envelope(400, "参数错误");
         Reply reply = scripts.take(request).value_or(Reply::fromData());
         // The state acts when the request arrives, whenever its answer goes out.

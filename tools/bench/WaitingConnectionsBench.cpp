@@ -64,7 +64,8 @@
 //   1 GiB: the store's files and parts on disk never pass the cap (sampled every 20 ms), the files
 //   stored whole fit in it, and every upload refused is told why ("服务器存储空间不足,请稍后再试"
 //   from its resume query, as the app asks). Target: all of that.
-// The program's arguments, when given, choose the cases by words of their names ("blank lines").
+// The program's arguments, when given, choose the cases by words of their names ("blank lines",
+// or a name as it is printed).
 // Each case's server (the API and the upload service on one connection loop, as the program runs
 // them) is this program started anew in a child process (under the case's file limit), so that
 // its memory is its own, whatever this process holds after the cases before; the rounds and the
@@ -1101,7 +1102,7 @@ int main(int argc, char** argv) {
     }
 
     // 300 clients (each its own address) asking for the video of 1 MiB and never reading the answer.
-    if (wanted("never read")) {
+    if (wanted("a video of 1 MiB")) {
         ServerChild server({dir, manyFiles, 10s});
         std::vector<int> unread;
         Figures f = runCase(server, [&](int port) { unread = askingNeverReading(port, 300, 300, 1, "/video/r.mov"); });
@@ -1116,7 +1117,7 @@ int main(int argc, char** argv) {
 
     // One uploader at full speed (files of 64 MiB one after another, each a user's of its own)
     // beside the rounds' requests and uploads.
-    if (wanted("full speed beside")) {
+    if (wanted("one uploader at full speed")) {
         ServerChild server({dir, manyFiles, 10s});
         std::atomic<bool> done{false};
         std::atomic<int> uploaded{0}, failed{0};
@@ -1222,7 +1223,7 @@ int main(int argc, char** argv) {
     }
 
     // An upload of 64 MiB asked for by 20 clients (each its own address) that never read the answer.
-    if (wanted("never read an upload")) {
+    if (wanted("an upload of 64 MiB")) {
         ServerChild server({dir, manyFiles, 10s, true});
         const std::string name = "an upload never read";
         const LargeFile file(name, std::make_shared<const std::string>((size_t{64} << 20) - name.size(), 'u'));
@@ -1241,7 +1242,7 @@ int main(int argc, char** argv) {
     }
 
     // An upload of 512 MiB read whole by 4 clients at once, at full speed.
-    if (wanted("512 MiB read")) {
+    if (wanted("an upload of 512 MiB")) {
         ServerChild server({dir, manyFiles, 10s, true});
         // 512 MiB in all, the largest file the service takes.
         const std::string name = "an upload read by four";
@@ -1494,7 +1495,7 @@ int main(int argc, char** argv) {
         met = visitorMet && accountsMet && shareMet && met;
     }
     // 50 users uploading a file of 64 MiB each at once, to a store capped at 1 GiB.
-    if (wanted("store capped")) {
+    if (wanted("50 users uploading")) {
         constexpr size_t kMiB = size_t{1} << 20, kCap = size_t{1} << 30;
         ServerChild server({dir, manyFiles, 10s, false, static_cast<int64_t>(kCap)});
         auto filler = std::make_shared<const std::string>(64 * kMiB, 'f');

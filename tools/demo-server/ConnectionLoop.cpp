@@ -41,6 +41,9 @@ constexpr size_t kLaterPiece = 1024 * 1024;
 constexpr std::chrono::milliseconds kDripStep{50};
 // Once what the connections hold falls below this, the heap they grew is given back.
 constexpr size_t kTrimBelow = 1024 * 1024;
+// ... at most this often: giving it back walks every arena of the heap, and is not done on every
+// turn an upload's bytes come and go.
+constexpr std::chrono::seconds kTrimEvery{1};
 constexpr std::string_view kContinueLine = "HTTP/1.1 100 Continue\r\n\r\n";
 
 void addressOf(const sockaddr_storage& addr, std::string& ip, int& port) {
@@ -209,6 +212,7 @@ struct ConnectionLoop::Impl {
     // What each client (an address) has been read this turn, all its connections together.
     std::unordered_map<std::string, size_t> readThisTurn;
     bool trimDue = false;
+    std::chrono::steady_clock::time_point trimmedAt{};
 
     // Shared with the answering threads and the clock's mover.
     std::mutex mutex;
@@ -309,11 +313,12 @@ struct ConnectionLoop::Impl {
             fireTimers(clock->now());
             resumeParked(clock->now());
             if (std::chrono::steady_clock::now() >= acceptAgain) resumeAccepting();
-            if (trimDue && connectionBytes < kTrimBelow && answeringDone()) {
+            if (trimDue && connectionBytes < kTrimBelow && std::chrono::steady_clock::now() - trimmedAt >= kTrimEvery && answeringDone()) {
                 // Bodies and answers held for a while leave the heap grown; what they took goes
                 // back, once the answering threads have let go of theirs too.
                 ::malloc_trim(0);
                 trimDue = false;
+                trimmedAt = std::chrono::steady_clock::now();
             }
             {
                 std::lock_guard lock(mutex);
@@ -356,6 +361,12 @@ struct ConnectionLoop::Impl {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(timers.begin()->first - clock->now()).count();
             const int timerMs = static_cast<int>(std::clamp<int64_t>(left, 0, 60000));
             ms = ms < 0 ? timerMs : std::min(ms, timerMs);
+        }
+        // The heap given back once it may be again, however quiet the connections are by then.
+        if (trimDue && connectionBytes < kTrimBelow) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(trimmedAt + kTrimEvery - std::chrono::steady_clock::now()).count();
+            const int trimMs = static_cast<int>(std::clamp<int64_t>(left, 0, 1000));
+            ms = ms < 0 ? trimMs : std::min(ms, trimMs);
         }
         return ms;
     }

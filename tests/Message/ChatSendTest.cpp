@@ -96,7 +96,10 @@ class ChatSendTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        uploads = std::make_unique<UploadService>(UploadService::Options{tempDir() / "store"});
+        UploadService::Options options{tempDir() / "store"};
+        // The uploads' bodies are read whole from the service's log.
+        options.limits.requestLog = demo::RequestLogLimits::full();
+        uploads = std::make_unique<UploadService>(options);
         uploads->start();
         server.attach(*uploads);
         storeUser(kChatSendSelf);

@@ -124,7 +124,7 @@ TEST_F(ChatRelayTest, APrivateMessageToAnotherDemoUserReachesTheChatServer) {
     chatOptions.port = chat.port();
     demo::ChatRelay relay(chatOptions);
     demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
-    options.chatPush = [&relay](int64_t touid, const std::string& body) { relay.push(touid, body); };
+    options.chatPush = [&relay](int64_t touid, const std::string& body) { return relay.push(touid, body); };
     demo::DemoServer server(options);
     server.start();
     httplib::Client client("127.0.0.1", server.port());
@@ -168,6 +168,39 @@ TEST_F(ChatRelayTest, APrivateMessageToAnotherDemoUserReachesTheChatServer) {
         for (size_t at = pictureBody.find(from); at != std::string::npos; at = pictureBody.find(from))
             pictureBody.replace(at, std::string(from).size(), to);
     EXPECT_EQ(json::parse(pictureBody)["exc"], pictureAnswer["exc"]);
+}
+
+// While the chat server is away, the messages waiting for it are bounded: past the bound the relay
+// takes no more, and a private message it does not take waits in the state for its receiver to
+// fetch, as without a chat server.
+TEST_F(ChatRelayTest, MessagesPastWhatWaitsForTheChatServerWaitToBeFetched) {
+    int port = 0;
+    {
+        FakeChatServer gone;
+        port = gone.port();
+    }
+    demo::ChatRelay::Options chatOptions;
+    chatOptions.port = port;
+    demo::ChatRelay relay(chatOptions);
+    for (size_t i = 0; i < demo::ChatRelay::kMostWaiting; ++i) ASSERT_TRUE(relay.push(100086, "waiting")) << i;
+    EXPECT_FALSE(relay.push(100086, "one more"));
+
+    demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
+    options.chatPush = [&relay](int64_t touid, const std::string& body) { return relay.push(touid, body); };
+    demo::DemoServer server(options);
+    server.start();
+    httplib::Client client("127.0.0.1", server.port());
+    auto sent = client.Post("/ptpmsg/sendMsg.json", httplib::Headers{{"token", "demo-mobile-7c3e1a9f52"}},
+                            httplib::Params{{"uid", "200852"}, {"touid", "100086"}, {"content", "到了吗"}, {"type", "1"}});
+    ASSERT_TRUE(sent);
+    const json answer = json::parse(sent->body)["attachment"];
+    auto waiting = client.Post("/ptpmsg/getMsg.json", httplib::Headers{{"token", "demo-visitor-4f1c9a7e2b"}},
+                               httplib::Params{{"uid", "100086"}});
+    ASSERT_TRUE(waiting);
+    const json left = json::parse(waiting->body);
+    bool fetched = false;
+    for (const auto& m : left["attachment"]["datas"]) fetched = fetched || m["msgid"] == answer["msgid"];
+    EXPECT_TRUE(fetched) << waiting->body;
 }
 
 }  // namespace

@@ -111,6 +111,17 @@ protected:
         options.limits.headDeadline = headDeadline;
         options.limits.bodyDeadline = bodyDeadline;
         options.limits.api.connections = maxConnections;
+        // What each request carried is read whole from the log.
+        options.limits.requestLog = demo::RequestLogLimits::full();
+        options.loopClock = clock_;
+        auto server = std::make_unique<DemoServer>(options);
+        server->start();
+        return server;
+    }
+    // A server of `budget` bytes of the clients' memory, by the test's clock.
+    std::unique_ptr<DemoServer> startWithMemory(size_t budget) {
+        DemoServer::Options options{tempDir() / "data"};
+        options.limits.clientMemory = budget;
         options.loopClock = clock_;
         auto server = std::make_unique<DemoServer>(options);
         server->start();
@@ -414,6 +425,41 @@ TEST_F(ConnectionLimitsTest, AtTheConnectionCapTheLongestWaitingAreClosed) {
     EXPECT_EQ(server->lastRequest("topic/info.json")->param("n"), "000001");
 }
 
+// At the cap, with every connection held by an answer (clients within their shares), the answer
+// whose client has taken nothing of it for longest makes room, as does one the server paces (a
+// drip): a new client's request is answered, and only one of them gives way.
+TEST_F(ConnectionLimitsTest, AtTheCapAnAnswerNotTakenMakesRoom) {
+    writeFile("data/topic/big.json", R"({"status":200,"message":"","attachment":")" + std::string(1 << 20, 'b') + R"("})");
+    writeFile("data/video/k.mov", std::string(5000, 'k'));
+    for (const char* path : {"topic/big.json", "video/k.mov?drip=1"}) {
+        SCOPED_TRACE(path);
+        auto server = start(10min, 10min, 12);
+        std::vector<std::unique_ptr<RawConnection>> holding;
+        for (int i = 0; i < 12; ++i) {
+            holding.push_back(std::make_unique<RawConnection>(server->port(), ("127.0.0." + std::to_string(2 + i % 3)).c_str(), 4096));
+            ASSERT_TRUE(holding.back()->send(head("GET", "", path)));
+            ASSERT_TRUE(holding.back()->receivedWithin("HTTP/1.1 200"));
+        }
+        clock_->advance(0ms);
+        RawConnection asking(server->port());
+        ASSERT_TRUE(asking.send(head("GET", "")));
+        EXPECT_TRUE(answered(asking)) << asking.received();
+        // A drip sends nothing while the test's clock stands still; an answer of 1 MiB is read to
+        // its end, short of it when cut.
+        const bool dripped = std::string_view(path).find("drip") != std::string_view::npos;
+        int gone = 0;
+        for (auto& connection : holding) {
+            if (dripped) {
+                gone += connection->closedWithin(0ms) ? 1 : 0;
+            } else {
+                ASSERT_TRUE(connection->closedWithin(20s));
+                gone += connection->received().size() < (size_t{1} << 20) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(gone, 1);
+    }
+}
+
 // At the cap, the client holding most past its share of the connections (an eighth, four at
 // least) gives way first, its bodies too, however well they keep their pace: the others' idle
 // connection, slow head and connections kept after a part stay, and their requests are answered.
@@ -461,11 +507,8 @@ TEST_F(ConnectionLimitsTest, AClientPastItsShareGivesWayFirst) {
 // Bodies held in memory take the bodies' budget together, from what their heads announce: one that
 // does not fit is answered 503 from its head, and once the others' answers are out it fits again.
 TEST_F(ConnectionLimitsTest, BodiesPastTheMemoryBudgetAreAnswered503) {
-    DemoServer::Options options{tempDir() / "data"};
-    options.limits.clientMemory = 600 * 1024;
-    options.loopClock = clock_;
-    DemoServer server(options);
-    server.start();
+    auto running = startWithMemory(600 * 1024);
+    DemoServer& server = *running;
     const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
     std::vector<std::unique_ptr<RawConnection>> holding;
     for (int i = 0; i < 2; ++i) {
@@ -524,11 +567,10 @@ TEST_F(ConnectionLimitsTest, AConnectionThatMayNotGoOnClosesAfterItsAnswer) {
 }
 
 // What the server holds for its clients (heads arriving, bodies, answers their clients do not
-// take) is counted together: past the budget, the client holding most gives way first, one of its
-// connections closed without (the rest of) its answer, and another client's request is answered.
-// Within the budget, no one gives way.
+// take) is counted together: past the budget, the client furthest over its share gives way first,
+// one of its connections closed without (the rest of) its answer, and another client's request,
+// within its share, is answered. Within the budget, no one gives way.
 TEST_F(ConnectionLimitsTest, PastTheClientsMemoryTheClientHoldingMostGivesWay) {
-    writeFile("data/video/big.mov", std::string(size_t{2} << 20, 'v'));
     const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
     // A head still arriving, of `size` bytes.
     const auto longHead = [](size_t size) {
@@ -550,15 +592,14 @@ TEST_F(ConnectionLimitsTest, PastTheClientsMemoryTheClientHoldingMostGivesWay) {
         // twice as many: its text and its fields).
         {"heads arriving", 500 * 1024, 12, longHead(40 * 1024), 0, longHead(25000), "\r\n\r\n"},
         {"bodies arriving", 700 * 1024, 2, longBody, 0, longBody, std::string(kWrittenBodyCap - 2, 'b')},
+        // (An answer of its own: a file goes from the disk and holds no memory.)
         {"an answer not taken", 1 << 20, 1, head("GET", "", "video/big.mov"), 4096, head("GET", ""), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DemoServer::Options options{tempDir() / "data"};
-        options.limits.clientMemory = c.budget;
-        options.loopClock = clock_;
-        DemoServer server(options);
-        server.start();
+        auto running = startWithMemory(c.budget);
+        DemoServer& server = *running;
+        server.replyOnce("video/big.mov", Reply::raw(std::string(size_t{2} << 20, 'v'), "video/quicktime"));
         std::vector<std::unique_ptr<RawConnection>> crowd;
         for (int i = 0; i < c.crowd; ++i) {
             crowd.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.2", c.receiveBuffer));
@@ -683,29 +724,40 @@ TEST_F(ConnectionLimitsTest, ConnectionsAcceptedAFewATurnAreAllAnswered) {
     for (auto& client : clients) EXPECT_TRUE(answered(*client)) << client->received();
 }
 
-// A file many are sent at once (a video many ask for) is held once, and counted once: none of its
-// answers gives way for it, however many clients wait to take it, within a budget that would not
-// hold one copy for each.
-TEST_F(ConnectionLimitsTest, AFileSentToManyAtOnceIsCountedOnce) {
+// A body many are sent at once is held once: a script's reply to every request of its path is
+// counted once, in shares among the answers sending it, and a data file goes from the disk, holding
+// no memory. None of the answers gives way for it, however many clients wait to take it, within a
+// budget that would not hold a copy for each (for the file, not even one).
+TEST_F(ConnectionLimitsTest, ABodySentToManyAtOnceIsCountedOnce) {
     constexpr size_t kVideo = size_t{2} << 20;
     writeFile("data/video/big.mov", std::string(kVideo, 'v'));
-    DemoServer::Options options{tempDir() / "data"};
-    options.limits.clientMemory = 3 << 20;
-    options.loopClock = clock_;
-    DemoServer server(options);
-    server.start();
-    std::vector<std::unique_ptr<RawConnection>> crowd;
-    for (int i = 0; i < 4; ++i) {
-        crowd.push_back(std::make_unique<RawConnection>(server.port(), ("127.0.0." + std::to_string(2 + i)).c_str(), 4096));
-        ASSERT_TRUE(crowd.back()->send(head("GET", "", "video/big.mov")));
-        ASSERT_TRUE(crowd.back()->receivedWithin("HTTP/1.1 200"));
-    }
-    RawConnection asker(server.port());
-    ASSERT_TRUE(asker.send(head("GET", "")));
-    EXPECT_TRUE(answered(asker)) << asker.received();
-    for (auto& connection : crowd) {
-        EXPECT_TRUE(connection->closedWithin(20s));
-        EXPECT_EQ(connection->received().substr(connection->received().find("\r\n\r\n") + 4), std::string(kVideo, 'v'));
+    const struct {
+        const char* name;
+        size_t budget;
+        char scripted;  // the script's reply's bytes (0: the data file's)
+    } cases[] = {
+        {"a script's reply to every request of its path", 3 << 20, 's'},
+        {"a data file", 1 << 20, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto running = startWithMemory(c.budget);
+        DemoServer& server = *running;
+        if (c.scripted) server.reply("video/big.mov", Reply::raw(std::string(kVideo, c.scripted), "video/quicktime"));
+        std::vector<std::unique_ptr<RawConnection>> crowd;
+        for (int i = 0; i < 4; ++i) {
+            crowd.push_back(std::make_unique<RawConnection>(server.port(), ("127.0.0." + std::to_string(2 + i)).c_str(), 4096));
+            ASSERT_TRUE(crowd.back()->send(head("GET", "", "video/big.mov")));
+            ASSERT_TRUE(crowd.back()->receivedWithin("HTTP/1.1 200"));
+        }
+        RawConnection asker(server.port());
+        ASSERT_TRUE(asker.send(head("GET", "")));
+        EXPECT_TRUE(answered(asker)) << asker.received();
+        for (auto& connection : crowd) {
+            EXPECT_TRUE(connection->closedWithin(20s));
+            EXPECT_EQ(connection->received().substr(connection->received().find("\r\n\r\n") + 4),
+                      std::string(kVideo, c.scripted ? c.scripted : 'v'));
+        }
     }
 }
 
@@ -716,6 +768,41 @@ TEST_F(ConnectionLimitsTest, TheListeningBacklogIsTheSystems) {
     std::ifstream("/proc/sys/net/core/somaxconn") >> system;
     ASSERT_GT(system, 0);
     EXPECT_EQ(listenBacklog(server->port()), system);
+}
+
+}  // namespace
+
+namespace {
+
+// Strangers from many addresses, each holding a little (two heads of 40 KiB, well within its fair
+// share), fill the clients' memory: another client's form, within its own share, is answered, the
+// strangers giving way for it, however many of them there are, though the form alone holds more
+// than any one of them.
+TEST_F(ConnectionLimitsTest, AClientWithinItsShareIsAnsweredWhateverOthersHold) {
+    auto running = startWithMemory(2 << 20);
+    DemoServer& server = *running;
+    const std::string prefix = "GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + std::string(40 * 1024, 'h');
+    std::vector<std::unique_ptr<RawConnection>> strangers;
+    for (int i = 0; i < 40; ++i)
+        for (int k = 0; k < 2; ++k) {
+            strangers.push_back(std::make_unique<RawConnection>(server.port(), ("127.0.1." + std::to_string(1 + i)).c_str()));
+            ASSERT_TRUE(strangers.back()->send(prefix));
+        }
+    clock_->advance(0ms);
+    const std::string body = "n=" + std::string(100 * 1024 - 2, 'b');
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RawConnection honest(server.port());
+        ASSERT_TRUE(honest.send(head("POST", "Content-Type: application/x-www-form-urlencoded\r\n" + lengthHeader(body.size()),
+                                     "topic/edit.json") +
+                                body));
+        EXPECT_TRUE(answered(honest)) << honest.received().substr(0, 100);
+    }
+    EXPECT_EQ(server.requestCount("topic/edit.json"), 3u);
+    int gone = 0;
+    for (auto& stranger : strangers) gone += stranger->closedWithin(0ms) ? 1 : 0;
+    EXPECT_GT(gone, 0);
+    EXPECT_LT(gone, 40);
 }
 
 }  // namespace

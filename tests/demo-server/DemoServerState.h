@@ -60,7 +60,7 @@ protected:
         DemoServer::Options options{DemoServer::defaultDataDir()};
         options.stateDir = stateDir;
         options.clock = std::move(clock);
-        options.mediaSource = [this](int64_t mid) { return uploads_->fileForMid(mid); };
+        options.mediaSource = [this](int64_t mid) { return uploads_->mediaFile(mid); };
         auto server = std::make_unique<DemoServer>(options);
         server->start();
         server->attach(*uploads_);

@@ -21,7 +21,6 @@
 
 #include "DataFolder.h"
 #include "DemoServer.h"
-#include "RequestLog.h"
 #include "RawConnection.h"
 #include "ServerClock.h"
 #include "media/ImageDecoder.h"
@@ -196,54 +195,71 @@ TEST_F(DemoServerTest, TheMediaFolderAnswersWhatTheDataFolderLacks) {
     EXPECT_EQ(client.Get("/video/v9.mov")->get_header_value("Content-Type"), "video/quicktime");
 }
 
-// A picture or a video read to be shared is read once and held once by everyone holding it, and let
-// go of with its last holder; an API answer (its text is filled in), a file past the shared files'
-// cap and a file changed on disk are read anew.
-TEST_F(DemoServerTest, DataFilesReadToBeSharedAreHeldOnceWhileHeld) {
+// A picture or a video is left on disk and sent from there as its client takes it (an API answer,
+// whose text the server fills in, is read whole). An answer begun on one version of the file is
+// cut short once the file is replaced, never finished with the new one's bytes, and the next
+// request gets the new version under another tag.
+TEST_F(DemoServerTest, DataFilesSentAsTheyStandGoFromTheDisk) {
     using demo::DataFolder;
     writeFile(dataDir() / "video/a.mov", std::string(1000, 'a'));
-    writeFile(dataDir() / "video/big.mov", std::string(3000, 'b'));
-    writeFile(dataDir() / "pic/c.png", std::string(2000, 'c'));
-    DataFolder folder(dataDir(), {}, 2500);
-    const auto read = [&](const char* path) { return folder.read(path, "http://127.0.0.1/", DataFolder::Reading::Shared); };
+    DataFolder folder(dataDir());
+    const DataFolder::Entry video = folder.read("video/a.mov", "http://127.0.0.1/", DataFolder::Reading::FromDisk);
+    ASSERT_EQ(video.result, DataFolder::Result::Found);
+    ASSERT_TRUE(video.file);
+    EXPECT_EQ(video.file->size, 1000u);
+    EXPECT_TRUE(video.bytes.empty());
+    const DataFolder::Entry answer = folder.read("topic/info.json", "http://127.0.0.1/", DataFolder::Reading::FromDisk);
+    EXPECT_FALSE(answer.file);
+    EXPECT_NE(answer.bytes.find("降噪耳机"), std::string::npos);
 
-    const struct {
-        const char* path;
-        bool shared;
-    } cases[] = {{"video/a.mov", true}, {"topic/info.json", false}, {"video/big.mov", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const DataFolder::Entry first = read(c.path), second = read(c.path);
-        ASSERT_EQ(first.result, DataFolder::Result::Found);
-        EXPECT_EQ(first.shared != nullptr, c.shared);
-        EXPECT_EQ(first.shared == second.shared, true);
-        if (!c.shared) {
-            EXPECT_FALSE(first.bytes.empty());
+    constexpr size_t kVideo = size_t{4} << 20;
+    const auto replace = [&](char fill) {
+        writeFile(dataDir() / "video/next.mov", std::string(kVideo, fill));
+        fs::rename(dataDir() / "video/next.mov", dataDir() / "video/big.mov");
+    };
+    replace('v');
+    RawConnection slow(server().port(), nullptr, 4096);
+    ASSERT_TRUE(slow.send("GET /video/big.mov HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_TRUE(slow.receivedWithin("\r\n\r\n"));
+    replace('w');
+    ASSERT_TRUE(slow.closedWithin(20s));
+    const std::string& received = slow.received();
+    const std::string body = received.substr(received.find("\r\n\r\n") + 4);
+    EXPECT_LT(body.size(), kVideo);
+    EXPECT_EQ(body.find_first_not_of('v'), std::string::npos);
+    const auto before = received.substr(0, received.find("\r\n\r\n"));
+
+    auto res = client().Get("/video/big.mov");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, std::string(kVideo, 'w'));
+    EXPECT_EQ(before.find(res->get_header_value("ETag")), std::string::npos) << before;
+}
+
+// A request of more parameters than any of the app's (1,000, in its query or its body) is answered
+// 400 "参数错误"; one of 1,000 is answered as any other.
+TEST_F(DemoServerTest, ARequestOfMoreThanAThousandParametersIsRefused) {
+    const auto many = [](size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) text += (i ? "&p" : "p") + std::to_string(i) + "=";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        size_t query, form;
+        int status;
+    };
+    for (const Case& c : {Case{"1,000 in the form", 0, 1000, 200}, Case{"1,001 in the form", 0, 1001, 400},
+                          Case{"1,001 in the query", 1001, 0, 400}}) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        client().set_url_encode(false);
+        auto res = client().Post("/topic/info.json?" + many(c.query), many(c.form), "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(body(res)["status"], c.status);
+        if (c.status == 400) {
+            EXPECT_EQ(body(res)["message"], "参数错误");
         }
     }
-    EXPECT_EQ(folder.sharedBytes(), 0u) << "held with no holder";
-
-    auto one = read("video/a.mov").shared, two = read("video/a.mov").shared;
-    ASSERT_TRUE(one);
-    EXPECT_EQ(one, two);
-    EXPECT_EQ(folder.sharedBytes(), 1000u);
-    // Past the cap together with what is held: read for its caller alone.
-    const DataFolder::Entry past = read("pic/c.png");
-    EXPECT_FALSE(past.shared);
-    EXPECT_EQ(past.bytes, std::string(2000, 'c'));
-    // Changed on disk while held: the new bytes, held apart from the old.
-    writeFile(dataDir() / "video/a.mov", std::string(900, 'A'));
-    auto changed = read("video/a.mov").shared;
-    ASSERT_TRUE(changed);
-    EXPECT_EQ(*changed, std::string(900, 'A'));
-    EXPECT_EQ(*one, std::string(1000, 'a'));
-    EXPECT_EQ(folder.sharedBytes(), 1900u);
-    one.reset();
-    changed.reset();
-    EXPECT_EQ(folder.sharedBytes(), 1000u) << "let go of while held";
-    two.reset();
-    EXPECT_EQ(folder.sharedBytes(), 0u);
-    EXPECT_EQ(*read("video/a.mov").shared, std::string(900, 'A'));
 }
 
 TEST_F(DemoServerTest, ParameterVariantAnswersAheadOfThePlainFile) {
@@ -497,47 +513,6 @@ TEST_F(DemoServerTest, RecordsHeadersBodiesAndMultipartParts) {
     server().clearRequests();
     EXPECT_EQ(server().requestCount(), 0u);
     EXPECT_FALSE(server().lastRequest("apiv2/allinone.json"));
-}
-
-// However many requests come and whatever they carry (long numbers in the form, the query and the
-// headers), the log keeps what they carry within its budget: every request is counted and keeps
-// its path and short fields, the newest keep everything, and the oldest give up their bodies and
-// long values first.
-TEST(DemoServerRequestLog, KeepsEveryRequestButTheContentOfTheOldestWithinItsBudget) {
-    demo::RequestLog log;
-    const std::string big(64 * 1024, 'n');
-    const size_t requests = 3 * demo::RequestLog::kContentBytes / (2 * big.size());
-    for (size_t i = 0; i < requests; ++i) {
-        demo::Request request;
-        request.method = "POST";
-        request.path = "login/mobile.json";
-        request.target = "/login/mobile.json?i=" + std::to_string(i) + "&n=" + big;
-        request.query = {{"i", std::to_string(i)}, {"n", big}};
-        request.body = "mobile=" + big;
-        request.form = {{"mobile", big}};
-        request.headers = {{"token", "t"}, {"x-number", big}};
-        log.add(std::move(request));
-    }
-    const auto all = log.all();
-    ASSERT_EQ(all.size(), requests);
-    EXPECT_EQ(log.count("login/mobile.json"), requests);
-    size_t keptBytes = 0, withContent = 0;
-    for (const auto& r : all) {
-        EXPECT_EQ(r.path, "login/mobile.json");
-        keptBytes += r.target.size() + r.body.size() + r.param("mobile").size() + r.param("n").size() + r.header("x-number").size();
-        withContent += r.body.empty() ? 0 : 1;
-    }
-    EXPECT_LE(keptBytes, demo::RequestLog::kContentBytes);
-    EXPECT_GT(withContent, 0u);
-    EXPECT_LT(withContent, requests);
-    EXPECT_EQ(all.back().param("i"), std::to_string(requests - 1));
-    EXPECT_EQ(all.back().param("mobile"), big);
-    const auto& oldest = all.front();
-    EXPECT_TRUE(oldest.body.empty() && oldest.param("mobile").empty() && oldest.param("n").empty() && oldest.header("x-number").empty());
-    EXPECT_EQ(oldest.target, "/login/mobile.json");
-    EXPECT_EQ(oldest.param("i"), "0");
-    EXPECT_EQ(oldest.header("token"), "t");
-    EXPECT_EQ(oldest.method, "POST");
 }
 
 TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {

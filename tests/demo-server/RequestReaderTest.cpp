@@ -60,6 +60,7 @@ demo::ServerLimits limits() {
     l.headDeadline = 10s;
     l.bodyDeadline = 10s;
     l.minBodyBytesPerSecond = 1000;
+    l.headFields = 4;
     return l;
 }
 
@@ -127,6 +128,9 @@ TEST(RequestReaderTest, AnswersFromTheBytesAndTheTime) {
         {"a Host with a port that is no number", api, {{"GET / HTTP/1.1\r\nHost: x:8a\r\n\r\n"}}, Verdict::Refuse, 400, ""},
         {"an empty Host", api, {{"GET / HTTP/1.1\r\nHost:\r\n\r\n"}}, Verdict::Whole, 0, ""},
         {"a Host of an address in brackets", api, {{"GET / HTTP/1.1\r\nHost: [::1]:80\r\n\r\n"}}, Verdict::Whole, 0, ""},
+        // Fields the server keeps while the request is served, four here.
+        {"fields up to their count", api, {{"GET / HTTP/1.1\r\nHost: x\r\na:\r\nb:\r\nc: d\r\n e\r\n\r\n"}}, Verdict::Whole, 0, ""},
+        {"a field past their count", api, {{"GET / HTTP/1.1\r\nHost: x\r\na:\r\nb:\r\nc:\r\nd:\r\n\r\n"}}, Verdict::Refuse, 431, ""},
         // The body's length.
         {"a POST without a length", api, {{kPost + "\r\n"}}, Verdict::Refuse, 411, ""},
         {"a DELETE without a length", api, {{"DELETE /a HTTP/1.1\r\nHost: x\r\n\r\n"}}, Verdict::Whole, 0, ""},

@@ -20,7 +20,7 @@ TEST_F(DemoServerStateTest, TheFeedCountsWhatTheViewerMissedSinceTheirLastVisit)
     auto nowMs = std::make_shared<std::atomic<int64_t>>(1900000000000);
     DemoServer::Options options{DemoServer::defaultDataDir()};
     options.clock = [nowMs] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs->load())); };
-    options.mediaSource = [this](int64_t mid) { return uploads_->fileForMid(mid); };
+    options.mediaSource = [this](int64_t mid) { return uploads_->mediaFile(mid); };
     DemoServer server(options);
     server.start();
     server.attach(*uploads_);

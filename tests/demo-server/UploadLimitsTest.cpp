@@ -61,6 +61,8 @@ protected:
         options.limits.headDeadline = headDeadline;
         options.limits.bodyDeadline = bodyDeadline;
         options.limits.uploads.connections = maxConnections;
+        // What each request carried is read whole from the log.
+        options.limits.requestLog = demo::RequestLogLimits::full();
         options.loopClock = clock_;
         uploads_ = std::make_unique<UploadService>(options);
         uploads_->start();

@@ -61,7 +61,10 @@ public:
 
     void SetUp() override {
         AppTest::SetUp();
-        uploads_ = std::make_unique<UploadService>(UploadService::Options{tempDir() / "store"});
+        UploadService::Options options{tempDir() / "store"};
+        // The uploads' bodies are read whole from the service's log.
+        options.limits.requestLog = demo::RequestLogLimits::full();
+        uploads_ = std::make_unique<UploadService>(options);
         uploads_->start();
         server.attach(*uploads_);
         // A user id is stored, so no visitor login comes first, and the token of the user's

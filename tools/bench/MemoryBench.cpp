@@ -210,7 +210,7 @@ int main() {
     uploadOptions.storeDir = temp / "uploads";
     demo::UploadService uploads(uploadOptions);
     demo::DemoServer::Options serverOptions{demo::DemoServer::defaultDataDir()};
-    serverOptions.mediaSource = [&uploads](int64_t mid) { return uploads.fileForMid(mid); };
+    serverOptions.mediaSource = [&uploads](int64_t mid) { return uploads.mediaFile(mid); };
     demo::DemoServer server(serverOptions);
     uploads.start();
     server.attach(uploads);

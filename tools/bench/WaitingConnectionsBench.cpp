@@ -23,8 +23,8 @@
 // - Another client (connecting from 127.0.0.2: the server tells clients apart by their address):
 //   1,000 bodies keeping the pace (33 KB a second each), each announcing a post's largest body,
 //   under a limit of 1,024 open files; 6,000 bodies each just under its route's cap, sent whole at
-//   full speed (the server's memory is read once more after they closed: target within 150 MB of
-//   its start too); 130 uploads to the upload port kept at 40 KiB a second beside the rounds'
+//   full speed (the server's memory is read once more after they closed: target within 20 MB of
+//   its start); 130 uploads to the upload port kept at 40 KiB a second beside the rounds'
 //   uploads, under a limit of 1,024 open files. Target: every request and upload within 1 s, the
 //   medians within 100 ms, the memory within 150 MB.
 // - Ten clients (from ten addresses) sending blank lines at full speed through the head deadline
@@ -32,8 +32,29 @@
 //   (each its own address) asking for a video of 1 MiB and never reading the answer; one uploader
 //   at full speed (files of 64 MiB one after another) beside the rounds' requests and uploads.
 //   Target: every request within 1 s, the medians within 100 ms, the server's memory within 150 MB
-//   of its start during the case and once its connections have closed. (A case that grows the
-//   server past 3 GB stops sending, so that the machine is not taken.)
+//   of its start during the case and within 20 MB once its connections have closed. (A case that
+//   grows the server past 3 GB stops sending, so that the machine is not taken.)
+// - What a client's requests leave behind (the request log, a ring of the latest requests): one
+//   connection of pipelined 256 KiB forms whose body holds no "=" (all of it one key) for 30 s, each
+//   connection the server closes replaced at once, and ten such connections for 10 s; 8,000 GETs
+//   with paths of 60 KiB from one client, one at a time; 100,000 small GETs from eight clients.
+//   Target: every request within 1 s, the median within 100 ms, the server's memory within 150 MB of
+//   its start during the case and within 20 MB once its connections closed.
+// - Uploads sent back (media/MID, on the demo data, read from the disk as the clients take them): 20
+//   clients (each its own address) asking for an upload of 64 MiB and never reading the answer; 4
+//   clients reading an upload of 512 MiB whole at full speed at once. Target: as above, and every
+//   byte of the 512 MiB taken by each of the four.
+// - What a request makes the server hold besides its bytes: 16 clients sending forms of 256 KiB that
+//   hold 100,000 parameters and more, each closed connection replaced at once; 300 clients asking
+//   for an API answer of 1 MiB (a data file read and filled in for each) and never reading it, and
+//   ten clients doing so on 700 connections (filling the API port's under a limit of 1,024 files); on
+//   the demo data with its chat server away, a user sending 2,000 private messages of 8 KB (what
+//   the relay does not take waits in the state to be fetched). Target: as above (once the
+//   messages' connection closed, what the state keeps of them besides).
+// - Strangers' heads beside an honest form: 2,000 addresses of the loopback (127.x.y.z) each holding
+//   two connections with 60 KiB of a head (each one the server closes replaced at once) while
+//   another client sends a form of 100 KiB every second (its fair share of the clients' memory is
+//   its own): every form answered, and the target as above.
 // - What strangers may store: on the demo data, the visitor's session (anyone's, without signing
 //   in) is refused a file of 512 MiB at the all-in-one check and at the upload port; a new user (a
 //   QQ identity the demo does not know, who has published nothing) sends three files of 48 MiB side
@@ -54,7 +75,8 @@
 //   taken (1 MiB a day), three refused ("今日发布内容已达上限，请明天再试"), and 王小曼 replies after.
 //   Target: all of that, the picture stored within 1 s, the server's memory (its state in memory)
 //   within 150 MB more.
-// The program's arguments, when given, choose the cases by words of their names ("blank lines").
+// The program's arguments, when given, choose the cases by words of their names ("blank lines",
+// or a name as it is printed).
 // Each case's server (the API and the upload service on one connection loop, as the program runs
 // them) is this program started anew in a child process (under the case's file limit), so that
 // its memory is its own, whatever this process holds after the cases before; the rounds and the
@@ -89,8 +111,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "ChatRelay.h"
 #include "ConnectionLoop.h"
 #include "DemoServer.h"
 #include "ForkedServer.h"
@@ -113,6 +137,8 @@ constexpr double kCrowdTargetMs = 100;
 constexpr double kWorstTargetMs = 1000;
 constexpr double kMedianTargetMs = 100;
 constexpr double kMemoryTargetMB = 150;
+// Once a case's connections have closed, what the server still holds above its start.
+constexpr double kAfterTargetMB = 20;
 constexpr size_t kGiB = size_t{1} << 30;
 // A case that makes the server grow past this stops sending (so that the machine is not taken).
 constexpr double kGuardMB = 3000;
@@ -267,6 +293,18 @@ fs::path storeOf(const fs::path& dir, pid_t pid) { return dir / ("store-" + std:
 // a minute more at each SIGUSR1 the bench sends it ("a day later").
 std::atomic<int64_t> serverAheadMs{0};
 void aDayLater(int) { serverAheadMs += (24 * 60 + 1) * 60 * 1000; }
+// A port of the loopback that was free a moment ago, with nothing listening on it.
+int portNobodyListensOn() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
 
 // In the server's process: the demo server and its upload service on one connection loop, as the
 // program runs them, under its case's limit of open files, until the bench lets it go.
@@ -281,7 +319,7 @@ void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready
     limits.headDeadline = spec.deadlines;
     limits.bodyDeadline = spec.deadlines;
     if (spec.storeBytes > 0) limits.store.storeBytes = spec.storeBytes;
-    demo::ConnectionLoop loop(limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
+    demo::ConnectionLoop loop(limits, nullptr);
     demo::UploadService::Options uploadOptions{storeOf(spec.dir, ::getpid())};
     uploadOptions.limits = limits;
     uploadOptions.loop = &loop;
@@ -291,7 +329,15 @@ void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready
     options.limits = limits;
     options.loop = &loop;
     options.clock = clock;
-    options.mediaSource = [&uploads](int64_t mid) { return uploads.fileForMid(mid); };
+    options.mediaSource = [&uploads](int64_t mid) { return uploads.mediaFile(mid); };
+    // On the demo data, private messages go to a chat server that is away.
+    std::unique_ptr<demo::ChatRelay> chat;
+    if (spec.demoData) {
+        demo::ChatRelay::Options chatOptions;
+        chatOptions.port = portNobodyListensOn();
+        chat = std::make_unique<demo::ChatRelay>(chatOptions);
+        options.chatPush = [relay = chat.get()](int64_t touid, const std::string& body) { return relay->push(touid, body); };
+    }
     demo::DemoServer server(options);
     // The uploads' users, signed in: 42, and 1,000 to 2,199 for the cases of many clients.
     server.addSession("tok-42", 42);
@@ -418,6 +464,8 @@ struct Figures {
     double startMB = 0;
     double peakMB = 0;
     double afterMB = -1;  // once the case's connections are closed, when measured
+    // What the server may keep after them: what they stored (the state's records) besides.
+    double afterTargetMB = kAfterTargetMB;
 };
 
 // "median 3.1 ms, worst 7.0 ms of 30", and whether the times meet the case's target.
@@ -439,9 +487,11 @@ bool reportCase(const std::string& name, const Figures& f, const std::string& ot
         uploads = "; uploads of 256 KiB: " + text;
         timesMet = timesMet && met;
     }
-    const bool memoryMet = f.peakMB - f.startMB <= kMemoryTargetMB && f.afterMB - f.startMB <= kMemoryTargetMB;
-    char after[96] = "";
-    if (f.afterMB >= 0) std::snprintf(after, sizeof after, ", %.1f MB once they closed", f.afterMB);
+    const bool memoryMet = f.peakMB - f.startMB <= kMemoryTargetMB && f.afterMB - f.startMB <= f.afterTargetMB;
+    char after[128] = "";
+    if (f.afterMB >= 0)
+        std::snprintf(after, sizeof after, ", %.1f MB once they closed (+%.1f MB, target within %.0f MB)", f.afterMB, f.afterMB - f.startMB,
+                      f.afterTargetMB);
     std::printf("%s:\n  requests: %s%s (target %s); server memory %.1f MB at start, "
                 "peak %.1f MB (+%.1f MB, target within %.0f MB)%s: %s\n  the other connections: %s\n",
                 name.c_str(), requests.c_str(), uploads.c_str(),
@@ -623,6 +673,107 @@ SideBySide uploadSideBySide(const ServerChild& server, const fs::path& store, co
     return result;
 }
 
+
+// Sends the request again and again on a connection from `from` (pipelined: the next without
+// waiting for an answer), reading and dropping what the server answers, until `done`; a
+// connection the server closes is replaced at once (counted in `replaced`). The bytes sent.
+size_t pipelined(int port, const char* from, const std::string& request, const std::atomic<bool>& done, std::atomic<int>& replaced) {
+    size_t sent = 0, at = 0;
+    int fd = connectTo(port, from);
+    char sink[65536];
+    while (!done) {
+        pollfd p{fd, POLLIN | POLLOUT, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        bool closed = (p.revents & (POLLERR | POLLHUP)) != 0;
+        if (!closed && (p.revents & POLLIN)) {
+            const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+            closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+        }
+        if (!closed && (p.revents & POLLOUT)) {
+            const ssize_t n = ::send(fd, request.data() + at, request.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += static_cast<size_t>(n);
+                at = (at + static_cast<size_t>(n)) % request.size();
+            } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                closed = true;
+            }
+        }
+        if (closed) {
+            ::close(fd);
+            fd = connectTo(port, from);
+            at = 0;
+            ++replaced;
+        }
+    }
+    ::close(fd);
+    return sent;
+}
+
+// Sends the request on a new connection from `from` and reads the answer to its end (the server
+// closes the connection after it): its status, 0 when none came within 30 s.
+int askOnce(int port, const char* from, const std::string& request) {
+    const int fd = connectTo(port, from);
+    std::string answer;
+    if (sendAll(fd, request)) {
+        char chunk[16384];
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, 30000) > 0) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0) break;
+            if (answer.size() < 64) answer.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
+}
+
+// `count` connections, from `addresses` addresses of the loopback in turn (127.0.<block>.1 on),
+// asking for the target (with the head's further lines `fields`) and never reading the answer,
+// each taking 4 KiB at most ahead of its reads.
+std::vector<int> askingNeverReading(int port, int count, int addresses, int block, const std::string& target,
+                                    const std::string& fields = "") {
+    std::vector<int> fds;
+    for (int i = 0; i < count; ++i) {
+        const int a = i % addresses;
+        const std::string from = "127.0." + std::to_string(block + a / 200) + "." + std::to_string(1 + a % 200);
+        fds.push_back(connectTo(port, from.c_str(), 4096));
+        sendAll(fds.back(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fields + "\r\n");
+    }
+    return fds;
+}
+
+// Sends the request on a new connection from `from` and reads the answer at full speed to its end:
+// the bytes of its body taken.
+size_t readWhole(int port, const char* from, const std::string& request) {
+    const int fd = connectTo(port, from);
+    sendAll(fd, request);
+    std::vector<char> chunk(1 << 20);
+    std::string head;
+    size_t body = 0;
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, 30000) > 0) {
+        const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
+        if (n <= 0) break;
+        if (head.find("\r\n\r\n") == std::string::npos) {
+            head.append(chunk.data(), static_cast<size_t>(n));
+            if (const size_t end = head.find("\r\n\r\n"); end != std::string::npos) body += head.size() - (end + 4);
+            continue;
+        }
+        body += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return body;
+}
+
+// Uploads the file as uid with the token (the all-in-one check, then its bytes at full speed):
+// its media id, 0 when it was not stored.
+int64_t uploadForMid(const ServerChild& server, int64_t uid, const std::string& token, const LargeFile& file) {
+    const nlohmann::json check = allInOne(server.port(), token, file.sha1, file.size());
+    if (!check.is_object() || check.value("status", 0) != 200) return 0;
+    const int64_t mid = check["attachment"].value("mid", int64_t{0});
+    return uploadLarge(server.port(), server.uploadPort(), uid, token, file).whole ? mid : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -647,6 +798,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir / "video");
     std::ofstream(dir / "topic/info.json") << R"({"status":200,"message":"","attachment":{"id":20001,"title":"降噪耳机"}})";
     std::ofstream(dir / "video/r.mov", std::ios::binary) << std::string(1024 * 1024, 'v');
+    std::ofstream(dir / "topic/big.json") << R"({"status":200,"message":"","attachment":{"text":")" << std::string(1024 * 1024, 't') << R"("}})";
 
     const std::string formHead = "POST /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
     bool met = true;
@@ -975,16 +1127,10 @@ int main(int argc, char** argv) {
     }
 
     // 300 clients (each its own address) asking for the video of 1 MiB and never reading the answer.
-    if (wanted("never read")) {
+    if (wanted("a video of 1 MiB")) {
         ServerChild server({dir, manyFiles, 10s});
         std::vector<int> unread;
-        Figures f = runCase(server, [&](int port) {
-            for (int i = 0; i < 300; ++i) {
-                const std::string from = "127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200);
-                unread.push_back(connectTo(port, from.c_str(), 4096));
-                sendAll(unread.back(), "GET /video/r.mov HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-            }
-        });
+        Figures f = runCase(server, [&](int port) { unread = askingNeverReading(port, 300, 300, 1, "/video/r.mov"); });
         const int open = stillOpen(unread);
         closeAll(unread);
         std::this_thread::sleep_for(2s);
@@ -996,7 +1142,7 @@ int main(int argc, char** argv) {
 
     // One uploader at full speed (files of 64 MiB one after another, each a user's of its own)
     // beside the rounds' requests and uploads.
-    if (wanted("full speed beside")) {
+    if (wanted("one uploader at full speed")) {
         ServerChild server({dir, manyFiles, 10s});
         std::atomic<bool> done{false};
         std::atomic<int> uploaded{0}, failed{0};
@@ -1020,6 +1166,298 @@ int main(int argc, char** argv) {
         met = reportCase("one uploader at full speed (files of 64 MiB one after another) beside the rounds", f,
                          std::to_string(uploaded.load()) + " files uploaded, " + std::to_string(failed.load()) + " failed", false) &&
               met;
+    }
+
+    // One client's pipelined forms of 256 KiB that are all one key (no "="), each connection the
+    // server closes replaced at once: one connection for 30 s, then ten for 10 s.
+    for (const auto& [name, connections, seconds] :
+         {std::tuple<std::string, int, int>{"one connection of pipelined 256 KiB all-key forms for 30 s", 1, 30},
+          {"ten connections of pipelined 256 KiB all-key forms for 10 s", 10, 10}}) {
+        if (!wanted(name)) continue;
+        ServerChild server({dir, manyFiles, 10s});
+        const std::string body(256 * 1024 - 1, 'k');
+        const std::string request = "POST /topic/edit.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                    "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        std::atomic<bool> done{false};
+        std::atomic<size_t> sent{0};
+        std::atomic<int> replaced{0};
+        std::vector<std::thread> senders;
+        Figures f = runCase(
+            server,
+            [&, connections = connections](int port) {
+                for (int i = 0; i < connections; ++i)
+                    senders.emplace_back([&, port] { sent += pipelined(port, "127.0.0.2", request, done, replaced); });
+            },
+            false, std::chrono::milliseconds(seconds * 1000 / kRounds));
+        done = true;
+        for (auto& sender : senders) sender.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase(name + ", each closed connection replaced", f,
+                         megabytes(sent) + " sent, " + std::to_string(replaced.load()) + " connections replaced", false) &&
+              met;
+    }
+
+    // One client's 8,000 GETs with paths of 60 KiB, one at a time.
+    if (wanted("8,000 GETs")) {
+        ServerChild server({dir, manyFiles, 10s});
+        const std::string request = "GET /" + std::string(60 * 1024, 'p') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        std::atomic<bool> done{false};
+        std::atomic<int> answered{0};
+        std::thread asker;
+        Figures f = runCase(
+            server,
+            [&](int port) {
+                asker = std::thread([&, port] {
+                    for (int i = 0; i < 8000 && !done; ++i)
+                        if (askOnce(port, "127.0.0.2", request) > 0) ++answered;
+                });
+            },
+            false, 330ms);
+        asker.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("8,000 GETs with paths of 60 KiB from one client, one at a time", f,
+                         std::to_string(answered.load()) + " answered", false) &&
+              met;
+    }
+
+    // 100,000 small GETs, from eight clients at once (each a new connection).
+    if (wanted("100,000 small GETs")) {
+        ServerChild server({dir, manyFiles, 10s});
+        std::atomic<int> answered{0};
+        std::vector<std::thread> askers;
+        Figures f = runCase(
+            server,
+            [&](int port) {
+                for (int i = 0; i < 8; ++i)
+                    askers.emplace_back([&, port, i] {
+                        const std::string from = "127.0.1." + std::to_string(1 + i);
+                        for (int n = 0; n < 12500; ++n)
+                            if (askOnce(port, from.c_str(), "GET /topic/info.json?n=" + std::to_string(n) +
+                                                                " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") == 200)
+                                ++answered;
+                    });
+            },
+            false, 330ms);
+        for (auto& asker : askers) asker.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("100,000 small GETs from eight clients", f, std::to_string(answered.load()) + " answered 200", false) && met;
+    }
+
+    // An upload of 64 MiB asked for by 20 clients (each its own address) that never read the answer.
+    if (wanted("an upload of 64 MiB")) {
+        ServerChild server({dir, manyFiles, 10s, true});
+        const std::string name = "an upload never read";
+        const LargeFile file(name, std::make_shared<const std::string>((size_t{64} << 20) - name.size(), 'u'));
+        const int64_t mid = uploadForMid(server, 42, "tok-42", file);
+        std::vector<int> unread;
+        Figures f = runCase(server, [&](int port) {
+            unread = askingNeverReading(port, 20, 20, 2, "/media/" + std::to_string(mid), "token: tok-42\r\n");
+        });
+        const std::string what = std::to_string(stillOpen(unread)) + " of 20 still open after the rounds, " + fates(unread);
+        closeAll(unread);
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("20 clients asking for an upload of 64 MiB (media " + std::to_string(mid) + ") and never reading the answer", f,
+                         what, false) &&
+              met && mid > 0;
+    }
+
+    // An upload of 512 MiB read whole by 4 clients at once, at full speed.
+    if (wanted("an upload of 512 MiB")) {
+        ServerChild server({dir, manyFiles, 10s, true});
+        // 512 MiB in all, the largest file the service takes.
+        const std::string name = "an upload read by four";
+        const LargeFile file(name, std::make_shared<const std::string>((size_t{512} << 20) - name.size(), 'U'));
+        const int64_t mid = uploadForMid(server, 42, "tok-42", file);
+        std::vector<std::thread> readers;
+        std::vector<size_t> taken(4);
+        Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 4; ++i)
+                readers.emplace_back([&, port, i] {
+                    const std::string from = "127.0.3." + std::to_string(1 + i);
+                    taken[i] = readWhole(port, from.c_str(),
+                                         "GET /media/" + std::to_string(mid) + " HTTP/1.1\r\nHost: 127.0.0.1\r\ntoken: tok-42\r\n\r\n");
+                });
+        });
+        for (auto& reader : readers) reader.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        const bool whole = std::all_of(taken.begin(), taken.end(), [&](size_t n) { return n == file.size(); });
+        std::string what;
+        for (size_t n : taken) what += (what.empty() ? "" : ", ") + megabytes(n);
+        met = reportCase("4 clients reading an upload of 512 MiB (media " + std::to_string(mid) + ") at once", f,
+                         "bodies taken: " + what + (whole ? " (every byte)" : " (NOT every byte)"), false) &&
+              met && whole;
+    }
+
+    // 2,000 addresses each holding two connections with 60 KiB of a head (each closed one replaced
+    // at once), while another client sends a form of 100 KiB every second.
+    if (wanted("2,000 addresses")) {
+        ServerChild server({dir, manyFiles, 10s});
+        std::vector<std::pair<int, std::string>> heads;
+        std::atomic<bool> done{false};
+        std::atomic<int> replaced{0}, forms{0}, formsAnswered{0}, lastRefusal{-1};
+        std::thread keeper, honest;
+        const std::string prefix = "GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + std::string(60 * 1024, 'h');
+        const std::string formBody = "c=" + std::string(100 * 1024 - 2, 'c');
+        const std::string form = "POST /topic/edit.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                 "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                 std::to_string(formBody.size()) + "\r\n\r\n" + formBody;
+        Figures f = runCase(
+            server,
+            [&](int port) {
+                for (int i = 0; i < 2000; ++i) {
+                    const std::string from = "127." + std::to_string(10 + i / 62500) + "." + std::to_string(i / 250 % 250) + "." +
+                                             std::to_string(1 + i % 250);
+                    for (int k = 0; k < 2; ++k) {
+                        heads.emplace_back(connectTo(port, from.c_str()), from);
+                        sendAll(heads.back().first, prefix);
+                    }
+                }
+                keeper = std::thread([&, port] {
+                    while (!done) {
+                        for (auto& [fd, from] : heads) {
+                            if (done) break;
+                            if (!fateOf(fd).closed) continue;
+                            ::close(fd);
+                            fd = connectTo(port, from.c_str());
+                            sendAll(fd, prefix);
+                            ++replaced;
+                        }
+                        std::this_thread::sleep_for(50ms);
+                    }
+                });
+                honest = std::thread([&, port] {
+                    for (auto tick = Clock::now(); !done; tick += 1s) {
+                        ++forms;
+                        // The edit path has no data file here: its answer is the 404 envelope.
+                        const int status = askOnce(port, "127.0.0.1", form);
+                        if (status == 404) ++formsAnswered;
+                        else lastRefusal = status;
+                        std::this_thread::sleep_until(tick + 1s);
+                    }
+                });
+            },
+            false, 330ms);
+        done = true;
+        keeper.join();
+        honest.join();
+        for (auto& [fd, from] : heads) ::close(fd);
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        const bool formsMet = forms > 0 && formsAnswered == forms;
+        met = reportCase("2,000 addresses each holding two 60 KiB heads (each closed one replaced) beside a form of 100 KiB every second", f,
+                         std::to_string(formsAnswered.load()) + " of " + std::to_string(forms.load()) + " forms answered" +
+                             (lastRefusal >= 0 ? " (the last of the others: " + std::to_string(lastRefusal.load()) + ")" : "") + ", " +
+                             std::to_string(replaced.load()) + " heads replaced",
+                         false) &&
+              met && formsMet;
+    }
+
+    // 16 clients (each its own address) sending forms of 256 KiB that hold 100,000 parameters and
+    // more ("a&a&..."), each connection the server closes replaced at once.
+    if (wanted("100,000 short parameters")) {
+        ServerChild server({dir, manyFiles, 10s});
+        std::string body;
+        while (body.size() + 2 < 256 * 1024 - 1) body += "a&";
+        const std::string request = "POST /topic/edit.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                    "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        std::atomic<bool> done{false};
+        std::atomic<int> answered{0}, refused{0};
+        std::vector<std::thread> senders;
+        Figures f = runCase(
+            server,
+            [&](int port) {
+                for (int i = 0; i < 16; ++i)
+                    senders.emplace_back([&, port, i] {
+                        const std::string from = "127.0.4." + std::to_string(1 + i);
+                        while (!done) {
+                            const int status = askOnce(port, from.c_str(), request);
+                            ++(status == 200 ? answered : refused);
+                        }
+                    });
+            },
+            false, 330ms);
+        done = true;
+        for (auto& sender : senders) sender.join();
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("16 clients sending forms of 100,000 short parameters, each closed connection replaced", f,
+                         std::to_string(answered.load() + refused.load()) + " forms sent", false) &&
+              met;
+    }
+
+    // 300 clients (each its own address) asking for an API answer of 1 MiB (a data file read and
+    // filled in for each request) and never reading it.
+    if (wanted("API answer of 1 MiB")) {
+        ServerChild server({dir, manyFiles, 10s});
+        std::vector<int> unread;
+        Figures f = runCase(server, [&](int port) { unread = askingNeverReading(port, 300, 300, 5, "/topic/big.json"); });
+        const std::string what = std::to_string(stillOpen(unread)) + " of 300 still open after the rounds";
+        closeAll(unread);
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("300 clients asking for an API answer of 1 MiB and never reading the answer", f, what, false) && met;
+    }
+
+    // Ten clients (ten addresses, 70 connections each: within their shares) asking for an API
+    // answer of 1 MiB and never reading it fill the API port's 672 connections, under a limit of
+    // 1,024 open files.
+    if (wanted("700 connections of ten clients")) {
+        ServerChild server({dir, 1024, 10s});
+        std::vector<int> unread;
+        Figures f = runCase(server, [&](int port) { unread = askingNeverReading(port, 700, 10, 6, "/topic/big.json"); });
+        const std::string what = std::to_string(stillOpen(unread)) + " of 700 still open after the rounds";
+        closeAll(unread);
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        met = reportCase("700 connections of ten clients never reading their answers, under a limit of 1,024 open files", f, what, false) &&
+              met;
+    }
+
+    // On the demo data, its chat server away: a user sends 2,000 private messages of 8 KiB; what
+    // the relay does not take waits in the state for the receiver to fetch.
+    if (wanted("chat server is away")) {
+        ServerChild server({dir, manyFiles, 10s, true});
+        std::atomic<bool> done{false};
+        std::atomic<int> sent{0};
+        std::thread sender;
+        const std::string content(8000, 'm');
+        Figures f = runCase(
+            server,
+            [&](int port) {
+                sender = std::thread([&, port] {
+                    httplib::Client api("127.0.0.1", port);
+                    api.set_read_timeout(30, 0);
+                    for (int i = 0; i < 2000 && !done; ++i) {
+                        auto res = api.Post("/ptpmsg/sendMsg.json", httplib::Headers{{"token", "demo-mobile-7c3e1a9f52"}},
+                                            httplib::Params{{"uid", "200852"}, {"touid", "100086"}, {"content", content}, {"type", "1"}});
+                        if (res && res->status == 200) ++sent;
+                    }
+                });
+            },
+            false, 330ms);
+        sender.join();
+        httplib::Client api("127.0.0.1", server.port());
+        api.set_read_timeout(60, 0);
+        auto waiting = api.Post("/ptpmsg/getMsg.json", httplib::Headers{{"token", "demo-visitor-4f1c9a7e2b"}}, httplib::Params{{"uid", "100086"}});
+        const nlohmann::json fetched = waiting ? nlohmann::json::parse(waiting->body, nullptr, false) : nlohmann::json();
+        const size_t toFetch = fetched.is_object() ? fetched["attachment"].value("datas", nlohmann::json::array()).size() : 0;
+        std::this_thread::sleep_for(2s);
+        f.afterMB = server.memory().first;
+        // The state (in memory here) keeps the 2,000 messages of 8 KB.
+        f.afterTargetMB = kAfterTargetMB + 2000 * 8000.0 / (1 << 20);
+        const bool kept = sent == 2000 && toFetch > 0 && toFetch < 2000;
+        met = reportCase("2,000 messages while the chat server is away", f,
+                         std::to_string(sent.load()) + " sent, " + std::to_string(toFetch) + " waiting to be fetched (the rest with the relay)" +
+                             (kept ? "" : " (NOT as they should be)"),
+                         false) &&
+              met && kept;
     }
 
     // What strangers may store, on the demo data: the visitor's session, a new user past their share,
@@ -1083,7 +1521,7 @@ int main(int argc, char** argv) {
         met = visitorMet && accountsMet && shareMet && met;
     }
     // 50 users uploading a file of 64 MiB each at once, to a store capped at 1 GiB.
-    if (wanted("store capped")) {
+    if (wanted("50 users uploading")) {
         constexpr size_t kMiB = size_t{1} << 20, kCap = size_t{1} << 30;
         ServerChild server({dir, manyFiles, 10s, false, static_cast<int64_t>(kCap)});
         auto filler = std::make_shared<const std::string>(64 * kMiB, 'f');

@@ -81,6 +81,7 @@ struct ChatRelay::Impl {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::deque<std::pair<int64_t, std::string>> queue;
+    size_t queuedBytes = 0;
     size_t delivered = 0;
     uint64_t nextId = 1;
     bool stopping = false;
@@ -160,6 +161,7 @@ struct ChatRelay::Impl {
                     disconnect();
                     break;
                 }
+                queuedBytes -= queue.front().second.size();
                 queue.pop_front();
                 ++delivered;
                 changed.notify_all();
@@ -182,12 +184,15 @@ ChatRelay::~ChatRelay() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-void ChatRelay::push(int64_t touid, const std::string& body) {
+bool ChatRelay::push(int64_t touid, const std::string& body) {
     {
         std::lock_guard lock(impl_->mutex);
+        if (impl_->queue.size() >= kMostWaiting || impl_->queuedBytes + body.size() > kMostWaitingBytes) return false;
         impl_->queue.emplace_back(touid, body);
+        impl_->queuedBytes += body.size();
     }
     impl_->changed.notify_all();
+    return true;
 }
 
 size_t ChatRelay::delivered() const {

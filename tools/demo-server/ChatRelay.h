@@ -11,8 +11,10 @@ namespace demo {
 // (XEP-0114) of the demo's Prosody that sends each message body, as a chat message asking for a
 // receipt, to "<uid>@<domain>"; the chat server delivers it, or keeps it until the receiver comes
 // online. It connects at once and again a second after a loss; messages wait in order while it
-// is not connected. What the chat server sends the component (the receivers' receipts) is read and
-// dropped. Thread-safe: its own thread does the talking.
+// is not connected, kMostWaiting of them and kMostWaitingBytes at most: past that a message is not
+// taken (the state keeps it for its receiver to fetch, as without a chat server). What the chat
+// server sends the component (the receivers' receipts) is read and dropped. Thread-safe: its own
+// thread does the talking.
 class ChatRelay {
 public:
     struct Options {
@@ -28,7 +30,11 @@ public:
     ChatRelay(const ChatRelay&) = delete;
     ChatRelay& operator=(const ChatRelay&) = delete;
 
-    void push(int64_t touid, const std::string& body);
+    static constexpr size_t kMostWaiting = 1000;
+    static constexpr size_t kMostWaitingBytes = 1 << 20;
+
+    // Takes the message for the chat server; false when too many wait already.
+    bool push(int64_t touid, const std::string& body);
     // Messages written to the chat server so far.
     size_t delivered() const;
     // Blocks until every message pushed so far is written, or the timeout passes.

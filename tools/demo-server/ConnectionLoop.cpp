@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "HeadFields.h"
 
@@ -39,6 +41,9 @@ constexpr size_t kLaterPiece = 1024 * 1024;
 constexpr std::chrono::milliseconds kDripStep{50};
 // Once what the connections hold falls below this, the heap they grew is given back.
 constexpr size_t kTrimBelow = 1024 * 1024;
+// ... at most this often: giving it back walks every arena of the heap, and is not done on every
+// turn an upload's bytes come and go.
+constexpr std::chrono::seconds kTrimEvery{1};
 constexpr std::string_view kContinueLine = "HTTP/1.1 100 Continue\r\n\r\n";
 
 void addressOf(const sockaddr_storage& addr, std::string& ip, int& port) {
@@ -96,6 +101,15 @@ std::string ConnectionLoop::refusal(int status) {
 
 struct ConnectionLoop::Impl {
     enum class Phase { Head, Body, Answering, Writing, Draining, Held, Stalled };
+    // What a connection does next in the loop's turn: each of its handlers says, and the turn goes
+    // on with it (drive) until the connection waits or closes.
+    enum class Next {
+        Wait,   // for its socket, a timer, an answering thread or its port
+        Read,   // its socket may hold bytes
+        Parse,  // its reader goes on with the bytes it holds
+        Write,  // its answer goes on
+        Close,
+    };
     using Verdict = RequestReader::Verdict;
     using Kind = Action::Kind;
 
@@ -120,7 +134,8 @@ struct ConnectionLoop::Impl {
         TimePoint heldSince{};  // Held: since when
         TimePoint timer{};      // in timers when not {}
         size_t claim = 0;       // of a body read into memory: its bytes, from its head until its answer
-        size_t counted = 0;     // in the clients' memory: what it holds (held())
+        size_t portHeld = 0;    // what its stream port holds for it (StreamPort::holds)
+        size_t counted = 0;     // charged in the ledger: what it holds (held())
         size_t answered = 0;
         size_t dropped = 0;       // Draining: bytes read and dropped
         bool streamed = false;    // its body goes to a stream port as it arrives
@@ -128,7 +143,9 @@ struct ConnectionLoop::Impl {
         bool drainAfter = false;  // its answer came before its body: drained after it
         // Writing:
         Answer answer;
-        size_t answerBytes = 0;  // what the answer holds
+        size_t answerBytes = 0;  // what the answer holds of its own
+        const void* shared = nullptr;  // the shared body it holds a share of
+        size_t sharedPart = 0;         // that share
         std::string out;  // the answer's head, from outAt
         size_t outAt = 0;
         size_t at = 0;      // the next offset of the body to go
@@ -140,8 +157,17 @@ struct ConnectionLoop::Impl {
         TimePoint tookAt{};     // when its client last took bytes of the answer (or it began)
 
         Connection(const ServerLimits& limits, const PortLimits& port, TimePoint now) : reader(limits, port, now) {}
-        // What it holds: its reader's buffers, or its body's claim, and its answer.
-        size_t held() const { return std::max(claim, reader.held()) + answerBytes; }
+        // What it holds: its reader's buffers, or its body's claim, its answer and its share of a
+        // shared one, and what its port holds for it.
+        size_t held() const { return std::max(claim, reader.held()) + answerBytes + sharedPart + portHeld; }
+        // What closing it would free: all it holds but a share of a body others hold too.
+        size_t frees(bool othersShare) const { return counted - (othersShare ? sharedPart : 0); }
+    };
+
+    // A body several answers hold (Answer::sharedBody): its bytes, charged in shares to them.
+    struct SharedBody {
+        size_t bytes = 0;
+        std::vector<uint64_t> holders;
     };
 
     struct Job {
@@ -153,8 +179,17 @@ struct ConnectionLoop::Impl {
         int peerPort;
     };
 
+    // An answer made, waiting for the loop; its bytes charged to its client meanwhile.
+    struct Made {
+        uint64_t id;
+        std::string client;
+        size_t bytes;
+        Answer answer;
+    };
+
     ServerLimits limits;
     std::shared_ptr<ServerClock> clock;
+    std::shared_ptr<Ledger> ledger;
     std::vector<std::unique_ptr<Listener>> listeners;
     int epoll = -1;
     int wakeFd = -1;
@@ -164,14 +199,20 @@ struct ConnectionLoop::Impl {
 
     // The loop thread's own.
     std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections;
+    std::unordered_map<const void*, SharedBody> sharedBodies;
+    // The connections of each client, and those whose head is arriving by what they hold: where
+    // the ones that give way for the clients' memory are found without looking at every one.
+    std::unordered_map<std::string, std::unordered_set<uint64_t>> ofClient;
+    std::set<std::pair<size_t, uint64_t>> headsByHolding;
     std::set<std::pair<TimePoint, uint64_t>> timers;
     uint64_t nextId = kFirstConnectionId;
-    size_t memory = 0;  // what the connections hold, counted (ServerLimits::clientMemory)
+    size_t connectionBytes = 0;  // what the connections hold, counted
     std::chrono::steady_clock::time_point acceptAgain{};
     std::vector<char> chunk = std::vector<char>(kLoopReadChunk);
     // What each client (an address) has been read this turn, all its connections together.
     std::unordered_map<std::string, size_t> readThisTurn;
     bool trimDue = false;
+    std::chrono::steady_clock::time_point trimmedAt{};
 
     // Shared with the answering threads and the clock's mover.
     std::mutex mutex;
@@ -183,14 +224,17 @@ struct ConnectionLoop::Impl {
     std::unordered_map<std::string, std::deque<Job>> jobs;
     std::deque<std::string> jobTurns;  // the clients with requests waiting, in the order of their turns
     size_t answeringNow = 0;  // requests the answering threads have taken and not yet answered
-    std::deque<std::pair<uint64_t, Answer>> answers;
+    std::deque<Made> answers;
     size_t answersHeld = 0;  // the bytes of answers' bodies waiting for the loop
     std::condition_variable answersTaken;
     std::deque<std::pair<uint64_t, std::function<Action(bool)>>> posts;
     uint64_t sweepsAsked = 0;
     uint64_t sweepsDone = 0;
 
-    Impl(ServerLimits l, std::shared_ptr<ServerClock> c) : limits(std::move(l)), clock(c ? std::move(c) : ServerClock::steady()) {}
+    Impl(ServerLimits l, std::shared_ptr<ServerClock> c)
+        : limits(l.resolved(ServerLimits::fileLimit())),
+          clock(c ? std::move(c) : ServerClock::steady()),
+          ledger(std::make_shared<Ledger>(limits.clientMemory, limits.fairShareFloor())) {}
 
     // ---- setup
 
@@ -269,11 +313,12 @@ struct ConnectionLoop::Impl {
             fireTimers(clock->now());
             resumeParked(clock->now());
             if (std::chrono::steady_clock::now() >= acceptAgain) resumeAccepting();
-            if (trimDue && memory < kTrimBelow && answeringDone()) {
+            if (trimDue && connectionBytes < kTrimBelow && std::chrono::steady_clock::now() - trimmedAt >= kTrimEvery && answeringDone()) {
                 // Bodies and answers held for a while leave the heap grown; what they took goes
                 // back, once the answering threads have let go of theirs too.
                 ::malloc_trim(0);
                 trimDue = false;
+                trimmedAt = std::chrono::steady_clock::now();
             }
             {
                 std::lock_guard lock(mutex);
@@ -281,9 +326,16 @@ struct ConnectionLoop::Impl {
             }
             swept.notify_all();
         }
-        for (auto& [id, c] : connections) closeSocket(*c);
+        for (auto& [id, c] : connections) {
+            closeSocket(*c);
+            ledger->charge(c->client, -static_cast<int64_t>(c->counted));
+        }
         connections.clear();
+        sharedBodies.clear();
+        ofClient.clear();
+        headsByHolding.clear();
         timers.clear();
+        connectionBytes = 0;
         {
             std::lock_guard lock(mutex);
             sweepsDone = sweepsAsked = UINT64_MAX / 2;
@@ -310,6 +362,12 @@ struct ConnectionLoop::Impl {
             const int timerMs = static_cast<int>(std::clamp<int64_t>(left, 0, 60000));
             ms = ms < 0 ? timerMs : std::min(ms, timerMs);
         }
+        // The heap given back once it may be again, however quiet the connections are by then.
+        if (trimDue && connectionBytes < kTrimBelow) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(trimmedAt + kTrimEvery - std::chrono::steady_clock::now()).count();
+            const int trimMs = static_cast<int>(std::clamp<int64_t>(left, 0, 1000));
+            ms = ms < 0 ? trimMs : std::min(ms, trimMs);
+        }
         return ms;
     }
 
@@ -327,6 +385,8 @@ struct ConnectionLoop::Impl {
         if (c.phase == Phase::Held && phase == Phase::Held) return;
         // The server's own work: the time it held the connection does not count against it.
         if (c.phase == Phase::Held) c.reader.postpone(now - c.heldSince);
+        if (c.phase == Phase::Head && phase != Phase::Head) headsByHolding.erase({c.counted, c.id});
+        if (c.phase != Phase::Head && phase == Phase::Head) headsByHolding.emplace(c.counted, c.id);
         c.phase = phase;
         switch (phase) {
         case Phase::Head:
@@ -365,19 +425,33 @@ struct ConnectionLoop::Impl {
         }
     }
 
+    // Runs the connection's handlers from `next` on, each saying what comes next, until it waits
+    // or closes. The one place a turn goes on with a connection: no handler calls another's turn.
+    void drive(Connection& c, Next next, TimePoint now) {
+        for (;;) {
+            switch (next) {
+            case Next::Wait: return;
+            case Next::Close: return close(c);
+            case Next::Read: next = readSocket(c, now); break;
+            case Next::Parse: next = verdict(c, c.reader.read({}, now), now); break;
+            case Next::Write: next = pump(c, now); break;
+            }
+        }
+    }
+
     // What the socket's events do in the connection's phase.
     void event(Connection& c, uint32_t events, TimePoint now) {
         switch (c.phase) {
         case Phase::Head:
         case Phase::Body:
         case Phase::Draining:
-            return readable(c, now);
+            return drive(c, Next::Read, now);
         case Phase::Writing:
             if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) {
                 c.writable = false;
                 setEvents(c, 0);
                 setTimer(c, {});
-                pump(c, now);
+                drive(c, Next::Write, now);
             }
             return;
         case Phase::Stalled:
@@ -413,7 +487,7 @@ struct ConnectionLoop::Impl {
                     else setTimer(c, c.tookAt + limits.sendDeadline);
                     break;
                 }
-                pump(c, now);
+                drive(c, Next::Write, now);
                 break;
             case Phase::Answering:
             case Phase::Held:
@@ -427,7 +501,7 @@ struct ConnectionLoop::Impl {
         for (auto& [id, c] : connections)
             if (c->parked) parked.push_back(id);
         for (uint64_t id : parked)
-            if (auto it = connections.find(id); it != connections.end()) pump(*it->second, now);
+            if (auto it = connections.find(id); it != connections.end()) drive(*it->second, Next::Write, now);
     }
 
     // ---- accepting, and making room
@@ -482,6 +556,8 @@ struct ConnectionLoop::Impl {
             c.since = now;
             addressOf(addr, c.client, c.peerPort);
             connections.emplace(c.id, std::move(owned));
+            ofClient[c.client].insert(c.id);
+            headsByHolding.emplace(c.counted, c.id);  // its phase is Head from the start
             ++listener.open;
             ++listener.byClient[c.client];
             watchFd(fd, c.id, 0);
@@ -490,7 +566,7 @@ struct ConnectionLoop::Impl {
             if (listener.open > listener.spec.limits.connections)
                 if (Connection* victim = victimFor(port, c.client, &c, now)) close(*victim);
             // What it sent before its accept is read now.
-            if (auto it = connections.find(id); it != connections.end()) readable(*it->second, now);
+            if (auto it = connections.find(id); it != connections.end()) drive(*it->second, Next::Read, now);
         }
     }
 
@@ -510,11 +586,14 @@ struct ConnectionLoop::Impl {
         const bool askerOver = greedy && *greedy == client;
         const TimePoint behindAfter = now + limits.bodyDeadline;
         // 0: answered from its head; 1: waiting for a head (the longest waiting first); 2: a body
-        // behind its pace; 3: a body keeping it (only a greedy client's give way); none: the rest.
+        // behind its pace, or an answer its client is not taking or the server paces (the one
+        // taken from longest ago first); 3: a body keeping its pace (only a greedy client's give
+        // way); none: the rest.
         auto rank = [&](const Connection& c) -> int {
             if (c.phase == Phase::Draining) return 0;
             if (c.phase == Phase::Head) return 1;
             if (c.phase == Phase::Body || c.phase == Phase::Held) return c.reader.deadline() < behindAfter ? 2 : 3;
+            if (c.phase == Phase::Writing && (c.writable || c.answer.pacing.any())) return 2;
             return 9;
         };
         auto pick = [&](auto&& eligible, bool keepingPace) {
@@ -527,7 +606,7 @@ struct ConnectionLoop::Impl {
                 if (r == 9 || (r == 3 && !keepingPace)) continue;
                 // Ties go to the connection accepted first.
                 const auto key = [&](const Connection& k) {
-                    return std::make_pair(r == 1 ? k.since : k.reader.deadline(), k.id);
+                    return std::make_pair(k.phase == Phase::Writing ? k.tookAt : r == 1 ? k.since : k.reader.deadline(), k.id);
                 };
                 const bool before = !chosen || r < chosenRank || (r == chosenRank && key(c) < key(*chosen));
                 if (before) {
@@ -550,134 +629,210 @@ struct ConnectionLoop::Impl {
 
     // ---- the clients' memory
 
-    // Counts what the connection holds now in the clients' memory. Past the budget, the client
-    // holding most gives way first (memoryVictim): false when that is this connection, which
-    // `mayGiveWay` (the caller then closes or refuses it); one that may not goes past the budget
-    // when no other can give way.
+    // Charges what the connection holds now to its client. Bytes that take the server past the
+    // ceiling make others give way as the ledger orders them (memoryVictim): false when this
+    // connection is the one, which `mayGiveWay` (the caller then closes or refuses it); one that
+    // may not goes past the ceiling when no other can give way.
     bool account(Connection& c, bool mayGiveWay) {
         const size_t holds = c.held();
         if (holds > c.counted) {
             const size_t more = holds - c.counted;
-            while (memory + more > limits.clientMemory) {
-                Connection* victim = memoryVictim(c, more, mayGiveWay);
+            while (!ledger->fits(more)) {
+                Connection* victim = memoryVictim(c, more, mayGiveWay, clock->now());
                 if (!victim) break;
                 if (victim == &c) return false;
                 close(*victim);
             }
             if (more >= kFirstPiece) trimDue = true;
         }
-        memory = memory - c.counted + holds;
-        c.counted = holds;
+        recharge(c);
         return true;
     }
 
-    // The connection that gives way for `more` bytes of c's: of the client holding most (c's own
-    // client counting what c asks), c itself when that is c's client and it may give way, else
-    // that client's connection holding most (the next client's when it has none). A connection the
-    // server works for (answering, held, stalled) does not give way: closing it frees nothing yet.
-    Connection* memoryVictim(Connection& c, size_t more, bool mayGiveWay) {
-        auto mayClose = [&](const Connection& k) {
-            return &k != &c && k.counted > 0 &&
-                   (k.phase == Phase::Head || k.phase == Phase::Body || k.phase == Phase::Writing || k.phase == Phase::Draining);
-        };
-        std::unordered_map<std::string_view, size_t> byClient;
-        for (const auto& [id, k] : connections)
-            if (mayClose(*k)) byClient[k->client] += k->counted;
-        byClient[c.client] += c.counted + more;
-        std::vector<std::pair<size_t, std::string_view>> clients;
-        for (const auto& [client, bytes] : byClient) clients.emplace_back(bytes, client);
-        // The most first; on a tie, c's own client.
-        std::sort(clients.begin(), clients.end(), [&](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first > b.first : a.second == c.client && b.second != c.client;
-        });
-        for (const auto& [bytes, client] : clients) {
-            if (client == c.client && mayGiveWay) return &c;
-            Connection* most = nullptr;
-            for (const auto& [id, k] : connections)
-                if (k->client == client && mayClose(*k) && (!most || k->counted > most->counted)) most = k.get();
-            if (most) return most;
+    // Charges the difference between what the connection holds and what was charged for it.
+    void recharge(Connection& c) {
+        const size_t holds = c.held();
+        if (c.phase == Phase::Head && holds != c.counted) {
+            headsByHolding.erase({c.counted, c.id});
+            headsByHolding.emplace(holds, c.id);
         }
-        return nullptr;
+        ledger->charge(c.client, static_cast<int64_t>(holds) - static_cast<int64_t>(c.counted));
+        connectionBytes = connectionBytes - c.counted + holds;
+        c.counted = holds;
+    }
+
+    // The connection that gives way for `more` bytes of c's (see Ledger): of the clients over
+    // their fair share, the furthest over first, its connection whose close frees most (c itself
+    // when that client is c's and c may give way); then, of the others', what is sent slower than
+    // a request needs: a head still arriving (the one holding most), then a body behind its pace,
+    // an answer not taken or a refusal draining, then the rest (the one freeing most first).
+    Connection* memoryVictim(Connection& c, size_t more, bool mayGiveWay, TimePoint now) {
+        const std::vector<std::string> over = ledger->overTheirShare(c.client, more);
+        for (const auto& client : over) {
+            if (client == c.client && mayGiveWay) return &c;
+            if (Connection* k = mostFreeing(client, c)) return k;
+        }
+        // The others within their shares give way for a client within its own, never for one over
+        // it (whose connection that may not give way then goes past the ceiling).
+        if (std::find(over.begin(), over.end(), c.client) != over.end()) return nullptr;
+        // A head still arriving first, the one holding most.
+        for (auto it = headsByHolding.rbegin(); it != headsByHolding.rend() && it->first > 0; ++it)
+            if (it->second != c.id) return connections.at(it->second).get();
+        // Then a body behind its pace, an answer not taken or a refusal draining; then the rest.
+        const TimePoint behindAfter = now + limits.bodyDeadline;
+        Connection* slowest = nullptr;
+        Connection* other = nullptr;
+        for (const auto& [id, owned] : connections) {
+            Connection& k = *owned;
+            if (&k == &c || !givesWay(k)) continue;
+            const bool slow = k.phase == Phase::Draining || (k.phase == Phase::Body && k.reader.deadline() < behindAfter) ||
+                              (k.phase == Phase::Writing && k.writable);
+            Connection*& best = slow ? slowest : other;
+            if (!best || frees(k) > frees(*best)) best = &k;
+        }
+        return slowest ? slowest : other;
+    }
+
+    // Whether the connection may give way for the clients' memory: not one the server works for
+    // (answering, held, stalled: closing it frees nothing yet), nor one whose close frees nothing.
+    bool givesWay(const Connection& k) const {
+        return (k.phase == Phase::Head || k.phase == Phase::Body || k.phase == Phase::Writing || k.phase == Phase::Draining) && frees(k) > 0;
+    }
+    size_t frees(const Connection& k) const { return k.frees(sharedByOthers(k)); }
+
+    // The client's connection whose close frees most (not c).
+    Connection* mostFreeing(const std::string& client, const Connection& c) {
+        auto it = ofClient.find(client);
+        if (it == ofClient.end()) return nullptr;
+        Connection* best = nullptr;
+        for (uint64_t id : it->second) {
+            Connection& k = *connections.at(id);
+            if (&k != &c && givesWay(k) && (!best || frees(k) > frees(*best))) best = &k;
+        }
+        return best;
+    }
+
+    bool sharedByOthers(const Connection& c) const {
+        if (!c.shared) return false;
+        auto it = sharedBodies.find(c.shared);
+        return it != sharedBodies.end() && it->second.holders.size() > 1;
+    }
+
+    // The connection holds a share of its answer's body, which others may hold too: the body's
+    // bytes are charged once, in equal shares to its holders.
+    void joinShared(Connection& c) {
+        if (!c.answer.sharedBody || !c.answer.body) return;
+        c.shared = c.answer.body.get();
+        SharedBody& body = sharedBodies[c.shared];
+        body.bytes = c.answer.body->size();
+        body.holders.push_back(c.id);
+        reshare(body, &c);
+    }
+
+    void leaveShared(Connection& c) {
+        if (!c.shared) return;
+        auto it = sharedBodies.find(c.shared);
+        c.shared = nullptr;
+        c.sharedPart = 0;
+        if (it == sharedBodies.end()) return;
+        std::erase(it->second.holders, c.id);
+        if (it->second.holders.empty()) sharedBodies.erase(it);
+        else reshare(it->second, nullptr);
+    }
+
+    // Each holder's share of the body set anew (the total stays the body's bytes); `joining` is
+    // charged by its caller.
+    void reshare(const SharedBody& body, Connection* joining) {
+        const size_t n = body.holders.size();
+        for (size_t i = 0; i < n; ++i) {
+            auto it = connections.find(body.holders[i]);
+            if (it == connections.end()) continue;
+            Connection& k = *it->second;
+            k.sharedPart = body.bytes / n + (i < body.bytes % n ? 1 : 0);
+            if (&k != joining) recharge(k);
+        }
     }
 
     // ---- reading
 
     // Reads what the client sent, readBytesPerTurn at most of its client's connections together
-    // (the rest on the loop's next turn, after the others').
-    void readable(Connection& c, TimePoint now) {
-        const uint64_t id = c.id;
+    // (the rest on the loop's next turn, after the others'), and hands it to the reader.
+    Next readSocket(Connection& c, TimePoint now) {
         size_t& read = readThisTurn[c.client];
-        for (const size_t cap = std::max<size_t>(1, limits.readBytesPerTurn); read < cap;) {
-            const size_t asked = std::min(chunk.size(), cap - read);
-            const ssize_t n = ::recv(c.fd, chunk.data(), asked, MSG_DONTWAIT);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-            if (n <= 0) return close(c);  // the client went, or the connection failed
-            read += static_cast<size_t>(n);
-            if (c.phase == Phase::Draining) {
-                c.dropped += static_cast<size_t>(n);
-                if (c.dropped > limits.lingerBytes) return close(c);
-                continue;
-            }
-            readOn(c, std::string_view(chunk.data(), static_cast<size_t>(n)), now);
-            if (!connections.count(id) || (c.phase != Phase::Head && c.phase != Phase::Body)) return;
-            if (static_cast<size_t>(n) < asked) return;
+        const size_t cap = std::max<size_t>(1, limits.readBytesPerTurn);
+        if (read >= cap) return Next::Wait;
+        const size_t asked = std::min(chunk.size(), cap - read);
+        const ssize_t n = ::recv(c.fd, chunk.data(), asked, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) return Next::Read;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Next::Wait;
+        if (n <= 0) return Next::Close;  // the client went, or the connection failed
+        read += static_cast<size_t>(n);
+        if (c.phase == Phase::Draining) {
+            c.dropped += static_cast<size_t>(n);
+            return c.dropped > limits.lingerBytes ? Next::Close : Next::Read;
         }
+        const Next next = verdict(c, c.reader.read(std::string_view(chunk.data(), static_cast<size_t>(n)), now), now);
+        // Waiting for more: more may be there, when the socket gave all that was asked.
+        const bool reading = c.phase == Phase::Head || c.phase == Phase::Body;
+        return next == Next::Wait && reading && static_cast<size_t>(n) == asked ? Next::Read : next;
     }
 
-    // Hands the reader the bytes that came (none: goes on with those it holds) and does what it
-    // says, until the connection waits for more bytes or reads no more: its request whole, held or
-    // answered by its port, refused, or closed.
-    void readOn(Connection& c, std::string_view bytes, TimePoint now) {
+    // What the reader's verdict makes of the connection: its head handed to its port, its body
+    // going on, its request whole and answered, refused, or dropped.
+    Next verdict(Connection& c, Verdict verdict, TimePoint now) {
         StreamPort* port = listeners[c.port]->spec.streams;
-        Verdict verdict = c.reader.read(bytes, now);
-        for (;;) {
-            switch (verdict) {
-            case Verdict::HeadWhole: {
-                Action action = port ? port->headWhole(peerOf(c), c.reader.head()) : Action::whole();
-                // A stream port's body goes to it as it arrives, unless it asks for it whole.
-                c.streamed = action.kind != Kind::Whole;
-                if (action.kind == Kind::Whole) {
-                    // A body held in memory counts from its head.
-                    c.claim = static_cast<size_t>(c.reader.announcedLength());
-                    if (!account(c, true)) return giveWay(c, now);
-                } else if (action.kind != Kind::ReadOn) {
-                    return settle(c, std::move(action), now);
-                }
-                if (!sendContinue(c)) return close(c);
-                verdict = c.reader.read({}, now);
-                continue;
-            }
-            case Verdict::Waiting:
-            case Verdict::Whole: {
-                const bool whole = verdict == Verdict::Whole;
-                if (c.streamed) {
-                    const std::string body = c.reader.takeBody();
-                    Action action = body.empty() && !whole ? Action::readOn() : port->bodyBytes(c.id, body, whole);
-                    if (action.kind != Kind::ReadOn) return settle(c, std::move(action), now);
-                    // The port answers once its work is done.
-                    if (whole) return enter(c, Phase::Answering, now);
-                } else if (whole) {
-                    return dispatch(c, now);
-                }
+        switch (verdict) {
+        case Verdict::HeadWhole: {
+            Action action = port ? port->headWhole(peerOf(c), c.reader.head()) : Action::whole();
+            if (port) c.portHeld = port->holds(c.id);
+            // A stream port's body goes to it as it arrives, unless it asks for it whole.
+            c.streamed = action.kind != Kind::Whole;
+            if (action.kind == Kind::Whole) {
+                // A body held in memory counts from its head.
+                c.claim = static_cast<size_t>(c.reader.announcedLength());
                 if (!account(c, true)) return giveWay(c, now);
-                return enter(c, c.reader.headWhole() ? Phase::Body : Phase::Head, now);
+            } else if (action.kind != Kind::ReadOn) {
+                return settle(c, std::move(action), now);
             }
-            case Verdict::Refuse:
-                if (port) port->refused(peerOf(c), c.reader.head(), c.reader.status());
-                return refuse(c, c.reader.status(), now);
-            case Verdict::Drop:
-                return close(c);
-            }
+            if (!sendContinue(c)) return Next::Close;
+            return Next::Parse;
         }
+        case Verdict::Waiting:
+        case Verdict::Whole: {
+            const bool whole = verdict == Verdict::Whole;
+            if (c.streamed) {
+                const std::string body = c.reader.takeBody();
+                Action action = body.empty() && !whole ? Action::readOn() : port->bodyBytes(c.id, body, whole);
+                c.portHeld = port->holds(c.id);
+                if (action.kind != Kind::ReadOn) return settle(c, std::move(action), now);
+                // The port answers once its work is done.
+                if (whole) {
+                    account(c, false);
+                    enter(c, Phase::Answering, now);
+                    return Next::Wait;
+                }
+            } else if (whole) {
+                return dispatch(c, now);
+            }
+            if (!account(c, true)) return giveWay(c, now);
+            enter(c, c.reader.headWhole() ? Phase::Body : Phase::Head, now);
+            return Next::Wait;
+        }
+        case Verdict::Refuse:
+            if (port) port->refused(peerOf(c), c.reader.head(), c.reader.status());
+            return refuse(c, c.reader.status(), now);
+        case Verdict::Drop:
+            return Next::Close;
+        }
+        return Next::Close;
     }
 
     // The connection gives way for the clients' memory: a head arriving is closed, a body answered
     // 503.
-    void giveWay(Connection& c, TimePoint now) {
-        if (!c.reader.headWhole()) return close(c);
+    Next giveWay(Connection& c, TimePoint now) {
+        if (!c.reader.headWhole()) return Next::Close;
         c.reader.refuse(503);
-        refuse(c, 503, now);
+        return refuse(c, 503, now);
     }
 
     // "100 Continue" goes out once for a request that asked for it, as its body is read; false
@@ -691,37 +846,53 @@ struct ConnectionLoop::Impl {
 
     static Peer peerOf(const Connection& c) { return Peer{c.id, c.client, c.peerPort}; }
 
-    // Does what a stream port's action asks, but reading on (the caller's). An answer under way
-    // or given is not changed, but for a close.
-    void settle(Connection& c, Action action, TimePoint now) {
-        if ((c.phase == Phase::Writing || c.phase == Phase::Draining) && action.kind != Kind::Close) return;
+    // Does what a stream port's action asks: a held connection read again (ReadOn), a hold, a
+    // stall, an answer or a close. An answer under way or given is not changed, but for a close.
+    Next settle(Connection& c, Action action, TimePoint now) {
+        if ((c.phase == Phase::Writing || c.phase == Phase::Draining) && action.kind != Kind::Close) return Next::Wait;
         switch (action.kind) {
         case Kind::ReadOn:
-        case Kind::Whole: return;
-        case Kind::Hold: return enter(c, Phase::Held, now);
-        case Kind::Stall: return enter(c, Phase::Stalled, now);
+            if (c.phase != Phase::Held) return Next::Wait;
+            // Its port is done with it: its request whole waits for the port's answer; else it
+            // is read on.
+            if (c.reader.whole()) {
+                enter(c, Phase::Answering, now);
+                return Next::Wait;
+            }
+            if (c.reader.headWhole() && !sendContinue(c)) return Next::Close;
+            enter(c, c.reader.headWhole() ? Phase::Body : Phase::Head, now);
+            return Next::Parse;
+        case Kind::Whole: return Next::Wait;
+        case Kind::Hold: enter(c, Phase::Held, now); return Next::Wait;
+        case Kind::Stall: enter(c, Phase::Stalled, now); return Next::Wait;
         case Kind::Answer:
             c.drainAfter = !c.reader.whole();
             return startWriting(c, std::move(action.answer), now);
-        case Kind::Close: return close(c);
+        case Kind::Close: return Next::Close;
         }
+        return Next::Close;
     }
 
     // Answers `status` from the head; the connection is read until its client closes it, the
     // linger has passed or lingerBytes have come, so that the answer is not lost to a reset.
-    void refuse(Connection& c, int status, TimePoint now) {
+    Next refuse(Connection& c, int status, TimePoint now) {
         const std::string answer = refusal(status);
         [[maybe_unused]] const ssize_t sent = ::send(c.fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         enter(c, Phase::Draining, now);
+        return Next::Wait;
     }
 
     // The request is whole: its port answers it.
-    void dispatch(Connection& c, TimePoint now) {
+    Next dispatch(Connection& c, TimePoint now) {
         enter(c, Phase::Answering, now);
         // The body is the handler's now, still held for the client.
         c.claim = std::max(c.claim, c.reader.body().size());
         account(c, false);
-        if (StreamPort* port = listeners[c.port]->spec.streams) return settle(c, port->bodyWhole(c.id, c.reader.takeBody()), now);
+        if (StreamPort* port = listeners[c.port]->spec.streams) {
+            Action action = port->bodyWhole(c.id, c.reader.takeBody());
+            c.portHeld = port->holds(c.id);
+            return settle(c, std::move(action), now);
+        }
         Job job{c.id, c.port, c.reader.head(), c.reader.takeBody(), c.client, c.peerPort};
         {
             std::lock_guard lock(mutex);
@@ -730,6 +901,7 @@ struct ConnectionLoop::Impl {
             waiting.push_back(std::move(job));
         }
         jobsChanged.notify_one();
+        return Next::Wait;
     }
 
     // ---- answering
@@ -750,22 +922,24 @@ struct ConnectionLoop::Impl {
                 else jobTurns.push_back(std::move(client));
                 ++answeringNow;
             }
+            const std::string client = job.client;
             Answer answer;
             try {
-                Request request = Request::received(job.head, std::move(job.body), std::move(job.client), job.peerPort);
+                Request request = Request::received(job.head, std::move(job.body), job.client, job.peerPort);
                 answer = listeners[job.port]->spec.handler(request);
             } catch (const std::exception&) {
                 answer = Answer{};
                 answer.status = 500;
             }
-            // Answers made faster than the loop takes them wait, so that together they hold the
-            // clients' memory at most (one always goes).
-            const size_t bytes = answer.body ? answer.body->size() : 0;
+            // What the answer holds of its own is its client's from now on. Answers made faster than
+            // the loop takes them wait while the server is past its ceiling (one always goes).
+            const size_t bytes = ownBytes(answer);
             {
                 std::unique_lock lock(mutex);
-                answersTaken.wait(lock, [&] { return stopping || answersHeld == 0 || answersHeld + bytes <= limits.clientMemory; });
+                answersTaken.wait(lock, [&] { return stopping || answersHeld == 0 || ledger->fits(bytes); });
                 if (stopping) return;
-                answers.emplace_back(job.id, std::move(answer));
+                ledger->charge(client, static_cast<int64_t>(bytes));
+                answers.push_back(Made{job.id, client, bytes, std::move(answer)});
                 answersHeld += bytes;
                 --answeringNow;
             }
@@ -773,25 +947,29 @@ struct ConnectionLoop::Impl {
         }
     }
 
+    // The bytes of an answer's body it holds alone (a shared body's or a file's are none).
+    static size_t ownBytes(const Answer& answer) { return answer.body && !answer.sharedBody && !answer.file ? answer.body->size() : 0; }
+
     void takeAnswers(TimePoint now) {
-        std::deque<std::pair<uint64_t, Answer>> ready;
+        std::deque<Made> ready;
         size_t taken = 0;
         {
             std::lock_guard lock(mutex);
             ready.swap(answers);
         }
-        for (auto& [id, answer] : ready) {
-            taken += answer.body ? answer.body->size() : 0;
-            auto it = connections.find(id);
+        for (auto& made : ready) {
+            taken += made.bytes;
+            // The connection holds it now (or it is gone).
+            ledger->charge(made.client, -static_cast<int64_t>(made.bytes));
+            auto it = connections.find(made.id);
             if (it == connections.end()) continue;
             Connection& c = *it->second;
-            if (answer.drop) {
+            if (made.answer.drop) {
                 close(c);
                 continue;
             }
-            startWriting(c, std::move(answer), now);
+            drive(c, startWriting(c, std::move(made.answer), now), now);
         }
-        // Each is its connection's now (counted there), or gone.
         ready.clear();
         {
             std::lock_guard lock(mutex);
@@ -800,12 +978,12 @@ struct ConnectionLoop::Impl {
         answersTaken.notify_all();
     }
 
-    void startWriting(Connection& c, Answer answer, TimePoint now) {
+    Next startWriting(Connection& c, Answer answer, TimePoint now) {
         enter(c, Phase::Writing, now);
         ++c.answered;
         const bool keep = answer.keepOpen && c.answered < limits.requestsPerConnection && !c.reader.closeAfter();
         answer.keepOpen = keep;
-        const size_t size = answer.body ? answer.body->size() : 0;
+        const size_t size = answer.size();
         answer.first = std::min(answer.first, size);
         answer.count = std::min(answer.count, size - answer.first);
         std::string& out = c.out;
@@ -820,14 +998,14 @@ struct ConnectionLoop::Impl {
         c.at = answer.first;
         c.end = c.reader.head().method == "HEAD" ? answer.first : answer.first + answer.count;
         c.pieceEnd = c.at;
-        // The answer holds its body until it is out, unless others hold it too (a data file sent
-        // to many at once, a script's reply to every request of its path): the server holds that
-        // once, and closing this connection would free none of it.
-        c.answerBytes = out.size() + (!answer.body || answer.body.use_count() > 1 ? 0 : size);
+        // The answer holds its head and its own body until they are out; a body others hold too is
+        // charged in shares, and a file holds no memory.
+        c.answerBytes = out.size() + ownBytes(answer);
         c.claim = 0;
         c.answer = std::move(answer);
+        joinShared(c);
         account(c, false);
-        pump(c, now);
+        return Next::Write;
     }
 
     // Where the piece of the body that may go now ends (c.at: none yet, a timer is set).
@@ -857,44 +1035,84 @@ struct ConnectionLoop::Impl {
         return end;
     }
 
-    // Writes what the socket takes of the answer, as its pacing allows; closes the connection or
-    // starts its next request once all is out.
-    void pump(Connection& c, TimePoint now) {
-        if (c.phase != Phase::Writing) return;
+    // A file of an answer, open while its connection writes in a turn.
+    struct OpenFile {
+        int fd = -1;
+        ~OpenFile() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+
+    // Sends what the socket takes of the answer's head and of the body from `c.at` to `pieceEnd`:
+    // the bytes sent, or -1 (errno set).
+    ssize_t send(Connection& c, size_t pieceEnd, OpenFile& file) {
+        const bool headLeft = c.outAt < c.out.size();
+        if (!c.answer.file || headLeft) {
+            iovec parts[2];
+            int count = 0;
+            if (headLeft) parts[count++] = {c.out.data() + c.outAt, c.out.size() - c.outAt};
+            if (pieceEnd > c.at && !c.answer.file) parts[count++] = {const_cast<char*>(c.answer.body->data()) + c.at, pieceEnd - c.at};
+            msghdr message{};
+            message.msg_iov = parts;
+            message.msg_iovlen = static_cast<size_t>(count);
+            // A file's bytes follow its head at once.
+            const int more = c.answer.file && pieceEnd > c.at ? MSG_MORE : 0;
+            return ::sendmsg(c.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT | more);
+        }
+        // The file as the answer began with it; once it has changed, the answer is cut short.
+        if (file.fd < 0 && (file.fd = c.answer.file->open()) < 0) {
+            errno = ESTALE;
+            return -1;
+        }
+        off_t offset = static_cast<off_t>(c.at);
+        const ssize_t n = ::sendfile(c.fd, file.fd, &offset, pieceEnd - c.at);
+        if (n >= 0 || (errno != EINVAL && errno != ENOSYS)) {
+            if (n == 0) errno = ESTALE;  // the file ends short of its length
+            return n == 0 ? -1 : n;
+        }
+        // A file the system cannot send itself: read into the loop's buffer, what the socket
+        // does not take read again later.
+        const size_t want = std::min(chunk.size(), pieceEnd - c.at);
+        const ssize_t got = ::pread(file.fd, chunk.data(), want, static_cast<off_t>(c.at));
+        if (got <= 0) {
+            errno = ESTALE;
+            return -1;
+        }
+        return ::send(c.fd, chunk.data(), static_cast<size_t>(got), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+
+    // Writes what the socket takes of the answer, as its pacing allows; once all is out, what
+    // follows (finishAnswer).
+    Next pump(Connection& c, TimePoint now) {
+        if (c.phase != Phase::Writing) return Next::Wait;
         const Reply::Pacing& pacing = c.answer.pacing;
         c.parked = false;
+        OpenFile file;
         for (;;) {
-            if (c.writable) return;
+            if (c.writable) return Next::Wait;
             const bool cut = pacing.cutAfterBytes && c.at >= *pacing.cutAfterBytes && c.at < c.end;
             const bool held = pacing.pauseAfterBytes && c.at == *pacing.pauseAfterBytes && c.at < c.end && c.at >= c.pieceEnd &&
                               !(c.answer.released && c.answer.released());
             size_t pieceEnd = c.at;
             if (c.at < c.end && !cut && !held) pieceEnd = pieceFor(c, now);
-            iovec parts[2];
-            int count = 0;
-            if (c.outAt < c.out.size()) parts[count++] = {c.out.data() + c.outAt, c.out.size() - c.outAt};
-            if (pieceEnd > c.at) parts[count++] = {const_cast<char*>(c.answer.body->data()) + c.at, pieceEnd - c.at};
-            if (count == 0) {
-                if (cut) return close(c);
+            if (c.outAt >= c.out.size() && pieceEnd <= c.at) {
+                if (cut) return Next::Close;
                 if (held) {
                     c.parked = true;
-                    return;
+                    return Next::Wait;
                 }
                 if (c.at >= c.end) return finishAnswer(c, now);
-                return;  // the pacing's timer is set
+                return Next::Wait;  // the pacing's timer is set
             }
-            msghdr message{};
-            message.msg_iov = parts;
-            message.msg_iovlen = static_cast<size_t>(count);
-            const ssize_t n = ::sendmsg(c.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t n = send(c, pieceEnd, file);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 c.writable = true;
                 setEvents(c, EPOLLOUT);
                 setTimer(c, c.tookAt + limits.sendDeadline);
-                return;
+                return Next::Wait;
             }
-            if (n <= 0) return close(c);
+            if (n <= 0) return Next::Close;
             c.tookAt = now;
             const size_t done = static_cast<size_t>(n);
             const size_t fromHead = std::min(done, c.out.size() - c.outAt);
@@ -908,8 +1126,11 @@ struct ConnectionLoop::Impl {
         }
     }
 
-    void finishAnswer(Connection& c, TimePoint now) {
+    // The answer is out: the connection drains (its answer came before its body), goes on with
+    // its next request, or closes.
+    Next finishAnswer(Connection& c, TimePoint now) {
         const bool keep = c.answer.keepOpen;
+        leaveShared(c);
         c.answer = Answer{};
         c.answerBytes = 0;
         std::string().swap(c.out);
@@ -923,18 +1144,17 @@ struct ConnectionLoop::Impl {
         }
         if (c.drainAfter && !stopped) {
             c.drainAfter = false;
-            return enter(c, Phase::Draining, now);
+            enter(c, Phase::Draining, now);
+            return Next::Wait;
         }
-        // The answer said so (a part of a body): the connection waits for its next request.
-        if (keep && !stopped) {
-            c.since = now;
-            c.streamed = c.continued = false;
-            c.reader.next(now);
-            account(c, false);
-            enter(c, Phase::Head, now);
-            return readOn(c, {}, now);
-        }
-        close(c);
+        if (!keep || stopped) return Next::Close;
+        // The answer said so (a part of a body): the connection goes on with its next request.
+        c.since = now;
+        c.streamed = c.continued = false;
+        c.reader.next(now);
+        account(c, false);
+        enter(c, Phase::Head, now);
+        return Next::Parse;
     }
 
     void closeSocket(Connection& c) {
@@ -958,7 +1178,11 @@ struct ConnectionLoop::Impl {
         const uint64_t id = c.id;
         if (StreamPort* port = listeners[c.port]->spec.streams) port->closed(id);
         setTimer(c, {});
-        memory -= c.counted;
+        leaveShared(c);
+        if (c.phase == Phase::Head) headsByHolding.erase({c.counted, c.id});
+        if (auto it = ofClient.find(c.client); it != ofClient.end() && (it->second.erase(id), it->second.empty())) ofClient.erase(it);
+        ledger->charge(c.client, -static_cast<int64_t>(c.counted));
+        connectionBytes -= c.counted;
         closeSocket(c);
         Listener& listener = *listeners[c.port];
         --listener.open;
@@ -966,7 +1190,8 @@ struct ConnectionLoop::Impl {
         connections.erase(id);
     }
 
-    // What stream ports posted: each action done with its connection (a held one read again).
+    // What stream ports posted: each action done with its connection, through the one transition
+    // every action takes (settle: a held connection read again too).
     void takePosts(TimePoint now) {
         std::deque<std::pair<uint64_t, std::function<Action(bool)>>> ready;
         {
@@ -976,20 +1201,13 @@ struct ConnectionLoop::Impl {
         for (auto& [id, work] : ready) {
             auto it = connections.find(id);
             Action action = work(it != connections.end());
+            // (The work may have closed other connections of the port, never this one.)
+            it = connections.find(id);
             if (it == connections.end()) continue;
             Connection& c = *it->second;
-            if (action.kind != Kind::ReadOn) {
-                settle(c, std::move(action), now);
-            } else if (c.phase == Phase::Held && c.reader.whole()) {
-                enter(c, Phase::Answering, now);
-            } else if (c.phase == Phase::Held) {
-                if (c.reader.headWhole() && !sendContinue(c)) {
-                    close(c);
-                    continue;
-                }
-                enter(c, c.reader.headWhole() ? Phase::Body : Phase::Head, now);
-                readOn(c, {}, now);
-            }
+            if (StreamPort* port = listeners[c.port]->spec.streams) c.portHeld = port->holds(id);
+            account(c, false);
+            drive(c, settle(c, std::move(action), now), now);
         }
     }
 
@@ -1024,6 +1242,10 @@ size_t ConnectionLoop::listen(PortSpec spec) {
 }
 
 int ConnectionLoop::boundPort(size_t index) const { return impl_->listeners.at(index)->port; }
+
+const ServerLimits& ConnectionLoop::limits() const { return impl_->limits; }
+
+std::shared_ptr<Ledger> ConnectionLoop::ledger() const { return impl_->ledger; }
 
 void ConnectionLoop::start() {
     if (impl_->loopThread.joinable()) return;
@@ -1064,7 +1286,9 @@ void ConnectionLoop::stop() {
     impl_->loopThread.join();
     for (auto& thread : impl_->answering) thread.join();
     impl_->answering.clear();
+    for (const auto& made : impl_->answers) impl_->ledger->charge(made.client, -static_cast<int64_t>(made.bytes));
     impl_->answers.clear();
+    impl_->answersHeld = 0;
     // What was posted for connections now closed.
     for (auto& [id, work] : impl_->posts) work(false);
     impl_->posts.clear();

@@ -3,66 +3,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <system_error>
 
 namespace demo {
 
 namespace fs = std::filesystem;
 
-// The files read to be shared, by their real path, while someone holds their bytes.
-struct DataFolder::Shared : std::enable_shared_from_this<DataFolder::Shared> {
-    struct File {
-        std::weak_ptr<const std::string> bytes;
-        uintmax_t size = 0;
-        fs::file_time_type written{};
-    };
-
-    explicit Shared(size_t c) : cap(c) {}
-
-    // The bytes of the file as it is on disk, when someone holds them.
-    std::shared_ptr<const std::string> find(const fs::path& file, uintmax_t size, fs::file_time_type written) {
-        std::lock_guard lock(mutex);
-        auto it = files.find(file);
-        if (it == files.end() || it->second.size != size || it->second.written != written) return nullptr;
-        return it->second.bytes.lock();
-    }
-
-    // The bytes read of the file, to be shared from now on (those of the same file someone else
-    // read meanwhile instead); null, and `bytes` left as they are, past the cap.
-    std::shared_ptr<const std::string> keep(const fs::path& file, uintmax_t size, fs::file_time_type written, std::string& bytes) {
-        std::lock_guard lock(mutex);
-        auto it = files.find(file);
-        if (it != files.end() && it->second.size == size && it->second.written == written)
-            if (auto kept = it->second.bytes.lock()) return kept;
-        if (held + bytes.size() > cap) return nullptr;
-        std::erase_if(files, [](const auto& entry) { return entry.second.bytes.expired(); });
-        const size_t n = bytes.size();
-        held += n;
-        std::shared_ptr<const std::string> kept(new std::string(std::move(bytes)), [shared = weak_from_this(), n](const std::string* gone) {
-            delete gone;
-            if (auto self = shared.lock()) {
-                std::lock_guard lock(self->mutex);
-                self->held -= n;
-            }
-        });
-        files[file] = File{kept, size, written};
-        return kept;
-    }
-
-    const size_t cap;
-    std::mutex mutex;
-    std::map<fs::path, File> files;
-    size_t held = 0;
-};
-
-DataFolder::DataFolder(fs::path root, fs::path media, size_t sharedCap)
-    : root_(std::move(root)), media_(std::move(media)), shared_(std::make_shared<Shared>(sharedCap)) {}
-
-size_t DataFolder::sharedBytes() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->held;
-}
+DataFolder::DataFolder(fs::path root, fs::path media) : root_(std::move(root)), media_(std::move(media)) {}
 
 bool DataFolder::isSafeRequestPath(std::string_view path) {
     if (path.empty() || path.front() == '/') return false;
@@ -161,16 +108,12 @@ DataFolder::Entry DataFolder::readFrom(const fs::path& root, std::string_view pa
     const auto size = fs::file_size(realFile, ec);
     if (ec) return entry;
     const bool apiAnswer = realFile.extension() == ".json" || !realFile.has_extension();
-    const bool share = reading == Reading::Shared && !apiAnswer && shared_->cap > 0 && size <= shared_->cap;
-    fs::file_time_type written{};
-    if (share) written = fs::last_write_time(realFile, ec);
-    if (share && !ec)
-        if (auto bytes = shared_->find(realFile, size, written)) {
-            entry.shared = std::move(bytes);
-            entry.contentType = contentTypeFor(realFile);
-            entry.result = Result::Found;
-            return entry;
-        }
+    entry.contentType = contentTypeFor(realFile);
+    if (reading == Reading::FromDisk && !apiAnswer) {
+        entry.file = FileBody::of(realFile);
+        if (entry.file) entry.result = Result::Found;
+        return entry;
+    }
 
     std::ifstream in(realFile, std::ios::binary);
     if (!in) return entry;
@@ -178,11 +121,7 @@ DataFolder::Entry DataFolder::readFrom(const fs::path& root, std::string_view pa
     entry.bytes.resize(static_cast<size_t>(size));
     in.read(entry.bytes.data(), static_cast<std::streamsize>(size));
     entry.bytes.resize(static_cast<size_t>(in.gcount()));
-    entry.contentType = contentTypeFor(realFile);
     entry.result = Result::Found;
-    // (A file cut short while it was read is not shared: it is read whole next time.)
-    if (share && !ec && entry.bytes.size() == size) entry.shared = shared_->keep(realFile, size, written, entry.bytes);
-    if (entry.shared) std::string().swap(entry.bytes);
 
     if (apiAnswer && !baseUrl.empty()) {
         for (size_t pos = entry.bytes.find(kBaseUrlToken); pos != std::string::npos;

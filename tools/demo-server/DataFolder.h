@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "FileBody.h"
 
 namespace demo {
 
@@ -16,27 +19,26 @@ namespace demo {
 // the network and never lead outside either folder.
 //
 // A file sent as it stands (a picture, a video: anything but an API answer, whose text the server
-// fills in) may be read to be shared: answers sent at once hold its bytes once, read once, and
-// they are let go of when the last of them goes. Shared files hold `sharedCap` bytes together at
-// most; a file past it is read for its caller alone. A file changed on disk is read anew.
+// fills in) may be left on disk (Reading::FromDisk): the answer sends it from there as its client
+// takes it, and no answer holds its bytes in memory.
 class DataFolder {
 public:
     enum class Result { Found, Missing, Refused };
-    enum class Reading { Own, Shared };
+    enum class Reading { Whole, FromDisk };
 
     struct Entry {
         Result result = Result::Missing;
-        std::string bytes;  // empty when shared
+        std::string bytes;  // empty when left on disk
         std::string contentType;
-        // Read with Reading::Shared: the bytes held once for every holder (null when not shared).
-        std::shared_ptr<const std::string> shared;
+        // Read with Reading::FromDisk, a file sent as it stands: the file, its bytes not read.
+        std::optional<FileBody> file;
     };
 
     // Text in a JSON data file that is replaced by the server's base URL when served, so that
     // picture addresses in the demo data point at the running server.
     static constexpr std::string_view kBaseUrlToken = "{{base}}";
 
-    explicit DataFolder(std::filesystem::path root, std::filesystem::path media = {}, size_t sharedCap = 0);
+    explicit DataFolder(std::filesystem::path root, std::filesystem::path media = {});
 
     const std::filesystem::path& root() const { return root_; }
     const std::filesystem::path& media() const { return media_; }
@@ -46,10 +48,8 @@ public:
     static bool isSafeRequestPath(std::string_view path);
 
     // Reads the file answering `path`; JSON files (and files without an extension) get `baseUrl`
-    // in place of kBaseUrlToken. Reading::Shared shares a file sent as it stands, within the cap.
-    Entry read(std::string_view path, std::string_view baseUrl, Reading reading = Reading::Own) const;
-    // The bytes of the shared files someone holds now.
-    size_t sharedBytes() const;
+    // in place of kBaseUrlToken. Reading::FromDisk leaves a file sent as it stands on disk.
+    Entry read(std::string_view path, std::string_view baseUrl, Reading reading = Reading::Whole) const;
 
     static std::string contentTypeFor(const std::filesystem::path& file);
 
@@ -62,13 +62,10 @@ public:
                                                  const std::multimap<std::string, std::string>& params);
 
 private:
-    struct Shared;
-
     Entry readFrom(const std::filesystem::path& root, std::string_view path, std::string_view baseUrl, Reading reading) const;
 
     std::filesystem::path root_;
     std::filesystem::path media_;
-    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace demo

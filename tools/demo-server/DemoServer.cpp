@@ -17,6 +17,7 @@
 
 #include "ConnectionLoop.h"
 #include "DataFolder.h"
+#include "HeadFields.h"
 #include "PaymentKeys.h"
 #include "RequestLog.h"
 #include "ScriptBook.h"
@@ -146,7 +147,7 @@ struct DemoServer::Impl {
     // How often each path was released: a paused body goes on once its path's count moves.
     std::map<std::string, uint64_t, std::less<>> releases;
 
-    explicit Impl(Options o) : options(withMedia(std::move(o))), data(options.dataDir, options.mediaDir, options.limits.sharedFiles) {}
+    explicit Impl(Options o) : options(withMedia(std::move(o))), data(options.dataDir, options.mediaDir) {}
 
     static Options withMedia(Options o) {
         if (o.mediaDir.empty() && !o.dataDir.empty() && o.dataDir == defaultDataDir()) o.mediaDir = defaultMediaDir();
@@ -206,7 +207,7 @@ struct DemoServer::Impl {
     // tid=20001 is answered by "topic/info/tid=20001.json" when that file exists. Only plain
     // names and values (letters, digits, '_' and '-') are looked up. The seed of the state is no
     // answer.
-    DataFolder::Entry dataEntry(const Request& request, DataFolder::Reading reading = DataFolder::Reading::Own) {
+    DataFolder::Entry dataEntry(const Request& request, DataFolder::Reading reading = DataFolder::Reading::Whole) {
         DataFolder::Entry entry;
         if (startsWith(request.path, "seed/")) {
             entry.result = DataFolder::Result::Refused;
@@ -227,15 +228,11 @@ struct DemoServer::Impl {
     }
 
     Reply answerFromData(const Request& request) {
-        // A picture or a video asked for by many at once is held once.
-        DataFolder::Entry entry = dataEntry(request, DataFolder::Reading::Shared);
+        // A picture or a video goes from the disk as its client takes it.
+        DataFolder::Entry entry = dataEntry(request, DataFolder::Reading::FromDisk);
         switch (entry.result) {
         case DataFolder::Result::Found:
-            if (entry.shared) {
-                Reply shared = Reply::raw({}, std::move(entry.contentType));
-                shared.sharedBody = std::move(entry.shared);
-                return shared;
-            }
+            if (entry.file) return Reply::fromFile(std::move(*entry.file), std::move(entry.contentType));
             fillPaymentKey(entry.bytes);
             return Reply::raw(std::move(entry.bytes), std::move(entry.contentType));
         case DataFolder::Result::Refused:
@@ -264,6 +261,8 @@ struct DemoServer::Impl {
         // is set: the tracker takes it and answers nothing (the log keeps it).
         if (isActivationPing(request.path)) return Reply::raw("", "text/plain; charset=utf-8");
         if (!DataFolder::isSafeRequestPath(request.path)) return notFound("请求路径无效");
+        // More parameters than any request of the app's has: no request of the app's.
+        if (request.parametersCut) return Reply::envelope(400, "参数错误");
         Reply reply = scripts.take(request).value_or(Reply::fromData());
         // The state acts when the request arrives, whenever its answer goes out.
         if (reply.kind == Reply::Kind::FromData && state)
@@ -302,7 +301,6 @@ struct DemoServer::Impl {
     // The part of the reply's body a GET asks for (unless the reply says "Accept-Ranges: none"),
     // with the body's version in its ETag (added to fields); the whole body for any other request.
     BodyRange askedRange(const Request& in, const Reply& reply, std::vector<std::pair<std::string, std::string>>& fields) {
-        const std::string& bytes = reply.bodyBytes();
         BodyRange range;
         const bool takesRanges = std::none_of(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
             return lowerCase(header.first) == "accept-ranges" && lowerCase(header.second) == "none";
@@ -310,10 +308,12 @@ struct DemoServer::Impl {
         if (reply.httpStatus == 200 && in.method == "GET" && takesRanges) {
             std::string ranges;
             for (auto [it, end] = in.headers.equal_range("range"); it != end; ++it) ranges += (ranges.empty() ? "" : ", ") + it->second;
-            range = requestedRange(ranges, bytes.size());
+            range = requestedRange(ranges, reply.bodySize());
             // The body's version, which a client asking for the rest of it checks (a sticky
-            // reply names it already: its bytes are not hashed for every request).
-            if (!reply.namesVersion()) fields.emplace_back("ETag", Reply::versionTag(bytes));
+            // reply names it already: its bytes are not hashed for every request; a file's is
+            // its size and its last change).
+            if (!reply.namesVersion())
+                fields.emplace_back("ETag", reply.file ? reply.file->versionTag() : Reply::versionTag(reply.bodyBytes()));
             // A part asked for "If-Range" a version the body no longer is: the whole body answers.
             if (range.kind != BodyRange::Kind::Whole && in.hasHeader("If-Range") && !sameVersion(in.header("If-Range"), fields))
                 range = BodyRange{};
@@ -324,32 +324,37 @@ struct DemoServer::Impl {
     // A GET may ask for a part of a whole answer: it gets that part, and its connection stays open
     // for the client's next request (a player fetching a video in parts). Every other answer
     // closes its connection, so that no client sends a request on a connection that a scripted
-    // answer may drop.
+    // answer may drop. A body the script shares among its answers is marked so for the loop,
+    // which counts it once.
     ConnectionLoop::Answer respond(const Request& in, Reply reply) {
         ConnectionLoop::Answer out;
         out.status = reply.httpStatus;
         for (const auto& [name, value] : reply.headers) out.fields.emplace_back(name, value);
-        auto body = reply.sharedBody ? std::move(reply.sharedBody) : std::make_shared<const std::string>(std::move(reply.body));
-        reply.body.clear();
-        reply.sharedBody = body;
         BodyRange range = askedRange(in, reply, out.fields);
         const bool typed = std::any_of(out.fields.begin(), out.fields.end(), [](const auto& f) { return lowerCase(f.first) == "content-type"; });
         if (!typed) out.fields.emplace_back("Content-Type", reply.contentType);
+        const size_t size = reply.bodySize();
         if (range.kind == BodyRange::Kind::Unsatisfiable) {
             out.status = 416;
-            out.fields.emplace_back("Content-Range", "bytes */" + std::to_string(body->size()));
+            out.fields.emplace_back("Content-Range", "bytes */" + std::to_string(size));
             return out;
         }
         if (range.kind == BodyRange::Kind::Part) {
             out.status = 206;
             out.fields.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
-                                                         std::to_string(range.first + range.count - 1) + "/" +
-                                                         std::to_string(body->size()));
+                                                         std::to_string(range.first + range.count - 1) + "/" + std::to_string(size));
             out.keepOpen = true;
         } else {
-            range.count = body->size();
+            range.count = size;
         }
-        out.body = std::move(body);
+        if (reply.file) {
+            out.file = std::move(reply.file);
+        } else if (reply.sharedBody) {
+            out.body = std::move(reply.sharedBody);
+            out.sharedBody = true;
+        } else {
+            out.body = std::make_shared<const std::string>(std::move(reply.body));
+        }
         out.first = range.first;
         out.count = range.count;
         out.pacing = reply.pacing;
@@ -373,15 +378,16 @@ struct DemoServer::Impl {
     // megabytes it has not asked for yet.
     static constexpr int kSendBufferBytes = 128 * 1024;
 
-    // Binds the API's port on the options' loop, else on a loop of its own, which it starts.
+    // Binds the API's port on the options' loop, else on a loop of its own, which it starts; the
+    // port's limits and the request log's are the loop's, and so is the ledger the log charges.
     void listen() {
-        ServerLimits limits = options.limits.resolved(ServerLimits::fileLimit());
-        std::unique_ptr<ConnectionLoop> own = options.loop ? nullptr : std::make_unique<ConnectionLoop>(limits, options.loopClock);
+        std::unique_ptr<ConnectionLoop> own = options.loop ? nullptr : std::make_unique<ConnectionLoop>(options.limits, options.loopClock);
         ConnectionLoop* made = own ? own.get() : options.loop;
+        log.keepWithin(made->limits().requestLog, made->ledger());
         ConnectionLoop::PortSpec spec;
         spec.host = options.host;
         spec.port = options.port;
-        spec.limits = limits.api;
+        spec.limits = made->limits().api;
         spec.handler = [this](Request& request) { return handle(request); };
         spec.sendBufferBytes = kSendBufferBytes;
         try {
@@ -481,13 +487,6 @@ void DemoServer::start() {
             // Without the service, every file is anyone's.
             return uploaded.uploader ? uploaded.uploader(mid) : std::optional<int64_t>(0);
         };
-        options.mediaHead = [media](int64_t mid, size_t bytes) -> std::optional<std::string> {
-            const auto uploaded = media->uploadedMedia();
-            if (uploaded.head) return uploaded.head(mid, bytes);
-            auto whole = media->options.mediaSource ? media->options.mediaSource(mid) : std::nullopt;
-            if (whole && whole->size() > bytes) whole->resize(bytes);
-            return whole;
-        };
         options.vendorKeys = svc::VendorKeys::read(impl_->options.vendorKeysFile.empty() ? defaultVendorKeysFile()
                                                                                           : impl_->options.vendorKeysFile);
         options.sessionsFile = impl_->options.sessionsFile;
@@ -511,7 +510,7 @@ void DemoServer::start() {
                 const std::string token = "{{base}}", base = impl->baseUrl();
                 for (size_t at = filled.find(token); at != std::string::npos; at = filled.find(token, at + base.size()))
                     filled.replace(at, token.size(), base);
-                push(touid, filled);
+                return push(touid, filled);
             };
         auto state = std::make_unique<ServerState>(
             options,

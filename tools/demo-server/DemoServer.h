@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileBody.h"
 #include "Reply.h"
 #include "Request.h"
 #include "ServerClock.h"
@@ -65,10 +66,12 @@ public:
         // The user the demo data's own account (its cart, orders, posts, ...) belongs to; 0: the
         // data's (200852, who signs in with a phone in the tour).
         int64_t account = 0;
-        // The bytes of media uploaded in the run (the upload service's), by media id.
-        std::function<std::optional<std::string>(int64_t mid)> mediaSource{};
+        // The file of a medium uploaded in the run (the upload service's), by media id: `media/MID`
+        // sends it from disk as its client takes it.
+        std::function<std::optional<FileBody>(int64_t mid)> mediaSource{};
         // Hands a private message to the chat server for its receiver.
-        std::function<void(int64_t touid, const std::string& body)> chatPush{};
+        // false when it cannot take it now (the message then waits to be fetched).
+        std::function<bool(int64_t touid, const std::string& body)> chatPush{};
         // What a connection must send, and by when, to be served, and how many are kept (each
         // port's connection budget, when 0, from the process's file limit).
         ServerLimits limits{};
@@ -168,7 +171,9 @@ public:
     // (the server's log names them).
     std::vector<TextMessage> textMessages() const;
 
-    // Every request received, in order (also those refused or answered 404).
+    // The requests received, in order (also those refused or answered 404): the latest, each field
+    // cut short, unless Options::limits.requestLog keeps them whole (RequestLogLimits::full(), as a
+    // test that reads what they carried asks). requestCount() counts every one.
     std::vector<Request> requests() const;
     std::vector<Request> requestsFor(std::string_view path) const;
     std::optional<Request> lastRequest(std::string_view path) const;

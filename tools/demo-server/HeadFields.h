@@ -2,11 +2,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace demo {
 
 // What the demo server's request reader reads of a request head before any handler sees it.
+
+// The text with its ASCII letters lower-cased (field names, and values compared as such).
+std::string lowerCase(std::string text);
 
 // ASCII letters compared without their case ("Chunked" is "chunked").
 bool sameIgnoringCase(std::string_view a, std::string_view b);

@@ -1,6 +1,6 @@
 #include "Reply.h"
 
-#include "Request.h"
+#include "HeadFields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +45,14 @@ Reply Reply::raw(std::string bytes, std::string contentType, int httpStatus) {
     r.httpStatus = httpStatus;
     r.contentType = std::move(contentType);
     r.body = std::move(bytes);
+    return r;
+}
+
+Reply Reply::fromFile(FileBody file, std::string contentType, int httpStatus) {
+    Reply r;
+    r.httpStatus = httpStatus;
+    r.contentType = std::move(contentType);
+    r.file = std::move(file);
     return r;
 }
 

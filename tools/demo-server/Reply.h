@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "FileBody.h"
+
 namespace demo {
 
 // What the demo server answers to one request. Build one with the factories below.
@@ -26,10 +28,15 @@ struct Reply {
     std::string contentType = "application/json; charset=utf-8";
     std::string body;
     // Instead of body, for a reply that answers every request of its path (DemoServer::reply):
-    // the bytes kept once and shared by the copies handed out for each request.
+    // the bytes kept once and shared by the copies handed out for each request (the server counts
+    // them once, in shares among the answers sending them).
     std::shared_ptr<const std::string> sharedBody;
-    // The bytes that go out: sharedBody when it is set, else body.
+    // Instead of either, a file sent from disk as its client takes it, never read whole into
+    // memory (a data file sent as it stands, an upload: fromFile()).
+    std::optional<FileBody> file;
+    // The bytes that go out, when in memory: sharedBody when it is set, else body.
     const std::string& bodyBytes() const { return sharedBody ? *sharedBody : body; }
+    size_t bodySize() const { return file ? static_cast<size_t>(file->size) : bodyBytes().size(); }
     std::vector<std::pair<std::string, std::string>> headers;  // extra response headers
     std::chrono::milliseconds delay{0};  // waited on the server's thread before answering
 
@@ -59,6 +66,8 @@ struct Reply {
     // Bytes as they stand (invalid JSON, a picture, an empty body, ...).
     static Reply raw(std::string bytes, std::string contentType = "application/octet-stream",
                      int httpStatus = 200);
+    // The file as it is now, sent from disk as the client takes it.
+    static Reply fromFile(FileBody file, std::string contentType = "application/octet-stream", int httpStatus = 200);
     // An HTTP error status such as 500, with an optional body.
     static Reply httpError(int httpStatus, std::string body = {},
                            std::string contentType = "text/plain; charset=utf-8");

@@ -60,13 +60,17 @@ std::optional<std::string> parameterOf(std::string_view value, std::string_view 
 
 }  // namespace
 
-std::vector<FormPart> Request::parseMultipart(std::string_view contentType, std::string_view body) {
+std::vector<FormPart> Request::parseMultipart(std::string_view contentType, std::string_view body, size_t most, bool* cut) {
     std::vector<FormPart> parts;
     const auto boundary = parameterOf(contentType, "boundary");
     if (!boundary || boundary->empty()) return parts;
     const std::string delimiter = "--" + *boundary;
     size_t at = body.find(delimiter);
     while (at != std::string_view::npos) {
+        if (parts.size() >= most) {
+            if (cut) *cut = true;
+            break;
+        }
         at += delimiter.size();
         if (body.substr(at, 2) == "--") break;  // the last delimiter
         if (body.substr(at, 2) != "\r\n") break;
@@ -110,16 +114,17 @@ Request Request::received(const RequestHead& head, std::string body, std::string
     r.head = head.text;
     r.remotePort = port;
     r.remoteAddress = std::move(address);
-    if (auto q = r.target.find('?'); q != std::string::npos) r.query = parseUrlEncoded(std::string_view(r.target).substr(q + 1));
+    if (auto q = r.target.find('?'); q != std::string::npos)
+        r.query = parseUrlEncoded(std::string_view(r.target).substr(q + 1), kMostParameters, &r.parametersCut);
     for (const auto& [name, value] : head.fields) r.headers.emplace(name, value);
     r.contentType = r.header("content-type");
     if (const auto length = demo::contentLength(head.field("content-length"))) r.contentLength = static_cast<int64_t>(*length);
     r.bodyBytes = static_cast<int64_t>(body.size());
     const auto type = lowerCase(r.contentType);
     if (type.rfind("application/x-www-form-urlencoded", 0) == 0) {
-        r.form = parseUrlEncoded(body);
+        r.form = parseUrlEncoded(body, kMostParameters, &r.parametersCut);
     } else if (type.rfind("multipart/form-data", 0) == 0) {
-        r.parts = parseMultipart(r.contentType, body);
+        r.parts = parseMultipart(r.contentType, body, kMostParameters, &r.parametersCut);
         for (const auto& part : r.parts)
             if (part.filename.empty()) r.form.emplace(part.name, part.content);
         // The parts hold the body; it is not kept twice.
@@ -129,13 +134,17 @@ Request Request::received(const RequestHead& head, std::string body, std::string
     return r;
 }
 
-Params Request::parseUrlEncoded(std::string_view text) {
+Params Request::parseUrlEncoded(std::string_view text, size_t most, bool* cut) {
     Params params;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('&', start);
         if (end == std::string_view::npos) end = text.size();
         auto pair = text.substr(start, end - start);
+        if (!pair.empty() && params.size() >= most) {
+            if (cut) *cut = true;
+            break;
+        }
         if (!pair.empty()) {
             auto eq = pair.find('=');
             if (eq == std::string_view::npos)
@@ -166,12 +175,6 @@ std::string Request::param(const std::string& key) const {
 
 bool Request::hasParam(const std::string& key) const {
     return query.count(key) > 0 || form.count(key) > 0;
-}
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 }  // namespace demo

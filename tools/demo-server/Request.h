@@ -40,18 +40,28 @@ struct Request {
     int remotePort = -1;       // the client's end of the connection: requests on one connection share it
     std::string remoteAddress;  // and its address ("127.0.0.1")
     std::string answer;        // the upload service's answer: the status line's code and reason ("200 OK"); empty: none
+    // More parameters (or parts) came than were read (kMostParameters of the query, and of the
+    // body): no request of the app's, and the server refuses it.
+    bool parametersCut = false;
+
+    // The most parameters a query or a body is read into (the app sends a few dozen at most): a
+    // body of many short ones would otherwise take many times its bytes.
+    static constexpr size_t kMostParameters = 1000;
 
     // The request whose head and body the connection loop read from the client at address:port:
     // its query, headers and (an url-encoded or multipart body) form read.
     static Request received(const RequestHead& head, std::string body, std::string address, int port);
 
-    // Decodes a query string or an url-encoded form body ('+' is a space; a broken escape stays).
-    static Params parseUrlEncoded(std::string_view text);
+    // Decodes a query string or an url-encoded form body ('+' is a space; a broken escape stays),
+    // its first `most` parameters; `cut` tells whether there were more.
+    static Params parseUrlEncoded(std::string_view text, size_t most = kMostParameters, bool* cut = nullptr);
     // Decodes one component of such text.
     static std::string decodeComponent(std::string_view text);
-    // The parts of a multipart/form-data body, ordered by name; none when the body does not read
-    // as one (no boundary in the content type, a part without its fields' end).
-    static std::vector<FormPart> parseMultipart(std::string_view contentType, std::string_view body);
+    // The parts of a multipart/form-data body, ordered by name, its first `most`; none when the body
+    // does not read as one (no boundary in the content type, a part without its fields' end);
+    // `cut` tells whether there were more.
+    static std::vector<FormPart> parseMultipart(std::string_view contentType, std::string_view body, size_t most = kMostParameters,
+                                                bool* cut = nullptr);
 
     // First value of a header (name case-insensitive), or "" when absent.
     std::string header(const std::string& name) const;
@@ -60,8 +70,5 @@ struct Request {
     std::string param(const std::string& key) const;
     bool hasParam(const std::string& key) const;
 };
-
-// The text with its ASCII letters lower-cased (header names, parameter values compared as such).
-std::string lowerCase(std::string text);
 
 }  // namespace demo

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "HeadFields.h"
-#include "Request.h"
 
 namespace demo {
 
@@ -297,7 +296,7 @@ RequestReader::Verdict RequestReader::readHead(TimePoint now) {
     letGo();
     // The head's text and its fields, kept (instead of its bytes) while the request is served.
     headBytes_ = head_.text.size() + head_.target.size() + head_.path.size();
-    for (const auto& [name, value] : head_.fields) headBytes_ += name.size() + value.size();
+    for (const auto& [name, value] : head_.fields) headBytes_ += sizeof(head_.fields.front()) + name.size() + value.size();
     headAt_ = now;
     if (const int status = bodyRule()) return refused(status);
     phase_ = chunked_ || announced_ > 0 ? Phase::Body : Phase::Whole;
@@ -370,6 +369,7 @@ int RequestReader::parseHead(std::string_view text) {
         }
         auto field = fieldOf(fieldLine);
         if (!field) return 400;
+        if (head_.fields.size() >= limits_.headFields) return 431;
         head_.fields.push_back(std::move(*field));
     }
     const auto hosts = std::count_if(head_.fields.begin(), head_.fields.end(), [](const auto& f) { return f.first == "host"; });

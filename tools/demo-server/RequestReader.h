@@ -46,7 +46,7 @@ struct RequestHead {
 // - A field line is a name (a token) and a colon, nothing between them; its value holds no CR,
 //   LF or NUL; a line folded onto the one before joins it with a space, and the first field line
 //   may not be one. An HTTP/1.1 request has one Host field, of a host and a port at most.
-//   Anything else is answered 400.
+//   Anything else is answered 400; a head of more than ServerLimits::headFields fields 431.
 // - The body's length: a Transfer-Encoding whose last coding is chunked reads the body by chunks
 //   (with a Content-Length too, which it then overrides: the connection closes after the answer);
 //   another last coding, or one in an HTTP/1.0 request, 400; another coding before chunked 501

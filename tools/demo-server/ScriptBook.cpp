@@ -16,12 +16,13 @@ void ScriptBook::replyOnce(std::string_view path, Reply reply) {
 void ScriptBook::reply(std::string_view path, Reply reply) {
     std::lock_guard lock(mutex_);
     auto& script = scripts_[normalize(path)];
-    // A large body (a video) is not copied for every request that takes the reply.
-    if (!reply.sharedBody) reply.sharedBody = std::make_shared<const std::string>(std::move(reply.body));
+    // A large body (a video) is not copied for every request that takes the reply: it is marked
+    // shared here, where it is made, and the server counts it once.
+    if (!reply.sharedBody && !reply.file) reply.sharedBody = std::make_shared<const std::string>(std::move(reply.body));
     reply.body.clear();
     // Nor are its bytes hashed for every request that may ask for a part of it.
     if (reply.kind == Reply::Kind::Answer && reply.httpStatus == 200 && !reply.namesVersion())
-        reply.headers.emplace_back("ETag", Reply::versionTag(*reply.sharedBody));
+        reply.headers.emplace_back("ETag", reply.file ? reply.file->versionTag() : Reply::versionTag(*reply.sharedBody));
     script.sticky = std::move(reply);
     script.handler = nullptr;
 }

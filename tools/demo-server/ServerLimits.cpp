@@ -61,6 +61,12 @@ PortLimits ServerLimits::uploadDefaults() {
     return uploads;
 }
 
+size_t ServerLimits::fairShareFloor() const {
+    size_t body = api.defaultBodyCap;
+    for (const auto& [path, cap] : api.bodyCaps) body = std::max(body, cap);
+    return api.headCap + body;
+}
+
 size_t ServerLimits::clientShare(size_t budget) const {
     return std::max(clientShareFloor, budget / std::max<size_t>(1, clientShareDivisor));
 }
@@ -89,10 +95,19 @@ std::string ServerLimits::describe() const {
     out << "head deadline: " << duration(headDeadline) << " from the accept or the previous answer\n";
     out << "body deadline: " << duration(bodyDeadline) << " from the head, 1 s more for each " << bytes(minBodyBytesPerSecond)
         << " arrived\n";
+    out << "a head's fields: " << headFields << " at most\n";
     out << "send deadline: " << duration(sendDeadline) << " without a byte of the answer taken\n";
     out << "held for clients: " << bytes(clientMemory)
-        << " (heads, bodies, answers not yet taken); past it, the client holding most gives way first\n";
-    out << "data files shared by the answers sending them: " << bytes(sharedFiles) << " at most\n";
+        << " (heads, bodies, answers not yet taken, uploads waiting to be written, the request log), each byte charged to its "
+           "client; past it, the client furthest over its share gives way first\n";
+    out << "a client's share of it: " << bytes(clientMemory) << " over the clients holding some, " << bytes(fairShareFloor())
+        << " at least\n";
+    if (requestLog.keepsAll()) {
+        out << "request log: every request, whole\n";
+    } else {
+        out << "request log: the latest " << requestLog.entries << " requests, " << bytes(requestLog.bytes) << " at most; fields cut at "
+            << bytes(requestLog.fieldBytes) << ", " << requestLog.fields << " parameters, headers and parts of each\n";
+    }
     out << "a client's share: 1/" << clientShareDivisor << " of a port's connections (" << clientShareFloor
         << " at least); past it, its connections give way first\n";
     out << "after an answer from the head: read for " << duration(linger) << ", " << bytes(lingerBytes) << " at most\n";

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,6 +72,26 @@ struct StoreLimits {
     int64_t freeDiskFloor = int64_t{1} << 30;
 };
 
+// What the request log (RequestLog) keeps: the latest `entries` requests, `bytes` of them together
+// at most (every field and entry counted), each field (a key, a value, a header, the path, the
+// body, ...) cut at `fieldBytes` and each request's first `fields` parameters, headers and parts.
+// full() keeps every request whole: a test's log, or the one the program writes (--request-log).
+struct RequestLogLimits {
+    size_t entries = 4096;
+    size_t bytes = size_t{4} << 20;
+    size_t fieldBytes = 1024;
+    size_t fields = 64;
+
+    static RequestLogLimits full() {
+        constexpr size_t kAll = std::numeric_limits<size_t>::max();
+        return {kAll, kAll, kAll, kAll};
+    }
+    bool keepsAll() const {
+        const RequestLogLimits all = full();
+        return entries == all.entries && bytes == all.bytes && fieldBytes == all.fieldBytes && fields == all.fields;
+    }
+};
+
 // Every limit of the demo server's connections and uploads, in one value (`--help` and the README
 // print it: describe()). The connection loop reads them by its clock (ServerClock).
 // - A request head must be whole within headDeadline of the connection's accept or of the end of
@@ -78,20 +99,24 @@ struct StoreLimits {
 //   minBodyBytesPerSecond that has arrived (what a head announces earns nothing). Past them the
 //   connection is closed without an answer.
 // - A body above its route's cap is answered 413 (from its head when its length says so).
-// - What the loop holds for its clients takes at most clientMemory bytes together: heads arriving
-//   (blank lines before them included), bodies held in memory (the API's: the upload port writes
-//   its files to disk), counted from what each head announces (a chunked body as it arrives), and
-//   answers their clients have not taken yet. Past it, the client (an address) holding most gives
-//   way first: its connection holding most is closed; when that client is the one asking, its
-//   head is closed or its body answered 503 (an answer goes out, another of its connections
-//   giving way). A data file sent as it stands (a picture, a video) is read once for the answers
-//   that send it at once, sharedFiles together at most (DataFolder); an answer counts none of a
-//   body others hold too.
+// - What the server holds in memory for its clients takes at most clientMemory bytes together, each
+//   byte charged to the client (an address) it is held for in one ledger (Ledger): heads arriving
+//   (blank lines before them included) and their fields, bodies held in memory (the API's: the
+//   upload port writes its files to disk), counted from what each head announces (a chunked body
+//   as it arrives), answers their clients have not taken yet, upload bytes waiting for the file
+//   thread, and the request log's entries (requestLog). Past it, the client furthest over its fair
+//   share (clientMemory over the clients holding anything, fairShareFloor() at least) gives way
+//   first: its connection holding most is closed; when that client is the one asking, its head is
+//   closed or its body answered 503 (an answer goes out, another of its connections giving way).
+//   A client within its share is not refused for what others hold. A body several answers share (a
+//   script's reply) is counted once, in shares among them; a file sent as it stands (a picture, a
+//   video, an upload) goes from the disk as its client takes it and holds no memory.
 // - At a port's connection budget, a new connection makes room: a connection already answered
 //   from its head goes first; then the connections of a client (an address) holding more than its
 //   share (the budget / clientShareDivisor, clientShareFloor at least), and its bodies are not
 //   exempt; then the one that has waited longest for a head, then the body furthest behind its
-//   pace; else the new connection is closed.
+//   pace or the answer its client has taken nothing of for longest (a drip the server paces too);
+//   else the new connection is closed.
 // - A connection answered from its head is read for linger (lingerBytes at most), so that the
 //   answer is not lost to a reset while its client still sends.
 // - An answer whose client takes none of it for sendDeadline (its socket full) is cut off and its
@@ -113,8 +138,9 @@ struct ServerLimits {
     size_t minBodyBytesPerSecond = 32 * 1024;
     // The longest size line (with its extensions) of a chunk.
     size_t chunkLineCap = 4096;
+    // The most field lines a request head may have (the app sends about ten).
+    size_t headFields = 100;
     size_t clientMemory = size_t{32} << 20;
-    size_t sharedFiles = size_t{64} << 20;
     size_t clientShareDivisor = 8;
     size_t clientShareFloor = 4;
     std::chrono::milliseconds linger{1000};
@@ -128,10 +154,14 @@ struct ServerLimits {
     PortLimits api = apiDefaults();
     PortLimits uploads = uploadDefaults();
     StoreLimits store{};
+    RequestLogLimits requestLog{};
 
     static PortLimits apiDefaults();
     static PortLimits uploadDefaults();
 
+    // The least fair share of the clients' memory a client has, however many hold some: one request
+    // of the largest the API takes in memory (its head and a written body).
+    size_t fairShareFloor() const;
     // A client's share of a budget of connections.
     size_t clientShare(size_t budget) const;
     // The limits with each port's connection budget set, for a process that may keep `files` open

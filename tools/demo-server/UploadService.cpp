@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "ConnectionLoop.h"
+#include "HeadFields.h"
 #include "RequestLog.h"
 #include "Reply.h"
 #include "UploadStore.h"
@@ -104,6 +105,9 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     std::deque<int64_t> claims;
 
     std::string hostPort() const { return options.host + ":" + std::to_string(port.load()); }
+    // How much of the uploads' bytes may wait for the file thread: the loop's limits, which the
+    // port is served by.
+    const StoreLimits& queueLimits() const { return loop->limits().store; }
 
     // ---- the API server's all-in-one check (runs on the API server's thread)
 
@@ -256,6 +260,12 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         log.add(std::move(r));
     }
 
+    // An upload's bytes taken from its connection and not yet written.
+    size_t holds(uint64_t id) const override {
+        auto it = streams.find(id);
+        return it == streams.end() ? 0 : it->second.pending.size() + it->second.writing;
+    }
+
     void closed(uint64_t id) override {
         auto it = streams.find(id);
         if (it == streams.end()) return;
@@ -385,7 +395,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         queued += taken.size();
         if (c.writing == 0) writeOn(id, c);
         if (c.taken >= stop) return Action::hold();
-        if (c.pending.size() >= options.limits.store.uploadQueueBytes || queued >= options.limits.store.writeQueueBytes) {
+        if (c.pending.size() >= queueLimits().uploadQueueBytes || queued >= queueLimits().writeQueueBytes) {
             if (!c.waitingForRoom) waitingForRoom.push_back(id);
             c.waitingForRoom = true;
             return Action::hold();
@@ -432,7 +442,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         if (c.writing == 0 && c.writer.at >= c.request.contentLength) return finishUpload(id, c);
         if (c.writing == 0 && c.writer.at >= c.strikeAt) return strike(c);
         if (c.taken >= std::min(c.request.contentLength, c.strikeAt)) return Action::hold();
-        if (c.waitingForRoom && (c.pending.size() >= options.limits.store.uploadQueueBytes || queued >= options.limits.store.writeQueueBytes))
+        if (c.waitingForRoom && (c.pending.size() >= queueLimits().uploadQueueBytes || queued >= queueLimits().writeQueueBytes))
             return Action::hold();
         c.waitingForRoom = false;
         return Action::readOn();
@@ -440,7 +450,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
 
     // The uploads held for room in the queue read on, first come first, while it has room.
     void makeRoom() {
-        while (!waitingForRoom.empty() && queued < options.limits.store.writeQueueBytes) {
+        while (!waitingForRoom.empty() && queued < queueLimits().writeQueueBytes) {
             const uint64_t id = waitingForRoom.front();
             waitingForRoom.pop_front();
             auto it = streams.find(id);
@@ -509,14 +519,15 @@ UploadService::~UploadService() { stop(); }
 void UploadService::start() {
     if (impl_->loop) return;
     impl_->store.load();
-    // The upload port is served as the API's is: one loop, one reader, the one value of limits.
-    const ServerLimits limits = impl_->options.limits.resolved(ServerLimits::fileLimit());
-    auto own = impl_->options.loop ? nullptr : std::make_unique<ConnectionLoop>(limits, impl_->options.loopClock);
+    // The upload port is served as the API's is: one loop, one reader, the loop's limits, and the
+    // loop's ledger for what the log and the write queue hold for a client.
+    auto own = impl_->options.loop ? nullptr : std::make_unique<ConnectionLoop>(impl_->options.limits, impl_->options.loopClock);
     ConnectionLoop* loop = own ? own.get() : impl_->options.loop;
+    impl_->log.keepWithin(loop->limits().requestLog, loop->ledger());
     ConnectionLoop::PortSpec spec;
     spec.host = impl_->options.host;
     spec.port = impl_->options.port;
-    spec.limits = limits.uploads;
+    spec.limits = loop->limits().uploads;
     spec.streams = impl_.get();
     try {
         impl_->port = loop->boundPort(loop->listen(std::move(spec)));
@@ -570,15 +581,12 @@ UploadService::Media UploadService::media() const {
         auto impl = weak.lock();
         return impl ? impl->store.uploaderOf(mid) : std::nullopt;
     };
-    media.head = [weak](int64_t mid, size_t bytes) -> std::optional<std::string> {
-        auto impl = weak.lock();
-        return impl ? impl->store.fileHead(mid, bytes) : std::nullopt;
-    };
     return media;
 }
 
 int64_t UploadService::storeFile(std::string_view bytes) { return impl_->store.storeFile(bytes); }
 std::optional<std::string> UploadService::fileForMid(int64_t mid) const { return impl_->store.fileForMid(mid); }
+std::optional<FileBody> UploadService::mediaFile(int64_t mid) const { return impl_->store.fileBodyForMid(mid); }
 std::optional<std::string> UploadService::storedFile(std::string_view sha1) const { return impl_->store.storedFile(sha1); }
 bool UploadService::hasFile(std::string_view sha1) const { return impl_->store.hasFile(sha1); }
 int64_t UploadService::bytesHeld(int64_t upid) const { return impl_->store.bytesHeld(upid); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Reply.h"
+#include "FileBody.h"
 #include "Request.h"
 #include "ServerClock.h"
 #include "ServerLimits.h"
@@ -55,11 +56,11 @@ class ConnectionLoop;
 // file moved) is done on a thread of its own, never the loop's: an upload's bytes wait for it in a
 // queue of ServerLimits::store.writeQueueBytes at most (uploadQueueBytes of one upload), past which
 // the loop holds the connection unread (that time does not count against it) until the file thread
-// has caught up. Tests add faults for the coming upload connections. Thread-safe.
+// has caught up; what waits is charged to the uploader's address in the loop's ledger. Tests add faults for the coming upload connections. Thread-safe.
 //
 // The listener is served by a ConnectionLoop, the API server's (Options::loop) or one of the
-// service's own, as the API's port is (one reader, one value of limits: Options::limits, its
-// `uploads` port; the same clock): a request head
+// service's own, as the API's port is (one reader, the loop's limits: Options::limits for a loop of
+// its own, its `uploads` port and write queue; the same clock): a request head
 // must be whole in time and within its cap; every body has a length the loop knows (a chunked one
 // is answered 411), within its route's cap (the small calls' 64 KiB, an upload's largest file); a
 // body must keep its pace, else the connection is closed without an answer (an upload keeps what
@@ -72,9 +73,10 @@ public:
         std::filesystem::path storeDir;  // required
         std::string host = "127.0.0.1";
         int port = 0;  // 0: a free port
-        // What a connection must send, and by when (the `uploads` port's limits), what the store
-        // keeps (`store`: a user's share, the store's cap and its floor of free disk), and the clock
-        // the loop reads its deadlines by (null: the steady clock).
+        // What a connection must send, and by when (the `uploads` port's limits, when the service
+        // runs a loop of its own: else the loop's), what the store keeps (`store`: a user's share,
+        // the store's cap and its floor of free disk), and the clock the loop reads its deadlines by
+        // (null: the steady clock).
         ServerLimits limits{};
         std::shared_ptr<ServerClock> loopClock{};
         // A loop to serve the port on, shared with the API server's, which its owner starts after
@@ -132,13 +134,12 @@ public:
     };
     void attach(Peers peers);
 
-    // The service as the API server reads it: its all-in-one check, who was given a media id (0:
-    // a file stored as if uploaded before; nothing: no whole file has the id) and a file's first
-    // bytes by its media id. They answer nothing (503 for the check) once the service is gone.
+    // The service as the API server reads it: its all-in-one check and who was given a media id
+    // (0: a file stored as if uploaded before; nothing: no whole file has the id). They answer
+    // nothing (503 for the check) once the service is gone.
     struct Media {
         std::function<Reply(const Request&)> allInOne;
         std::function<std::optional<int64_t>(int64_t mid)> uploader;
-        std::function<std::optional<std::string>(int64_t mid, size_t bytes)> head;
     };
     Media media() const;
 
@@ -146,6 +147,9 @@ public:
     int64_t storeFile(std::string_view bytes);
     // The content of a whole file by its media id.
     std::optional<std::string> fileForMid(int64_t mid) const;
+    // The whole file of a media id as it is on disk, to be sent from there (DemoServer's
+    // Options::mediaSource).
+    std::optional<FileBody> mediaFile(int64_t mid) const;
     // The content of a whole file by SHA-1 (40 lower-case hex digits).
     std::optional<std::string> storedFile(std::string_view sha1) const;
     bool hasFile(std::string_view sha1) const;

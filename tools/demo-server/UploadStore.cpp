@@ -709,7 +709,7 @@ std::optional<int64_t> UploadStore::uploaderOf(int64_t mid) const {
     return it->second.uploader;
 }
 
-std::optional<std::string> UploadStore::fileHead(int64_t mid, size_t bytes) const {
+std::optional<FileBody> UploadStore::fileBodyForMid(int64_t mid) const {
     std::string sha1;
     {
         std::lock_guard lock(mutex_);
@@ -717,12 +717,7 @@ std::optional<std::string> UploadStore::fileHead(int64_t mid, size_t bytes) cons
         if (it == mids_.end()) return std::nullopt;
         sha1 = it->second.sha1;
     }
-    std::ifstream in(filePath(sha1), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string head(bytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(bytes));
-    head.resize(static_cast<size_t>(in.gcount()));
-    return head;
+    return FileBody::of(filePath(sha1));
 }
 
 std::optional<std::string> UploadStore::storedFile(std::string_view sha1) const {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "FileBody.h"
 #include "ServerLimits.h"
 
 namespace demo {
@@ -205,8 +206,8 @@ public:
     // Who was given a whole file's media id (0: a file stored as if uploaded before); nothing when
     // the id names no whole file.
     std::optional<int64_t> uploaderOf(int64_t mid) const;
-    // The first bytes of the whole file a media id names, at most `bytes` of them.
-    std::optional<std::string> fileHead(int64_t mid, size_t bytes) const;
+    // The whole file of a media id as it is on disk (its bytes not read).
+    std::optional<FileBody> fileBodyForMid(int64_t mid) const;
     std::optional<std::string> storedFile(std::string_view sha1) const;
     bool hasFile(std::string_view sha1) const;
     // Bytes held for an upload id (its length once whole); -1 for an unknown id.

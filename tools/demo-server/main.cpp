@@ -65,7 +65,8 @@ void usage(std::ostream& out) {
            "  --chat-component-port N  the chat server's component port: private messages go to\n"
            "                    their receivers through it\n"
            "  --request-log FILE  on stopping, write every request received to FILE, one JSON\n"
-           "                    object a line: method, path and parameters (query, then form)\n"
+           "                    object a line: method, path and parameters (query, then form); the\n"
+           "                    server then keeps every request whole (else the latest, cut short)\n"
            "  --vendor-keys FILE  the keys WeChat, QQ and Weibo sign their sign-ins with (default: the\n"
            "                    sources' tools/demo-server/vendor-keys.json, which zarv-sim reads too)\n"
            "  --sessions-file FILE  keep every session (\"UID TOKEN\" a line) in FILE for the chat server\n"
@@ -272,9 +273,11 @@ int serve(Settings& settings, sigset_t& stopSignals) {
         uploadOptions.storeDir = runStore.dir();
     }
     uploadOptions.host = options.host;
-    // One loop serves both ports, under one value of limits.
+    // The request log is a ring of the latest requests, unless the run is to write every one.
+    if (!settings.requestLog.empty()) options.limits.requestLog = demo::RequestLogLimits::full();
+    // One loop serves both ports, under one value of limits (resolved by the loop).
     uploadOptions.limits = options.limits;
-    demo::ConnectionLoop loop(options.limits.resolved(demo::ServerLimits::fileLimit()), nullptr);
+    demo::ConnectionLoop loop(options.limits, nullptr);
     options.loop = &loop;
     uploadOptions.loop = &loop;
     demo::UploadService uploads(uploadOptions);
@@ -283,14 +286,14 @@ int serve(Settings& settings, sigset_t& stopSignals) {
         demo::ChatRelay::Options chatOptions;
         chatOptions.port = settings.chatComponentPort;
         chat = std::make_unique<demo::ChatRelay>(chatOptions);
-        options.chatPush = [relay = chat.get()](int64_t touid, const std::string& body) { relay->push(touid, body); };
+        options.chatPush = [relay = chat.get()](int64_t touid, const std::string& body) { return relay->push(touid, body); };
     }
     options.publishDelay = std::chrono::milliseconds(settings.publishDelayMs);
     // The phone's text messages: the simulator shows each as it comes (zarv-sim --sms-log).
     options.onTextMessage = [](const demo::DemoServer::TextMessage& message) {
         std::cerr << "SMS to " << message.mobile << ": " << message.text << std::endl;
     };
-    options.mediaSource = [&uploads](int64_t mid) { return uploads.fileForMid(mid); };
+    options.mediaSource = [&uploads](int64_t mid) { return uploads.mediaFile(mid); };
     demo::DemoServer server(options);
     // However the run ends, the loop stops before the services it serves go.
     struct Stopper {

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -24,6 +25,7 @@ using Verdict = demo::RequestReader::Verdict;
 demo::ServerLimits smallLimits() {
     demo::ServerLimits limits;
     limits.chunkLineCap = 32;
+    limits.headFields = 6;
     limits.api.headCap = 256;
     limits.api.defaultBodyCap = 128;
     limits.api.bodyCaps = {{"topic/edit.json", 512}};
@@ -52,8 +54,8 @@ std::string describe(const demo::RequestReader& reader) {
 
 // Reads the pieces as the connection loop does: on after a whole head, the next request after a
 // whole one. While the reader waits, what it holds is within its caps: the head cap while a head
-// arrives; then the head (its text, target, path and fields: four times its cap at most), the
-// body's cap and a chunk's size line.
+// arrives; then the head (its text, target, path and fields: four times its cap at most, and each
+// field's own room), the body's cap and a chunk's size line.
 Reading read(const demo::ServerLimits& limits, const demo::PortLimits& port, const std::vector<std::string_view>& pieces) {
     const auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
     demo::RequestReader reader(limits, port, now);
@@ -74,7 +76,8 @@ Reading read(const demo::ServerLimits& limits, const demo::PortLimits& port, con
         if (verdict == Verdict::Waiting && !reader.headWhole())
             require(reader.held() <= port.headCap, "a head arriving is held within the head cap");
         if (verdict == Verdict::Waiting && reader.headWhole())
-            require(reader.held() <= 4 * port.headCap + port.bodyCap(reader.head().path) + limits.chunkLineCap + 2,
+            require(reader.held() <= 4 * port.headCap + limits.headFields * sizeof(std::pair<std::string, std::string>) +
+                                          port.bodyCap(reader.head().path) + limits.chunkLineCap + 2,
                     "a body arriving is held within its caps");
         if (verdict != Verdict::Waiting) {
             reading.verdict = verdict;

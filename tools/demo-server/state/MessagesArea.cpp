@@ -57,9 +57,9 @@ Reply MessagesArea::send(Call& call) {
     if (context_.chatPush && records_.userExists(touid)) {
         json payload = {{"f", 1}, {"c", content}, {"msgid", id}, {"ct", now}, {"tp", type}, {"uid", viewer}, {"touid", touid}};
         if (!extra.empty()) payload["exc"] = extra;
-        context_.chatPush(touid, payload.dump());
-        // Handed over: the chat server delivers it, now or when the receiver comes online.
-        db.run("UPDATE messages SET fetched = 1 WHERE id = ?", {id});
+        // Handed over: the chat server delivers it, now or when the receiver comes online; else it
+        // waits to be fetched.
+        if (context_.chatPush(touid, payload.dump())) db.run("UPDATE messages SET fetched = 1 WHERE id = ?", {id});
     }
     return ok({{"msgid", id}, {"ct", now}, {"exc", type == kText ? std::string() : extra}});
 }

@@ -255,14 +255,10 @@ std::optional<json> Records::picture(int64_t mid) {
     db_.each("SELECT url, w, h FROM media WHERE mid = ?", {mid}, [&](const StateDatabase::Row& row) {
         pic = json{{"img", row.text(0)}, {"w", row.integer(1)}, {"h", row.integer(2)}, {"mid", mid}};
     });
-    if (pic) return pic;
-    // Its size is in its first bytes (a JPEG's after its metadata segments).
-    constexpr size_t kHeadBytes = 256 * 1024;
-    const auto bytes = context_.mediaHead    ? context_.mediaHead(mid, kHeadBytes)
-                       : context_.mediaBytes ? context_.mediaBytes(mid)
-                                             : std::nullopt;
-    if (!bytes) return pic;
-    const auto size = PictureSize::of(*bytes);
+    if (pic || !context_.mediaFile) return pic;
+    const auto file = context_.mediaFile(mid);
+    if (!file) return pic;
+    const auto size = PictureSize::of(file->head(PictureSize::kHeadBytes));
     if (!size) return pic;
     db_.run("INSERT OR REPLACE INTO media VALUES(?, ?, ?, ?)", {mid, mediaUrl(mid), size->width, size->height});
     return json{{"img", mediaUrl(mid)}, {"w", size->width}, {"h", size->height}, {"mid", mid}};

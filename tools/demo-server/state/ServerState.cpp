@@ -72,7 +72,7 @@ struct ServerState::Impl {
         : options(std::move(o)),
           db(databaseFile(options.stateDir)),
           context{db, options.clock ? options.clock : [] { return std::chrono::system_clock::now(); }, std::move(files),
-                  options.publishDelay, options.chatPush, options.mediaSource, options.mediaUploader, options.mediaHead,
+                  options.publishDelay, options.chatPush, options.mediaSource, options.mediaUploader,
                   options.sendText, [this] { writeSessions(); }, options.vendorKeys, options.signInLimits},
           router(context, std::move(baseUrl)),
           records(context),
@@ -166,15 +166,15 @@ struct ServerState::Impl {
     }
 
     // A media file uploaded in a run, by its id: anyone's once a record names it, its uploader's
-    // before (to anyone else it is no file).
+    // before (to anyone else it is no file); sent from disk as its client takes it, its type told
+    // by its first bytes.
     Reply media(Call& call) {
         const auto mid = Call::parseInteger(call.request().path.substr(std::string("media/").size()));
-        if (!mid || !context.mediaBytes || !MediaUses::mayRead(call, *mid)) return Reply::fromData();
-        auto bytes = context.mediaBytes(*mid);
-        if (!bytes) return Reply::fromData();
-        // The type is read before the bytes move into the reply: arguments may be evaluated in any order.
-        const char* type = PictureSize::contentType(*bytes);
-        return Reply::raw(std::move(*bytes), type);
+        if (!mid || !context.mediaFile || !MediaUses::mayRead(call, *mid)) return Reply::fromData();
+        auto file = context.mediaFile(*mid);
+        if (!file) return Reply::fromData();
+        const char* type = PictureSize::contentType(file->head(PictureSize::kSignatureBytes));
+        return Reply::fromFile(std::move(*file), type);
     }
 
     Options options;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBody.h"
 #include "Reply.h"
 #include "Request.h"
 #include "SignInLimits.h"
@@ -36,17 +37,16 @@ public:
         std::chrono::milliseconds publishDelay{0};
         // The user who owns the seed's own account (0: the seed's, 王小曼 200852).
         int64_t account = 0;
-        // Where media uploaded in a run come from (the upload service's store), for the pictures
-        // and videos of posts and profiles.
-        std::function<std::optional<std::string>(int64_t mid)> mediaSource;
-        // Who was given an uploaded media id (0: a file no user uploaded), when it names a file,
-        // and a file's first bytes (a picture's size is read from them); null: every file is
-        // anyone's, and a picture's size is read from its bytes.
+        // Where media uploaded in a run are (the upload service's store), for the pictures and
+        // videos of posts and profiles: their files, sent from disk.
+        std::function<std::optional<FileBody>(int64_t mid)> mediaSource;
+        // Who was given an uploaded media id (0: a file no user uploaded), when it names a file;
+        // null: every file is anyone's.
         std::function<std::optional<int64_t>(int64_t mid)> mediaUploader;
-        std::function<std::optional<std::string>(int64_t mid, size_t bytes)> mediaHead;
         // Where private messages go for their receivers (the chat server); without it they wait
         // to be fetched.
-        std::function<void(int64_t touid, const std::string& body)> chatPush;
+        // (false when it cannot take a message now: it waits to be fetched).
+        std::function<bool(int64_t touid, const std::string& body)> chatPush;
         // Sends a text message to a phone number (the sign-in codes); without it none is sent.
         std::function<void(const std::string& mobile, const std::string& text)> sendText;
         // The keys the vendors sign their sign-in credentials with (empty: every one is refused).

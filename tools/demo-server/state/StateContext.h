@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "FileBody.h"
 #include "Reply.h"
 #include "Request.h"
 #include "SignInLimits.h"
@@ -20,21 +21,19 @@ struct StateContext {
     // The data folder's answer to a request (its variant file first), with the server's address
     // and the run's times in it; nothing when no file answers.
     using FileAnswer = std::function<std::optional<std::string>(const Request&)>;
-    // Hands a private message to the chat server for its receiver.
-    using ChatPush = std::function<void(int64_t touid, const std::string& body)>;
+    // Hands a private message to the chat server for its receiver; false when it cannot take it now.
+    using ChatPush = std::function<bool(int64_t touid, const std::string& body)>;
 
     StateDatabase& db;
     Clock clock;
     FileAnswer files;
     std::chrono::milliseconds publishDelay{0};
     ChatPush chatPush;
-    // The bytes of an uploaded media file by its id (pictures and videos of posts), when known.
-    std::function<std::optional<std::string>(int64_t mid)> mediaBytes;
+    // The file of an uploaded medium by its id (pictures and videos of posts), when known.
+    std::function<std::optional<FileBody>(int64_t mid)> mediaFile;
     // Who was given an uploaded media id (0: a file no user uploaded), when it names a file; null:
     // every file is anyone's (MediaUses).
     std::function<std::optional<int64_t>(int64_t mid)> mediaUploader;
-    // The first bytes (at most the count given) of an uploaded media file, when known.
-    std::function<std::optional<std::string>(int64_t mid, size_t bytes)> mediaHead;
     // Sends a text message to a phone number (the carrier's part: the sign-in codes go this way).
     std::function<void(const std::string& mobile, const std::string& text)> sendText;
     // Told once a session began or ended has been committed.

@@ -1,0 +1,80 @@
+#include "Ledger.h"
+
+#include <algorithm>
+
+namespace demo {
+
+Ledger::Ledger(size_t ceiling, size_t floor) : ceiling_(ceiling), floor_(floor) {}
+
+void Ledger::moveHolding(size_t from, size_t to) {
+    if (from > 0)
+        if (auto it = holdings_.find(from); it != holdings_.end() && --it->second == 0) holdings_.erase(it);
+    if (to > 0) ++holdings_[to];
+}
+
+void Ledger::charge(std::string_view client, int64_t delta) {
+    if (delta == 0) return;
+    std::lock_guard lock(mutex_);
+    auto it = held_.find(std::string(client));
+    if (delta > 0) {
+        if (it == held_.end()) it = held_.emplace(std::string(client), 0).first;
+        moveHolding(it->second, it->second + static_cast<size_t>(delta));
+        it->second += static_cast<size_t>(delta);
+        total_ += static_cast<size_t>(delta);
+        return;
+    }
+    if (it == held_.end()) return;
+    const size_t less = std::min(it->second, static_cast<size_t>(-delta));
+    moveHolding(it->second, it->second - less);
+    it->second -= less;
+    total_ -= less;
+    if (it->second == 0) held_.erase(it);
+}
+
+size_t Ledger::total() const {
+    std::lock_guard lock(mutex_);
+    return total_;
+}
+
+size_t Ledger::heldBy(std::string_view client) const {
+    std::lock_guard lock(mutex_);
+    auto it = held_.find(std::string(client));
+    return it == held_.end() ? 0 : it->second;
+}
+
+size_t Ledger::clients() const {
+    std::lock_guard lock(mutex_);
+    return held_.size();
+}
+
+size_t Ledger::fairShare(size_t clients) const { return std::max(floor_, ceiling_ / std::max<size_t>(1, clients)); }
+
+bool Ledger::fits(size_t more) const {
+    std::lock_guard lock(mutex_);
+    return total_ + more <= ceiling_;
+}
+
+std::vector<std::string> Ledger::overTheirShare(std::string_view asker, size_t more) const {
+    std::lock_guard lock(mutex_);
+    const auto own = held_.find(std::string(asker));
+    const size_t askerHolds = (own == held_.end() ? 0 : own->second) + more;
+    const size_t share = fairShare(held_.size() + (own == held_.end() && more > 0 ? 1 : 0));
+    // Most often no one is: then no one is looked at.
+    if (askerHolds <= share && (holdings_.empty() || holdings_.rbegin()->first <= share)) return {};
+    // By how far each is over its share, the furthest first; on a tie, the asker first.
+    std::vector<std::pair<size_t, std::string>> order;
+    for (const auto& [client, bytes] : held_)
+        if (client != asker && bytes > share) order.emplace_back(bytes - share, client);
+    if (askerHolds > share) order.emplace_back(askerHolds - share, std::string(asker));
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        if ((a.second == asker) != (b.second == asker)) return a.second == asker;
+        return a.second < b.second;
+    });
+    std::vector<std::string> clients;
+    clients.reserve(order.size());
+    for (auto& [excess, client] : order) clients.push_back(std::move(client));
+    return clients;
+}
+
+}  // namespace demo

@@ -14,6 +14,7 @@
 #include "media/ImageEncoder.h"
 #include "render/CairoPainter.h"
 #include "render/DeviceGeometry.h"
+#include "render/PictureCache.h"
 #include "render/ViewDrawing.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
@@ -21,11 +22,13 @@
 
 namespace render {
 
-Renderer::Renderer(double scale) : scale_(scale > 0 ? scale : ui::Screen::main().scale()) {
-    if (!(scale_ > 0)) scale_ = 1;
-}
-
 namespace {
+
+// The scale asked for, else the main screen's, else 1.
+double scaleOr(double scale) {
+    const double s = scale > 0 ? scale : ui::Screen::main().scale();
+    return s > 0 ? s : 1;
+}
 
 // The last picture answered, kept on the thread (the main one): once nobody else holds it, the
 // next drawing takes its pixels' memory, draws into it and answers it as a new picture. A screen
@@ -65,6 +68,15 @@ void toStraightRGBA(uint8_t* data, int w, int h, int stride) {
 
 }  // namespace
 
+Renderer::Renderer(double scale)
+    : scale_(scaleOr(scale)), ownPictures_(std::make_unique<PictureCache>()), pictures_(ownPictures_.get()) {}
+
+Renderer::Renderer(double scale, PictureCache& pictures) : scale_(scaleOr(scale)), pictures_(&pictures) {}
+
+Renderer::~Renderer() = default;
+Renderer::Renderer(Renderer&&) noexcept = default;
+Renderer& Renderer::operator=(Renderer&&) noexcept = default;
+
 ui::ImagePtr Renderer::render(ui::View& view, ui::Size size, bool screen) const {
     view.layoutIfNeeded();
     const int w = pixelSide(size.width, scale_), h = pixelSide(size.height, scale_);
@@ -90,7 +102,7 @@ ui::ImagePtr Renderer::render(ui::View& view, ui::Size size, bool screen) const 
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_scale(cr, scale_, scale_);
     {
-        CairoPainter painter(cr);
+        CairoPainter painter(cr, *pictures_);
         // The view's own frame origin is the picture's origin.
         ui::Rect frame = view.frame();
         cairo_translate(cr, -frame.x(), -frame.y());
@@ -100,6 +112,7 @@ ui::ImagePtr Renderer::render(ui::View& view, ui::Size size, bool screen) const 
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
     if (!nested) k.busy = false;
+    pictures_->endFrame();
 
     toStraightRGBA(pixels.data(), w, h, stride);
     pixels.resize(static_cast<size_t>(w) * h * 4);

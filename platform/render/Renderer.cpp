@@ -2,11 +2,8 @@
 
 #include <cairo.h>
 
-#include <algorithm>
-#include <bit>
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "render/CairoPainter.h"
 #include "render/DeviceGeometry.h"
 #include "render/PictureCache.h"
+#include "render/PixelWords.h"
 #include "render/ViewDrawing.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
@@ -44,26 +42,12 @@ Kept& kept() {
 }
 
 // cairo's premultiplied native-endian ARGB (rows stride bytes apart) turned, in place, into
-// straight RGBA rows without padding.
+// straight RGBA rows without padding: each row's bytes move back by the padding of the rows
+// above, so every word is read before its bytes are written.
 void toStraightRGBA(uint8_t* data, int w, int h, int stride) {
-    static_assert(std::endian::native == std::endian::little);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = data + static_cast<size_t>(y) * stride;
-        uint8_t* out = data + static_cast<size_t>(y) * w * 4;
-        for (int x = 0; x < w; ++x) {
-            uint32_t px;
-            std::memcpy(&px, row + static_cast<size_t>(x) * 4, 4);
-            const uint32_t a = px >> 24;
-            uint32_t rgba;
-            if (a == 255) {  // a screen is opaque almost everywhere: those pixels only swap red and blue
-                rgba = (px & 0xff00ff00u) | ((px >> 16) & 0xffu) | ((px & 0xffu) << 16);
-            } else {
-                auto un = [a](uint32_t v) -> uint32_t { return a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
-                rgba = un((px >> 16) & 0xff) | (un((px >> 8) & 0xff) << 8) | (un(px & 0xff) << 16) | (a << 24);
-            }
-            std::memcpy(out + static_cast<size_t>(x) * 4, &rgba, 4);
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        unpremultiplyRow(reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride), data + static_cast<size_t>(y) * w * 4,
+                         static_cast<size_t>(w));
 }
 
 }  // namespace

@@ -489,6 +489,40 @@ TEST(PixelWordsTest, RowsOfStraightRGBABecomePremultipliedWords) {
 }
 
 
+// Premultiplied words of every alpha with channel values across the range become straight RGBA,
+// each channel (c · 255 + a / 2) / a, into a buffer of their own, in their own place, and closing up
+// a padding before them; a row whose every pixel is opaque only swaps red and blue, whatever its
+// length.
+TEST(PixelWordsTest, PremultipliedWordsBecomeStraightRGBAInPlaceToo) {
+    std::vector<uint32_t> words;
+    std::vector<uint8_t> expected;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c <= a; c += 5) {
+            const uint32_t r = c, g = a - c, b = (c * 3) % (a + 1);
+            words.push_back(a << 24 | r << 16 | g << 8 | b);
+            auto un = [a](uint32_t v) { return a == 0 ? 0u : std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+            expected.insert(expected.end(), {static_cast<uint8_t>(un(r)), static_cast<uint8_t>(un(g)), static_cast<uint8_t>(un(b)),
+                                             static_cast<uint8_t>(a)});
+        }
+    const size_t n = words.size();
+    std::vector<uint8_t> apart(n * 4);
+    render::unpremultiplyRow(words.data(), apart.data(), n);
+    EXPECT_EQ(apart, expected);
+    std::vector<uint32_t> own = words;
+    render::unpremultiplyRow(own.data(), reinterpret_cast<uint8_t*>(own.data()), n);
+    EXPECT_EQ(std::memcmp(own.data(), expected.data(), n * 4), 0);
+    // Seven words of padding before the row: it moves back over them.
+    std::vector<uint32_t> padded(7 + n);
+    std::copy(words.begin(), words.end(), padded.begin() + 7);
+    render::unpremultiplyRow(padded.data() + 7, reinterpret_cast<uint8_t*>(padded.data()), n);
+    EXPECT_EQ(std::memcmp(padded.data(), expected.data(), n * 4), 0);
+    for (const size_t length : {size_t{1}, size_t{8}, size_t{13}}) {
+        std::vector<uint32_t> opaque(length, 0xff123456u);
+        render::unpremultiplyRow(opaque.data(), reinterpret_cast<uint8_t*>(opaque.data()), length);
+        for (uint32_t w : opaque) EXPECT_EQ(w, 0xff563412u) << length;
+    }
+}
+
 // Shrunk by the filter and by cairo itself at many scales and places, a picture's pixels differ by
 // a level or two here and there; where cairo blends instead of filtering, the filter stands aside.
 TEST(ShrinkFilterTest, ShrinksAsCairoDoesToALevel) {

@@ -2,7 +2,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 # The test binaries built and run under ThreadSanitizer.
-TSAN_SUITES ?= render_tests demo_server_tests
+TSAN_SUITES ?= render_tests media_tests demo_server_tests
 # The sanitizer build's compilers (clang, so that CI also compiles with a second compiler).
 SANITIZE_CC ?= clang
 SANITIZE_CXX ?= clang++
@@ -56,9 +56,10 @@ wander: build
 	@scripts/wander $(if $(REPLAY),--replay $(REPLAY)) $(BUILD) $(BUILD)/wander $(DATA) $(if $(REPLAY),,$(STEPS) $(strip $(SEED)))
 
 # The tests under AddressSanitizer, LeakSanitizer and UBSan, in a build folder of their own, built
-# with clang (`make build` uses g++, so that both compilers check the code). Any finding fails its
-# test; leaks are suppressed only inside system libraries (tools/sanitize/lsan.supp). Then the
-# suites whose threads share data (pictures, the demo server's) under ThreadSanitizer (sanitize-threads).
+# with clang (`make build` uses g++, so that both compilers check the code; clang also checks the
+# thread rules written as attributes, -Wthread-safety). Any finding fails its test; leaks are
+# suppressed only inside system libraries (tools/sanitize/lsan.supp). Then the suites whose threads
+# share data under ThreadSanitizer (sanitize-threads).
 SANITIZE_ENV := \
   ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -74,9 +75,10 @@ sanitize: deps
 	@$(MAKE) --no-print-directory sanitize-threads
 
 # The suites whose threads share data (tests/render: the frame renderer, the picture cache and its
-# worker; tests/demo-server: the connection loop, its answering threads, the upload service's file
-# thread, the request log and the ledger) under ThreadSanitizer, in a build folder of their own
-# that builds only them (clang).
+# worker; tests/media: the video worker and the main loop, the audio and capture threads;
+# tests/demo-server: the connection loop, its answering threads, the upload service's file thread,
+# the request log and the ledger) under ThreadSanitizer, in a build folder of their own that builds
+# only them (clang).
 # Any finding fails its test; findings are suppressed only inside system libraries
 # (tools/sanitize/tsan.supp), also for the tools the build runs. Part of `make sanitize`.
 sanitize-threads: deps

@@ -67,7 +67,7 @@ bool RunLoop::isMainThread() { return std::this_thread::get_id() == mainPtr()->t
 
 TimePoint RunLoop::now() const {
     if (kind_ == ClockKind::Virtual) {
-        std::lock_guard lock(mutex_);
+        fnd::MutexLock lock(mutex_);
         return virtualTime();
     }
     return std::chrono::steady_clock::now();
@@ -75,7 +75,7 @@ TimePoint RunLoop::now() const {
 
 WallTime RunLoop::wallNow() const {
     if (kind_ == ClockKind::Virtual) {
-        std::lock_guard lock(mutex_);
+        fnd::MutexLock lock(mutex_);
         return virtualWallStart_ + std::chrono::duration_cast<WallTime::duration>(virtualTime() - virtualEpoch_);
     }
     return std::chrono::system_clock::now();
@@ -83,7 +83,7 @@ WallTime RunLoop::wallNow() const {
 
 void RunLoop::post(Task task) {
     {
-        std::lock_guard lock(mutex_);
+        fnd::MutexLock lock(mutex_);
         posted_.push_back(std::move(task));
     }
     // A post from another thread wakes the loop if it is waiting for I/O.
@@ -102,12 +102,12 @@ std::shared_ptr<Timer> RunLoop::scheduleTimer(Duration interval, bool repeats, s
 
 void RunLoop::schedule(const std::shared_ptr<Timer>& timer, TimePoint due) {
     timer->due_ = due;
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     timers_.emplace(due, timer);
 }
 
 size_t RunLoop::pendingTimerCount() const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     size_t n = 0;
     for (const auto& [due, timer] : timers_) n += timer->isValid() ? 1 : 0;
     return n;
@@ -119,19 +119,19 @@ TimePoint RunLoop::virtualTime() const {
 }
 
 void RunLoop::beginPace(TimePoint until) {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     pace_.reset();
     pace_.emplace(std::chrono::steady_clock::now(), std::max(until, virtualNow_));
 }
 
 void RunLoop::endPace() {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     virtualNow_ = virtualTime();
     pace_.reset();
 }
 
 std::optional<TimePoint> RunLoop::nextTimerDue() const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     for (const auto& [due, timer] : timers_)
         if (timer->isValid()) return due;
     return std::nullopt;
@@ -150,7 +150,7 @@ void* RunLoop::ioContext() { return &io_->context; }
 bool RunLoop::runPosted() {
     std::deque<Task> batch;
     {
-        std::lock_guard lock(mutex_);
+        fnd::MutexLock lock(mutex_);
         batch.swap(posted_);
     }
     for (auto& task : batch) task();
@@ -163,7 +163,7 @@ bool RunLoop::fireDueTimers() {
     for (;;) {
         std::shared_ptr<Timer> timer;
         {
-            std::lock_guard lock(mutex_);
+            fnd::MutexLock lock(mutex_);
             auto it = timers_.begin();
             if (it == timers_.end() || it->first > current) break;
             timer = std::move(it->second);
@@ -187,7 +187,7 @@ bool RunLoop::pollIO() { return io_->context.poll() > 0; }
 
 void RunLoop::waitForWork(Duration limit) {
     {
-        std::lock_guard lock(mutex_);
+        fnd::MutexLock lock(mutex_);
         if (!posted_.empty()) return;
     }
     if (io_->context.run_one_for(std::chrono::duration_cast<std::chrono::milliseconds>(limit) + std::chrono::milliseconds(1)) > 0)
@@ -203,7 +203,7 @@ void RunLoop::runOnce(bool mayWait) {
     if (kind_ == ClockKind::Virtual) return;
     Duration limit = std::chrono::hours(1);
     {
-        std::lock_guard lock(mutex_);
+        fnd::MutexLock lock(mutex_);
         if (!timers_.empty()) limit = std::max(Duration::zero(), timers_.begin()->first - std::chrono::steady_clock::now());
     }
     waitForWork(limit);
@@ -273,7 +273,7 @@ void RunLoop::advance(Duration d) {
     for (;;) {
         TimePoint next;
         {
-            std::lock_guard lock(mutex_);
+            fnd::MutexLock lock(mutex_);
             while (!timers_.empty() && !timers_.begin()->second->isValid()) timers_.erase(timers_.begin());
             if (timers_.empty() || timers_.begin()->first > target) break;
             next = timers_.begin()->first;
@@ -282,7 +282,7 @@ void RunLoop::advance(Duration d) {
         runUntilIdle();
     }
     {
-        std::lock_guard lock(mutex_);
+        fnd::MutexLock lock(mutex_);
         virtualNow_ = target;
     }
     runUntilIdle();
@@ -298,7 +298,7 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
         if (left <= Duration::zero()) return false;
         Duration wait = std::min<Duration>(left, std::chrono::milliseconds(20));
         if (kind_ == ClockKind::Real) {
-            std::lock_guard lock(mutex_);
+            fnd::MutexLock lock(mutex_);
             if (!timers_.empty())
                 wait = std::min<Duration>(wait, std::max(Duration::zero(), timers_.begin()->first - std::chrono::steady_clock::now()));
         }

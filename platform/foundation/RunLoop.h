@@ -7,12 +7,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
 
 #include "foundation/AwaitedWork.h"
+#include "foundation/Mutex.h"
 #include "foundation/Timer.h"
 
 namespace fnd {
@@ -101,20 +101,22 @@ private:
     void awaitEnded(AwaitedWork::Kind kind);
     static size_t index(AwaitedWork::Kind kind) { return kind == AwaitedWork::Kind::Answer ? 0 : 1; }
     void schedule(const std::shared_ptr<Timer>& timer, TimePoint due);
-    // The virtual time, the pace included; under mutex_.
-    TimePoint virtualTime() const;
+    // The virtual time, the pace included.
+    TimePoint virtualTime() const REQUIRES(mutex_);
 
     ClockKind kind_;
     std::thread::id thread_;
-    TimePoint virtualNow_;
-    TimePoint virtualEpoch_;
+    // What other threads post and read (the queue of posted tasks, the timers, the virtual
+    // clock) is guarded by mutex_; the rest is the loop's thread's.
+    mutable fnd::Mutex mutex_;
+    TimePoint virtualNow_ GUARDED_BY(mutex_);
+    const TimePoint virtualEpoch_;
     // While paced: the real time the pace began at, and the time it may reach.
-    std::optional<std::pair<TimePoint, TimePoint>> pace_;
-    WallTime virtualWallStart_;
+    std::optional<std::pair<TimePoint, TimePoint>> pace_ GUARDED_BY(mutex_);
+    const WallTime virtualWallStart_;
 
-    mutable std::mutex mutex_;
-    std::deque<Task> posted_;
-    std::multimap<TimePoint, std::shared_ptr<Timer>> timers_;
+    std::deque<Task> posted_ GUARDED_BY(mutex_);
+    std::multimap<TimePoint, std::shared_ptr<Timer>> timers_ GUARDED_BY(mutex_);
     bool stopped_ = false;
     Task beforeWaiting_;
     std::atomic<size_t> awaited_[2] = {0, 0};

@@ -33,6 +33,7 @@ struct AudioStream::State {
 
 struct AudioOutput::Impl : std::enable_shared_from_this<AudioOutput::Impl> {
     mutable std::mutex mutex;
+    std::mutex openMutex;
     Options options;
     bool enabled = false;
     bool opened = false;      // tried to open a device since enabled
@@ -67,42 +68,57 @@ struct AudioOutput::Impl : std::enable_shared_from_this<AudioOutput::Impl> {
         for (size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     }
 
-    // Opens the device on first use; afterwards sound plays there or nowhere. Called locked.
+    // Opens the device on first use, while enabled; afterwards sound plays there or nowhere. Not
+    // called locked: SDL takes the device's lock in these calls, and the device's thread holds that
+    // lock while it mixes, which takes `mutex`. One opening or closing at a time (openMutex, which
+    // the device's thread never takes).
     void openDevice() {
-        if (opened) return;
-        opened = true;
-        if (!options.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, options.driver.c_str());
-        if (options.driver == "disk" && !options.file.empty()) setenv("SDL_DISKAUDIOFILE", options.file.c_str(), 1);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            fnd::Log::info(std::string("AudioOutput: no sound device (") + SDL_GetError() + "): sound goes nowhere");
-            nowhere = true;
-            return;
+        std::lock_guard oneAtATime(openMutex);
+        Options wanted;
+        {
+            std::lock_guard lock(mutex);
+            if (!enabled || opened) return;
+            opened = true;
+            wanted = options;
         }
-        subsystem = true;
+        const auto goesNowhere = [this](const std::string& why) {
+            fnd::Log::info("AudioOutput: " + why + " (" + SDL_GetError() + "): sound goes nowhere");
+            std::lock_guard lock(mutex);
+            nowhere = true;
+        };
+        if (!wanted.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, wanted.driver.c_str());
+        if (wanted.driver == "disk" && !wanted.file.empty()) setenv("SDL_DISKAUDIOFILE", wanted.file.c_str(), 1);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return goesNowhere("no sound device");
         SDL_AudioSpec want{}, have{};
-        want.freq = options.sampleRate > 0 ? options.sampleRate : 48000;
+        want.freq = wanted.sampleRate > 0 ? wanted.sampleRate : 48000;
         want.format = AUDIO_F32SYS;
-        want.channels = static_cast<Uint8>(std::clamp(options.channels, 1, 8));
+        want.channels = static_cast<Uint8>(std::clamp(wanted.channels, 1, 8));
         want.samples = 1024;
         want.callback = &Impl::callback;
         want.userdata = this;
-        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-        if (device == 0) {
-            fnd::Log::info(std::string("AudioOutput: the sound device did not open (") + SDL_GetError() + "): sound goes nowhere");
+        // Opened paused: the device's thread mixes nothing until it is set going below.
+        const SDL_AudioDeviceID made =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (made == 0) {
+            goesNowhere("the sound device did not open");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            subsystem = false;
-            nowhere = true;
             return;
         }
-        rate = have.freq;
-        channels = have.channels;
-        const char* driver = SDL_GetCurrentAudioDriver();
-        name = driver ? driver : "sdl";
-        SDL_PauseAudioDevice(device, 0);
+        {
+            std::lock_guard lock(mutex);
+            subsystem = true;
+            device = made;
+            rate = have.freq;
+            channels = have.channels;
+            const char* driver = SDL_GetCurrentAudioDriver();
+            name = driver ? driver : "sdl";
+        }
+        SDL_PauseAudioDevice(made, 0);
     }
 
     // Closes the device; the streams end. Not called locked (the device's thread takes the lock).
     void closeDevice() {
+        std::lock_guard oneAtATime(openMutex);
         SDL_AudioDeviceID closing = 0;
         bool quit = false;
         {
@@ -175,16 +191,13 @@ size_t AudioOutput::playingStreams() const {
     return static_cast<size_t>(std::count_if(impl_->streams.begin(), impl_->streams.end(), [](const auto& s) { return !s->done && !s->stopped; }));
 }
 
-void AudioOutput::prepare() {
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->enabled) impl_->openDevice();
-}
+void AudioOutput::prepare() { impl_->openDevice(); }
 
 std::shared_ptr<AudioStream> AudioOutput::openStream(int sampleRate, int channels) {
     if (sampleRate <= 0 || channels <= 0) return nullptr;
+    impl_->openDevice();
     std::lock_guard lock(impl_->mutex);
     if (!impl_->enabled) return nullptr;
-    impl_->openDevice();
     std::shared_ptr<AudioStream> stream(new AudioStream(impl_, sampleRate, channels));
     if (impl_->device) impl_->streams.push_back(stream->state_);
     return stream;

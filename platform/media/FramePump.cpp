@@ -1,15 +1,16 @@
 #include "media/FramePump.h"
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "foundation/AwaitedWork.h"
 #include "foundation/BindWeak.h"
+#include "foundation/Mutex.h"
 #include "foundation/RunLoop.h"
 #include "foundation/ThreadTurns.h"
 #include "media/GrowingBuffer.h"
@@ -31,15 +32,15 @@ public:
     // Runs the job on an idle thread, or on a new one when none is idle, then `done` once the
     // thread is idle again: whoever waits for the job's end starts the next job on the same thread,
     // warm, rather than on a new one while this one is still on its way back.
-    void run(std::function<void()> job, std::function<void()> done) {
-        std::unique_lock lock(mutex_);
+    void run(std::function<void()> job, std::function<void()> done) EXCLUDES(mutex_) {
+        fnd::MutexLock lock(mutex_);
         if (!idle_.empty()) {
             auto slot = idle_.back();
             idle_.pop_back();
             slot->job = std::move(job);
             slot->done = std::move(done);
             lock.unlock();
-            slot->ready.notify_one();
+            slot->ready.notifyOne();
             return;
         }
         lock.unlock();
@@ -51,14 +52,14 @@ public:
             for (;;) {
                 job();
                 job = nullptr;
-                std::unique_lock lock(mutex_);
+                fnd::MutexLock lock(mutex_);
                 const bool kept = idle_.size() < kKeptIdle;
                 if (kept) idle_.push_back(slot);
                 lock.unlock();
                 std::exchange(done, nullptr)();
                 if (!kept) return;
                 lock.lock();
-                slot->ready.wait(lock, [&] { return static_cast<bool>(slot->job); });
+                while (!slot->job) slot->ready.wait(mutex_);
                 job = std::exchange(slot->job, nullptr);
                 done = std::exchange(slot->done, nullptr);
             }
@@ -67,13 +68,14 @@ public:
 
 private:
     static constexpr size_t kKeptIdle = 4;
+    // An idle thread's: the job it is given, under the threads' mutex.
     struct Slot {
-        std::condition_variable ready;
+        fnd::CondVar ready;
         std::function<void()> job;
         std::function<void()> done;
     };
-    std::mutex mutex_;
-    std::vector<std::shared_ptr<Slot>> idle_;
+    fnd::Mutex mutex_;
+    std::vector<std::shared_ptr<Slot>> idle_ GUARDED_BY(mutex_);
 };
 
 // Pixel buffers of pumps that have ended, for the pictures of the next video: a new buffer costs the
@@ -86,9 +88,9 @@ public:
         return *pixels;
     }
 
-    void keep(std::vector<uint8_t> buffer) {
+    void keep(std::vector<uint8_t> buffer) EXCLUDES(mutex_) {
         if (buffer.empty() || buffer.size() > kMaxBytes) return;
-        std::lock_guard lock(mutex_);
+        fnd::MutexLock lock(mutex_);
         while (bytes_ + buffer.size() > kMaxBytes) {
             bytes_ -= buffers_.front().size();
             buffers_.pop_front();
@@ -98,8 +100,8 @@ public:
     }
 
     // A kept buffer of that size, or an empty one.
-    std::vector<uint8_t> take(size_t size) {
-        std::lock_guard lock(mutex_);
+    std::vector<uint8_t> take(size_t size) EXCLUDES(mutex_) {
+        fnd::MutexLock lock(mutex_);
         for (auto it = buffers_.rbegin(); it != buffers_.rend(); ++it) {
             if (it->size() != size) continue;
             std::vector<uint8_t> buffer = std::move(*it);
@@ -112,57 +114,167 @@ public:
 
 private:
     static constexpr size_t kMaxBytes = size_t{8} << 20;
-    std::mutex mutex_;
-    std::deque<std::vector<uint8_t>> buffers_;
-    size_t bytes_ = 0;
+    fnd::Mutex mutex_;
+    std::deque<std::vector<uint8_t>> buffers_ GUARDED_BY(mutex_);
+    size_t bytes_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace
 
 // What the main thread and the worker share.
 struct FramePump::Shared {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool stopping = false;
-    // The seek the worker is to make, and the generation of the frames it makes after it.
-    std::optional<double> seekTo;
-    uint64_t generation = 0;
-    // Frames handed to the main loop and not yet let go there. Once the worker is that far ahead
-    // it waits until the main loop has let go of all but kLowWater of them, so that it is woken once
-    // for a few frames, not for each.
-    size_t inFlight = 0;
-    bool full = false;
-    // The first frame is on its way to the main loop: the worker makes no more (and the download
-    // holds the rest of its bytes back) until the turn after it has arrived there, so that the
-    // main thread has the processor for it.
-    bool firstOnItsWay = false;
-    // Frames made and not yet taken by the main loop, which is told once for all of them.
-    std::deque<std::pair<uint64_t, VideoDecoder::Frame>> made;
-    bool drainPosted = false;
-    // Frames in made that no task on its way to the main loop will take: held back for the ones
-    // after them (see handsOverNow).
-    size_t heldBack = 0;
-    // Pixel buffers to fill again.
-    std::vector<std::vector<uint8_t>> spare;
-    // Keeps a picture's memory for the next one, up to as many as go round. Called locked.
-    void keepSpare(std::vector<uint8_t> pixels) {
+    fnd::Mutex mutex;
+    fnd::CondVar changed;
+    FrameHandOver handOver GUARDED_BY(mutex);
+    // Frames made and not yet taken by the main loop, with their generation.
+    std::deque<std::pair<uint64_t, VideoDecoder::Frame>> made GUARDED_BY(mutex);
+    // Pixel buffers to fill again, up to as many as go round.
+    std::vector<std::vector<uint8_t>> spare GUARDED_BY(mutex);
+    void keepSpare(std::vector<uint8_t> pixels) REQUIRES(mutex) {
         if (!pixels.empty() && spare.size() < kFramesAhead + 1) spare.push_back(std::move(pixels));
     }
-    // The player's time: no pictures are made of frames that are over by then.
-    std::atomic<double> skipUntil{-1};
-    // Ends the worker's waits for bytes.
-    std::atomic<bool> cancelled{false};
-    std::shared_ptr<fnd::RunLoop> loop;
-    FramePump::OpenedHandler opened;
     // The worker's job has returned (or, over arriving bytes, will never start).
-    bool finished = false;
-    // Over arriving bytes: the job waits for the first of them to start (see start()).
-    std::atomic<bool> startPending{false};
+    bool finished GUARDED_BY(mutex) = false;
     // Held while the worker has work to do (opening, or decoding towards kFramesAhead), so that a
     // driver of a virtual clock does not let the player's time pass a frame still being decoded.
     // Taken by whoever gives the worker work, so that no wake-up goes unmarked; let go by the
     // worker when it waits.
-    fnd::AwaitedWork busy;
+    fnd::AwaitedWork busy GUARDED_BY(mutex);
+    // The worker has work again: marked, then woken (once the lock is let go).
+    void giveWork() REQUIRES(mutex) { busy.hold(!finished, loop, fnd::AwaitedWork::Kind::Computation); }
+    // The player's time: no pictures are made of frames that are over by then.
+    std::atomic<double> skipUntil{-1};
+    // Ends the worker's waits for bytes.
+    std::atomic<bool> cancelled{false};
+    // Over arriving bytes: the job waits for the first of them to start (see start()).
+    std::atomic<bool> startPending{false};
+    // Set before the worker starts.
+    std::shared_ptr<fnd::RunLoop> loop;
+    // Main thread only.
+    FramePump::OpenedHandler opened;
+};
+
+// The worker's side of a pump: opens the file, then, until the pump stops it, decodes a frame,
+// hands it over (FrameHandOver) and posts what the hand-over says to the main loop.
+class FramePump::Worker {
+public:
+    using Deliver = std::function<void(Delivery)>;
+    Worker(std::shared_ptr<Shared> shared, Deliver deliver, std::filesystem::path file, std::shared_ptr<GrowingBuffer> bytes)
+        : shared_(std::move(shared)), deliver_(std::move(deliver)), file_(std::move(file)), bytes_(std::move(bytes)) {}
+
+    void run() {
+        if (!open()) return;
+        for (;;) {
+            std::optional<Try> tried = decode();
+            if (!tried) return;
+            const FrameHandOver::Step step = handOver(*tried);
+            if (step.stop) return;
+            post(step);
+        }
+    }
+
+private:
+    // What a try brought: a frame (got) or the end, and how long it took.
+    struct Try {
+        VideoDecoder::Frame frame;
+        bool got = false;
+        std::chrono::microseconds took{};
+    };
+
+    bool open() {
+        std::string error;
+        if (!(bytes_ ? decoder_.open(bytes_, &error, &shared_->cancelled) : decoder_.open(file_, &error))) {
+            Delivery failed;
+            failed.failed = error;
+            toMain(std::move(failed));
+            return false;
+        }
+        decoder_.setUpright(true);
+        Info info;
+        info.duration = decoder_.duration();
+        info.frameRate = decoder_.frameRate();
+        info.rotation = decoder_.rotation();
+        const bool sideways = info.rotation == 90 || info.rotation == 270;
+        info.width = sideways ? decoder_.height() : decoder_.width();
+        info.height = sideways ? decoder_.width() : decoder_.height();
+        info_ = info;
+        pictureBytes_ = size_t(decoder_.width()) * size_t(decoder_.height()) * 4;
+        {
+            fnd::MutexLock lock(shared_->mutex);
+            shared_->handOver.opened();
+        }
+        decoder_.setBeforeWaiting([this] {
+            FrameHandOver::Step step;
+            {
+                fnd::MutexLock lock(shared_->mutex);
+                step = shared_->handOver.waitingForBytes();
+            }
+            post(step);
+        });
+        return true;
+    }
+
+    // Waits for work, then decodes the next frame (seeking first when asked); nothing once stopped.
+    std::optional<Try> decode() {
+        FrameHandOver::Turn turn;
+        Try tried;
+        {
+            fnd::MutexLock lock(shared_->mutex);
+            if (!shared_->handOver.hasWork()) {
+                // Idle until the main loop gives more work (and marks it).
+                shared_->busy.reset();
+                while (!shared_->handOver.hasWork()) shared_->changed.wait(shared_->mutex);
+                VideoWork::add(VideoWork::WorkerWakeups);
+            }
+            turn = shared_->handOver.startTurn();
+            if (turn.stop) return std::nullopt;
+            if (!shared_->spare.empty()) {
+                tried.frame.bitmap.rgba = std::move(shared_->spare.back());
+                shared_->spare.pop_back();
+            }
+        }
+        if (tried.frame.bitmap.rgba.empty()) tried.frame.bitmap.rgba = WarmPixels::shared().take(pictureBytes_);
+        const auto started = std::chrono::steady_clock::now();
+        if (turn.seekTo && !decoder_.seek(*turn.seekTo)) decoder_.seek(0);
+        tried.got = decoder_.nextFrame(tried.frame, shared_->skipUntil.load());
+        tried.took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        return tried;
+    }
+
+    FrameHandOver::Step handOver(Try& tried) {
+        fnd::MutexLock lock(shared_->mutex);
+        const FrameHandOver::Step step = tried.got ? shared_->handOver.made(tried.took) : shared_->handOver.foundNone();
+        if (step.keepFrame) shared_->made.emplace_back(step.generation, std::move(tried.frame));
+        // A seek came meanwhile: the picture's memory is used again for the new place.
+        else if (tried.got) shared_->keepSpare(std::move(tried.frame.bitmap.rgba));
+        return step;
+    }
+
+    // Outside the lock: the main thread a post wakes takes the lock at once, and would otherwise
+    // wait for this thread and be woken a second time.
+    void post(const FrameHandOver::Step& step) {
+        if (step.letWriterGo && bytes_) bytes_->letWriterGo();
+        if (!step.posts()) return;
+        Delivery delivery;
+        if (step.tellOpened) delivery.opened = info_;
+        delivery.takeFrames = step.takeFrames;
+        if (step.tellEnd) delivery.endOf = step.generation;
+        toMain(std::move(delivery));
+    }
+
+    // Each task handed over may wake the main thread.
+    void toMain(Delivery delivery) {
+        VideoWork::add(VideoWork::HandedToMain);
+        shared_->loop->post([deliver = deliver_, delivery = std::move(delivery)]() mutable { deliver(std::move(delivery)); });
+    }
+
+    std::shared_ptr<Shared> shared_;
+    Deliver deliver_;
+    std::filesystem::path file_;
+    std::shared_ptr<GrowingBuffer> bytes_;
+    VideoDecoder decoder_;
+    Info info_;
+    size_t pictureBytes_ = 0;
 };
 
 FramePump::FramePump() : shared_(std::make_shared<Shared>()) {}
@@ -182,8 +294,8 @@ std::shared_ptr<FramePump> FramePump::open(const std::shared_ptr<GrowingBuffer>&
 
 FramePump::~FramePump() {
     {
-        std::lock_guard lock(shared_->mutex);
-        shared_->stopping = true;
+        fnd::MutexLock lock(shared_->mutex);
+        shared_->handOver.stop();
         // No bytes came: the job never starts.
         if (shared_->startPending.exchange(false)) {
             shared_->finished = true;
@@ -194,14 +306,14 @@ FramePump::~FramePump() {
     if (bytes_) bytes_->setFirstBytesHandler(nullptr);
     shared_->cancelled = true;
     if (bytes_) bytes_->interrupt();
-    shared_->changed.notify_all();
-    std::unique_lock lock(shared_->mutex);
-    shared_->changed.wait(lock, [&] { return shared_->finished; });
-    lock.unlock();
+    shared_->changed.notifyAll();
+    fnd::MutexLock lock(shared_->mutex);
+    while (!shared_->finished) shared_->changed.wait(shared_->mutex);
     // The pixels go to the next video.
     auto& warm = WarmPixels::shared();
     for (auto& buffer : shared_->spare) warm.keep(std::move(buffer));
     for (auto& made : shared_->made) warm.keep(std::move(made.second.bitmap.rgba));
+    lock.unlock();
     for (auto& frame : waiting_) warm.keep(std::move(frame.bitmap.rgba));
     warm.keep(std::move(shown_.bitmap.rgba));
 }
@@ -209,154 +321,24 @@ FramePump::~FramePump() {
 void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer> bytes, OpenedHandler opened) {
     shared_->loop = fnd::RunLoop::mainPtr();
     shared_->opened = std::move(opened);
-    shared_->busy = fnd::AwaitedWork(shared_->loop, fnd::AwaitedWork::Kind::Computation);
-    // Told on the main loop, while the pump lives.
-    auto told = fnd::bindWeak(this, [](FramePump& self, bool ok, const Info& info, const std::string& error) {
-        auto opened = std::move(self.shared_->opened);
-        if (opened) opened(ok ? &info : nullptr, error);
-    });
-    auto ended = fnd::bindWeak(this, &FramePump::end);
-    auto arrived = fnd::bindWeak(this, &FramePump::arrive);
+    {
+        fnd::MutexLock lock(shared_->mutex);
+        shared_->busy = fnd::AwaitedWork(shared_->loop, fnd::AwaitedWork::Kind::Computation);
+    }
+    // Delivered on the main loop, while the pump lives.
+    auto worker = std::make_shared<Worker>(shared_, fnd::bindWeak(this, &FramePump::deliver), std::move(file), bytes);
+    auto job = [worker] { worker->run(); };
     // However the work ends, the pump hears that it has, once the thread is free for the next.
     auto finish = [shared = shared_, bytes] {
         // Bytes held back for the first frame come on for whoever reads them next.
         if (bytes) bytes->letWriterGo();
         {
             // Let go with the word that it has ended, so that the pump's end finds it let go.
-            std::lock_guard lock(shared->mutex);
+            fnd::MutexLock lock(shared->mutex);
             shared->finished = true;
             shared->busy.reset();
         }
-        shared->changed.notify_all();
-    };
-    auto job = [shared = shared_, told, ended, arrived, file = std::move(file), bytes] {
-        // Each task handed over may wake the main thread.
-        const auto toMain = [&shared = *shared](fnd::Task task) {
-            VideoWork::add(VideoWork::HandedToMain);
-            shared.loop->post(std::move(task));
-        };
-        VideoDecoder decoder;
-        std::string error;
-        if (!(bytes ? decoder.open(bytes, &error, &shared->cancelled) : decoder.open(file, &error))) {
-            toMain([told = told, error]() mutable { told(false, Info{}, error); });
-            return;
-        }
-        decoder.setUpright(true);
-        Info info;
-        info.duration = decoder.duration();
-        info.frameRate = decoder.frameRate();
-        info.rotation = decoder.rotation();
-        const bool sideways = info.rotation == 90 || info.rotation == 270;
-        info.width = sideways ? decoder.height() : decoder.width();
-        info.height = sideways ? decoder.width() : decoder.height();
-        // The word that the file is open goes to the main loop with the first frame (or the end
-        // found in its place), in one task: the main thread is woken once for both, when the worker
-        // has nothing more to do, rather than once while the worker still decodes. Where the first
-        // frame has to wait for bytes, or a seek drops it, the word goes on its own first.
-        std::function<void()> openedNotice = [told = told, info, error]() mutable { told(true, info, error); };
-        // Frames held back for the ones after them (see handsOverNow) go over before the worker
-        // waits for bytes, with the word that the file is open if it has not gone yet.
-        decoder.setBeforeWaiting([&] {
-            if (openedNotice) toMain(std::exchange(openedNotice, nullptr));
-            std::unique_lock lock(shared->mutex);
-            if (shared->heldBack == 0) return;
-            shared->heldBack = 0;
-            shared->drainPosted = true;
-            lock.unlock();
-            toMain([arrived = arrived]() mutable { arrived(); });
-        });
-
-        uint64_t generation = 0;
-        bool atEnd = false;
-        // The download holds the rest of the bytes back until the first frame has arrived on the
-        // main loop (see firstOnItsWay), or here when the first try finds none.
-        bool writerLetGo = !bytes;
-        bool firstPosted = false;
-        // Frames made since the file opened or the last seek.
-        int64_t madeInRun = 0;
-        const size_t pictureBytes = size_t(decoder.width()) * size_t(decoder.height()) * 4;
-        for (;;) {
-            std::optional<double> seekTo;
-            VideoDecoder::Frame frame;
-            {
-                std::unique_lock lock(shared->mutex);
-                const auto hasWork = [&] {
-                    return shared->stopping || shared->seekTo || (!atEnd && !shared->full && !shared->firstOnItsWay);
-                };
-                if (!hasWork()) {
-                    // Idle until the main loop gives more work (and marks it).
-                    shared->busy.reset();
-                    shared->changed.wait(lock, hasWork);
-                    VideoWork::add(VideoWork::WorkerWakeups);
-                }
-                if (shared->stopping) return;
-                if (shared->seekTo) {
-                    seekTo = shared->seekTo;
-                    shared->seekTo.reset();
-                    generation = shared->generation;
-                    atEnd = false;
-                    madeInRun = 0;
-                }
-                if (!shared->spare.empty()) {
-                    frame.bitmap.rgba = std::move(shared->spare.back());
-                    shared->spare.pop_back();
-                }
-            }
-            if (frame.bitmap.rgba.empty()) frame.bitmap.rgba = WarmPixels::shared().take(pictureBytes);
-            const auto started = std::chrono::steady_clock::now();
-            if (seekTo && !decoder.seek(*seekTo)) decoder.seek(0);
-            const bool got = decoder.nextFrame(frame, shared->skipUntil.load());
-            const bool madeQuickly = std::chrono::steady_clock::now() - started < kQuickFrame;
-            if (!writerLetGo && !got) bytes->letWriterGo();
-            writerLetGo = true;
-            // Told with what this try brought, if not before.
-            std::function<void()> opened = std::exchange(openedNotice, nullptr);
-            // The posts below go out with the lock let go: the main thread they wake takes the
-            // lock at once, and would otherwise wait for this thread and be woken a second time.
-            std::unique_lock lock(shared->mutex);
-            if (shared->stopping) return;
-            if (generation != shared->generation) {
-                // A seek came meanwhile: the picture's memory is used again for the new place.
-                if (got) shared->keepSpare(std::move(frame.bitmap.rgba));
-                lock.unlock();
-                if (opened) toMain(std::move(opened));
-                continue;
-            }
-            if (!got) {
-                atEnd = true;
-                // Frames held back go first.
-                const bool drain = shared->heldBack > 0 && !shared->drainPosted;
-                shared->heldBack = 0;
-                shared->drainPosted = shared->drainPosted || drain;
-                lock.unlock();
-                toMain([opened = std::move(opened), ended = ended, arrived = arrived, drain, generation]() mutable {
-                    if (opened) opened();
-                    if (drain) arrived();
-                    ended(generation);
-                });
-                continue;
-            }
-            shared->full = ++shared->inFlight >= kFramesAhead;
-            if (!firstPosted) shared->firstOnItsWay = firstPosted = true;
-            shared->made.emplace_back(generation, std::move(frame));
-            // A task on its way takes this frame along.
-            if (shared->drainPosted && !opened) continue;
-            ++shared->heldBack;
-            HandOff handOff;
-            handOff.firstOfItsRun = ++madeInRun == 1;
-            handOff.workerWaitsNext = shared->full || shared->firstOnItsWay;
-            handOff.held = shared->heldBack;
-            handOff.madeQuickly = madeQuickly;
-            if (!handsOverNow(handOff) && !opened) continue;
-            const bool drain = !shared->drainPosted;
-            shared->drainPosted = true;
-            shared->heldBack = 0;
-            lock.unlock();
-            toMain([opened = std::move(opened), arrived = arrived, drain]() mutable {
-                if (opened) opened();
-                if (drain) arrived();
-            });
-        }
+        shared->changed.notifyAll();
     };
     if (!bytes) {
         WorkerThreads::shared().run(std::move(job), std::move(finish));
@@ -367,14 +349,20 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
     // once would wait and be woken a second time; nor does the thread that makes the request give
     // way to it first.
     shared_->startPending = true;
-    bytes->setFirstBytesHandler([shared = shared_, job = std::make_shared<decltype(job)>(std::move(job)),
-                                 finish = std::make_shared<decltype(finish)>(std::move(finish))] {
-        if (shared->startPending.exchange(false)) WorkerThreads::shared().run(std::move(*job), std::move(*finish));
+    bytes->setFirstBytesHandler([shared = shared_, job = std::move(job), finish = std::move(finish)]() mutable {
+        if (shared->startPending.exchange(false)) WorkerThreads::shared().run(std::move(job), std::move(finish));
     });
 }
 
-bool FramePump::handsOverNow(const HandOff& h) {
-    return h.firstOfItsRun || h.workerWaitsNext || h.held >= kHandOffBatch || !h.madeQuickly;
+void FramePump::deliver(Delivery delivery) {
+    if (delivery.failed || delivery.opened) {
+        // Whoever is told may let the pump go.
+        const std::weak_ptr<FramePump> alive = weak_from_this();
+        if (auto opened = std::move(shared_->opened)) opened(delivery.opened ? &*delivery.opened : nullptr, delivery.failed.value_or(""));
+        if (alive.expired()) return;
+    }
+    if (delivery.takeFrames) arrive();
+    if (delivery.endOf) end(*delivery.endOf);
 }
 
 void FramePump::arrive() {
@@ -385,16 +373,18 @@ void FramePump::arrive() {
         shared_->loop->post(fnd::bindWeak(this, &FramePump::goOnAfterFirstFrame));
     }
     std::deque<std::pair<uint64_t, VideoDecoder::Frame>> made;
+    uint64_t generation = 0;
     {
-        std::lock_guard lock(shared_->mutex);
+        fnd::MutexLock lock(shared_->mutex);
         made.swap(shared_->made);
-        shared_->drainPosted = false;
+        shared_->handOver.taken();
+        generation = shared_->handOver.generation();
     }
     bool any = false;
-    for (auto& [generation, frame] : made) {
-        if (generation != generation_) {
+    for (auto& [madeFor, frame] : made) {
+        if (madeFor != generation) {
             // Made before a seek: its place was given back then, its memory goes to the next picture.
-            std::lock_guard lock(shared_->mutex);
+            fnd::MutexLock lock(shared_->mutex);
             shared_->keepSpare(std::move(frame.bitmap.rgba));
             continue;
         }
@@ -408,16 +398,18 @@ void FramePump::arrive() {
 void FramePump::goOnAfterFirstFrame() {
     if (bytes_) bytes_->letWriterGo();
     {
-        std::lock_guard lock(shared_->mutex);
-        if (!shared_->firstOnItsWay) return;
-        shared_->firstOnItsWay = false;
-        shared_->busy.hold(!shared_->finished, shared_->loop, fnd::AwaitedWork::Kind::Computation);
+        fnd::MutexLock lock(shared_->mutex);
+        if (!shared_->handOver.firstShown()) return;
+        shared_->giveWork();
     }
-    shared_->changed.notify_all();
+    shared_->changed.notifyAll();
 }
 
 void FramePump::end(uint64_t generation) {
-    if (generation != generation_) return;
+    {
+        fnd::MutexLock lock(shared_->mutex);
+        if (generation != shared_->handOver.generation()) return;
+    }
     ended_ = true;
     if (auto handler = arrived_) handler();
 }
@@ -425,36 +417,27 @@ void FramePump::end(uint64_t generation) {
 void FramePump::letGo(VideoDecoder::Frame* frame) {
     bool wake = false;
     {
-        std::lock_guard lock(shared_->mutex);
-        if (shared_->inFlight > 0) --shared_->inFlight;
+        fnd::MutexLock lock(shared_->mutex);
         if (frame) shared_->keepSpare(std::move(frame->bitmap.rgba));
-        if (shared_->full && shared_->inFlight <= kLowWater) {
-            shared_->full = false;
-            shared_->busy.hold(!shared_->finished, shared_->loop, fnd::AwaitedWork::Kind::Computation);
-            wake = true;
-        }
+        wake = shared_->handOver.letGo();
+        if (wake) shared_->giveWork();
     }
-    if (wake) shared_->changed.notify_all();
+    if (wake) shared_->changed.notifyAll();
 }
 
 void FramePump::seek(double seconds) {
-    ++generation_;
     ended_ = false;
     shared_->skipUntil = seconds;
     {
-        std::lock_guard lock(shared_->mutex);
+        fnd::MutexLock lock(shared_->mutex);
         // Frames that arrived for the old position are not shown: their places are given back all
-        // at once below, their memory goes to the pictures of the new one.
+        // at once, their memory goes to the pictures of the new one.
         for (auto& frame : waiting_) shared_->keepSpare(std::move(frame.bitmap.rgba));
         waiting_.clear();
-        shared_->generation = generation_;
-        shared_->seekTo = seconds;
-        shared_->inFlight = 0;
-        shared_->full = false;
-        shared_->firstOnItsWay = false;
-        shared_->busy.hold(!shared_->finished, shared_->loop, fnd::AwaitedWork::Kind::Computation);
+        shared_->handOver.seek(seconds);
+        shared_->giveWork();
     }
-    shared_->changed.notify_all();
+    shared_->changed.notifyAll();
 }
 
 VideoDecoder::Frame* FramePump::frameAt(double seconds) {
@@ -469,7 +452,7 @@ VideoDecoder::Frame* FramePump::frameAt(double seconds) {
     if (!waiting_.empty() && (waiting_.front().time <= due || !hasShown_)) {
         if (hasShown_) {
             // The place of the frame shown was given back when it was taken: only its pixels go.
-            std::lock_guard lock(shared_->mutex);
+            fnd::MutexLock lock(shared_->mutex);
             shared_->keepSpare(std::move(shown_.bitmap.rgba));
         }
         shown_ = std::move(waiting_.front());

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <atomic>
-#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
+#include "media/FrameHandOver.h"
 #include "media/VideoDecoder.h"
 
 namespace fnd {
@@ -21,11 +21,11 @@ namespace media {
 class GrowingBuffer;
 
 // Decodes one video on a worker thread, a few frames ahead of its player, and hands the finished
-// pictures (turned upright) to the main run loop, a few at a time (see handsOverNow). The player
-// asks for the frame of its time; the frames that arrived for earlier times are let go, and the
-// worker makes no pictures of frames whose time has already passed, so a player that falls behind
-// goes on from where it is. The file may be bytes still arriving: the worker then starts with the
-// first of them and waits for the rest. Made, used and answered on the main thread.
+// pictures (turned upright) to the main run loop, a few at a time (FrameHandOver). The player asks
+// for the frame of its time; the frames that arrived for earlier times are let go, and the worker
+// makes no pictures of frames whose time has already passed, so a player that falls behind goes
+// on from where it is. The file may be bytes still arriving: the worker then starts with the first
+// of them and waits for the rest. Made, used and answered on the main thread.
 class FramePump : public std::enable_shared_from_this<FramePump> {
 public:
     struct Info {
@@ -37,27 +37,8 @@ public:
     };
     // Once, when the file is open: its description, or nothing and why not.
     using OpenedHandler = std::function<void(const Info* info, const std::string& error)>;
-    // Frames decoded ahead of the one shown; once that many wait, the worker goes on when the
-    // player has taken all but kLowWater of them.
-    static constexpr size_t kFramesAhead = 4;
-    static constexpr size_t kLowWater = 1;
-    // Frames go to the main loop a few at a time: the main thread is woken once for them, and so
-    // is the worker's core, which costs a machine where threads wake each other across cores
-    // about half as much as making a frame. A frame waits for the ones after it only while they
-    // are quick to make, so that one the player waits for is not held back long.
-    static constexpr size_t kHandOffBatch = kFramesAhead - kLowWater;
-    static constexpr std::chrono::microseconds kQuickFrame{2000};
-    // What the worker knows when it has made a frame.
-    struct HandOff {
-        bool firstOfItsRun = false;    // the first since the file opened or the last seek
-        bool workerWaitsNext = false;  // it is as far ahead as it goes (or waits for the first frame's turn)
-        size_t held = 0;               // frames made and not yet handed over, this one included
-        bool madeQuickly = true;       // making this one took less than kQuickFrame
-    };
-    // Whether the frames made go to the main loop now, or wait for the next one to go with them:
-    // the first of a run at once, to be shown; the rest when the worker is about to wait, when
-    // kHandOffBatch are together, or when frames are slow to make.
-    static bool handsOverNow(const HandOff& handOff);
+    // Frames decoded ahead of the one shown.
+    static constexpr size_t kFramesAhead = FrameHandOver::kFramesAhead;
 
     static std::shared_ptr<FramePump> open(const std::filesystem::path& file, OpenedHandler opened);
     static std::shared_ptr<FramePump> open(const std::shared_ptr<GrowingBuffer>& bytes, OpenedHandler opened);
@@ -86,8 +67,17 @@ public:
 
 private:
     struct Shared;
+    class Worker;
+    // What a task of the worker brings the main loop, in this order.
+    struct Delivery {
+        std::optional<std::string> failed;  // the file did not open: why
+        std::optional<Info> opened;         // the file is open
+        bool takeFrames = false;            // frames made are waiting
+        std::optional<uint64_t> endOf;      // the run of that generation found the end
+    };
     FramePump();
     void start(std::filesystem::path file, std::shared_ptr<GrowingBuffer> bytes, OpenedHandler opened);
+    void deliver(Delivery delivery);
     void arrive();
     void goOnAfterFirstFrame();
     void end(uint64_t generation);
@@ -102,7 +92,6 @@ private:
     bool hasShown_ = false;
     bool ended_ = false;
     bool anyArrived_ = false;
-    uint64_t generation_ = 0;
     uint64_t shownNumber_ = 0;
     int64_t arrivedCount_ = 0;
 };

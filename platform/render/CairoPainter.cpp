@@ -41,8 +41,7 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
 }  // namespace
 
-CairoPainter::CairoPainter(cairo_t* cairoContext, PictureCache* pictures)
-    : cr_(cairoContext), cache_(pictures ? pictures : &PictureCache::shared()) {}
+CairoPainter::CairoPainter(cairo_t* cairoContext, PictureCache& pictures) : cr_(cairoContext), cache_(pictures) {}
 
 void CairoPainter::save() {
     cairo_save(cr_);
@@ -262,7 +261,7 @@ void CairoPainter::drawImagePart(const ui::Image& image, const ui::Rect& source,
         cairo_get_matrix(cr, &m);
         const PictureDraw draw{image.pixelWidth(), image.pixelHeight(), placementOf(m, source, s), shown, later_ != nullptr,
                                placeShowedPicture_};
-        paintPicture(cache_->draw(image, draw), {source.x() * s, source.y() * s}, shown);
+        paintPicture(cache_.draw(image, draw), {source.x() * s, source.y() * s}, shown);
     }
     cairo_restore(cr);
 }

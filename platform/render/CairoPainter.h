@@ -17,8 +17,8 @@ namespace render {
 class CairoPainter : public ui::Painter {
 public:
     // Draws into the context, which it does not own. Pictures are drawn from the cache's prepared
-    // pixels and scaled copies (PictureCache::shared() unless another is given).
-    explicit CairoPainter(cairo_t* cairoContext, PictureCache* pictures = nullptr);
+    // pixels and scaled copies: the cache of the renderer that paints.
+    CairoPainter(cairo_t* cairoContext, PictureCache& pictures);
 
     cairo_t* cairoContext() const { return cr_; }
     // The number of save() calls not yet restored; restoreTo() unwinds to an earlier depth (the
@@ -72,7 +72,7 @@ private:
     void paintPicture(const PictureCache::Drawing& drawing, ui::Point sourcePixel, const Box& shown);
 
     cairo_t* cr_;
-    PictureCache* cache_;
+    PictureCache& cache_;
     std::vector<PictureLater>* later_ = nullptr;
     bool placeShowedPicture_ = false;
     std::vector<double> alphas_{1.0};

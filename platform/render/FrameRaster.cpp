@@ -73,7 +73,7 @@ FrameRaster::Counts FrameRaster::draw(const ui::Window& window, const std::vecto
         cairo_paint(cr);
     }
     {
-        CairoPainter painter(cr);
+        CairoPainter painter(cr, pictures);
         if (later) painter.setPicturesLater(later);
         const ui::Rect frame = window.frame();
         cairo_translate(cr, -frame.x(), -frame.y());

@@ -22,6 +22,7 @@ namespace render {
 // its picture on the screen).
 struct FrameRaster {
     const Surface& surface;
+    PictureCache& pictures;
     double scale = 1;
     const FrameSnapshot& now;
     const FrameSnapshot& last;  // the last frame's stock, matched to the new one by match

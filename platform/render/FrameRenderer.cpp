@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "render/CairoPainter.h"
@@ -26,11 +27,24 @@ struct FrameRenderer::State {
     std::vector<CairoPainter::PictureLater> later;  // pictures left out, being made
 };
 
-FrameRenderer::FrameRenderer(double scale) : scale_(scale > 0 ? scale : ui::Screen::main().scale()), state_(std::make_unique<State>()) {
+FrameRenderer::FrameRenderer(double scale) : FrameRenderer(scale, nullptr) {}
+
+FrameRenderer::FrameRenderer(double scale, PictureCache& pictures) : FrameRenderer(scale, &pictures) {}
+
+FrameRenderer::FrameRenderer(double scale, PictureCache* given)
+    : scale_(scale > 0 ? scale : ui::Screen::main().scale()),
+      ownPictures_(given ? nullptr : std::make_unique<PictureCache>()),
+      pictures_(given ? given : ownPictures_.get()),
+      state_(std::make_unique<State>()) {
     if (!(scale_ > 0)) scale_ = 1;
+    pictures_->setJobEnded([ended = std::weak_ptr(ended_)](uint64_t job) {
+        if (auto into = ended.lock()) into->push_back(job);
+    });
 }
 
-FrameRenderer::~FrameRenderer() = default;
+FrameRenderer::~FrameRenderer() {
+    if (!ownPictures_) pictures_->setJobEnded(nullptr);
+}
 
 void FrameRenderer::invalidate() { state_->valid = false; }
 
@@ -86,14 +100,16 @@ bool fitSurface(Surface& surface, int& width, int& height, bool& valid, int w, i
     return static_cast<bool>(surface);
 }
 
-// Pictures left out of the last frame: those still being made stay noted, the places of the
-// others are drawn again.
-std::vector<CairoPainter::PictureLater> landPictures(const std::vector<CairoPainter::PictureLater>& leftOut, Damage& damage) {
+// Pictures left out of the last frame: the places of those whose jobs ended are drawn again, the
+// others stay noted. The jobs told ended are then all seen to (one is told after it was noted).
+std::vector<CairoPainter::PictureLater> landPictures(const std::vector<CairoPainter::PictureLater>& leftOut,
+                                                     std::vector<uint64_t>& ended, Damage& damage) {
     std::vector<CairoPainter::PictureLater> waiting;
     for (const auto& l : leftOut) {
-        if (PictureCache::shared().preparing(l.job)) waiting.push_back(l);
-        else damage.add(boxOf(l));
+        if (std::find(ended.begin(), ended.end(), l.job) != ended.end()) damage.add(boxOf(l));
+        else waiting.push_back(l);
     }
+    ended.clear();
     return waiting;
 }
 
@@ -138,7 +154,7 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
     const Box screen{0, 0, static_cast<double>(w), static_cast<double>(h)};
     Damage damage(screen);
     // Pictures left out before: their places are drawn again once they are ready.
-    std::vector<CairoPainter::PictureLater> later = landPictures(s.later, damage);
+    std::vector<CairoPainter::PictureLater> later = landPictures(s.later, *ended_, damage);
     ViewMatch match;
     std::vector<Layer> layers;
     if (s.valid) {
@@ -152,7 +168,7 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         stats_.fullRedraw = true;
     }
     stats_.movedPixels = moveLayers(s.surface, layers);
-    const FrameRaster pass{s.surface, scale_, now, s.last, match, picturesWhenReady_ ? &later : nullptr};
+    const FrameRaster pass{s.surface, *pictures_, scale_, now, s.last, match, picturesWhenReady_ ? &later : nullptr};
     FrameRaster::Counts counts;
     for (const Box& b : rasterDamage(pass, window, damage, screen, counts)) {
         damage_.push_back(rectOf(b));
@@ -165,6 +181,7 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
     s.later = std::move(later);
     s.last = std::move(now);
     s.valid = true;
+    pictures_->endFrame();
     return damage_;
 }
 

@@ -12,6 +12,8 @@ class Window;
 
 namespace render {
 
+class PictureCache;
+
 // Keeps a window's picture from one frame to the next and brings it up to date by redrawing only
 // what changed, pixel for pixel what Renderer::renderWindow draws.
 //
@@ -28,15 +30,22 @@ namespace render {
 // An update runs a frame's passes in turn: the views' stock (FrameSnapshot), the layers that only
 // moved (FrameLayers), the pixels that changed (FrameDamage), what opaque backgrounds hide
 // (FrameOcclusion) and the drawing of what changed (FrameRaster).
+//
+// Pictures are drawn through a picture cache: the renderer's own, or one it is given (which a
+// whole-frame Renderer may share; one frame renderer to a cache, since the cache tells it the ends
+// of the jobs it started).
 class FrameRenderer {
 public:
     // Pixels per point; 0 takes the main screen's scale.
     explicit FrameRenderer(double scale = 0);
+    // Drawing through that cache, which outlives the renderer.
+    FrameRenderer(double scale, PictureCache& pictures);
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
     double scale() const { return scale_; }
+    PictureCache& pictures() const { return *pictures_; }
 
     // A rectangle of device pixels.
     struct PixelRect {
@@ -50,12 +59,13 @@ public:
 
     // Pictures drawn when ready: a picture that is not ready (a photo's or a banner's first draw
     // at a size, the copy cairo would otherwise make within the frame) is made on the picture
-    // cache's worker and left out of this frame, its place showing what lies under it, and an
-    // update once it is ready draws its place again. A view that showed such a picture (or one
-    // the app loaded) on the screen in the last frame, and sits where it sat in its ancestors'
-    // content, draws its next one at once (a video's frames), unless that one is being made
-    // already; a cell reused for another row is a new place. Off by default (every frame pixel
-    // for pixel Renderer's); the simulator window turns it on.
+    // cache's worker and left out of this frame, its place showing what lies under it, and the
+    // first update after the cache has told the run loop that it is ready draws its place again.
+    // A view that showed such a picture (or one the app loaded) on the screen in the last frame,
+    // and sits where it sat in its ancestors' content, draws its next one at once (a video's
+    // frames), unless that one is being made already; a cell reused for another row is a new
+    // place. Off by default (every frame pixel for pixel Renderer's); the simulator window turns
+    // it on.
     void setPicturesWhenReady(bool on) { picturesWhenReady_ = on; }
 
     // The picture: cairo's premultiplied 32-bit ARGB in native byte order, rows stride bytes apart.
@@ -80,9 +90,14 @@ public:
 
 private:
     struct State;
+    FrameRenderer(double scale, PictureCache* given);
     double scale_;
     bool picturesWhenReady_ = false;
+    std::unique_ptr<PictureCache> ownPictures_;
+    PictureCache* pictures_;
     std::unique_ptr<State> state_;
+    // The jobs the cache told ended, not yet landed (told on the run loop).
+    std::shared_ptr<std::vector<uint64_t>> ended_ = std::make_shared<std::vector<uint64_t>>();
     std::vector<PixelRect> damage_;
     Stats stats_;
 };

@@ -3,82 +3,32 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <iterator>
 #include <utility>
 
-#include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 #include "ui/Image.h"
 
 namespace render {
 
-namespace {
-
-// Every cache, told of the pixels that go.
-std::mutex& cachesMutex() {
-    static auto* m = new std::mutex;
-    return *m;
-}
-std::vector<PictureCache*>& caches() {
-    static auto* all = new std::vector<PictureCache*>;
-    return *all;
-}
-
-}  // namespace
-
-PictureCache& PictureCache::shared() {
-    // Never destroyed: pictures dropped while the process exits still tell it.
-    static PictureCache* cache = [] {
-        auto* made = new PictureCache(kDefaultPreparedBytes, kDefaultScaledBytes);
-        fnd::ProcessState::addResetHook([made] {
-            made->clear();
-            made->setLimits(kDefaultPreparedBytes, kDefaultScaledBytes);
-        });
-        return made;
-    }();
-    return *cache;
-}
-
-PictureCache::PictureCache(size_t preparedBytes, size_t scaledBytes) : prepared_(preparedBytes), scaled_(scaledBytes) {
-    std::lock_guard lock(cachesMutex());
-    caches().push_back(this);
-    ui::PixelBuffer::setGoneObserver(&tellCaches);
-}
+PictureCache::PictureCache(size_t preparedBytes, size_t scaledBytes) : prepared_(preparedBytes), scaled_(scaledBytes) {}
 
 PictureCache::~PictureCache() {
+    std::thread worker;
     {
-        std::lock_guard lock(cachesMutex());
-        std::erase(caches(), this);
-    }
-    {
-        std::lock_guard lock(mutex_);
+        fnd::MutexLock lock(mutex_);
         stopping_ = true;
+        worker = std::move(worker_);
     }
-    jobsChanged_.notify_all();
-    if (worker_.joinable()) worker_.join();
-}
-
-void PictureCache::tellCaches(uint64_t goneContent) {
-    std::lock_guard lock(cachesMutex());
-    for (PictureCache* cache : caches()) {
-        std::lock_guard gone(cache->goneMutex_);
-        cache->gone_.push_back(goneContent);
-    }
+    jobsChanged_.notifyAll();
+    if (worker.joinable()) worker.join();
 }
 
 void PictureCache::dropGone() {
-    std::vector<uint64_t> gone;
-    {
-        std::lock_guard lock(goneMutex_);
-        gone.swap(gone_);
-    }
-    for (uint64_t content : gone) {
+    for (uint64_t content : gone_->take()) {
         prepared_.drop(content, released_);
         scaled_.drop(content, released_);
     }
-    if (released_.empty()) return;
-    startWorker();
-    jobsChanged_.notify_all();
 }
 
 void PictureCache::startWorker() {
@@ -86,9 +36,19 @@ void PictureCache::startWorker() {
 }
 
 void PictureCache::setLimits(size_t preparedBytes, size_t scaledBytes) {
-    std::lock_guard lock(mutex_);
-    prepared_.setLimit(preparedBytes);
-    scaled_.setLimit(scaledBytes);
+    fnd::MutexLock lock(mutex_);
+    prepared_.setLimit(preparedBytes, released_);
+    scaled_.setLimit(scaledBytes, released_);
+}
+
+void PictureCache::setJobEnded(JobEnded ended) {
+    fnd::MutexLock lock(mutex_);
+    jobEnded_ = std::move(ended);
+}
+
+void PictureCache::setJobSeamForTesting(JobSeam seam) {
+    fnd::MutexLock lock(mutex_);
+    seam_ = std::move(seam);
 }
 
 PictureHeld PictureCache::held(const CopyKey& copy, const CopyKey& prepared) const {
@@ -106,7 +66,7 @@ PictureCache::Drawing PictureCache::draw(const ui::Image& image, const PictureDr
     Drawing out;
     Surface source;  // a copy's, made within the frame: the prepared pixels when kept
     {
-        std::lock_guard lock(mutex_);
+        fnd::MutexLock lock(mutex_);
         dropGone();
         out.plan = planPicture(draw, held(copy.key, preparedKey));
         const CopyKey& key = out.plan.copy ? copy.key : preparedKey;
@@ -119,11 +79,38 @@ PictureCache::Drawing PictureCache::draw(const ui::Image& image, const PictureDr
     }
     if (out.plan.made == PicturePlan::Made::WithinTheFrame) {
         Surface made = makeCopy(pixels, out.plan.copy ? copy.key : preparedKey, source);
-        std::lock_guard lock(mutex_);
-        out.surface = out.plan.copy ? scaled_.keep(copy.key, std::move(made)) : prepared_.keep(preparedKey, std::move(made));
+        fnd::MutexLock lock(mutex_);
+        out.surface = keep(pixels, out.plan.copy ? copy.key : preparedKey, std::move(made));
     }
     if (out.plan.copy) out.x = copy.x, out.y = copy.y;
     return out;
+}
+
+// Keeps what was made of the pixels, which are then to tell the cache when they go.
+Surface PictureCache::keep(const ui::PixelBuffer& pixels, const CopyKey& key, Surface made) {
+    Surface kept = (key.prepared() ? prepared_ : scaled_).keep(key, std::move(made), released_);
+    pixels.tellWhenGone(gone_);
+    return kept;
+}
+
+void PictureCache::endFrame() {
+    std::vector<Surface> released;
+    bool toWorker = false;
+    {
+        fnd::MutexLock lock(mutex_);
+        dropGone();
+        if (released_.empty()) return;
+        toWorker = worker_.joinable();
+        if (toWorker) {
+            workerReleases_.insert(workerReleases_.end(), std::make_move_iterator(released_.begin()),
+                                   std::make_move_iterator(released_.end()));
+            released_.clear();
+        } else {
+            released.swap(released_);
+        }
+    }
+    if (toWorker) jobsChanged_.notifyAll();
+    // Else let go of here, outside the lock.
 }
 
 uint64_t PictureCache::start(const ui::PixelBuffer& pixels, const CopyKey& key) {
@@ -131,83 +118,99 @@ uint64_t PictureCache::start(const ui::PixelBuffer& pixels, const CopyKey& key) 
     jobs_.emplace(id, Job{key, pixels, fnd::RunLoop::mainPtr()});
     jobOf_.emplace(key, id);
     startWorker();
-    jobsChanged_.notify_all();
+    jobsChanged_.notifyAll();
     return id;
 }
 
 void PictureCache::work() {
     // Behind the drawing thread: a picture made ahead gives way to the frames.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-    std::unique_lock lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     while (true) {
-        jobsChanged_.wait(lock, [this] { return stopping_ || !jobs_.empty() || !released_.empty(); });
+        while (!stopping_ && jobs_.empty() && workerReleases_.empty()) jobsChanged_.wait(mutex_);
         if (stopping_) return;
-        if (!released_.empty()) {
-            std::vector<Surface> released = std::move(released_);
-            released_.clear();
+        if (!workerReleases_.empty()) {
+            std::vector<Surface> released = std::move(workerReleases_);
+            workerReleases_.clear();
             lock.unlock();
             released.clear();
             lock.lock();
         }
-        if (!jobs_.empty()) runFirst(lock);
-        jobsChanged_.notify_all();
+        if (!jobs_.empty()) runFirst();
+        jobsChanged_.notifyAll();
     }
 }
 
-// Makes the first job, the lock released meanwhile, and keeps what it made unless the job was
-// dropped meanwhile (everything was) or nobody else holds its pixels any longer; a job whose
-// pixels nobody else holds when its turn comes is dropped unmade.
-void PictureCache::runFirst(std::unique_lock<std::mutex>& lock) {
+// Makes the first job, the lock (held by the caller) let go meanwhile, and keeps what it made
+// unless the job was dropped meanwhile (everything was) or nobody else holds its pixels any
+// longer; a job whose pixels nobody else holds when its turn comes is dropped unmade. Either way
+// its end is posted as it is taken off the jobs, so that whoever sees it gone finds its end on its
+// way; the worker is idle once it has let go of the job's pixels (which, going, post their id).
+void PictureCache::runFirst() {
     const uint64_t id = jobs_.begin()->first;
     Job job = std::move(jobs_.begin()->second);
+    const JobSeam seam = seam_;
+    running_ = id;
     if (!job.pixels.sole()) {
-        running_ = id;
-        lock.unlock();
+        mutex_.unlock();
+        if (seam) seam(JobMoment::Making, id);
         const auto start = std::chrono::steady_clock::now();
         Surface made = makeCopy(job.pixels, job.key);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        lock.lock();
-        running_ = 0;
+        if (seam) seam(JobMoment::Made, id);
+        mutex_.lock();
         workerMs_ += ms;
-        if (jobs_.count(id) && made && !job.pixels.sole()) (job.key.prepared() ? prepared_ : scaled_).keep(job.key, std::move(made));
+        if (jobs_.count(id) && made && !job.pixels.sole()) keep(job.pixels, job.key, std::move(made));
     }
     if (jobs_.erase(id)) jobOf_.erase(job.key);
-    // Let go of before the job is seen done: pixels that go with it are told at once.
+    tellEnded(job, id, jobEnded_);
+    mutex_.unlock();
     job.pixels = {};
-    lock.unlock();
-    // The window draws the picture's place again.
-    if (auto loop = job.loop.lock()) loop->post([] {});
-    lock.lock();
+    if (seam) seam(JobMoment::Kept, id);
+    mutex_.lock();
+    running_ = 0;
 }
 
-bool PictureCache::preparing(uint64_t job) const {
-    std::lock_guard lock(mutex_);
-    return jobs_.count(job) > 0;
+void PictureCache::tellEnded(const Job& job, uint64_t id, const JobEnded& ended) const {
+    if (!ended) return;
+    if (auto loop = job.loop.lock()) loop->post([ended, id] { ended(id); });
 }
 
 bool PictureCache::waitUntilIdle(std::chrono::steady_clock::time_point deadline) const {
-    std::unique_lock lock(mutex_);
-    return jobsChanged_.wait_until(lock, deadline, [this] { return jobs_.empty(); });
+    fnd::MutexLock lock(mutex_);
+    while (!jobs_.empty() || running_ != 0)
+        if (!jobsChanged_.waitUntil(mutex_, deadline)) return jobs_.empty() && running_ == 0;
+    return true;
 }
 
 double PictureCache::workerMs() const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     return workerMs_;
 }
 
 PictureCache::Usage PictureCache::usage() {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     dropGone();
     return {prepared_.bytes(), scaled_.bytes(), prepared_.size(), scaled_.size(), jobs_.size(), running_ != 0};
 }
 
 void PictureCache::clear() {
-    std::lock_guard lock(mutex_);
-    jobs_.clear();
-    jobOf_.clear();
-    prepared_.clear();
-    scaled_.clear();
-    jobsChanged_.notify_all();
+    std::map<uint64_t, Job> dropped;
+    std::vector<Surface> released;
+    JobEnded ended;
+    {
+        fnd::MutexLock lock(mutex_);
+        dropped.swap(jobs_);
+        // The job under way is told by the worker, once it has run.
+        dropped.erase(running_);
+        jobOf_.clear();
+        prepared_.clear(released_);
+        scaled_.clear(released_);
+        released.swap(released_);
+        ended = jobEnded_;
+        jobsChanged_.notifyAll();
+    }
+    for (const auto& [id, job] : dropped) tellEnded(job, id, ended);
 }
 
 }  // namespace render

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/CairoPainter.h"
+#include "render/PictureCache.h"
 #include "render/PixelWords.h"
 #include "ui/AttributedText.h"
 #include "ui/TextMeasurer.h"
@@ -24,6 +25,8 @@ struct PictureContext::Impl {
     std::vector<uint8_t> pixels;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
+    // What the pictures drawn into it are drawn from, for as long as it draws.
+    PictureCache pictures;
     ~Impl() {
         if (cr) cairo_destroy(cr);
         if (surface) cairo_surface_destroy(surface);
@@ -82,7 +85,7 @@ void PictureContext::restore() {
 
 void PictureContext::drawImage(const ui::Image& image, const ui::Rect& rect) {
     if (!impl_ || image.empty() || rect.isEmpty()) return;
-    CairoPainter painter(impl_->cr);
+    CairoPainter painter(impl_->cr, impl_->pictures);
     painter.drawImage(image, rect, ui::ContentMode::ScaleToFill);
 }
 

@@ -1,6 +1,7 @@
 #include "render/PixelWords.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace render {
@@ -50,17 +51,40 @@ void premultiplyRow(const uint8_t* rgba, uint32_t* out, size_t n) {
 }
 
 void unpremultiplyRow(const uint32_t* words, uint8_t* out, size_t n) {
-    for (size_t x = 0; x < n; ++x, out += 4) {
+    static_assert(std::endian::native == std::endian::little);
+    // First every pixel as an opaque one (red and blue change places), eight at a time, each eight
+    // read whole before they are written: out may be the words' own bytes, or lie before them (a
+    // picture's rows closing up their padding). The vectoriser does each eight at once. A screen
+    // is opaque almost everywhere: the rest is seen to afterwards, from the swapped word.
+    constexpr size_t kBlock = 8;
+    uint32_t all = 0xffffffffu;
+    size_t x = 0;
+    for (; x + kBlock <= n; x += kBlock) {
+        uint32_t block[kBlock];
+        std::memcpy(block, words + x, sizeof block);
+        for (uint32_t& w : block) {
+            all &= w;
+            w = swapped(w);
+        }
+        std::memcpy(out + x * 4, block, sizeof block);
+    }
+    for (; x < n; ++x) {
         uint32_t w;
         std::memcpy(&w, words + x, 4);
+        all &= w;
+        w = swapped(w);
+        std::memcpy(out + x * 4, &w, 4);
+    }
+    if ((all >> 24) == 0xffu) return;
+    for (x = 0; x < n; ++x) {
+        uint32_t w;
+        std::memcpy(&w, out + x * 4, 4);
         const uint32_t a = w >> 24;
-        const uint32_t r = (w >> 16) & 0xffu, g = (w >> 8) & 0xffu, b = w & 0xffu;
-        if (a == 255) {  // a screen is opaque almost everywhere: those pixels only move bytes
-            out[0] = static_cast<uint8_t>(r), out[1] = static_cast<uint8_t>(g), out[2] = static_cast<uint8_t>(b), out[3] = 255;
-            continue;
-        }
-        auto un = [a](uint32_t v) -> uint8_t { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
-        out[0] = un(r), out[1] = un(g), out[2] = un(b), out[3] = static_cast<uint8_t>(a);
+        if (a == 255) continue;
+        w = swapped(w);  // the premultiplied word again
+        auto un = [a](uint32_t v) -> uint32_t { return a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+        const uint32_t rgba = un((w >> 16) & 0xffu) | (un((w >> 8) & 0xffu) << 8) | (un(w & 0xffu) << 16) | (a << 24);
+        std::memcpy(out + x * 4, &rgba, 4);
     }
 }
 

@@ -19,7 +19,8 @@ void opaqueRow(const uint8_t* rgba, uint32_t* out, size_t n);
 void premultiplyRow(const uint8_t* rgba, uint32_t* out, size_t n);
 
 // n premultiplied ARGB words as straight RGBA (each channel (c · 255 + a / 2) / a, 0 where a is 0);
-// out may be the words' own bytes: each word becomes the four bytes it took.
+// out may be the words' own bytes, or start before them (a picture's rows closing up their
+// padding): each word is read before its pixel is written.
 void unpremultiplyRow(const uint32_t* words, uint8_t* out, size_t n);
 
 }  // namespace render

@@ -2,11 +2,8 @@
 
 #include <cairo.h>
 
-#include <algorithm>
-#include <bit>
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,6 +11,8 @@
 #include "media/ImageEncoder.h"
 #include "render/CairoPainter.h"
 #include "render/DeviceGeometry.h"
+#include "render/PictureCache.h"
+#include "render/PixelWords.h"
 #include "render/ViewDrawing.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
@@ -21,11 +20,13 @@
 
 namespace render {
 
-Renderer::Renderer(double scale) : scale_(scale > 0 ? scale : ui::Screen::main().scale()) {
-    if (!(scale_ > 0)) scale_ = 1;
-}
-
 namespace {
+
+// The scale asked for, else the main screen's, else 1.
+double scaleOr(double scale) {
+    const double s = scale > 0 ? scale : ui::Screen::main().scale();
+    return s > 0 ? s : 1;
+}
 
 // The last picture answered, kept on the thread (the main one): once nobody else holds it, the
 // next drawing takes its pixels' memory, draws into it and answers it as a new picture. A screen
@@ -41,29 +42,24 @@ Kept& kept() {
 }
 
 // cairo's premultiplied native-endian ARGB (rows stride bytes apart) turned, in place, into
-// straight RGBA rows without padding.
+// straight RGBA rows without padding: each row's bytes move back by the padding of the rows
+// above, so every word is read before its bytes are written.
 void toStraightRGBA(uint8_t* data, int w, int h, int stride) {
-    static_assert(std::endian::native == std::endian::little);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = data + static_cast<size_t>(y) * stride;
-        uint8_t* out = data + static_cast<size_t>(y) * w * 4;
-        for (int x = 0; x < w; ++x) {
-            uint32_t px;
-            std::memcpy(&px, row + static_cast<size_t>(x) * 4, 4);
-            const uint32_t a = px >> 24;
-            uint32_t rgba;
-            if (a == 255) {  // a screen is opaque almost everywhere: those pixels only swap red and blue
-                rgba = (px & 0xff00ff00u) | ((px >> 16) & 0xffu) | ((px & 0xffu) << 16);
-            } else {
-                auto un = [a](uint32_t v) -> uint32_t { return a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
-                rgba = un((px >> 16) & 0xff) | (un((px >> 8) & 0xff) << 8) | (un(px & 0xff) << 16) | (a << 24);
-            }
-            std::memcpy(out + static_cast<size_t>(x) * 4, &rgba, 4);
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        unpremultiplyRow(reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride), data + static_cast<size_t>(y) * w * 4,
+                         static_cast<size_t>(w));
 }
 
 }  // namespace
+
+Renderer::Renderer(double scale)
+    : scale_(scaleOr(scale)), ownPictures_(std::make_unique<PictureCache>()), pictures_(ownPictures_.get()) {}
+
+Renderer::Renderer(double scale, PictureCache& pictures) : scale_(scaleOr(scale)), pictures_(&pictures) {}
+
+Renderer::~Renderer() = default;
+Renderer::Renderer(Renderer&&) noexcept = default;
+Renderer& Renderer::operator=(Renderer&&) noexcept = default;
 
 ui::ImagePtr Renderer::render(ui::View& view, ui::Size size, bool screen) const {
     view.layoutIfNeeded();
@@ -90,7 +86,7 @@ ui::ImagePtr Renderer::render(ui::View& view, ui::Size size, bool screen) const 
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_scale(cr, scale_, scale_);
     {
-        CairoPainter painter(cr);
+        CairoPainter painter(cr, *pictures_);
         // The view's own frame origin is the picture's origin.
         ui::Rect frame = view.frame();
         cairo_translate(cr, -frame.x(), -frame.y());
@@ -100,6 +96,7 @@ ui::ImagePtr Renderer::render(ui::View& view, ui::Size size, bool screen) const 
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
     if (!nested) k.busy = false;
+    pictures_->endFrame();
 
     toStraightRGBA(pixels.data(), w, h, stride);
     pixels.resize(static_cast<size_t>(w) * h * 4);

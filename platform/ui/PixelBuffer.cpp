@@ -7,11 +7,6 @@ namespace ui {
 
 namespace {
 
-std::atomic<PixelBuffer::GoneObserver>& goneObserver() {
-    static std::atomic<PixelBuffer::GoneObserver> observer{nullptr};
-    return observer;
-}
-
 const std::vector<uint8_t>& noBytes() {
     static const std::vector<uint8_t> none;
     return none;
@@ -23,14 +18,30 @@ const std::vector<uint8_t>& noBytes() {
 // must also tell that the other holders' reads are over (an acquiring read of the count), which a
 // shared_ptr's use_count() does not.
 struct PixelBuffer::Shared {
+    Shared(int w, int h, std::vector<uint8_t> bytes) : width(w), height(h), rgba(std::move(bytes)) {}
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     std::atomic<int> holders{1};
     std::atomic<uint64_t> id{0};
+    // The inboxes to tell when the buffer goes.
+    fnd::Mutex tellMutex;
+    std::vector<std::weak_ptr<PixelsGoneInbox>> tell GUARDED_BY(tellMutex);
 };
 
+void PixelsGoneInbox::post(uint64_t id) {
+    fnd::MutexLock lock(mutex_);
+    ids_.push_back(id);
+}
+
+std::vector<uint64_t> PixelsGoneInbox::take() {
+    std::vector<uint64_t> ids;
+    fnd::MutexLock lock(mutex_);
+    ids.swap(ids_);
+    return ids;
+}
+
 PixelBuffer::PixelBuffer(int width, int height, std::vector<uint8_t> rgba)
-    : shared_(new Shared{width, height, std::move(rgba)}) {}
+    : shared_(new Shared(width, height, std::move(rgba))) {}
 
 PixelBuffer::PixelBuffer(const PixelBuffer& other) : shared_(other.shared_) {
     if (shared_) shared_->holders.fetch_add(1, std::memory_order_relaxed);
@@ -48,8 +59,14 @@ PixelBuffer::~PixelBuffer() { drop(); }
 void PixelBuffer::drop() noexcept {
     Shared* shared = std::exchange(shared_, nullptr);
     if (!shared || shared->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (const uint64_t id = shared->id.load(std::memory_order_relaxed))
-        if (auto observer = goneObserver().load()) observer(id);
+    std::vector<std::weak_ptr<PixelsGoneInbox>> tell;
+    {
+        fnd::MutexLock lock(shared->tellMutex);
+        tell.swap(shared->tell);
+    }
+    const uint64_t id = shared->id.load(std::memory_order_relaxed);
+    for (const auto& weak : tell)
+        if (auto inbox = weak.lock()) inbox->post(id);
     delete shared;
 }
 
@@ -81,6 +98,15 @@ uint8_t* PixelBuffer::writableData() {
     return shared_->rgba.data();
 }
 
-void PixelBuffer::setGoneObserver(GoneObserver observer) { goneObserver() = observer; }
+void PixelBuffer::tellWhenGone(const std::shared_ptr<PixelsGoneInbox>& inbox) const {
+    if (!shared_ || !inbox) return;
+    // The id the inbox will be told, taken now if nobody asked yet.
+    id();
+    fnd::MutexLock lock(shared_->tellMutex);
+    std::erase_if(shared_->tell, [](const std::weak_ptr<PixelsGoneInbox>& weak) { return weak.expired(); });
+    for (const auto& weak : shared_->tell)
+        if (weak.lock() == inbox) return;
+    shared_->tell.push_back(inbox);
+}
 
 }  // namespace ui

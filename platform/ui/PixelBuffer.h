@@ -2,9 +2,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "foundation/Mutex.h"
+
 namespace ui {
+
+// The ids of pixel buffers that went, queued for one holder of what was made of them (a
+// renderer's picture cache), which drains them on its own thread at its next use. Posting takes
+// the inbox's own short lock only: whoever lets pixels go never waits for the holder.
+class PixelsGoneInbox {
+public:
+    void post(uint64_t id) EXCLUDES(mutex_);
+    // The ids posted since the last take, in the order they came.
+    std::vector<uint64_t> take() EXCLUDES(mutex_);
+
+private:
+    fnd::Mutex mutex_;
+    std::vector<uint64_t> ids_ GUARDED_BY(mutex_);
+};
 
 // A picture's pixels: straight RGBA, 8 bits a channel, rows top to bottom without padding. A
 // PixelBuffer is a handle: copies share one buffer, which goes with the last of them, on whichever
@@ -44,12 +61,10 @@ public:
     // otherwise (then the change takes a new buffer).
     uint8_t* writableData();
 
-    // Told, on the thread that lets go of the last handle, the id of each buffer that goes after
-    // its id was asked for: what was kept for those pixels can go. Whoever is told must not wait
-    // for anything (it may be told under a renderer's lock, by a worker). One for the process;
-    // nullptr for none.
-    using GoneObserver = void (*)(uint64_t id);
-    static void setGoneObserver(GoneObserver observer);
+    // When the buffer goes, its id() is posted to the inbox (once, however often asked; not once
+    // the inbox has gone), on the thread that lets go of its last handle: what was kept for these
+    // pixels can go. Asked by whoever keeps something made of them, while it holds a handle.
+    void tellWhenGone(const std::shared_ptr<PixelsGoneInbox>& inbox) const;
 
 private:
     struct Shared;

@@ -150,29 +150,4 @@ TEST_F(PlaybackWorkTest, PixelsARendererStillReadsAreNeitherChangedNorCopied) {
     EXPECT_EQ(third, secondPicture.lock());
 }
 
-// When the worker hands its frames to the main loop: the first of a run at once, to be shown; the
-// rest together, unless the worker is about to wait or frames are slow to make.
-TEST(FramePumpHandOffTest, FramesGoOverTogetherWhileTheyAreQuickToMake) {
-    const struct {
-        bool first, waitsNext;
-        size_t held;
-        bool quick, now;
-    } cases[] = {
-        {true, false, 1, true, true},                           // a run's first frame is shown at once
-        {false, false, 1, true, false},                         // the next waits for the ones after it
-        {false, false, FramePump::kHandOffBatch - 1, true, false},
-        {false, false, FramePump::kHandOffBatch, true, true},  // as many as go together
-        {false, true, 1, true, true},                           // the worker waits after this one
-        {false, false, 1, false, true},                         // slow to make: no frame waits for the next
-    };
-    for (const auto& c : cases) {
-        FramePump::HandOff h;
-        h.firstOfItsRun = c.first;
-        h.workerWaitsNext = c.waitsNext;
-        h.held = c.held;
-        h.madeQuickly = c.quick;
-        EXPECT_EQ(FramePump::handsOverNow(h), c.now) << c.first << c.waitsNext << c.held << c.quick;
-    }
-}
-
 }  // namespace

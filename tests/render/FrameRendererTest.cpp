@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -98,6 +99,13 @@ protected:
         for (size_t i = 0; i < full->rgba().size(); i += 4)
             differ += std::memcmp(&full->rgba()[i], &kept->rgba()[i], 4) != 0;
         return differ;
+    }
+
+    // The pictures the frames left out are made, and the cache's word that they are has reached
+    // the run loop.
+    void picturesMade() {
+        ASSERT_TRUE(frames.pictures().waitUntilIdle(std::chrono::steady_clock::now() + 10s));
+        runUntilIdle();
     }
 
     render::FrameRenderer frames{2};
@@ -205,7 +213,9 @@ TEST_F(FrameRendererTest, APhotoIsDrawnOnceReadyAndAPlaceThatShowedOneDrawsTheNe
     EXPECT_EQ(frames.lastStats().picturesLater, 1u);
     EXPECT_EQ(middle(), 0xff336699u) << "its place shows what lies under it, no other picture";
 
-    ASSERT_TRUE(render::PictureCache::shared().waitUntilIdle());
+    ASSERT_TRUE(frames.pictures().waitUntilIdle(std::chrono::steady_clock::now() + 10s));
+    EXPECT_TRUE(frames.update(*window).empty()) << "made, but its place is drawn once the cache's word reaches the run loop";
+    runUntilIdle();
     EXPECT_FALSE(frames.update(*window).empty());
     EXPECT_NE(middle(), 0xff336699u);
     EXPECT_EQ(differingPixels(), 0);
@@ -242,7 +252,7 @@ TEST_F(FrameRendererTest, APhotoIsDrawnOnceReadyAndAPlaceThatShowedOneDrawsTheNe
     EXPECT_EQ(frames.lastStats().picturesLater, 1u);
     scrollBy(30);
     frames.update(*window);
-    ASSERT_TRUE(render::PictureCache::shared().waitUntilIdle());
+    picturesMade();
     scrollBy(20);
     frames.update(*window);
     EXPECT_EQ(frames.lastStats().picturesLater, 0u);
@@ -253,7 +263,7 @@ TEST_F(FrameRendererTest, APhotoIsDrawnOnceReadyAndAPlaceThatShowedOneDrawsTheNe
     auto madeAheadThenLands = [&] {
         frames.update(*window);
         EXPECT_EQ(frames.lastStats().picturesLater, 1u);
-        ASSERT_TRUE(render::PictureCache::shared().waitUntilIdle());
+        picturesMade();
         frames.update(*window);
         EXPECT_EQ(frames.lastStats().picturesLater, 0u);
         EXPECT_EQ(differingPixels(), 0);

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,7 +113,51 @@ int largestDifference(const Canvas& a, const Canvas& b) {
 
 class PictureCacheTest : public ZarvTest {
 protected:
-    render::PictureCache& cache = render::PictureCache::shared();
+    // The jobs waiting or running are done (the ends of all are then posted).
+    static bool idle(const render::PictureCache& cache) { return cache.waitUntilIdle(std::chrono::steady_clock::now() + 10s); }
+
+    render::PictureCache cache;
+};
+
+// The cache's worker held at one moment of its jobs (PictureCache::JobMoment): the test waits
+// until a job is there, changes its picture, and lets the worker go on. Every wait has a deadline,
+// the worker's too, so that a failing test ends.
+class HeldWorker {
+public:
+    using Moment = render::PictureCache::JobMoment;
+    HeldWorker(render::PictureCache& cache, Moment at) : cache_(cache) {
+        cache.setJobSeamForTesting([this, at](Moment moment, uint64_t) {
+            if (moment != at) return;
+            std::unique_lock lock(mutex_);
+            arrived_ = true;
+            changed_.notify_all();
+            changed_.wait_until(lock, deadline_, [this] { return released_; });
+        });
+    }
+    ~HeldWorker() {
+        release();
+        cache_.setJobSeamForTesting(nullptr);
+    }
+    HeldWorker(const HeldWorker&) = delete;
+    HeldWorker& operator=(const HeldWorker&) = delete;
+
+    // Whether a job reached the moment (false once the deadline passed).
+    bool arrived() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_until(lock, deadline_, [this] { return arrived_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    render::PictureCache& cache_;
+    const std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + 10s;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool arrived_ = false, released_ = false;
 };
 
 TEST_F(PictureCacheTest, APictureDrawnFromWhatIsKeptLooksAsConvertingAndScalingItOnTheFrameDid) {
@@ -146,7 +193,7 @@ TEST_F(PictureCacheTest, APictureDrawnFromWhatIsKeptLooksAsConvertingAndScalingI
             Canvas kept(320, 260, c.scale), direct(320, 260, c.scale);
             // Twice: once making the copy, once drawing from it.
             for (int pass = 0; pass < 2; ++pass) {
-                render::CairoPainter painter(kept.cr);
+                render::CairoPainter painter(kept.cr, cache);
                 painter.drawImagePart(*image, source, c.rect);
             }
             drawDirectly(direct, *image, source, c.rect);
@@ -180,7 +227,7 @@ TEST_F(PictureCacheTest, APictureChangedInPlaceIsDrawnWithItsNewPixelsAndWhatWas
         cache.clear();
         auto image = solid(200, 100, red);
         Canvas canvas(200, 200, 1);
-        render::CairoPainter painter(canvas.cr);
+        render::CairoPainter painter(canvas.cr, cache);
         // At its own size (drawn from the prepared pixels) and at half (from a scaled copy).
         auto draw = [&] {
             painter.drawImage(*image, {0, 0, 200, 100}, ui::ContentMode::ScaleToFill);
@@ -204,7 +251,7 @@ TEST_F(PictureCacheTest, KeepsUnderItsBoundsDropsTheLeastRecentlyDrawnFirstAndFo
     // room for three of each.
     cache.setLimits(3 * 160000 + 1000, 3 * 40000 + 1000);
     Canvas canvas(200, 200, 1);
-    render::CairoPainter painter(canvas.cr);
+    render::CairoPainter painter(canvas.cr, cache);
     auto favourite = pattern(200, 200, 1);
     std::vector<ui::ImagePtr> others;
     for (int i = 0; i < 6; ++i) {
@@ -225,7 +272,19 @@ TEST_F(PictureCacheTest, KeepsUnderItsBoundsDropsTheLeastRecentlyDrawnFirstAndFo
     EXPECT_LE(cache.usage().preparedBytes, 3u * 160000 + 1000);
 
     // The picture drawn on every frame was kept, one drawn long ago was not: only the first's
-    // going takes entries with it.
+    // going takes entries with it, from every cache that kept it (another renderer's too), and
+    // pixels whose cache has gone go without telling it.
+    render::PictureCache other;
+    Canvas elsewhere(200, 200, 1);
+    render::CairoPainter otherPainter(elsewhere.cr, other);
+    otherPainter.drawImage(*favourite, {0, 0, 100, 100}, ui::ContentMode::ScaleToFill);
+    otherPainter.drawImage(*others.back(), {0, 0, 100, 100}, ui::ContentMode::ScaleToFill);
+    ASSERT_EQ(other.usage().scaledEntries, 2u);
+    {
+        render::PictureCache gone;
+        render::CairoPainter gonePainter(elsewhere.cr, gone);
+        gonePainter.drawImage(*favourite, {0, 0, 100, 100}, ui::ContentMode::ScaleToFill);
+    }
     const auto before = cache.usage();
     others.front().reset();
     EXPECT_EQ(cache.usage().preparedEntries, before.preparedEntries);
@@ -233,8 +292,8 @@ TEST_F(PictureCacheTest, KeepsUnderItsBoundsDropsTheLeastRecentlyDrawnFirstAndFo
     favourite.reset();
     EXPECT_EQ(cache.usage().preparedEntries, before.preparedEntries - 1);
     EXPECT_EQ(cache.usage().scaledEntries, before.scaledEntries - 1);
+    EXPECT_EQ(other.usage().scaledEntries, 1u);
 }
-
 
 // The bytes of a cairo image surface (its rows, without their padding).
 std::vector<uint8_t> bytesOf(const render::Surface& held) {
@@ -269,22 +328,27 @@ TEST_F(PictureCacheTest, APictureMadeAheadOnTheWorkerIsWhatTheDrawWouldHaveMade)
         // 550 × 300: a banner of the bundle is made ahead as a photo is.
         {"a banner of the bundle enlarged", ui::Image::named("错过提示头图"), {0.5, 0, 1.2, 1.2}},
     };
+    std::vector<uint64_t> ended;
+    cache.setJobEnded([&ended](uint64_t job) { ended.push_back(job); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.image);
         cache.clear();
+        ended.clear();
         const auto ahead = drawAt(cache, *c.image, c.place, true);
         EXPECT_EQ(ahead.plan.draw, render::PicturePlan::Draw::LeftOut);
         ASSERT_NE(ahead.job, 0u);
-        ASSERT_TRUE(cache.waitUntilIdle());
-        EXPECT_FALSE(cache.preparing(ahead.job));
+        ASSERT_TRUE(idle(cache));
+        EXPECT_TRUE(ended.empty()) << "told on the run loop";
+        runUntilIdle();
+        EXPECT_EQ(ended, std::vector<uint64_t>{ahead.job});
         EXPECT_EQ(cache.usage().scaledEntries + cache.usage().preparedEntries, 1u);
 
         // Drawn from what the worker made; the same bytes as a draw that makes it itself.
         const auto kept = drawAt(cache, *c.image, c.place, true);
         EXPECT_EQ(kept.plan.made, render::PicturePlan::Made::Kept);
         EXPECT_EQ(kept.plan.copy, ahead.plan.copy);
-        render::PictureCache elsewhere(render::PictureCache::kDefaultPreparedBytes, render::PictureCache::kDefaultScaledBytes);
+        render::PictureCache elsewhere;
         const auto made = drawAt(elsewhere, *c.image, c.place, false);
         EXPECT_EQ(made.plan.made, render::PicturePlan::Made::WithinTheFrame);
         ASSERT_TRUE(kept.surface && made.surface);
@@ -292,58 +356,100 @@ TEST_F(PictureCacheTest, APictureMadeAheadOnTheWorkerIsWhatTheDrawWouldHaveMade)
         EXPECT_EQ(bytesOf(kept.surface), bytesOf(made.surface));
         EXPECT_EQ(cache.usage().scaledEntries + cache.usage().preparedEntries, 1u) << "nothing made twice";
     }
-
-    // A draw that may not start the work (its place showed a picture) waits for work under way.
-    cache.clear();
-    auto photo = pattern(600, 400, 9, false);
-    const render::Placement shrunk{0, 0, 0.4, 0.4};
-    const auto starts = drawAt(cache, *photo, shrunk, true);
-    ASSERT_NE(starts.job, 0u);
-    const auto waits = drawAt(cache, *photo, shrunk, true, true);
-    // Either it waits for that job, or the job was done and its copy is drawn.
-    if (waits.surface) EXPECT_EQ(waits.plan.made, render::PicturePlan::Made::Kept);
-    else EXPECT_EQ(waits.job, starts.job);
-    ASSERT_TRUE(cache.waitUntilIdle());
-    EXPECT_EQ(cache.usage().scaledEntries, 1u);
 }
 
-// Pictures that change (a video's frame refilled, one painted over) and go (a cell's photo
-// replaced) while the worker makes their copies: whoever changes or drops one goes on at once, the
-// worker finishes on the pixels it holds, nothing made of old pixels stays, and a picture is drawn
-// with the pixels it has now. The ThreadSanitizer run of this suite checks that no pixels are read
-// while they are written or freed.
-TEST_F(PictureCacheTest, PicturesThatChangeAndGoWhileTheWorkerMakesTheirCopiesLeaveNothingOfTheirOldPixels) {
-    const render::Placement half{0, 0, 0.5, 0.5}, third{0.25, 0, 0.34, 0.34};
+// A job's end is told once, with its id, on the run loop, however it ends: its picture kept, its
+// picture gone before its turn (dropped unmade), or every job dropped by clear().
+TEST_F(PictureCacheTest, EachJobsEndIsToldOnceWithItsId) {
+    std::vector<uint64_t> ended;
+    cache.setJobEnded([&ended](uint64_t job) { ended.push_back(job); });
+    const render::Placement shrunk{0, 0, 0.4, 0.4};
+    auto photo = pattern(600, 400, 9, false), gone = pattern(600, 400, 10, false), cleared = pattern(600, 400, 11, false);
+    HeldWorker held(cache, HeldWorker::Moment::Making);
+    const auto first = drawAt(cache, *photo, shrunk, true);
+    ASSERT_TRUE(held.arrived());
+    // A draw that may not start the work (its place showed a picture) waits for the job under way.
+    const auto waits = drawAt(cache, *photo, shrunk, true, true);
+    EXPECT_EQ(waits.plan.made, render::PicturePlan::Made::JobUnderWay);
+    EXPECT_EQ(waits.job, first.job);
+    const auto unmade = drawAt(cache, *gone, shrunk, true);
+    gone.reset();
+    held.release();
+    ASSERT_TRUE(idle(cache));
+    runUntilIdle();
+    EXPECT_EQ(ended, (std::vector<uint64_t>{first.job, unmade.job}));
+    EXPECT_EQ(cache.usage().scaledEntries, 1u) << "the photo's copy, not the gone picture's";
+    EXPECT_EQ(drawAt(cache, *photo, shrunk, true, true).plan.made, render::PicturePlan::Made::Kept);
+
+    // Dropped by clear(): the one under way and the one waiting behind it.
+    ended.clear();
+    HeldWorker again(cache, HeldWorker::Moment::Made);
+    const auto running = drawAt(cache, *cleared, {0, 0, 0.3, 0.3}, true);
+    ASSERT_TRUE(again.arrived());
+    const auto waiting = drawAt(cache, *photo, {0, 0, 0.2, 0.2}, true);
+    cache.clear();
+    runUntilIdle();
+    EXPECT_EQ(ended, std::vector<uint64_t>{waiting.job});
+    again.release();
+    ASSERT_TRUE(idle(cache));
+    runUntilIdle();
+    EXPECT_EQ(ended, (std::vector<uint64_t>{waiting.job, running.job}));
+    EXPECT_EQ(cache.usage().scaledEntries, 0u) << "the job under way ends unkept";
+}
+
+// A picture that changes (a video's frame refilled, one painted over) or goes (a cell's photo
+// replaced) while the worker makes its copy, in each of the worker's windows: whoever changes or
+// drops it goes on at once, the worker finishes on the pixels it holds, nothing made of the old
+// pixels stays, and the picture is drawn with the pixels it has now. Made before the change, the
+// copy is kept only in the last window, and goes at the cache's next use. The ThreadSanitizer run
+// of this suite checks that no pixels are read while they are written or freed.
+TEST_F(PictureCacheTest, APictureThatChangesOrGoesInEachWindowOfItsJobLeavesNothingOfItsOldPixels) {
+    using Moment = HeldWorker::Moment;
+    const struct {
+        Moment at;
+        const char* when;
+        size_t keptBefore;
+    } windows[] = {
+        {Moment::Making, "while its copy is made", 0},
+        {Moment::Made, "between made and kept", 0},
+        {Moment::Kept, "after it is kept", 1},
+    };
     const Pixel blue{20, 20, 230, 255};
-    for (int round = 0; round < 4; ++round) {
-        SCOPED_TRACE(round);
-        cache.clear();
-        auto gone = pattern(1600, 1200, round, false);
-        auto refilled = pattern(600, 400, round + 1, false);
-        auto painted = pattern(640, 480, round + 2);
-        std::vector<uint64_t> jobs;
-        for (const auto& [image, place] : {std::pair{gone, third}, std::pair{refilled, half}, std::pair{painted, half}}) {
-            const auto drawing = drawAt(cache, *image, place, true);
+    const struct {
+        const char* what;
+        std::function<void(ui::ImagePtr&)> change;
+    } changes[] = {
+        {"dropped", [](ui::ImagePtr& picture) { picture.reset(); }},
+        {"refilled", [&](ui::ImagePtr& picture) {
+             std::vector<uint8_t> frame = solid(600, 400, blue)->rgba();
+             picture->swapRGBA(frame);
+         }},
+        {"painted over", [](ui::ImagePtr& picture) { picture->fill(ui::Color::hex(0x1414e6), {0, 0, 600, 400}); }},
+    };
+    for (const auto& w : windows) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.what) + " " + w.when);
+            render::PictureCache pictures;
+            std::vector<uint64_t> ended;
+            pictures.setJobEnded([&ended](uint64_t job) { ended.push_back(job); });
+            auto picture = pattern(600, 400, 3, false);
+            HeldWorker held(pictures, w.at);
+            const auto drawing = drawAt(pictures, *picture, {0, 0, 0.5, 0.5}, true);
             ASSERT_NE(drawing.job, 0u);
-            jobs.push_back(drawing.job);
+            ASSERT_TRUE(held.arrived());
+            EXPECT_EQ(pictures.usage().scaledEntries, w.keptBefore);
+            c.change(picture);
+            held.release();
+            ASSERT_TRUE(idle(pictures));
+            runUntilIdle();
+            EXPECT_EQ(ended, std::vector<uint64_t>{drawing.job});
+            EXPECT_EQ(pictures.usage().scaledEntries, 0u);
+            if (!picture) continue;
+            Canvas canvas(300, 200, 1);
+            render::CairoPainter painter(canvas.cr, pictures);
+            painter.drawImage(*picture, {0, 0, 300, 200}, ui::ContentMode::ScaleToFill);
+            EXPECT_EQ(canvas.at(150, 100), 0xff1414e6u);
         }
-        // Every other round while the worker reads the first, else before it starts.
-        if (round % 2 == 0)
-            while (!cache.usage().working && cache.preparing(jobs[0])) std::this_thread::yield();
-        gone.reset();
-        std::vector<uint8_t> frame = solid(600, 400, blue)->rgba();
-        refilled->swapRGBA(frame);
-        painted->fill(ui::Color::hex(0x1414e6), {0, 0, 640, 480});
-        ASSERT_TRUE(cache.waitUntilIdle());
-        for (uint64_t job : jobs) EXPECT_FALSE(cache.preparing(job));
-        EXPECT_EQ(cache.usage().scaledEntries, 0u);
-        // The changed pictures are drawn with their new pixels.
-        Canvas canvas(320, 440, 1);
-        render::CairoPainter painter(canvas.cr);
-        painter.drawImage(*refilled, {0, 0, 300, 200}, ui::ContentMode::ScaleToFill);
-        painter.drawImage(*painted, {0, 200, 320, 240}, ui::ContentMode::ScaleToFill);
-        EXPECT_EQ(canvas.at(150, 100), 0xff1414e6u);
-        EXPECT_EQ(canvas.at(160, 320), 0xff1414e6u);
     }
 }
 
@@ -382,6 +488,40 @@ TEST(PixelWordsTest, RowsOfStraightRGBABecomePremultipliedWords) {
     }
 }
 
+
+// Premultiplied words of every alpha with channel values across the range become straight RGBA,
+// each channel (c · 255 + a / 2) / a, into a buffer of their own, in their own place, and closing up
+// a padding before them; a row whose every pixel is opaque only swaps red and blue, whatever its
+// length.
+TEST(PixelWordsTest, PremultipliedWordsBecomeStraightRGBAInPlaceToo) {
+    std::vector<uint32_t> words;
+    std::vector<uint8_t> expected;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c <= a; c += 5) {
+            const uint32_t r = c, g = a - c, b = (c * 3) % (a + 1);
+            words.push_back(a << 24 | r << 16 | g << 8 | b);
+            auto un = [a](uint32_t v) { return a == 0 ? 0u : std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+            expected.insert(expected.end(), {static_cast<uint8_t>(un(r)), static_cast<uint8_t>(un(g)), static_cast<uint8_t>(un(b)),
+                                             static_cast<uint8_t>(a)});
+        }
+    const size_t n = words.size();
+    std::vector<uint8_t> apart(n * 4);
+    render::unpremultiplyRow(words.data(), apart.data(), n);
+    EXPECT_EQ(apart, expected);
+    std::vector<uint32_t> own = words;
+    render::unpremultiplyRow(own.data(), reinterpret_cast<uint8_t*>(own.data()), n);
+    EXPECT_EQ(std::memcmp(own.data(), expected.data(), n * 4), 0);
+    // Seven words of padding before the row: it moves back over them.
+    std::vector<uint32_t> padded(7 + n);
+    std::copy(words.begin(), words.end(), padded.begin() + 7);
+    render::unpremultiplyRow(padded.data() + 7, reinterpret_cast<uint8_t*>(padded.data()), n);
+    EXPECT_EQ(std::memcmp(padded.data(), expected.data(), n * 4), 0);
+    for (const size_t length : {size_t{1}, size_t{8}, size_t{13}}) {
+        std::vector<uint32_t> opaque(length, 0xff123456u);
+        render::unpremultiplyRow(opaque.data(), reinterpret_cast<uint8_t*>(opaque.data()), length);
+        for (uint32_t w : opaque) EXPECT_EQ(w, 0xff563412u) << length;
+    }
+}
 
 // Shrunk by the filter and by cairo itself at many scales and places, a picture's pixels differ by
 // a level or two here and there; where cairo blends instead of filtering, the filter stands aside.

@@ -53,7 +53,7 @@ int main() {
     line("redrawing what changed:", k);
     std::printf("  %.1f%% of the pixels drawn anew\n", 100.0 * static_cast<double>(times.drawnPixels) / static_cast<double>(times.screenPixels));
     std::printf("  an unchanged screen:        median %.3f ms, nothing drawn: %s\n", u.median, quiet ? "yes" : "NO");
-    const auto cache = render::PictureCache::shared().usage();
+    const auto cache = timer.pictures().usage();
     std::printf("  picture cache at the end: %.1f MB prepared (%zu pictures), %.1f MB scaled (%zu copies)\n",
                 static_cast<double>(cache.preparedBytes) / (1 << 20), cache.preparedEntries,
                 static_cast<double>(cache.scaledBytes) / (1 << 20), cache.scaledEntries);

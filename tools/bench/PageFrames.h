@@ -80,10 +80,11 @@ struct FrameTimes {
     std::vector<double> worker;        // the picture cache's worker after a frame, when it worked (ms)
 };
 
-// Draws a window's frames both ways and times them.
+// Draws a window's frames both ways and times them, both renderers drawing through one picture
+// cache, as the simulator's window and its shots would share one.
 class FrameTimer {
 public:
-    FrameTimer() : frames_(2), whole_(2) { frames_.setPicturesWhenReady(true); }
+    FrameTimer() : frames_(2, pictures_), whole_(2, pictures_) { frames_.setPicturesWhenReady(true); }
 
     // Brings the kept picture up to date without timing it (before the first timed frame, or after
     // untimed settling).
@@ -96,17 +97,19 @@ public:
     // nothing changed is counted but not timed into the figures when skipUnchanged. The pictures
     // the frame left out are made by the picture cache's worker before the frame is drawn whole
     // (which would otherwise make them itself), as another core would while the frame shows; the
-    // worker's time after each frame is kept apart.
+    // worker's time after each frame is kept apart. The cache's word that they are made reaches
+    // the main loop before the next frame, as the loop turns between frames.
     void frame(ui::Window& window, FrameTimes& into, bool skipUnchanged = false) {
         core_.keep();
-        auto& pictures = render::PictureCache::shared();
-        const double workedBefore = pictures.workerMs();
+        if (frames_.lastStats().picturesLater > 0) fnd::RunLoop::main().runUntilIdle();
+        const double workedBefore = pictures_.workerMs();
         const auto start = std::chrono::steady_clock::now();
         frames_.update(window);
         const double redrawn = msSince(start);
         if (frames_.lastStats().picturesLater > 0) ++into.framesLeavingPictures;
-        pictures.waitUntilIdle();
-        if (const double worked = pictures.workerMs() - workedBefore; worked > 0) into.worker.push_back(worked);
+        if (!pictures_.waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(10)))
+            std::fprintf(stderr, "the picture cache's worker took more than 10 s\n");
+        if (const double worked = pictures_.workerMs() - workedBefore; worked > 0) into.worker.push_back(worked);
         if (skipUnchanged && frames_.lastStats().drawnPixels == 0) {
             ++into.unchanged;
             return;
@@ -142,12 +145,14 @@ public:
     int width() const { return frames_.width(); }
     int height() const { return frames_.height(); }
     const DrawingCore& core() const { return core_; }
+    render::PictureCache& pictures() { return pictures_; }
 
 private:
     static double msSince(std::chrono::steady_clock::time_point start) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     DrawingCore core_;
+    render::PictureCache pictures_;
     render::FrameRenderer frames_;
     const render::Renderer whole_;
 };

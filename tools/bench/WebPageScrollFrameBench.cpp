@@ -66,7 +66,8 @@ int main() {
         frames.update(app.window());
         firstFrames.push_back(msSince(start));
         if (web->layoutCount() != 1) zarv::bench::BenchApp::fail("the page was laid out more than once on its way to its first frame");
-        render::PictureCache::shared().waitUntilIdle();
+        if (!frames.pictures().waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(10)))
+            zarv::bench::BenchApp::fail("the picture cache's worker did not finish within 10 s");
     }
     std::sort(firstFrames.begin(), firstFrames.end());
     std::printf("first frame of the page from its HTML (read, laid out, made into views, drawn): median %.2f ms, most %.2f ms (%zu rounds)\n",

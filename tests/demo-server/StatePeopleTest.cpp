@@ -6,6 +6,8 @@
 #include <atomic>
 
 #include "DemoServerState.h"
+#include "foundation/SqliteDatabase.h"
+#include "foundation/Value.h"
 
 namespace demo::test {
 namespace {
@@ -139,6 +141,32 @@ TEST_F(DemoServerStateTest, TheMessageCentreCountsWhatTheAskerReceivedAndHasNotS
     // Messages fetched wait no more.
     ok(post("ptpmsg/getMsg.json"));
     expectCounts(kMe, {1, 0, 0, 0}, "after reading the new reply and fetching her messages");
+}
+
+// The run numbers its messages below the data's; a run that used every such number goes on above
+// them all, each message its own id, each delivered.
+TEST_F(DemoServerStateTest, SendingGoesOnOnceTheRunsMessageIdsAreUsedUp) {
+    const auto dir = tempDir() / "state";
+    server_ = makeServer(dir);
+    server_.reset();
+    {
+        auto db = fnd::SqliteDatabase::open(dir / "state.sqlite");
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("INSERT INTO messages(id, uid, touid, tp, c, exc, time) VALUES(989999, ?, ?, 1, '早', '', 0)",
+                                {fnd::Value(kMe), fnd::Value(kXiaolin)}));
+    }
+    server_ = makeServer(dir);
+    std::vector<int64_t> sent;
+    for (const char* text : {"第一条", "第二条", "第三条"})
+        sent.push_back(ok(post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kXiaolin)}, {"content", text}, {"type", "1"}}))["msgid"]);
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(std::adjacent_find(sent.begin(), sent.end()), sent.end()) << "two messages share an id";
+    EXPECT_GT(sent.front(), 990104) << "above every id of the data";
+    std::vector<std::string> arrived;
+    const json fetched = ok(get("ptpmsg/getMsg.json", {}, kXiaolin));
+    for (const auto& m : fetched["datas"]) arrived.push_back(m["c"]);
+    for (const char* text : {"第一条", "第二条", "第三条"})
+        EXPECT_NE(std::find(arrived.begin(), arrived.end(), text), arrived.end()) << text;
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ namespace demo {
 using json = nlohmann::json;
 
 namespace {
-constexpr int64_t kFirstMessageId = 880101;
+// The run's messages are numbered from kFirstMessageId up to the data's (990000 and on); once that
+// range is used up they go on above every id the table holds, so sending never runs out of ids.
+constexpr int64_t kFirstMessageId = 880101, kDataMessageIds = 990000;
 constexpr int64_t kText = 1;  // the type of a message that says nothing else
 constexpr int64_t kPicture = 2, kVoice = 3;
 
@@ -48,10 +50,9 @@ Reply MessagesArea::send(Call& call) {
     if (content.empty() && extra.empty()) throw ApiError::badParameter();
     if (touid == viewer) throw ApiError(400, "不能给自己发私信");
     WriteBudget::spend(call);
-    // Ids of the run's messages stay apart from those of the data.
-    const int64_t id = std::max(kFirstMessageId,
-                                db.integer("SELECT MAX(id) + 1 FROM messages WHERE id >= ? AND id < ?", {kFirstMessageId, int64_t{990000}})
-                                    .value_or(kFirstMessageId));
+    int64_t id = std::max(kFirstMessageId, db.integer("SELECT MAX(id) + 1 FROM messages WHERE id >= ? AND id < ?", {kFirstMessageId, kDataMessageIds})
+                                               .value_or(kFirstMessageId));
+    if (id >= kDataMessageIds) id = db.integer("SELECT MAX(id) + 1 FROM messages").value_or(kDataMessageIds);
     const int64_t now = call.now();
     db.run("INSERT INTO messages(id, uid, touid, tp, c, exc, time) VALUES(?, ?, ?, ?, ?, ?, ?)", {id, viewer, touid, type, content, extra, now});
     if (context_.chatPush && records_.userExists(touid)) {

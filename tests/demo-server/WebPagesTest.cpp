@@ -70,6 +70,20 @@ TEST_F(WebPagesTest, EveryLinkAnAnswerHandsOutOpensItsRecordsOwnPage) {
         EXPECT_EQ(page.status, 200);
         for (const auto& text : c.shows) EXPECT_NE(page.body.find(text), std::string::npos) << text << "\n" << page.body;
     }
+    // Buying there: the order confirmed with its freight and total, then handed to the store.
+    const std::string buy = server_->baseUrl() + "web/buy.html?productid=5002";
+    const struct {
+        const char* step;
+        std::vector<std::string> shows;
+    } steps[] = {
+        {"&step=confirm", {"<h1>确认订单</h1>", "<p>运费 10元</p>", "<p class=\"price\">合计 278元</p>", "<a class=\"button\" href=\"buy.html?productid=5002&amp;step=submit\">提交订单</a>"}},
+        {"&step=submit", {"<h1>订单已提交</h1>", "慢生活家居馆已收到你的订单", "<p class=\"price\">合计 278元</p>", ">进店逛逛</a>"}},
+    };
+    for (const auto& step : steps) {
+        const Page page = open(buy + step.step);
+        EXPECT_EQ(page.status, 200);
+        for (const auto& text : step.shows) EXPECT_NE(page.body.find(text), std::string::npos) << text << "\n" << page.body;
+    }
     // The store's share, whose address the app makes from its settings ("web/store.html?storeid="):
     // its goods as its home lists them.
     const Page store = open(server_->baseUrl() + "web/store.html?storeid=12");

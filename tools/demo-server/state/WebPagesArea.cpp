@@ -320,7 +320,8 @@ Reply WebPagesArea::invitation(Call& call) {
 
 // A store's own shop page of goods, where goods that the app's mall does not sell are bought: the
 // store's name at its head, the goods' title, wide picture, price and delivery, and the shop's two
-// ways on: buying them (the order's confirmation on the shop's page) and the store's page.
+// ways on: buying them (the order's confirmation on the shop's page, then its submission) and the
+// store's page.
 Reply WebPagesArea::storeShop(Call& call) {
     const auto goodsId = webPageRecordId(call, "productid");
     const auto record = goodsId ? catalogue_.goods(*goodsId) : std::nullopt;
@@ -334,16 +335,28 @@ Reply WebPagesArea::storeShop(Call& call) {
     const std::string price = webPriceLine(*record, catalogue_.formerPrice(*goodsId));
     WebPage page{title + " - " + shop, {}};
     page.mark = shop;
-    if (call.request().param("step") == "confirm") {
+    // The order on the shop's page: confirmed with its freight and total, then handed to the store,
+    // which settles payment with the buyer itself (the app's mall takes no payment for it).
+    const std::string step = call.request().param("step");
+    if (step == "confirm" || step == "submit") {
         const auto listed = catalogue_.goodsListRecord(*goodsId);
         const int64_t fen = listed ? listed->value("price", int64_t{0}) : 0, freight = catalogue_.storeFreight(storeId);
+        const std::string goodsCard = "<div class=\"card\">" + picture(webPictureOf(*record), title, json(), nullptr) + "<div class=\"info\">" +
+                                      tag("h2", title) + "<p class=\"meta\">" + tag("span", "¥" + yuanNumber(Catalogue::yuanText(fen)), "price") +
+                                      " " + tag("span", "x 1", "store") + "</p></div></div>\n";
+        const std::string sums = "<div class=\"section\">" + tag("p", "运费 " + Catalogue::yuanText(freight)) +
+                                 tag("p", "合计 " + Catalogue::yuanText(fen + freight), "price") + "</div>\n";
+        const std::string visit = link(webPage(storePage(storeId)), "进店逛逛", "button plain");
+        if (step == "submit") {
+            page.title = "订单已提交 - " + shop;
+            page.body = pageHead("订单已提交", {{storeName + "已收到你的订单，会尽快联系你确认付款方式，付款后由店家直接发货。", "muted"}}) +
+                        goodsCard + sums + "<div class=\"actions\">" + visit + "</div>\n";
+            return page.reply();
+        }
         page.title = "确认订单 - " + shop;
-        page.body = pageHead("确认订单", {{"由" + storeName + "直接发货，付款后可在本店查看订单。", "muted"}}) +
-                    "<div class=\"card\">" + picture(webPictureOf(*record), title, json(), nullptr) + "<div class=\"info\">" + tag("h2", title) +
-                    "<p class=\"meta\">" + tag("span", "¥" + yuanNumber(Catalogue::yuanText(fen)), "price") + " " + tag("span", "x 1", "store") +
-                    "</p></div></div>\n<div class=\"section\">" + tag("p", "运费 " + Catalogue::yuanText(freight)) +
-                    tag("p", "合计 " + Catalogue::yuanText(fen + freight), "price") + "</div>\n<div class=\"actions\">" +
-                    link(webPage(storePage(storeId)), "进店逛逛", "button plain") + "</div>\n";
+        page.body = pageHead("确认订单", {{"由" + storeName + "直接发货，提交订单后店家会联系你付款。", "muted"}}) + goodsCard + sums +
+                    "<div class=\"actions\">" + link(webPage(storeShopPage(*goodsId)) + "&step=submit", "提交订单", "button") + visit +
+                    "</div>\n";
         return page.reply();
     }
     page.body = picture(hasWide ? webPictureAddress(wide.value("img", "")) : webPictureOf(*record), title,

@@ -1269,10 +1269,12 @@ int main(int argc, char** argv) {
     // An upload of 512 MiB read whole by 4 clients at once, at full speed.
     if (wanted("an upload of 512 MiB")) {
         ServerChild server({dir, manyFiles, 10s, true});
-        // 512 MiB in all, the largest file the service takes.
+        // 512 MiB in all, the largest file the service takes, uploaded by 王小曼 (her session of the
+        // seed's): she has published, so her share holds it (a new user's does not).
         const std::string name = "an upload read by four";
         const LargeFile file(name, std::make_shared<const std::string>((size_t{512} << 20) - name.size(), 'U'));
-        const int64_t mid = uploadForMid(server, 42, "tok-42", file);
+        const std::string token = "demo-mobile-7c3e1a9f52";
+        const int64_t mid = uploadForMid(server, 200852, token, file);
         std::vector<std::thread> readers;
         std::vector<size_t> taken(4);
         Figures f = runCase(server, [&](int port) {
@@ -1280,7 +1282,7 @@ int main(int argc, char** argv) {
                 readers.emplace_back([&, port, i] {
                     const std::string from = "127.0.3." + std::to_string(1 + i);
                     taken[i] = readWhole(port, from.c_str(),
-                                         "GET /media/" + std::to_string(mid) + " HTTP/1.1\r\nHost: 127.0.0.1\r\ntoken: tok-42\r\n\r\n");
+                                         "GET /media/" + std::to_string(mid) + " HTTP/1.1\r\nHost: 127.0.0.1\r\ntoken: " + token + "\r\n\r\n");
                 });
         });
         for (auto& reader : readers) reader.join();

@@ -57,8 +57,8 @@ constexpr const char* kSendTopicManagerDeleteAll[] = {"DELETE FROM TopicRZPicTab
                                       "DELETE FROM WaitSendTopicTable"};
 constexpr const char* kVideoNames = "SELECT content, reserveText FROM TopicMessageTable WHERE type = 3";
 
-// reserveInt of a batch: 0 queued (or to be sent anew), 1 publish sent (check the server first after a restart),
-// 2 publish answered (only the clean-up is left).
+// reserveInt of a batch: 0 queued (or to be sent anew), 1 publish sent (check the server first
+// after a restart), 2 publish answered (only the clean-up is left).
 constexpr int64_t kSendTopicManagerMarkedForPublish = 1;
 constexpr int64_t kAnswered = 2;
 

@@ -51,8 +51,8 @@ constexpr const char* kForgetVideo =
     "UPDATE WaitSendVideoTable SET videoId = 0, temVideoId = 0, temuploadip = '', temupid = 0 WHERE batchid = ?";
 constexpr const char* kForgetCover = "UPDATE WaitSendVideoTable SET coverMid = 0 WHERE batchid = ?";
 
-// reserveInt of a batch: 0 queued (or to be sent anew), 1 publish sent (the server is asked first after a restart or
-// a publish that got no answer).
+// reserveInt of a batch: 0 queued (or to be sent anew), 1 publish sent (the server is asked first
+// after a restart or a publish that got no answer).
 constexpr int64_t kSendVideoManagerMarkedForPublish = 1;
 
 bool sendVideoManagerIsTransportFailure(int64_t code) { return code >= -999 && code <= -997; }

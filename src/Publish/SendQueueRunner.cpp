@@ -36,6 +36,10 @@ SendQueueRunner::Failure SendQueueRunner::failed(int64_t batchid, double nextBat
     return {nextBatchSeconds, true};
 }
 
+bool SendQueueRunner::uploadAgain(int64_t batchid, int64_t code) {
+    return code == kMediaGone && uploadedAgain_.insert(batchid).second;
+}
+
 void SendQueueRunner::end(double restartSeconds, std::function<void()> restart) {
     pass_.end();  // late answers of this pass change nothing
     waitTimer_.stop();

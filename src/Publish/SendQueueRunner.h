@@ -15,11 +15,19 @@ namespace zarv {
 // How a send queue works its batches, shared by the post and the video queue: one pass at a time
 // (a start asked for meanwhile makes the pass look again), every wait of a pass bounded, and a
 // batch whose pass failed tried again after 5 s, 10 s, 20 s … up to 5 minutes, until after its
-// last allowed failure it is left until the next launch. Callbacks of an ended pass change
-// nothing. The queue owns the runner and says what a pass does; main loop, but for requestStart.
+// last allowed failure it is left until the next launch. A publish the server refuses because a
+// file the batch's media ids name is gone (the post went out long after its uploads, and the
+// upload service removed them) has the queue forget the ids it uploaded and send its files again,
+// once a batch; a second such refusal fails the batch as any refusal does. Callbacks of an ended
+// pass change nothing. The queue owns the runner and says what a pass does; main loop, but for
+// requestStart.
 class SendQueueRunner {
 public:
     SendQueueRunner(double waitSeconds, int maxFailedPasses) : waitSeconds_(waitSeconds), maxFailedPasses_(maxFailedPasses) {}
+
+    // The status of a publish refused because the server no longer holds a file one of the
+    // batch's media ids names.
+    static constexpr int64_t kMediaGone = 410;
 
     // Seconds before the pass after a batch's nth failed pass: 5, 10, 20 … at most 300.
     static double retryDelay(int failedPasses);
@@ -56,8 +64,15 @@ public:
     };
     // Counts a failed pass of the batch.
     Failure failed(int64_t batchid, double nextBatchSeconds);
+    // A publish of the batch refused with `code`: true when the files its media ids name are gone
+    // and the batch has not been sent again for it yet (the queue forgets the ids it uploaded and
+    // starts the batch anew); false for any other refusal, or the second of that kind.
+    bool uploadAgain(int64_t batchid, int64_t code);
     // The batch is gone: its failures are forgotten.
-    void forget(int64_t batchid) { failedPasses_.erase(batchid); }
+    void forget(int64_t batchid) {
+        failedPasses_.erase(batchid);
+        uploadedAgain_.erase(batchid);
+    }
     // Ends the pass; restart runs after restartSeconds.
     void end(double restartSeconds, std::function<void()> restart);
 
@@ -67,6 +82,7 @@ private:
     int maxFailedPasses_;
     std::map<int64_t, int> failedPasses_;
     std::set<int64_t> skipped_;
+    std::set<int64_t> uploadedAgain_;  // batches sent again because their files were gone
     fnd::TimerHandle waitTimer_;
     fnd::TimerHandle restartTimer_;
 };

@@ -46,6 +46,10 @@ constexpr const char* kEditMid = "UPDATE TopicMessageTable SET mid = ? WHERE bat
 constexpr const char* kEditCoverMid = "UPDATE TopicMessageTable SET reserveLonglong = ? WHERE batchid = ? AND location = ?";
 constexpr const char* kEditHead = "UPDATE WaitSendTopicTable SET headImgMID = ? WHERE batchid = ?";
 constexpr const char* kSendTopicManagerMark = "UPDATE WaitSendTopicTable SET reserveInt = ? WHERE batchid = ?";
+// The media ids the sender got by uploading: the cover's (while its file is kept) and those of the
+// pictures that were not on the server when the post was queued.
+constexpr const char* kForgetHead = "UPDATE WaitSendTopicTable SET headImgMID = 0 WHERE batchid = ? AND headImgMID > 0";
+constexpr const char* kForgetPictures = "UPDATE TopicMessageTable SET mid = 0 WHERE batchid = ? AND type = 2 AND uploadType = 0";
 constexpr const char* kDeleteBatch[] = {"DELETE FROM TopicRZPicTable WHERE batchid = ?",
                                         "DELETE FROM TopicMessageTable WHERE batchid = ?",
                                         "DELETE FROM WaitSendTopicTable WHERE batchid = ?"};
@@ -53,8 +57,8 @@ constexpr const char* kSendTopicManagerDeleteAll[] = {"DELETE FROM TopicRZPicTab
                                       "DELETE FROM WaitSendTopicTable"};
 constexpr const char* kVideoNames = "SELECT content, reserveText FROM TopicMessageTable WHERE type = 3";
 
-// reserveInt of a batch: 0 queued, 1 publish sent (check the server first after a restart),
-// 2 publish answered (only the clean-up is left).
+// reserveInt of a batch: 0 queued (or to be sent anew), 1 publish sent (check the server first
+// after a restart), 2 publish answered (only the clean-up is left).
 constexpr int64_t kSendTopicManagerMarkedForPublish = 1;
 constexpr int64_t kAnswered = 2;
 
@@ -79,6 +83,28 @@ void showNotice(const std::string& text, double seconds, std::optional<double> p
 
 std::optional<fs::path> inFolder(const fs::path& folder, const std::string& name) {
     return fnd::Files::safeJoinName(folder, name);
+}
+
+// Where a queued video's bytes are read, first found wins: the composer's file, then the draft's
+// backup copy (a reopened draft's videos are only there).
+std::vector<fs::path> videoSources(const std::string& content) {
+    std::vector<fs::path> candidates;
+    for (const auto& folder : {SendQueueDatabase::videoTempPath(), DraftManager::filePaths()})
+        if (auto p = inFolder(folder, content)) candidates.push_back(*p);
+    return candidates;
+}
+
+// Where a queued video's cover is read, first found wins.
+std::vector<fs::path> videoCoverSources(const std::string& name) {
+    std::vector<fs::path> candidates;
+    for (const auto& folder : {SendQueueDatabase::upLoadPath(), DraftManager::filePaths()})
+        if (auto p = inFolder(folder, name)) candidates.push_back(*p);
+    return candidates;
+}
+
+bool anyFile(const std::vector<fs::path>& candidates) {
+    std::error_code ec;
+    return std::any_of(candidates.begin(), candidates.end(), [&](const fs::path& p) { return fs::is_regular_file(p, ec); });
 }
 
 // The rows of the post's blocks without their batch id: location, type, uploadType, content, mid, cover MID,
@@ -536,10 +562,7 @@ void SendTopicManager::videoBlockStep() {
     const int64_t batchid = block.batchId();
     const int64_t location = block.location();
     const std::string content = block.content();
-    std::vector<fs::path> candidates;
-    for (const auto& folder : {SendQueueDatabase::videoTempPath(), DraftManager::filePaths()})
-        if (auto p = inFolder(folder, content)) candidates.push_back(*p);
-    readFiles(candidates, guarded([content, batchid, location](SendTopicManager& self, std::shared_ptr<const std::string> bytes) {
+    readFiles(videoSources(content), guarded([content, batchid, location](SendTopicManager& self, std::shared_ptr<const std::string> bytes) {
         auto go = [batchid, location, &self](std::shared_ptr<const std::string> found) {
             if (!found) {
                 QAVLogUtils::addLogContent("本地文件和相册均未取到视频数据...");
@@ -571,10 +594,7 @@ void SendTopicManager::videoCoverStep() {
     const std::string name = block.coverFileName();
     const int64_t batchid = block.batchId();
     const int64_t location = block.location();
-    std::vector<fs::path> candidates;
-    for (const auto& folder : {SendQueueDatabase::upLoadPath(), DraftManager::filePaths()})
-        if (auto p = inFolder(folder, name)) candidates.push_back(*p);
-    readFiles(candidates, guarded([batchid, location](SendTopicManager& self, std::shared_ptr<const std::string> bytes) {
+    readFiles(videoCoverSources(name), guarded([batchid, location](SendTopicManager& self, std::shared_ptr<const std::string> bytes) {
         if (!bytes) {  // the piece keeps cover MID 0
             self.lost_ = true;
             self.progressed();
@@ -611,6 +631,7 @@ void SendTopicManager::publishStep() {
             auto refused = self.guarded([](SendTopicManager& me, int64_t code, const std::string&, const fnd::Value&) {
                 me.runner_.stopWait();
                 if (sendTopicManagerIsTransportFailure(code)) return me.failedPass(Failure::Publish);
+                if (me.runner_.uploadAgain(me.batch_->row.batchId(), code)) return me.uploadAgain();
                 me.publishAnswered(false);
             });
             self.armWait(Failure::Publish);
@@ -623,6 +644,42 @@ void SendTopicManager::publishStep() {
                                   topicBodyString(self.batch_->blocks), answered, refused);
             }
         }));
+}
+
+// The server no longer holds files the batch's media ids name: the ids the sender uploaded are
+// forgotten where their files can be read again, and the batch starts anew at once.
+void SendTopicManager::uploadAgain() {
+    const int64_t batchid = batch_->row.batchId();
+    databaseMessageQueue().async([this, self = shared_from_this(), batchid] { return forgetUploads(batchid); },
+                                 guarded([](SendTopicManager& me, bool forgotten) {
+                                     if (!forgotten) return me.failedPass(Failure::Publish);
+                                     me.env().sendQueue()->step("uploads-forgotten");
+                                     me.endPass(0);
+                                 }));
+}
+
+bool SendTopicManager::forgetUploads(int64_t batchid) {
+    auto* db = env().sendQueue()->db();
+    if (!db) return false;
+    std::error_code ec;
+    const bool coverFile = fs::is_regular_file(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
+    std::vector<std::pair<int64_t, const char*>> videos;  // a block's location and the column to clear
+    for (const fnd::Value& row : db->query(kSendTopicManagerBlocksOf, {batchid})) {
+        const QueuedTopicBlock block(row);
+        if (block.type() != QueuedTopicBlock::kVideo) continue;
+        // A video already on the server when the post was queued has no file here: it keeps its id.
+        if (block.mid() > 0 && anyFile(videoSources(block.content()))) videos.push_back({block.location(), kEditMid});
+        if (block.coverMid() > 0 && anyFile(videoCoverSources(block.coverFileName())))
+            videos.push_back({block.location(), kEditCoverMid});
+    }
+    return db->transaction([&] {
+        if (!db->execute(kSendTopicManagerMark, {int64_t{0}, batchid})) return false;
+        if (coverFile && !db->execute(kForgetHead, {batchid})) return false;
+        if (!db->execute(kForgetPictures, {batchid})) return false;
+        for (const auto& [location, sql] : videos)
+            if (!db->execute(sql, {int64_t{0}, batchid, location})) return false;
+        return true;
+    });
 }
 
 void SendTopicManager::publishAnswered(bool published) {

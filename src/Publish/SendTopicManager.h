@@ -36,8 +36,10 @@ namespace zarv {
 // keeps the batch with every media id it has, and the batch is tried again after 5 s, 10 s, 20 s …
 // up to 5 minutes; after 8 failed passes it is left until the next launch. Before publishing the
 // batch is marked, so that after a kill a marked batch is first checked against the server and
-// published at most once. Its working files go only once the publish call has an answer. A member
-// of the environment (AppEnvironment::topicSender()).
+// published at most once. Its working files go only once the publish call has an answer; a publish
+// refused because the server no longer holds the files of its media ids sends them again from
+// those files (SendQueueRunner::uploadAgain). A member of the environment
+// (AppEnvironment::topicSender()).
 class SendTopicManager : public Environmental, public std::enable_shared_from_this<SendTopicManager> {
 public:
     // The columns of a body row that the sender writes media ids into.
@@ -98,6 +100,9 @@ private:
     std::optional<Batch> loadBatch(int64_t uid, const std::set<int64_t>& skipped);
     void refreshQueuedNames();
     bool removeBatch(int64_t batchid, bool withFiles);
+    // Clears the media ids the sender uploaded for the batch whose files it can read again, and
+    // its publish mark.
+    bool forgetUploads(int64_t batchid);
 
     // The pass, on the main loop.
     void startPass();
@@ -112,6 +117,7 @@ private:
     void videoCoverStep();
     void publishStep();
     void publishAnswered(bool published);
+    void uploadAgain();
     void finishBatch(bool published, bool quiet);
     void failedPass(Failure failure);
     void endPass(double restartSeconds);

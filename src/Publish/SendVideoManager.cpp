@@ -46,9 +46,13 @@ constexpr const char* kEditCover = "UPDATE WaitSendVideoTable SET coverMid = ? W
 constexpr const char* kDelete = "DELETE FROM WaitSendVideoTable WHERE batchid = ?";
 constexpr const char* kSendVideoManagerDeleteAll = "DELETE FROM WaitSendVideoTable";
 constexpr const char* kSendVideoManagerMark = "UPDATE WaitSendVideoTable SET reserveInt = ? WHERE batchid = ?";
+// The media ids the pass got by uploading, with the resume state of the video's upload.
+constexpr const char* kForgetVideo =
+    "UPDATE WaitSendVideoTable SET videoId = 0, temVideoId = 0, temuploadip = '', temupid = 0 WHERE batchid = ?";
+constexpr const char* kForgetCover = "UPDATE WaitSendVideoTable SET coverMid = 0 WHERE batchid = ?";
 
-// reserveInt of a batch: 0 queued, 1 publish sent (the server is asked first after a restart or
-// a publish that got no answer).
+// reserveInt of a batch: 0 queued (or to be sent anew), 1 publish sent (the server is asked first
+// after a restart or a publish that got no answer).
 constexpr int64_t kSendVideoManagerMarkedForPublish = 1;
 
 bool sendVideoManagerIsTransportFailure(int64_t code) { return code >= -999 && code <= -997; }
@@ -354,6 +358,7 @@ void SendVideoManager::publish() {
         self.runner_.stopWait();
         // Without an answer the post may have been made: the next pass asks the server first.
         if (sendVideoManagerIsTransportFailure(code)) return self.failedPass();
+        if (self.runner_.uploadAgain(self.batch_->row.batchId(), code)) return self.uploadAgain();
         self.finishBatch(false, campaign ? "晒Zarv贴发布失败 ***** " : "视频贴发布失败 ***** ");
     });
     armWait();
@@ -363,6 +368,32 @@ void SendVideoManager::publish() {
         api->sendVideoId(row.videoId(), row.coverMid(), commId, row.content(), row.articleStr(), success, failed);
     else
         api->actJoinActid(row.campaignId(), row.coverMid(), row.videoId(), commId, row.content(), success, failed);
+}
+
+// The server no longer holds the files of the batch's media ids: those it can read again (the video
+// from its file or the library, the cover from its file) are forgotten, and the batch starts anew.
+void SendVideoManager::uploadAgain() {
+    const QueuedVideo row = batch_->row;
+    const int64_t batchid = row.batchId();
+    const auto file = videoFile(row);
+    const bool libraryVideo = row.videoPath().rfind("assets-library://", 0) == 0;
+    databaseMessageQueue().async(
+        [store = env().sendQueue(), batchid, file, libraryVideo] {
+            auto* db = store->db();
+            if (!db) return false;
+            std::error_code ec;
+            const bool video = libraryVideo || (file && fs::is_regular_file(*file, ec));
+            const bool cover = fs::is_regular_file(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
+            return db->transaction([&] {
+                return db->execute(kSendVideoManagerMark, {int64_t{0}, batchid}) && (!video || db->execute(kForgetVideo, {batchid})) &&
+                       (!cover || db->execute(kForgetCover, {batchid}));
+            });
+        },
+        guarded([](SendVideoManager& me, bool forgotten) {
+            if (!forgotten) return me.failedPass();
+            me.env().sendQueue()->step("uploads-forgotten");
+            me.endPass(0);
+        }));
 }
 
 // The server answered the publish call (or holds the post already): the batch goes with its files.

@@ -30,6 +30,8 @@ inline constexpr const char* kSendVideoSuccessNotification = "kSendVideoSuccessN
 // launch); a video found nowhere or a missing cover drops the batch with "视频发送失败". Before
 // publishing the batch is marked: a marked batch (the app stopped, or no answer came) is looked
 // for on the server first and published again only when the post is not there, so it is made once.
+// A publish refused because the server no longer holds the video or cover of the batch's ids sends
+// them again from their files (SendQueueRunner::uploadAgain).
 // A member of the environment (AppEnvironment::videoSender()).
 class SendVideoManager : public Environmental, public std::enable_shared_from_this<SendVideoManager> {
 public:
@@ -87,6 +89,7 @@ private:
     void publishStep();
     void reconcile();
     void publish();
+    void uploadAgain();
     void finishBatch(bool published, const char* logLine);
     void dropBatch(const std::string& why);
     void failedPass();

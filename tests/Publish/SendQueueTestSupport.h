@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -92,13 +94,16 @@ private:
     std::vector<Post> posts_;
 };
 
-// The app against the demo server and its upload service, with a record of the posts published,
-// a signed-in user 42 and a record of every status-bar notice.
+// The app against the demo server and its upload service (on the wall clock moved by
+// uploadsAhead), with a record of the posts published, a signed-in user 42 and a record of every
+// status-bar notice.
 class SendQueueTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{tempDir() / "store"});
+        demo::UploadService::Options options{tempDir() / "store"};
+        options.clock = [this] { return std::chrono::system_clock::now() + uploadsAhead.load(); };
+        uploads = std::make_unique<demo::UploadService>(options);
         uploads->start();
         server.attach(*uploads);
         published.attach(server);
@@ -128,6 +133,8 @@ protected:
     }
     static std::string sha1(const std::string& bytes) { return fnd::Digest::sha1Hex(bytes); }
 
+    // How far the upload service's clock runs ahead of the wall clock.
+    std::atomic<std::chrono::system_clock::duration> uploadsAhead{std::chrono::system_clock::duration::zero()};
     std::unique_ptr<demo::UploadService> uploads;
     PublishedRecord published;
     std::vector<std::shared_ptr<ui::StatusBarNotice>> notices;

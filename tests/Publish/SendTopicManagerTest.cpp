@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
 #include "services/PhotoLibrary.h"
+#include "state/ServerState.h"
 
 namespace zarv::test {
 namespace {
@@ -464,6 +466,78 @@ TEST_F(SendTopicManagerTest, PublishWithoutAnAnswerIsRetriedARefusalEndsTheBatch
     runUntilIdle();
     EXPECT_EQ(sentCount("topic/edit.json"), 3u);
     EXPECT_EQ(published.postsFor("topic/edit.json").size(), 1u);
+}
+
+// The phone went offline as the post went out and came back more than a day later: the upload
+// service has removed the files nothing named, and the server refuses the post that names them.
+// The queue sends the cover, the picture, the video and its cover again from what it keeps and
+// publishes once more; the published post names files the service holds and keeps.
+TEST_F(SendTopicManagerTest, APostSentADayAfterItsUploadsSendsThemAgain) {
+    auto asset = addPhoto(120, 90);
+    const std::string videoBytes(5000, 'v'), videoCover = "cover-of-the-video";
+    writeVideo("5_1.MOV", videoBytes, "501", videoCover);
+    server.replyOnce("topic/edit.json", demo::Reply::closeConnection());
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("隔天"), quadrantPhoto(64, 48), "", 0, "",
+                                         {text("正文"), picture(asset), video("5_1.MOV", "501")}, 0, false));
+    const auto coverFile = fnd::Sandbox::documents() / "UpLoadFile" / readQueueRows("SELECT batchid FROM WaitSendTopicTable")[0][0];
+    const std::string coverBytes = *fnd::Files::readFile(coverFile);
+    runUntil([&] { return sentCount("topic/edit.json") == 1; });
+    waitForIdle();
+    const auto uploadedOnce = readQueueRows("SELECT headImgMID, reserveInt FROM WaitSendTopicTable");
+    ASSERT_EQ(uploadedOnce.size(), 1u);
+    ASSERT_EQ(uploadedOnce[0][1], "1");  // the publish went out unanswered
+    const size_t checksBefore = checkedFiles().size();
+
+    uploadsAhead = std::chrono::hours(24) + std::chrono::minutes(1);
+    ASSERT_EQ(uploads->removeUnusedFiles(), 4u);
+    advance(std::chrono::seconds(5));
+    runUntil([&] { return !noticeTexts().empty() && noticeTexts().back() == "帖子发送成功"; });
+    waitForIdle();
+
+    EXPECT_EQ(sentCount("topic/edit.json"), 3u);  // unanswered, refused, published
+    EXPECT_EQ(checkedFiles().size(), checksBefore + 4);  // every file once more
+    auto post = published.postsFor("topic/edit.json").back();
+    const std::string firstpic = post.param("firstpic");
+    EXPECT_NE(firstpic, uploadedOnce[0][0]);
+    std::vector<std::string> mids{firstpic};
+    const std::regex mid("_ZARVT_(\\d+)");
+    const std::string ti = post.param("ti");
+    for (std::sregex_iterator it(ti.begin(), ti.end(), mid), end; it != end; ++it) mids.push_back((*it)[1].str());
+    ASSERT_EQ(mids.size(), 4u) << ti;
+    // Each names a file the service holds and the post names, so that it stays: a day later
+    // nothing more is removed.
+    const std::string expected[] = {coverBytes, "", videoBytes, videoCover};  // the picture is re-encoded
+    for (size_t i = 0; i < mids.size(); ++i) {
+        SCOPED_TRACE(mids[i]);
+        const auto file = uploads->fileForMid(std::stoll(mids[i]));
+        ASSERT_TRUE(file);
+        if (!expected[i].empty()) {
+            EXPECT_EQ(*file, expected[i]);
+        }
+        EXPECT_TRUE(server.state()->mediaInUse(std::stoll(mids[i])));
+    }
+    EXPECT_FALSE(uploads->fileForMid(std::stoll(uploadedOnce[0][0])));
+    uploadsAhead = std::chrono::hours(48) + std::chrono::minutes(2);
+    EXPECT_EQ(uploads->removeUnusedFiles(), 0u);
+    EXPECT_EQ(batches(), 0u);
+    EXPECT_TRUE(workingFiles().empty()) << ::testing::PrintToString(workingFiles());
+}
+
+// A post refused again after its files were sent anew is not sent a third time: it fails as any
+// refusal does, and its draft stays.
+TEST_F(SendTopicManagerTest, APostWhoseFilesAreRefusedTwiceFailsOnceAndKeepsItsDraft) {
+    for (int i = 0; i < 2; ++i) server.replyOnce("topic/edit.json", demo::Reply::envelope(410, "图片或视频已失效，请重新上传"));
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("两次"), quadrantPhoto(40, 40), "", 0, "", {text("正文")}, 0, true));
+    runUntil([&] { return !noticeTexts().empty() && noticeTexts().back() == "帖子发送失败"; });
+    waitForIdle();
+    EXPECT_EQ(sentCount("topic/edit.json"), 2u);
+    EXPECT_EQ(checkedFiles().size(), 2u);  // the cover, then once more
+    EXPECT_EQ(batches(), 0u);
+    EXPECT_FALSE(AppEnvironment::current().drafts()->loadDraftTopic().empty());
+    advance(std::chrono::minutes(10));
+    runUntilIdle();
+    EXPECT_EQ(sentCount("topic/edit.json"), 2u);
+    EXPECT_TRUE(published.postsFor("topic/edit.json").empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "SendQueueTestSupport.h"
 #include "foundation/Files.h"
 #include "foundation/Sandbox.h"
+#include "state/ServerState.h"
 #include "ui/ProgressHUD.h"
 
 namespace zarv::test {
@@ -163,6 +164,38 @@ TEST_F(SendVideoManagerTest, APublishWithoutAnAnswerIsLookedForBeforeItIsSentAga
         advance(std::chrono::seconds(2));
         runUntilIdle();
     }
+}
+
+// A video post that goes out more than a day after its video and cover were uploaded (the phone
+// was offline meanwhile): the server refuses it, as the service has removed both files; the queue
+// uploads them again from its files, without resuming the gone upload, and publishes once more.
+TEST_F(SendVideoManagerTest, AVideoPostSentADayAfterItsUploadsSendsThemAgain) {
+    const std::string video(3000, 'd');
+    writeVideo("d.MOV", video);
+    server.replyOnce("topic/video.json", demo::Reply::closeConnection());
+    ASSERT_TRUE(queue()->addSendVideoPath("d.MOV", "隔天的视频", 3, quadrantPhoto(20, 20), ""));
+    runUntil([&] { return sentCount("topic/video.json") == 1; });
+    waitForIdle();
+    const auto once = readQueueRows("SELECT videoId, coverMid, reserveInt FROM WaitSendVideoTable");
+    ASSERT_THAT(once, ElementsAre(ElementsAre(::testing::_, ::testing::_, "1")));
+
+    uploadsAhead = std::chrono::hours(24) + std::chrono::minutes(1);
+    ASSERT_EQ(uploads->removeUnusedFiles(), 2u);
+    advance(std::chrono::seconds(5));
+    runUntil([&] { return batches() == 0; });
+    waitForIdle();
+
+    EXPECT_EQ(sentCount("topic/video.json"), 3u);  // unanswered, refused, published
+    EXPECT_EQ(sentCount("apiv2/allinone.json"), 4u);
+    EXPECT_EQ(noticeTexts().back(), "发贴成功,视频转码中请稍候.");
+    const auto post = published.postsFor("topic/video.json").back();
+    const int64_t videomid = std::stoll(post.param("videomid")), cover = std::stoll(post.param("videopic"));
+    EXPECT_NE(std::to_string(videomid), once[0][0]);
+    EXPECT_NE(std::to_string(cover), once[0][1]);
+    EXPECT_EQ(uploads->fileForMid(videomid), video);
+    EXPECT_TRUE(uploads->fileForMid(cover));
+    EXPECT_TRUE(server.state()->mediaInUse(videomid));
+    EXPECT_TRUE(server.state()->mediaInUse(cover));
 }
 
 }  // namespace

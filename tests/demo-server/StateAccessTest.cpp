@@ -10,6 +10,7 @@
 #include "DemoServerState.h"
 #include "RawConnection.h"
 #include "foundation/SqliteDatabase.h"
+#include "UploadStore.h"
 #include "state/ServerState.h"
 #include "SeedPhones.h"
 
@@ -468,6 +469,93 @@ TEST_F(DemoServerStateTest, AnUploadNothingNamesIsRemovedADayLater) {
     EXPECT_EQ(readMedia(droppedMid, kMyToken).first, 404);
     EXPECT_FALSE(uploads_->hasFile(fnd::Digest::sha1Hex(dropped)));
     EXPECT_EQ(uploads_->bytesHeldBy(kMe), static_cast<int64_t>(kept.size()));
+}
+
+// A record that names an upload whose file went (nothing named it for a day) or that never was is
+// refused with a text the person understands, and nothing of the request is kept: a post naming a
+// live picture beside a gone one leaves the live one unnamed. A live upload is named as before;
+// the data's own pictures pass, and so does every id when no upload service is attached.
+TEST_F(DemoServerStateTest, ARecordNamingAnUploadWhoseFileWentIsRefused) {
+    const std::string goneFile = pngHead(640, 480) + "uploaded the day before";
+    const int64_t gone = uploadAs(kMe, goneFile);
+    ASSERT_GT(gone, 0);
+    uploadsAhead_ = std::chrono::hours(24) + std::chrono::minutes(1);
+    ASSERT_EQ(uploads_->removeUnusedFiles(), 1u);
+    ASSERT_EQ(readMedia(gone, kMyToken).first, 404);
+    const int64_t never = UploadStore::kMidFloor + 1;
+
+    struct Case {
+        const char* name;
+        std::function<Query(const std::string& mid)> names;
+    };
+    const Case cases[] = {
+        {"a post's picture",
+         [](const std::string& mid) {
+             return post("topic/edit.json", {{"title", "晒图"}, {"ti", "2_ZARVT_" + mid + "_ZARVTC_"}, {"type", "1"}, {"tabids", "21"}});
+         }},
+        {"a post's cover",
+         [](const std::string& mid) {
+             return post("topic/edit.json", {{"title", "封面"}, {"ti", "1_ZARVT_正文"}, {"type", "1"}, {"tabids", "21"}, {"firstpic", mid}});
+         }},
+        {"a post's video",
+         [](const std::string& mid) {
+             return post("topic/edit.json", {{"title", "视频"}, {"ti", "3_ZARVT_" + mid + "_ZARVT_0"}, {"type", "1"}, {"tabids", "21"}});
+         }},
+        {"an edit of one's post",
+         [](const std::string& mid) {
+             return post("topic/edit.json", {{"tid", "22070"}, {"title", "改过"}, {"ti", "2_ZARVT_" + mid}, {"type", "1"}, {"tabids", "21"}});
+         }},
+        {"a video post", [](const std::string& mid) { return post("topic/video.json", {{"videomid", mid}, {"des", "一段视频"}}); }},
+        {"an avatar", [](const std::string& mid) { return post("user/edit.json", {{"mid", mid}}); }},
+        {"a private message's picture",
+         [](const std::string& mid) {
+             return post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kXiaolin)}, {"type", "2"}, {"excontent", mid}});
+         }},
+        {"a campaign entry", [](const std::string& mid) { return post("act/join.json", {{"actid", "91"}, {"mid", mid}, {"c", "参与"}}); }},
+        {"an after-sales request's pictures",
+         [](const std::string& mid) {
+             return post("exchange/apply.json", {{"orderid", "9806"}, {"productid", "3001"}, {"skuId", "301"}, {"type", "2"},
+                                                 {"name", "王小曼"}, {"mobile", "13800000000"}, {"reason", "坏了"}, {"mids", "1," + mid}});
+         }},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int64_t dead : {gone, never}) {
+            const json refused = send(c.names(std::to_string(dead)));
+            EXPECT_EQ(refused["status"], 410) << refused.dump();
+            EXPECT_EQ(refused["message"], "图片或视频已失效，请重新上传");
+        }
+        const std::string file = pngHead(320, 240) + "a live upload " + std::to_string(++round);
+        const int64_t live = uploadAs(kMe, file);
+        ASSERT_GT(live, 0);
+        const json named = send(c.names(std::to_string(live)));
+        EXPECT_EQ(named["status"], 200) << named.dump();
+        EXPECT_EQ(readMedia(live, kXiaolinToken), std::make_pair(200, file));
+    }
+
+    // Refused whole: the live picture beside the gone one stays its uploader's, no post is made.
+    const size_t before = ok(get("topic/myTopic.json", {{"start", "0"}, {"size", "100"}}))["myTopic"].size();
+    const int64_t live = uploadAs(kMe, pngHead(320, 240) + "beside a gone one");
+    const json refused = send(post("topic/edit.json", {{"title", "两张"}, {"type", "1"}, {"tabids", "21"},
+                                                       {"ti", "2_ZARVT_" + std::to_string(live) + "_ZARVTC_2_ZARVT_" + std::to_string(gone)}}));
+    EXPECT_EQ(refused["status"], 410);
+    EXPECT_EQ(readMedia(live, kXiaolinToken).first, 404);
+    EXPECT_EQ(ok(get("topic/myTopic.json", {{"start", "0"}, {"size", "100"}}))["myTopic"].size(), before);
+
+    // The data's own pictures: a seeded post edited with its cover and another seeded picture.
+    ok(post("topic/edit.json", {{"tid", "22071"}, {"title", "旧图新文"}, {"type", "1"}, {"tabids", "21"}, {"firstpic", "51071"},
+                                {"ti", "1_ZARVT_正文_ZARVTC_2_ZARVT_50008"}}));
+    EXPECT_NE(ok(get("topic/info.json", {{"tid", "22071"}})).dump().find("pic/post/chair-3.png"), std::string::npos);
+
+    // Without an upload service every id passes, as before there was one.
+    DemoServer::Options options{DemoServer::defaultDataDir()};
+    options.stateDir = tempDir() / "no-uploads";
+    DemoServer bare(options);
+    bare.start();
+    const json answer = send(bare, post("topic/edit.json", {{"title", "无上传服务"}, {"type", "1"}, {"tabids", "21"},
+                                                            {"ti", "2_ZARVT_" + std::to_string(never)}}));
+    EXPECT_EQ(answer["status"], 200) << answer.dump();
 }
 
 // What one user adds to the state is bounded a day: 500 records (posts, replies, messages,

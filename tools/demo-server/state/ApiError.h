@@ -13,6 +13,9 @@ struct ApiError : std::runtime_error {
     static ApiError badParameter() { return {400, "参数错误"}; }
     static ApiError notSignedIn() { return {401, "验证失败,请重新登录"}; }
     static ApiError notFound(const std::string& what) { return {404, what}; }
+    // A record names an upload whose file the upload service no longer holds (removed a day after
+    // nothing named it): the client uploads the file again.
+    static ApiError mediaGone() { return {410, "图片或视频已失效，请重新上传"}; }
 };
 
 }  // namespace demo

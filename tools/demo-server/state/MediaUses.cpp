@@ -3,8 +3,10 @@
 #include <regex>
 #include <set>
 
+#include "ApiError.h"
 #include "Call.h"
 #include "StateDatabase.h"
+#include "UploadStore.h"
 
 namespace demo {
 
@@ -12,8 +14,11 @@ void MediaUses::use(Call& call, int64_t mid) {
     const auto& uploader = call.context().mediaUploader;
     if (mid <= 0 || !uploader) return;
     const auto who = uploader(mid);
-    if (!who) return;
     auto& db = call.db();
+    if (!who) {
+        if (mid < UploadStore::kMidFloor || inUse(db, mid)) return;
+        throw ApiError::mediaGone();
+    }
     if (*who != 0 && *who != call.viewer() && !inUse(db, mid)) return;
     db.run("INSERT OR IGNORE INTO media_uses(mid) VALUES(?)", {mid});
 }

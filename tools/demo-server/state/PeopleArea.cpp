@@ -166,10 +166,11 @@ Reply PeopleArea::edit(Call& call) {
     }
     if (call.has("mid")) {
         const int64_t mid = call.id("mid");
-        // Another user's upload that nothing names yet is no picture of the asker's.
+        // An upload whose file went is refused as every record's; another user's upload that
+        // nothing names yet is no picture of the asker's.
+        MediaUses::use(call, mid);
         auto picture = MediaUses::mayRead(call, mid) ? records_.picture(mid) : std::nullopt;
         if (!picture) throw ApiError::notFound("头像图片不存在");
-        MediaUses::use(call, mid);
         db.run("UPDATE users SET head = ? WHERE uid = ?", {(*picture)["img"].get<std::string>(), viewer});
     }
     if (call.has("gender")) {

@@ -526,7 +526,7 @@ TEST_F(SendTopicManagerTest, APostSentADayAfterItsUploadsSendsThemAgain) {
 // A post refused again after its files were sent anew is not sent a third time: it fails as any
 // refusal does, and its draft stays.
 TEST_F(SendTopicManagerTest, APostWhoseFilesAreRefusedTwiceFailsOnceAndKeepsItsDraft) {
-    for (int i = 0; i < 2; ++i) server.replyOnce("topic/edit.json", demo::Reply::envelope(410, "图片或视频已失效，请重新上传"));
+    for (int i = 0; i < 2; ++i) server.replyOnce("topic/edit.json", demo::Reply::envelope(410, "上传的图片或视频已过期"));
     ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("两次"), quadrantPhoto(40, 40), "", 0, "", {text("正文")}, 0, true));
     runUntil([&] { return !noticeTexts().empty() && noticeTexts().back() == "帖子发送失败"; });
     waitForIdle();

@@ -524,7 +524,7 @@ TEST_F(DemoServerStateTest, ARecordNamingAnUploadWhoseFileWentIsRefused) {
         for (const int64_t dead : {gone, never}) {
             const json refused = send(c.names(std::to_string(dead)));
             EXPECT_EQ(refused["status"], 410) << refused.dump();
-            EXPECT_EQ(refused["message"], "图片或视频已失效，请重新上传");
+            EXPECT_EQ(refused["message"], "上传的图片或视频已过期");
         }
         const std::string file = pngHead(320, 240) + "a live upload " + std::to_string(++round);
         const int64_t live = uploadAs(kMe, file);

@@ -14,8 +14,9 @@ struct ApiError : std::runtime_error {
     static ApiError notSignedIn() { return {401, "验证失败,请重新登录"}; }
     static ApiError notFound(const std::string& what) { return {404, what}; }
     // A record names an upload whose file the upload service no longer holds (removed a day after
-    // nothing named it): the client uploads the file again.
-    static ApiError mediaGone() { return {410, "图片或视频已失效，请重新上传"}; }
+    // nothing named it). Worded for every client: the send queues upload the file again on their
+    // own; elsewhere the person reads it and picks the file again.
+    static ApiError mediaGone() { return {410, "上传的图片或视频已过期"}; }
 };
 
 }  // namespace demo

@@ -367,6 +367,12 @@ private:
     zarv::bench::ForkedServer child_;
 };
 
+// The server's memory once a case's connections have closed: its resident size 2 s after.
+double memoryOnceClosed(const ServerChild& server) {
+    std::this_thread::sleep_for(2s);
+    return server.memory().first;
+}
+
 // A file of its own for each name.
 std::string fileNamed(const std::string& name, size_t size) {
     std::string file = name;
@@ -1028,8 +1034,7 @@ int main(int argc, char** argv) {
         f.peakMB = server.memory().second;
         const std::string what = fates(bodies) + " after " + megabytes(sent) + " sent";
         closeAll(bodies);
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         met = reportCase("6,000 bodies of another client, each under its route's cap", f, what, false) && met;
     }
     // On the upload port: another client's 130 uploads kept at 40 KiB a second, each one the
@@ -1119,8 +1124,7 @@ int main(int argc, char** argv) {
             false, 330ms);
         done = true;
         for (auto& sender : senders) sender.join();
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         met = reportCase("10 clients sending blank lines at full speed through the head deadline, each closed connection replaced", f,
                          megabytes(sent) + " sent, " + std::to_string(replaced.load()) + " connections replaced", false) &&
               met;
@@ -1133,8 +1137,7 @@ int main(int argc, char** argv) {
         Figures f = runCase(server, [&](int port) { unread = askingNeverReading(port, 300, 300, 1, "/video/r.mov"); });
         const int open = stillOpen(unread);
         closeAll(unread);
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         met = reportCase("300 clients asking for a video of 1 MiB and never reading the answer", f,
                          std::to_string(open) + " of 300 still open after the rounds", false) &&
               met;
@@ -1161,8 +1164,7 @@ int main(int argc, char** argv) {
             true);
         done = true;
         uploader.join();
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         met = reportCase("one uploader at full speed (files of 64 MiB one after another) beside the rounds", f,
                          std::to_string(uploaded.load()) + " files uploaded, " + std::to_string(failed.load()) + " failed", false) &&
               met;
@@ -1192,8 +1194,7 @@ int main(int argc, char** argv) {
             false, std::chrono::milliseconds(seconds * 1000 / kRounds));
         done = true;
         for (auto& sender : senders) sender.join();
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         met = reportCase(name + ", each closed connection replaced", f,
                          megabytes(sent) + " sent, " + std::to_string(replaced.load()) + " connections replaced", false) &&
               met;
@@ -1216,8 +1217,7 @@ int main(int argc, char** argv) {
             },
             false, 330ms);
         asker.join();
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         met = reportCase("8,000 GETs with paths of 60 KiB from one client, one at a time", f,
                          std::to_string(answered.load()) + " answered", false) &&
               met;
@@ -1242,8 +1242,7 @@ int main(int argc, char** argv) {
             },
             false, 330ms);
         for (auto& asker : askers) asker.join();
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         met = reportCase("100,000 small GETs from eight clients", f, std::to_string(answered.load()) + " answered 200", false) && met;
     }
 
@@ -1259,8 +1258,7 @@ int main(int argc, char** argv) {
         });
         const std::string what = std::to_string(stillOpen(unread)) + " of 20 still open after the rounds, " + fates(unread);
         closeAll(unread);
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         met = reportCase("20 clients asking for an upload of 64 MiB (media " + std::to_string(mid) + ") and never reading the answer", f,
                          what, false) &&
               met && mid > 0;
@@ -1286,8 +1284,7 @@ int main(int argc, char** argv) {
                 });
         });
         for (auto& reader : readers) reader.join();
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         const bool whole = std::all_of(taken.begin(), taken.end(), [&](size_t n) { return n == file.size(); });
         std::string what;
         for (size_t n : taken) what += (what.empty() ? "" : ", ") + megabytes(n);
@@ -1349,8 +1346,7 @@ int main(int argc, char** argv) {
         keeper.join();
         honest.join();
         for (auto& [fd, from] : heads) ::close(fd);
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         const bool formsMet = forms > 0 && formsAnswered == forms;
         met = reportCase("2,000 addresses each holding two 60 KiB heads (each closed one replaced) beside a form of 100 KiB every second", f,
                          std::to_string(formsAnswered.load()) + " of " + std::to_string(forms.load()) + " forms answered" +
@@ -1387,8 +1383,7 @@ int main(int argc, char** argv) {
             false, 330ms);
         done = true;
         for (auto& sender : senders) sender.join();
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         met = reportCase("16 clients sending forms of 100,000 short parameters, each closed connection replaced", f,
                          std::to_string(answered.load() + refused.load()) + " forms sent", false) &&
               met;
@@ -1402,8 +1397,7 @@ int main(int argc, char** argv) {
         Figures f = runCase(server, [&](int port) { unread = askingNeverReading(port, 300, 300, 5, "/topic/big.json"); });
         const std::string what = std::to_string(stillOpen(unread)) + " of 300 still open after the rounds";
         closeAll(unread);
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         met = reportCase("300 clients asking for an API answer of 1 MiB and never reading the answer", f, what, false) && met;
     }
 
@@ -1416,8 +1410,7 @@ int main(int argc, char** argv) {
         Figures f = runCase(server, [&](int port) { unread = askingNeverReading(port, 700, 10, 6, "/topic/big.json"); });
         const std::string what = std::to_string(stillOpen(unread)) + " of 700 still open after the rounds";
         closeAll(unread);
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         met = reportCase("700 connections of ten clients never reading their answers, under a limit of 1,024 open files", f, what, false) &&
               met;
     }
@@ -1450,8 +1443,7 @@ int main(int argc, char** argv) {
         auto waiting = api.Post("/ptpmsg/getMsg.json", httplib::Headers{{"token", "demo-visitor-4f1c9a7e2b"}}, httplib::Params{{"uid", "100086"}});
         const nlohmann::json fetched = waiting ? nlohmann::json::parse(waiting->body, nullptr, false) : nlohmann::json();
         const size_t toFetch = fetched.is_object() ? fetched["attachment"].value("datas", nlohmann::json::array()).size() : 0;
-        std::this_thread::sleep_for(2s);
-        f.afterMB = server.memory().first;
+        f.afterMB = memoryOnceClosed(server);
         // The state (in memory here) keeps the 2,000 messages of 8 KB.
         f.afterTargetMB = kAfterTargetMB + 2000 * 8000.0 / (1 << 20);
         const bool kept = sent == 2000 && toFetch > 0 && toFetch < 2000;

@@ -63,6 +63,17 @@ void playThrough(const std::vector<Beat>& beats) {
     playThrough(beats, fresh);
 }
 
+// A hand-over whose file opened and whose first frame was made quickly, taken and shown.
+FrameHandOver pastItsFirstFrame() {
+    FrameHandOver h;
+    h.opened();
+    h.startTurn();
+    play(h, "made quick");
+    play(h, "taken");
+    play(h, "first shown");
+    return h;
+}
+
 TEST(FrameHandOverTest, QuickFramesGoTogetherAfterTheFirstAndTheWorkerStopsAsFarAheadAsItGoes) {
     playThrough({
         {"opened", "| works"},
@@ -117,12 +128,7 @@ TEST(FrameHandOverTest, FramesSlowToMakeGoOneByOne) {
 }
 
 TEST(FrameHandOverTest, ASeekMidBatchStartsARunWhoseFirstFrameGoesAtOnce) {
-    FrameHandOver h;
-    h.opened();
-    h.startTurn();
-    play(h, "made quick");
-    play(h, "taken");
-    play(h, "first shown");
+    FrameHandOver h = pastItsFirstFrame();
     playThrough(
         {
             {"let go", "| works"},
@@ -147,12 +153,7 @@ TEST(FrameHandOverTest, ASeekMidBatchStartsARunWhoseFirstFrameGoesAtOnce) {
 }
 
 TEST(FrameHandOverTest, TheEndTakesTheFramesHeldAndTheWorkerWaitsUntilASeek) {
-    FrameHandOver h;
-    h.opened();
-    h.startTurn();
-    play(h, "made quick");
-    play(h, "taken");
-    play(h, "first shown");
+    FrameHandOver h = pastItsFirstFrame();
     playThrough(
         {
             {"let go", "| works"},

@@ -22,7 +22,7 @@ inline void showFailureOnly(int64_t, const std::string&, const fnd::Value&) {}
 namespace ApiResultCode {
 inline constexpr int64_t Ok = 200;
 inline constexpr int64_t Unauthorized = 401;
-inline constexpr int64_t NotAllowed = 405;
+inline constexpr int64_t Silent = 405;
 inline constexpr int64_t FromCache = 1000;
 inline constexpr int64_t NotJson = -997;
 inline constexpr int64_t NotObject = -998;

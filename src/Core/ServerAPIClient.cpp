@@ -295,9 +295,10 @@ void ServerAPIClient::checkResposeObj(const std::string& data, const std::string
             }
             break;
         case 405:
+            // The server's way of refusing without a word: no overlay.
             fnd::Log::info("男士止步");
-            // Shown as every other refusal: the person learns why nothing happened.
-            [[fallthrough]];
+            if (failed) failed(405, message, {});
+            break;
         default:
             showProgress(message);
             if (failed) failed(status, message, {});

@@ -148,7 +148,7 @@ TEST_F(ServerAPIClientTest, EnvelopeStatusesReachTheRightCallbackWithTheRightOve
         {"202", [] { return Reply::envelope(202, "m", {{"a", 1}}); }, true, 202, "m", {}},
         {"403", [] { return Reply::envelope(403, "m", {{"a", 1}}); }, true, 403, "m", {}},
         {"401", [] { return Reply::envelope(401, "登录过期"); }, false, 401, "验证失败,请重新登录", {"验证失败,请重新登录"}, true},
-        {"405", [] { return Reply::envelope(405, "不可以"); }, false, 405, "不可以", {"不可以"}},
+        {"405", [] { return Reply::envelope(405, "不可以"); }, false, 405, "不可以", {}},
         {"500 in envelope", [] { return Reply::envelope(500, "服务器开小差了"); }, false, 500, "服务器开小差了", {"服务器开小差了"}},
         {"502", [] { return Reply::envelope(502, "重启中"); }, false, 502, "重启中", {"重启中"}},
         {"empty body", [] { return Reply::raw(""); }, false, -997, "服务器无数据", {"网络连接失败"}},
@@ -171,9 +171,12 @@ TEST_F(ServerAPIClientTest, EnvelopeStatusesReachTheRightCallbackWithTheRightOve
         signOuts = 0;
         server.reply("topic/info.json", c.reply());
         Recorder ok, fail;
+        fnd::LogCapture console;
         client()->requestWithURLString("topic/info.json", RequestParams::paramsWithRequestParams(fnd::Value::dictionary()),
                                        ok.block(), fail.block());
         runUntil([&] { return ok.size() + fail.size() == 1; });
+        // The server's silent refusal leaves its mark on the console only.
+        EXPECT_EQ(console.contains("男士止步"), c.code == 405);
         auto& got = c.success ? ok : fail;
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got.calls[0].code, c.code);

@@ -415,7 +415,6 @@ TEST_F(ShoppingCartTest, ARefusedDeletionBringsItsRowsBackAndSaysWhy) {
         {"a store's lines", deleteStore, Reply::envelope(500, refusal), refusal},
         {"a line no longer sold", deleteRow(0, 2), Reply::envelope(500, refusal), refusal},
         {"a store's lines, the connection lost", deleteStore, Reply::closeConnection(), "网络连接失败"},
-        {"one line, not allowed", deleteRow(1, 0), Reply::envelope(405, "该商品不支持删除"), "该商品不支持删除"},
     };
     // Every row's texts by section, and the total.
     auto shownCart = [this] {

@@ -2,7 +2,7 @@
 // at least its dearest part and less than its parts together, two goods of one kind are never sold
 // at one pair of prices, stock differs from goods to goods and from variant to variant, and a
 // campaign of a season shows entries (their words, their replies, their entrants' names) of that
-// season only.
+// season only, and an editors' list holds what its words promise.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -151,6 +152,62 @@ TEST_F(DemoSeedRulesTest, ASeasonsCampaignHoldsEntriesOfThatSeasonOnly) {
     ASSERT_FALSE(entries.empty());
     for (const auto& [where, text] : texts)
         for (const auto& named : seasonsNamed(text)) EXPECT_EQ(named, season) << where << ": " << text;
+}
+
+// The number a list's words give its goods ("12件好物", "这七样"); nothing where they give none.
+std::optional<int64_t> countPromised(const std::string& text) {
+    static const std::vector<std::pair<std::string, int64_t>> numerals = {
+        {"十二", 12}, {"十一", 11}, {"十", 10}, {"九", 9}, {"八", 8}, {"七", 7}, {"六", 6}, {"五", 5}, {"四", 4}, {"三", 3}, {"两", 2}};
+    for (const std::string unit : {"件", "样"}) {
+        for (size_t at = text.find(unit); at != std::string::npos; at = text.find(unit, at + 1)) {
+            size_t start = at;
+            while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+            if (start < at) return std::stoll(text.substr(start, at - start));
+            for (const auto& [word, n] : numerals)
+                if (at >= word.size() && text.compare(at - word.size(), word.size(), word) == 0) return n;
+        }
+    }
+    return std::nullopt;
+}
+
+// An editors' list (web/lists.json) holds what its words promise: every kind of thing its
+// introduction, its words or a card's note names is the kind of one of its goods (by their titles),
+// and a number of goods it gives is the number it holds.
+TEST_F(DemoSeedRulesTest, AnEditorsListHoldsWhatItsWordsPromise) {
+    // Kinds a list's words might name, each by the words a goods' title names it with.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> kinds = {
+        {"帐篷", {"帐篷"}}, {"炉子", {"炉"}}, {"睡袋", {"睡袋"}},   {"防潮垫", {"防潮垫"}}, {"椅", {"椅"}},
+        {"桌", {"桌"}},     {"灯", {"灯"}},   {"壶", {"壶"}},       {"杯", {"杯"}},         {"音箱", {"音箱"}},
+        {"磨豆", {"磨豆机"}}, {"滤纸", {"滤纸"}}, {"豆子", {"咖啡豆"}}, {"耳机", {"耳机"}},   {"相机", {"相机"}},
+    };
+    const auto byId = goodsById();
+    const json lists = readJson(data / "web/lists.json")["attachment"];
+    ASSERT_FALSE(lists.empty());
+    for (const auto& [name, list] : lists.items()) {
+        SCOPED_TRACE(name);
+        std::string titles;
+        int64_t held = 0;
+        std::vector<std::string> words;
+        for (const auto& text : list.value("intro", json::array())) words.push_back(text.get<std::string>());
+        for (const auto& text : list.value("words", json::array())) words.push_back(text.get<std::string>());
+        for (const auto& entry : list["goods"]) {
+            const auto found = byId.find(entry["id"].get<int64_t>());
+            ASSERT_NE(found, byId.end()) << entry["id"];
+            titles += found->second["title"].get<std::string>() + "\n";
+            ++held;
+            words.push_back(entry.value("note", ""));
+        }
+        for (const auto& text : words) {
+            for (const auto& [named, shown] : kinds) {
+                if (text.find(named) == std::string::npos) continue;
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::string& w) { return titles.find(w) != std::string::npos; }))
+                    << "\"" << text << "\" names " << named << ", which none of its goods is";
+            }
+            if (const auto promised = countPromised(text)) {
+                EXPECT_EQ(*promised, held) << text;
+            }
+        }
+    }
 }
 
 }  // namespace

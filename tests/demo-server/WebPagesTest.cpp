@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoServerState.h"
+#include "Markup.h"
 
 namespace demo::test {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(WebPagesTest, EveryLinkAnAnswerHandsOutOpensItsRecordsOwnPage) {
          {"<h1>Zarv降噪耳机 Pro 二代</h1>", "<p class=\"price\">1299元（原价1599元）</p>"}},
         {"buying goods sold elsewhere: their store's own shop page", get("product/info.json", {{"productid", "5002"}}),
          "/pinfo/url",
-         {"<title>手冲咖啡壶 600ml 细口壶 - 慢生活家居馆网店</title>", "<h1>慢生活家居馆网店</h1>",
+         {"<title>手冲咖啡壶 600ml 细口壶 - 慢生活家居馆网店</title>", "<b>慢生活家居馆网店</b>", "<h1>手冲咖啡壶 600ml 细口壶</h1>",
           "<img src=\"../pic/goods/kettle-5-750x640.png\"", "<p class=\"price\">268元（原价328元）</p>",
           "<p class=\"muted\">由慢生活家居馆发货，青鸾快递，运费10元。</p>", ">立即购买</a>", ">进店逛逛</a>"}},
         {"the campaign's share", get("act/home.json", {{"actid", "91"}}), "/share",
@@ -70,19 +71,36 @@ TEST_F(WebPagesTest, EveryLinkAnAnswerHandsOutOpensItsRecordsOwnPage) {
         EXPECT_EQ(page.status, 200);
         for (const auto& text : c.shows) EXPECT_NE(page.body.find(text), std::string::npos) << text << "\n" << page.body;
     }
-    // Buying there: the order confirmed with its freight and total, then handed to the store.
-    const std::string buy = server_->baseUrl() + "web/buy.html?productid=5002";
+    // Buying there, as the buyer the app handed over: the order confirmed with the buyer's receiver
+    // and address, its freight and total, then handed to the store, which calls the receiver.
+    const std::string buy = ok(get("product/info.json", {{"productid", "5002"}}))["pinfo"].value("url", "");
+    ASSERT_NE(buy.find("&buyer=200852&ticket="), std::string::npos) << buy;
+    const std::string ticket = buy.substr(buy.find("&buyer="));
+    const std::string receiver = "<h2>收货人：林晓 109****0071</h2><p>上海市 徐汇区 青棠路126号 望舒大厦1203室</p>";
     const struct {
-        const char* step;
+        std::string address;
         std::vector<std::string> shows;
+        std::vector<std::string> hides;
     } steps[] = {
-        {"&step=confirm", {"<h1>确认订单</h1>", "<p>运费 10元</p>", "<p class=\"price\">合计 278元</p>", "<a class=\"button\" href=\"buy.html?productid=5002&amp;step=submit\">提交订单</a>"}},
-        {"&step=submit", {"<h1>订单已提交</h1>", "慢生活家居馆已收到你的订单", "<p class=\"price\">合计 278元</p>", ">进店逛逛</a>"}},
+        {buy, {">立即购买</a>"}, {}},
+        {buy + "&step=confirm",
+         {"<h1>确认订单</h1>", receiver, "<p>运费 10元</p>", "<p class=\"price\">合计 278元</p>",
+          "href=\"buy.html?productid=5002" + escapeMarkup(ticket) + "&amp;step=submit\">提交订单</a>"},
+         {}},
+        {buy + "&step=submit", {"<h1>订单已提交</h1>", "慢生活家居馆已收到你的订单，会尽快拨打 109****0071 联系林晓", receiver, "<p class=\"price\">合计 278元</p>", ">进店逛逛</a>"}, {}},
+        // Without a buyer, or with a ticket made for other goods or another buyer, the shop takes
+        // no order: it asks for the app, signed in.
+        {server_->baseUrl() + "web/buy.html?productid=5002&step=confirm", {"请在 Zarv 中登录后"}, {">提交订单</a>", "收货人"}},
+        {server_->baseUrl() + "web/buy.html?productid=3001" + ticket + "&step=submit", {"请在 Zarv 中登录后"}, {"订单已提交", "收货人"}},
+        {server_->baseUrl() + "web/buy.html?productid=5002&buyer=200731" + ticket.substr(ticket.find("&ticket=")) + "&step=confirm",
+         {"请在 Zarv 中登录后"}, {">提交订单</a>", "收货人"}},
     };
     for (const auto& step : steps) {
-        const Page page = open(buy + step.step);
+        SCOPED_TRACE(step.address);
+        const Page page = open(step.address);
         EXPECT_EQ(page.status, 200);
         for (const auto& text : step.shows) EXPECT_NE(page.body.find(text), std::string::npos) << text << "\n" << page.body;
+        for (const auto& text : step.hides) EXPECT_EQ(page.body.find(text), std::string::npos) << text << "\n" << page.body;
     }
     // The store's share, whose address the app makes from its settings ("web/store.html?storeid="):
     // its goods as its home lists them.

@@ -137,8 +137,10 @@ Reply GoodsArea::editorialPage(Call& call) {
     pinfo["type"] = sold ? 3 : 0;
     pinfo["target"] = 1;
     pinfo["channel"] = pinfo["store"]["name"];
-    // Goods sold elsewhere are bought on their store's own shop page.
-    if (!pinfo.contains("url")) pinfo["url"] = WebPagesArea::storeShopPage(goodsId);
+    // Goods sold elsewhere are bought on their store's own shop page, which the signed-in user
+    // reaches as its buyer (the seed's visitor, whom every device is before signing in, buys nothing).
+    const bool visitor = Call::parseInteger(call.db().meta("visitor")) == viewer;
+    if (!pinfo.contains("url")) pinfo["url"] = WebPagesArea::storeShopPage(goodsId, visitor ? 0 : viewer);
     pinfo["stock"] = pinfo["reserve"];
     pinfo["store"]["isrz"] = catalogue_.storeHome(pinfo["storeId"].get<int64_t>()).value("isrz", int64_t{0});
     pinfo["iscoll"] =

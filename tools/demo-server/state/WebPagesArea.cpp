@@ -1,8 +1,14 @@
 #include "WebPagesArea.h"
 
 #include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 
+#include <array>
 #include <ctime>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -130,6 +136,45 @@ std::string webPage(const std::string& address) {
 // The lists the editors wrote, each a page of web/ by its name (data file web/lists.json).
 constexpr const char* kListPages[] = {"winter", "camping-list", "pourover-list", "yunnan-beans"};
 
+// The ticket that hands a buyer of goods over to the store's shop page: the goods and the buyer
+// signed with a key made for the run (HMAC-SHA-256, its first 16 bytes in hex), so that the shop
+// learns who buys from the app and nobody else can name a buyer to it.
+std::string buyerTicket(int64_t goodsId, int64_t buyer) {
+    static const std::array<unsigned char, 32> key = [] {
+        std::array<unsigned char, 32> made{};
+        if (RAND_bytes(made.data(), static_cast<int>(made.size())) != 1) throw std::runtime_error("no random bytes for the shop's key");
+        return made;
+    }();
+    const std::string signedText = std::to_string(goodsId) + ":" + std::to_string(buyer);
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(signedText.data()),
+         signedText.size(), mac, &length);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < 16 && i < length; ++i) {
+        hex += kHex[mac[i] >> 4];
+        hex += kHex[mac[i] & 15];
+    }
+    return hex;
+}
+
+// The buyer a shop page's address hands over: the user its ticket was made for, when the ticket
+// holds for these goods and that user is still known.
+std::optional<int64_t> ticketBuyer(const Call& call, int64_t goodsId) {
+    const auto buyer = Call::parseInteger(call.request().param("buyer"));
+    const std::string ticket = call.request().param("ticket");
+    if (!buyer || *buyer <= 0 || ticket.size() != 32) return std::nullopt;
+    const std::string expected = buyerTicket(goodsId, *buyer);
+    if (CRYPTO_memcmp(expected.data(), ticket.data(), expected.size()) != 0) return std::nullopt;
+    return buyer;
+}
+
+// A mobile number as a shop shows it to its buyer: its middle four digits hidden.
+std::string maskedMobile(const std::string& mobile) {
+    return mobile.size() == 11 ? mobile.substr(0, 3) + "****" + mobile.substr(7) : mobile;
+}
+
 // A price as the app shows it: "1299元", with the price before the discount where there is one.
 std::string webPriceLine(const json& goods, const std::string& former) {
     return goods.value("price", std::string()) + (former.empty() ? "" : "（原价" + former + "）");
@@ -142,7 +187,11 @@ std::string WebPagesArea::goodsPage(int64_t goodsId) { return webAddress("goods.
 std::string WebPagesArea::campaignPage(int64_t actid) { return webAddress("act.html", "actid", actid); }
 std::string WebPagesArea::entryPage(int64_t joinid) { return webAddress("entry.html", "joinid", joinid); }
 std::string WebPagesArea::invitationPage(int64_t uid) { return webAddress("invite.html", "uid", uid); }
-std::string WebPagesArea::storeShopPage(int64_t goodsId) { return webAddress("buy.html", "productid", goodsId); }
+std::string WebPagesArea::storeShopPage(int64_t goodsId, int64_t buyer) {
+    std::string address = webAddress("buy.html", "productid", goodsId);
+    if (buyer > 0) address += "&buyer=" + std::to_string(buyer) + "&ticket=" + buyerTicket(goodsId, buyer);
+    return address;
+}
 std::string WebPagesArea::storePage(int64_t storeId) { return webAddress("store.html", "storeid", storeId); }
 std::string WebPagesArea::pageMarkup(const std::string& title, const std::string& body) { return WebPage{title, body}.html(); }
 
@@ -319,9 +368,11 @@ Reply WebPagesArea::invitation(Call& call) {
 }
 
 // A store's own shop page of goods, where goods that the app's mall does not sell are bought: the
-// store's name at its head, the goods' title, wide picture, price and delivery, and the shop's two
-// ways on: buying them (the order's confirmation on the shop's page, then its submission) and the
-// store's page.
+// goods' wide picture, title, price and delivery under the shop's name, the way to buy them at
+// once, then the store's page. Buying is the order's confirmation on the shop's page, then its
+// submission, for the buyer the app handed over (its ticket): the order goes to the buyer's first
+// receiving address, whose receiver the store then calls about payment. Without a buyer the shop
+// asks the person to buy from the app signed in, and takes no order.
 Reply WebPagesArea::storeShop(Call& call) {
     const auto goodsId = webPageRecordId(call, "productid");
     const auto record = goodsId ? catalogue_.goods(*goodsId) : std::nullopt;
@@ -333,38 +384,58 @@ Reply WebPagesArea::storeShop(Call& call) {
     const json wide = record->value("headPic", json::object());
     const bool hasWide = wide.is_object() && wide.contains("img");
     const std::string price = webPriceLine(*record, catalogue_.formerPrice(*goodsId));
+    const auto buyer = ticketBuyer(call, *goodsId);
+    // The shop's own addresses carry the buyer on.
+    const std::string here = webPage(storeShopPage(*goodsId, buyer.value_or(0)));
+    const std::string visit = link(webPage(storePage(storeId)), "进店逛逛", "button plain");
     WebPage page{title + " - " + shop, {}};
     page.mark = shop;
-    // The order on the shop's page: confirmed with its freight and total, then handed to the store,
-    // which settles payment with the buyer itself (the app's mall takes no payment for it).
     const std::string step = call.request().param("step");
-    if (step == "confirm" || step == "submit") {
-        const auto listed = catalogue_.goodsListRecord(*goodsId);
-        const int64_t fen = listed ? listed->value("price", int64_t{0}) : 0, freight = catalogue_.storeFreight(storeId);
-        const std::string goodsCard = "<div class=\"card\">" + picture(webPictureOf(*record), title, json(), nullptr) + "<div class=\"info\">" +
-                                      tag("h2", title) + "<p class=\"meta\">" + tag("span", "¥" + yuanNumber(Catalogue::yuanText(fen)), "price") +
-                                      " " + tag("span", "x 1", "store") + "</p></div></div>\n";
-        const std::string sums = "<div class=\"section\">" + tag("p", "运费 " + Catalogue::yuanText(freight)) +
-                                 tag("p", "合计 " + Catalogue::yuanText(fen + freight), "price") + "</div>\n";
-        const std::string visit = link(webPage(storePage(storeId)), "进店逛逛", "button plain");
-        if (step == "submit") {
-            page.title = "订单已提交 - " + shop;
-            page.body = pageHead("订单已提交", {{storeName + "已收到你的订单，会尽快联系你确认付款方式，付款后由店家直接发货。", "muted"}}) +
-                        goodsCard + sums + "<div class=\"actions\">" + visit + "</div>\n";
-            return page.reply();
-        }
-        page.title = "确认订单 - " + shop;
-        page.body = pageHead("确认订单", {{"由" + storeName + "直接发货，提交订单后店家会联系你付款。", "muted"}}) + goodsCard + sums +
-                    "<div class=\"actions\">" + link(webPage(storeShopPage(*goodsId)) + "&step=submit", "提交订单", "button") + visit +
-                    "</div>\n";
+    if (step != "confirm" && step != "submit") {
+        page.body = picture(hasWide ? webPictureAddress(wide.value("img", "")) : webPictureOf(*record), title,
+                            hasWide ? wide : record->value("pic", json()), "hero") +
+                    pageHead(title, {{price, "price"}, {catalogue_.delivery(storeId), "muted"}});
+        page.body += "<div class=\"actions\">" + link(here + "&step=confirm", "立即购买", "button") + visit + "</div>\n";
         return page.reply();
     }
-    page.body = picture(hasWide ? webPictureAddress(wide.value("img", "")) : webPictureOf(*record), title,
-                        hasWide ? wide : record->value("pic", json()), "hero") +
-                pageHead(shop, {{title, nullptr}, {price, "price"}, {catalogue_.delivery(storeId), "muted"}});
-    page.body += "<div class=\"section\">" + tag("p", "在" + shop + "下单，由店家直接发货。") + "</div>\n";
-    page.body += "<div class=\"actions\">" + link(webPage(storeShopPage(*goodsId)) + "&step=confirm", "立即购买", "button") +
-                 link(webPage(storePage(storeId)), "进店逛逛", "button plain") + "</div>\n";
+    // The order: the buyer's receiver and address, the goods, the freight and the total.
+    struct Receiver {
+        std::string name, mobile, address;
+    };
+    std::optional<Receiver> receiver;
+    if (buyer)
+        call.db().each("SELECT name, mobile, adress FROM addresses WHERE uid = ? AND deleted = 0 ORDER BY id LIMIT 1", {*buyer},
+                       [&](const StateDatabase::Row& row) { receiver = Receiver{row.text(0), row.text(1), row.text(2)}; });
+    const auto listed = catalogue_.goodsListRecord(*goodsId);
+    const int64_t fen = listed ? listed->value("price", int64_t{0}) : 0, freight = catalogue_.storeFreight(storeId);
+    const std::string goodsCard = "<div class=\"card\">" + picture(webPictureOf(*record), title, json(), nullptr) + "<div class=\"info\">" +
+                                  tag("h2", title) + "<p class=\"meta\">" + tag("span", "¥" + yuanNumber(Catalogue::yuanText(fen)), "price") +
+                                  " " + tag("span", "x 1", "store") + "</p></div></div>\n";
+    const std::string sums = "<div class=\"section\">" + tag("p", "运费 " + Catalogue::yuanText(freight)) +
+                             tag("p", "合计 " + Catalogue::yuanText(fen + freight), "price") + "</div>\n";
+    const std::string receiverBox =
+        receiver ? "<div class=\"section\">" + tag("h2", "收货人：" + receiver->name + " " + maskedMobile(receiver->mobile)) +
+                       tag("p", receiver->address) + tag("p", "取自你在 Zarv 的收货地址", "muted") + "</div>\n"
+                 : std::string();
+    if (!receiver) {
+        page.title = "确认订单 - " + shop;
+        page.body = pageHead("确认订单", {{buyer ? "你在 Zarv 还没有收货地址，请先在「我的」里添加收货地址，再回到商品页购买。"
+                                                 : "请在 Zarv 中登录后，从商品页的购买按钮进入本店下单，店家才知道把商品寄给谁。",
+                                           "muted"}}) +
+                    goodsCard + "<div class=\"actions\">" + visit + "</div>\n";
+        return page.reply();
+    }
+    if (step == "submit") {
+        page.title = "订单已提交 - " + shop;
+        page.body = pageHead("订单已提交", {{storeName + "已收到你的订单，会尽快拨打 " + maskedMobile(receiver->mobile) + " 联系" + receiver->name +
+                                                 "确认付款方式，付款后由店家直接发货。",
+                                             "muted"}}) +
+                    receiverBox + goodsCard + sums + "<div class=\"actions\">" + visit + "</div>\n";
+        return page.reply();
+    }
+    page.title = "确认订单 - " + shop;
+    page.body = pageHead("确认订单", {{"由" + storeName + "直接发货，提交订单后店家会打电话给收货人确认付款方式。", "muted"}}) + receiverBox +
+                goodsCard + sums + "<div class=\"actions\">" + link(here + "&step=submit", "提交订单", "button") + visit + "</div>\n";
     return page.reply();
 }
 

@@ -19,7 +19,10 @@ class StateRouter;
 //   itself from its settings), the campaign's (`web/act.html?actid=`), a campaign entry's
 //   (`web/entry.html?joinid=`) and a user's invitation to the app (`web/invite.html?uid=`);
 // - a store's own shop page of goods it sells outside the app's mall (`web/buy.html?productid=`),
-//   which the goods' "buy elsewhere" opens, and its order's confirmation (`&step=confirm`);
+//   which the goods' "buy elsewhere" opens, and its order's confirmation (`&step=confirm`) and
+//   submission (`&step=submit`). The app hands a signed-in buyer over to the shop with a ticket in
+//   the address (`&buyer=UID&ticket=`, signed with a key made for the run), by which the shop
+//   takes the buyer's receiver and address; without a valid ticket the shop takes no order;
 // - the lists of goods the editors wrote (`web/winter.html` and the others of web/lists.json).
 // Each is the record as the state has it now under the app's mark and the demo's stylesheet
 // (web/zarv.css): its picture, its title (the page's title and heading), its day, its text and
@@ -38,7 +41,9 @@ public:
     static std::string campaignPage(int64_t actid);
     static std::string entryPage(int64_t joinid);
     static std::string invitationPage(int64_t uid);
-    static std::string storeShopPage(int64_t goodsId);
+    // The shop page of goods sold elsewhere, with the ticket that hands the buyer (a signed-in
+    // user; nobody for 0) over to the shop.
+    static std::string storeShopPage(int64_t goodsId, int64_t buyer = 0);
     static std::string storePage(int64_t storeId);
     // A page of web/ under the app's mark and the demo's stylesheet: body is markup, its texts
     // escaped by the caller; the title is escaped here.

@@ -7,6 +7,7 @@
 #include "foundation/Timer.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
+#include "ui/Painter.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
@@ -15,6 +16,31 @@ namespace sim {
 namespace {
 
 constexpr std::string_view kTextMessagePrefix = "SMS to ";
+
+// The messages app's icon: a white speech bubble, its tail at the lower left, on a green tile.
+class MessagesAppIcon : public ui::View {
+public:
+    using ui::View::View;
+
+    void paint(ui::Painter& painter) const override {
+        const double side = bounds().width();
+        const ui::Color white = ui::Color::white();
+        painter.fillRect(bounds(), ui::Color::rgba(0.2, 0.78, 0.35), side * 0.23);
+        // The tail: a small square, turned, its corner out from under the bubble.
+        painter.save();
+        painter.translate(side * 0.29, side * 0.7);
+        painter.rotate(0.35);
+        painter.fillRect({-side * 0.1, -side * 0.1, side * 0.2, side * 0.2}, white);
+        painter.restore();
+        // The bubble: a round square flattened into an ellipse.
+        painter.save();
+        painter.translate(side * 0.5, side * 0.47);
+        painter.scale(1, 0.8);
+        const double r = side * 0.33;
+        painter.fillRect({-r, -r, 2 * r, 2 * r}, white, r);
+        painter.restore();
+    }
+};
 
 }  // namespace
 
@@ -74,10 +100,7 @@ TextMessageBanner::TextMessageBanner() : ui::View({8, 6, ui::Screen::main().boun
 void TextMessageBanner::fill(const TextMessage& message) {
     const double width = bounds().width();
     // The messages app's icon, its name and the time.
-    auto icon = std::make_shared<ui::View>(ui::Rect{12, 9, 15, 15});
-    icon->setBackgroundColor(ui::Color::rgba(0.3, 0.85, 0.39));
-    icon->setCornerRadius(3.5);
-    addSubview(icon);
+    addSubview(std::make_shared<MessagesAppIcon>(ui::Rect{12, 9, 15, 15}));
     auto label = [&](const std::string& text, ui::Rect frame, ui::Font font, ui::Color colour) {
         auto made = std::make_shared<ui::Label>(frame);
         made->setText(text);

@@ -160,7 +160,7 @@ std::string buyerTicket(int64_t goodsId, int64_t buyer) {
 }
 
 // The buyer a shop page's address hands over: the user its ticket was made for, when the ticket
-// holds for these goods and that user is still known.
+// holds for these goods and that user.
 std::optional<int64_t> ticketBuyer(const Call& call, int64_t goodsId) {
     const auto buyer = Call::parseInteger(call.request().param("buyer"));
     const std::string ticket = call.request().param("ticket");

@@ -1,17 +1,23 @@
 // zarv-web-shot: a web page as the app's web view shows it, written as a PNG. The page is loaded
 // over HTTP (its stylesheets and pictures too, as the app loads them), laid out at WIDTH points
 // and, once every picture is in, drawn whole at SCALE pixels a point: as high as the page, or
-// HEIGHT points when given. Prints the page's height in points. Exit status 0 when written, 1 when
-// the page did not load or show, 2 for bad arguments.
-//   zarv-web-shot [--width POINTS] [--scale N] [--height POINTS] URL OUT.png
+// HEIGHT points when given. Prints the page's height in points. With --lines, also writes the
+// page's text as it is set, one line of the page a line, read top to bottom (the runs of text whose
+// heights overlap make one line, left to right; spaces left out). Exit status 0 when written, 1
+// when the page did not load or show, 2 for bad arguments.
+//   zarv-web-shot [--width POINTS] [--scale N] [--height POINTS] [--lines FILE] URL OUT.png
 // Defaults: --width 375 --scale 2 (the demo phone's).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -20,6 +26,7 @@
 #include "net/HttpClient.h"
 #include "render/Renderer.h"
 #include "ui/ImageCache.h"
+#include "ui/RecordingPainter.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/WebView.h"
@@ -59,6 +66,55 @@ void installLoaders() {
     });
 }
 
+// A run of text as the page sets it: its text and where it lies on the page.
+struct Run {
+    std::string text;
+    double x, top, bottom;
+};
+
+// The runs every view under root paints, in root's coordinates.
+void collectRuns(const ui::View& view, const ui::View& root, std::vector<Run>& runs) {
+    ui::RecordingPainter painter;
+    view.paint(painter);
+    for (const auto& call : painter.callsStartingWith("text \"")) {
+        // text "TEXT" X Y W H ...: the text ends at the quote the rectangle's four numbers follow.
+        for (size_t end = call.find("\" ", 6); end != std::string::npos; end = call.find("\" ", end + 1)) {
+            std::istringstream fields(call.substr(end + 2));
+            double x, y, w, h;
+            if (!(fields >> x >> y >> w >> h)) continue;
+            const ui::Rect placed = view.convertRectTo({x, y, w, h}, &root);
+            runs.push_back({call.substr(6, end - 6), placed.x(), placed.y(), placed.y() + placed.height()});
+            break;
+        }
+    }
+    for (const auto& sub : view.subviews()) collectRuns(*sub, root, runs);
+}
+
+// The page's lines: runs whose heights overlap are one line, read left to right; spaces left out.
+std::vector<std::string> pageLines(std::vector<Run> runs) {
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.top < b.top; });
+    std::vector<std::vector<Run>> lines;
+    double bottom = -1;
+    for (auto& run : runs) {
+        if (lines.empty() || run.top >= bottom - 1) {
+            lines.emplace_back();
+            bottom = run.bottom;
+        }
+        bottom = std::max(bottom, run.bottom);
+        lines.back().push_back(std::move(run));
+    }
+    std::vector<std::string> texts;
+    for (auto& line : lines) {
+        std::sort(line.begin(), line.end(), [](const Run& a, const Run& b) { return a.x < b.x; });
+        std::string text;
+        for (const auto& run : line)
+            for (char c : run.text)
+                if (c != ' ' && c != '\t') text += c;
+        if (!text.empty()) texts.push_back(text);
+    }
+    return texts;
+}
+
 class LoadWatch : public ui::WebViewDelegate {
 public:
     std::string failure;
@@ -69,13 +125,15 @@ public:
 
 int main(int argc, char** argv) {
     double width = 375, scale = 2, height = 0;
-    std::string url, out;
+    std::string url, out, linesFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--width" || arg == "--scale" || arg == "--height") && i + 1 < argc) {
             const double value = std::atof(argv[++i]);
             if (!(value > 0)) return usage();
             (arg == "--width" ? width : arg == "--scale" ? scale : height) = value;
+        } else if (arg == "--lines" && i + 1 < argc) {
+            linesFile = argv[++i];
         } else if (url.empty()) {
             url = arg;
         } else if (out.empty()) {
@@ -132,6 +190,13 @@ int main(int argc, char** argv) {
                 status = 1;
             } else {
                 std::printf("%.0f\n", pageHeight);
+            }
+            if (!linesFile.empty()) {
+                std::vector<Run> runs;
+                collectRuns(*web, *web, runs);
+                std::ofstream lines(linesFile, std::ios::binary | std::ios::trunc);
+                for (const auto& line : pageLines(std::move(runs))) lines << line << '\n';
+                if (!lines) status = 1;
             }
         }
     }

@@ -82,14 +82,18 @@ TEST_F(WebPagesTest, EveryLinkAnAnswerHandsOutOpensItsRecordsOwnPage) {
         std::vector<std::string> shows;
         std::vector<std::string> hides;
     } steps[] = {
-        {buy, {">立即购买</a>"}, {}},
         {buy + "&step=confirm",
          {"<h1>确认订单</h1>", receiver, "<p>运费 10元</p>", "<p class=\"price\">合计 278元</p>",
           "href=\"buy.html?productid=5002" + escapeMarkup(ticket) + "&amp;step=submit\">提交订单</a>"},
          {}},
         {buy + "&step=submit", {"<h1>订单已提交</h1>", "慢生活家居馆已收到你的订单，会尽快拨打 109****0071 联系林晓", receiver, "<p class=\"price\">合计 278元</p>", ">进店逛逛</a>"}, {}},
-        // Without a buyer, or with a ticket made for other goods or another buyer, the shop takes
-        // no order: it asks for the app, signed in.
+        // A buyer with no receiving address is asked for one; without a buyer (the visitor's
+        // address names none), or with a ticket made for other goods or another buyer, the shop
+        // takes no order: it asks for the app, signed in.
+        {ok(get("product/info.json", {{"productid", "5002"}}, kXiaolin))["pinfo"].value("url", "") + "&step=confirm",
+         {"还没有收货地址"}, {">提交订单</a>", "收货人"}},
+        {ok(get("product/info.json", {{"productid", "5002"}}, kVisitor))["pinfo"].value("url", "") + "&step=confirm",
+         {"请在 Zarv 中登录后"}, {">提交订单</a>", "收货人"}},
         {server_->baseUrl() + "web/buy.html?productid=5002&step=confirm", {"请在 Zarv 中登录后"}, {">提交订单</a>", "收货人"}},
         {server_->baseUrl() + "web/buy.html?productid=3001" + ticket + "&step=submit", {"请在 Zarv 中登录后"}, {"订单已提交", "收货人"}},
         {server_->baseUrl() + "web/buy.html?productid=5002&buyer=200731" + ticket.substr(ticket.find("&ticket=")) + "&step=confirm",

@@ -165,7 +165,7 @@ Reply ItemsArea::itemsOfPost(Call& call) {
 
 Reply ItemsArea::addItem(Call& call) {
     const int64_t viewer = call.viewer();
-    std::string name = call.text("name");
+    std::string name = call.text("name", TextKind::itemName);
     const auto first = name.find_first_not_of(" \t\r\n");
     const auto last = name.find_last_not_of(" \t\r\n");
     if (first == std::string::npos) throw ApiError::badParameter();

@@ -7,10 +7,10 @@
 #include <random>
 
 #include "ApiError.h"
-#include "TextLimits.h"
 #include "Markup.h"
 #include "Call.h"
 #include "ListPages.h"
+#include "TextLimits.h"
 #include "WebPagesArea.h"
 #include "RelaxedJson.h"
 #include "StateRouter.h"

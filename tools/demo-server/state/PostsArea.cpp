@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "ApiError.h"
-#include "TextLimits.h"
 #include "Call.h"
 #include "ListPages.h"
 #include "MediaUses.h"
 #include "PeopleArea.h"
 #include "StateRouter.h"
+#include "TextLimits.h"
 #include "WebPagesArea.h"
 #include "TagsArea.h"
 #include "ThemesArea.h"

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "ApiError.h"
-#include "TextLimits.h"
 #include "Call.h"
 #include "MediaUses.h"
 #include "StateRouter.h"
+#include "TextLimits.h"
 #include "WriteBudget.h"
 
 namespace demo {

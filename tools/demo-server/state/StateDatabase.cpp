@@ -419,7 +419,7 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) : file_(file) {
         const std::string name = index.name, table = index.table, key = index.key, columns = index.columns;
         const std::string fill = "INSERT INTO " + name + "(rowid, " + columns + ") VALUES(new." + key + ", " + index.newValues + ")";
         const std::string drop = "DELETE FROM " + name + " WHERE rowid = old." + key;
-        run("CREATE VIRTUAL TABLE " + name + " USING fts5(" + columns + ", tokenize = 'trigram')");
+        run("CREATE VIRTUAL TABLE " + name + " USING fts5(" + columns + ", tokenize = 'trigram', detail = 'none')");
         run("CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + table + " BEGIN " + fill + "; END");
         run("CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + index.source + " ON " + table + " BEGIN " + drop + "; " + fill + "; END");
         run("CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + table + " BEGIN " + drop + "; END");

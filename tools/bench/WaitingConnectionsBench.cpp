@@ -74,8 +74,8 @@
 //   Before that, each fresh account writes eight posts of 200 KB (forty paragraphs as long as a
 //   paragraph may be) as fast as it can: five are
 //   taken (1 MiB a day), three refused ("今日发布内容已达上限，请明天再试"), and 王小曼 replies after.
-//   Target: all of that, the picture stored within 1 s, the server's memory (its state in memory)
-//   within 150 MB more.
+//   Target: all of that, the picture stored within 1 s, the server's memory (its state a file of
+//   the run's own) within 150 MB more.
 // The program's arguments, when given, choose the cases by words of their names ("blank lines",
 // or a name as it is printed).
 // Each case's server (the API and the upload service on one connection loop, as the program runs
@@ -1654,7 +1654,7 @@ int main(int argc, char** argv) {
         const bool writesMet = times("taken") == 5 * accounts.size() && times("今日发布内容已达上限，请明天再试") == 3 * accounts.size() &&
                                herReply && writesPeakMB - writesStartMB <= kMemoryTargetMB;
         std::printf("  their posts of 200 KB, eight each (%.1f s): %s; 王小曼's reply after: %s; server memory %.1f MB before, peak "
-                    "%.1f MB (the state in memory): %s\n",
+                    "%.1f MB (the state a file of the run's own): %s\n",
                     writesSeconds, tally(writes).c_str(), herReply ? "taken" : "NOT taken", writesStartMB, writesPeakMB,
                     writesMet ? "met" : "NOT MET");
 

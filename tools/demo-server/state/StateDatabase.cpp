@@ -348,7 +348,7 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) : file_(file) {
     if (!writer_->execute("PRAGMA journal_mode = WAL") || !writer_->execute(syncing))
         throw std::runtime_error("demo state: cannot set up " + file_.string() + ": " + writer_->lastError());
     // The most the state holds (past it a write fails as the disk being full would: isFull()).
-    const int64_t most = runStore_ ? kMostBytesInMemory : kMostBytesInFile;
+    const int64_t most = runStore_ ? kMostBytesOfARun : kMostBytesInFile;
     int64_t page = 4096;
     {
         auto statement = writer_->prepare("PRAGMA page_size");

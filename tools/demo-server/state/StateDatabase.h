@@ -49,9 +49,10 @@ class RunStore;
 // the commits their snapshots hold.
 class StateDatabase {
 public:
-    // The most the state holds, in a file and in a run's own: past it a write fails (isFull).
+    // The most the state holds, in a file kept across runs and in a run's own: past it a write
+    // fails (isFull).
     static constexpr int64_t kMostBytesInFile = int64_t{4} << 30;
-    static constexpr int64_t kMostBytesInMemory = int64_t{512} << 20;
+    static constexpr int64_t kMostBytesOfARun = int64_t{512} << 20;
 
     using Arg = std::variant<std::nullptr_t, int64_t, std::string>;
     using Args = std::vector<Arg>;

@@ -48,10 +48,10 @@ ListCondition SearchArea::holding(const std::string& keyword, const std::string&
     for (size_t i = 0; i < keyword.size(); ++i)
         if ((static_cast<unsigned char>(keyword[i]) & 0xC0) != 0x80) starts.push_back(i);
     if (starts.size() < 3) return found;
-    // The rows holding each of its runs of three characters (the index folds more letters to one
-    // case than the match above: what it finds is matched again). A run twice is asked for once,
-    // and a dozen of them at most, spread over the keyword: each narrows what is matched, none
-    // widens it.
+    // The rows holding each of its runs of three characters, wherever they stand and with more
+    // letters folded to one case than the match above: what the index finds is matched again. A
+    // run twice is asked for once, and a dozen of them at most, spread over the keyword: each
+    // narrows what is matched, none widens it.
     std::vector<std::string> runs;
     const size_t count = starts.size() - 2;
     for (size_t i = 0; i < count; ++i) {

@@ -426,6 +426,8 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) : file_(file) {
         run("INSERT INTO " + name + "(rowid, " + columns + ") SELECT " + key + ", " + index.values + " FROM " + table);
     }
     run("CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(uid)");
+    // A nick is taken by one user: an edit looks it up.
+    run("CREATE INDEX IF NOT EXISTS users_by_nick ON users(nick)");
     // A state folder written before sessions ended: its sessions count as used when the server
     // starts (ServerState).
     if (!integer("SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'used'"))

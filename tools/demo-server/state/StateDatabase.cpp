@@ -216,14 +216,15 @@ constexpr std::string_view kEntryPraises =
     "CREATE TABLE entry_praises(joinid INTEGER NOT NULL, uid INTEGER NOT NULL, PRIMARY KEY(joinid, uid))";
 
 // The texts the searches match, each indexed by its runs of three characters (FTS5's trigram
-// tokenizer, its letters folded to one case) in a table of its own that triggers keep with the
-// rows: a search looks up the rows holding every run of its words, however many rows there are.
+// tokenizer, its letters folded to one case; which rows hold a run, not where) in a table of its
+// own that triggers keep with the rows: a search looks up the rows holding the runs of its words,
+// however many rows there are.
 struct SearchIndex {
-    const char* name;     // the index's table
-    const char* table;    // the rows it indexes, by their integer key
+    const char* name;       // the index's table
+    const char* table;      // the rows it indexes, by their integer key
     const char* key;
-    const char* columns;  // the index's columns
-    const char* values;   // their values from a row of the table (its columns by name)
+    const char* columns;    // the index's columns
+    const char* values;     // their values from a row of the table (its columns by name)
     const char* newValues;  // the same from the row a trigger is given
     const char* source;     // the table's columns they are made from
 };

@@ -8,26 +8,26 @@ namespace demo {
 
 // Every text a person types that the server keeps or matches, by what it is.
 enum class TextKind {
-    keyword,           // a search's words, an item's or tag's name typed to link it
-    nick,              // a profile's nick
-    birthday,          // a profile's birthday ("yyyy-MM-dd")
-    postTitle,         // a post's title
-    paragraph,         // one text block of a post's body
-    videoDescription,  // a video post's words
-    reply,             // a reply to a post
-    message,           // a private message
-    messageAttachment, // a private message's attachment (a media id, a card)
-    entry,             // a campaign entry's words
-    entryReply,        // a reply to a campaign entry
-    review,            // a goods review
-    postscript,        // an order's note to its store
-    personName,        // who receives a parcel, who asks for after-sales
-    mobile,            // a phone number typed into a form
-    address,           // a receiving address
-    afterSalesReason,  // why goods go back
-    trackingNumber,    // a return parcel's courier number
-    itemName,          // an item a user adds
-    pictureTagName,    // a tag put on a picture
+    keyword,            // a search's words, an item's or tag's name typed to link it
+    nick,               // a profile's nick
+    birthday,           // a profile's birthday ("yyyy-MM-dd")
+    postTitle,          // a post's title
+    paragraph,          // one text block of a post's body
+    videoDescription,   // a video post's words
+    reply,              // a reply to a post
+    message,            // a private message
+    messageAttachment,  // a private message's attachment (a media id, a card)
+    entry,              // a campaign entry's words
+    entryReply,         // a reply to a campaign entry
+    review,             // a goods review
+    postscript,         // an order's note to its store
+    personName,         // who receives a parcel, who asks for after-sales
+    mobile,             // a phone number typed into a form
+    address,            // a receiving address
+    afterSalesReason,   // why goods go back
+    trackingNumber,     // a return parcel's courier number
+    itemName,           // an item a user adds
+    pictureTagName,     // a tag put on a picture
 };
 
 // The longest each kind of text may be, in UTF-16 units as the phone counts them (the length its

@@ -141,7 +141,8 @@ TEST_F(DemoServerStateTest, ASearchFindsWhatTheTextHolds) {
 TEST_F(DemoServerStateTest, AStatementPastItsBudgetIsAnsweredBusy) {
     DemoServer::Options options{DemoServer::defaultDataDir()};
     // Above what a post's page or a search of the demo data takes (some ten thousand steps), below
-    // the items' push page, which reads every item's posts (above a hundred thousand).
+    // the recommended items' page, which counts the posts of every item to order them (above a
+    // hundred thousand).
     options.statementSteps = 50'000;
     DemoServer server(options);
     server.start();

@@ -81,6 +81,16 @@ void SqliteDatabase::recycle(std::string sql, void* stmt) {
     cache_.emplace(std::move(sql), s);
 }
 
+void SqliteDatabase::setProgressHandler(int steps, std::function<bool()> stop) {
+    progress_ = std::move(stop);
+    if (!progress_) {
+        sqlite3_progress_handler(sqliteDatabaseRaw(db_), 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        sqliteDatabaseRaw(db_), steps, [](void* self) { return static_cast<SqliteDatabase*>(self)->progress_() ? 1 : 0; }, this);
+}
+
 void SqliteDatabase::noteError() { lastError_ = sqlite3_errmsg(sqliteDatabaseRaw(db_)); }
 
 SqliteStatement SqliteDatabase::prepare(std::string_view sql) {

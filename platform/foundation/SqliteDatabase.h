@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ public:
         return false;
     }
 
+    // Calls stop every `steps` steps of a running statement's virtual machine; when stop answers
+    // true the statement ends there and fails (interrupted). A null stop removes it.
+    void setProgressHandler(int steps, std::function<bool()> stop);
+
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int64_t changes() const;
     int64_t lastInsertRowId() const;
@@ -82,6 +87,7 @@ private:
     std::string lastError_;
     bool cacheStatements_ = false;
     std::unordered_map<std::string, void*> cache_;  // SQL text -> idle sqlite3_stmt
+    std::function<bool()> progress_;
 };
 
 }  // namespace fnd

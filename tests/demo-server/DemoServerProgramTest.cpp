@@ -144,8 +144,8 @@ TEST_F(DemoServerProgramTest, AStateFolderOutlivesTheRun) {
     EXPECT_TRUE(std::filesystem::is_directory(state / "uploads" / "files"));
 }
 
-// Without a state kept across runs, the run's uploads are a folder of its own under the system's
-// temp, removed with them when the server stops.
+// Without a state kept across runs, the run's uploads and its state are folders of its own under
+// the system's temp, removed with them when the server stops.
 TEST_F(DemoServerProgramTest, ARunWithoutAStateTakesItsUploadsAwayWhenItStops) {
     const auto temp = tempDir() / "temp";
     std::filesystem::create_directories(temp);
@@ -167,11 +167,15 @@ TEST_F(DemoServerProgramTest, ARunWithoutAStateTakesItsUploadsAwayWhenItStops) {
                             "\r\nContent-Length:3000\r\ntoken:" + token + "\r\n\r\n" + file));
     ASSERT_TRUE(upload.closedWithin(std::chrono::seconds(20)));
     ASSERT_EQ(upload.received().rfind("HTTP/1.1 200 OK", 0), 0u) << upload.received();
+    // Its uploads and its state, each in a folder of the run's own.
     std::vector<std::filesystem::path> stores;
     for (const auto& entry : std::filesystem::directory_iterator(temp)) stores.push_back(entry.path());
-    ASSERT_EQ(stores.size(), 1u);
-    EXPECT_EQ(stores[0].filename().string().rfind("zarv-upload-store-", 0), 0u) << stores[0];
-    EXPECT_TRUE(std::filesystem::exists(stores[0] / "files" / sha1));
+    std::sort(stores.begin(), stores.end());
+    ASSERT_EQ(stores.size(), 2u);
+    EXPECT_EQ(stores[0].filename().string().rfind("zarv-state-run-", 0), 0u) << stores[0];
+    EXPECT_TRUE(std::filesystem::exists(stores[0] / "state.sqlite"));
+    EXPECT_EQ(stores[1].filename().string().rfind("zarv-upload-store-", 0), 0u) << stores[1];
+    EXPECT_TRUE(std::filesystem::exists(stores[1] / "files" / sha1));
 
     program.signal(SIGTERM);
     EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
@@ -179,40 +183,53 @@ TEST_F(DemoServerProgramTest, ARunWithoutAStateTakesItsUploadsAwayWhenItStops) {
     EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 
-// A run killed before it could take its uploads away leaves their folder; the next run without a
-// state removes it when it starts, and leaves alone the folder of a run still going.
+// A run killed before it could take its uploads and its state away leaves their folders; the next
+// run without a state removes them when it starts, and leaves alone the folders of a run still going.
 TEST_F(DemoServerProgramTest, ARunRemovesTheUploadsThatKilledRunsLeft) {
     const auto temp = tempDir() / "temp";
     std::filesystem::create_directories(temp);
-    const auto stores = [&] {
+    // The folders of one kind: the runs' uploads, or their states.
+    const auto folders = [&](const std::string& prefix) {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(temp)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(temp))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     };
+    const auto stores = [&] { return folders("zarv-upload-store-"); };
+    const auto states = [&] { return folders("zarv-state-run-"); };
     const std::vector<std::string> args{"--data", demo::DemoServer::defaultDataDir().string()};
     const std::string env = "TMPDIR=" + temp.string();
-    std::vector<std::string> killed;
+    std::vector<std::string> killed, killedState;
     {
         Program first(args, 0, {env});
         ASSERT_NE(first.readLine(), "");
         killed = stores();
+        killedState = states();
         ASSERT_EQ(killed.size(), 1u);
+        ASSERT_EQ(killedState.size(), 1u);
         std::ofstream(temp / killed[0] / "files" / "left") << "bytes a killed run left";
         first.signal(SIGKILL);
         first.exitStatus();
     }
     ASSERT_EQ(stores(), killed);
+    ASSERT_EQ(states(), killedState);
     Program running(args, 0, {env});
     ASSERT_NE(running.readLine(), "");
     const auto live = stores();
     ASSERT_EQ(live.size(), 1u);
     EXPECT_NE(live, killed);
+    const auto liveState = states();
+    ASSERT_EQ(liveState.size(), 1u);
+    EXPECT_NE(liveState, killedState);
     Program another(args, 0, {env});
     ASSERT_NE(another.readLine(), "");
     const auto both = stores();
     EXPECT_EQ(both.size(), 2u);
     EXPECT_EQ(std::count(both.begin(), both.end(), live[0]), 1);
+    const auto bothStates = states();
+    EXPECT_EQ(bothStates.size(), 2u);
+    EXPECT_EQ(std::count(bothStates.begin(), bothStates.end(), liveState[0]), 1);
 }
 
 // The sign-in limits are the program's to set: here a code as often as asked, two a day to a

@@ -570,10 +570,13 @@ TEST_F(DemoServerStateTest, WhatAUserAddsIsBoundedADay) {
         std::function<Query(int i)> act;
         int allowed;
     };
-    const std::string long200k(200 * 1024, 'x');
+    // A post of forty paragraphs as long as a paragraph may be: 200,000 bytes.
+    std::string longPost;
+    for (int i = 0; i < 40; ++i) longPost += (i ? "_ZARVTC_1_ZARVT_" : "1_ZARVT_") + std::string(5000, 'x');
     const Case cases[] = {
         {"500 replies a day", [](int i) { return post("reply/add.json", {{"tid", "20101"}, {"c", "第" + std::to_string(i) + "条"}}); }, 500},
-        {"1 MiB a day of what the requests carried", [&](int) { return post("reply/add.json", {{"tid", "20101"}, {"c", long200k}}); }, 5},
+        {"1 MiB a day of what the requests carried",
+         [&](int) { return post("topic/edit.json", {{"title", "长文"}, {"type", "1"}, {"tabids", "21"}, {"ti", longPost}}); }, 5},
         {"private messages count with the rest",
          [](int i) { return post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kXiaolin)}, {"content", std::to_string(i)}}); }, 500},
     };

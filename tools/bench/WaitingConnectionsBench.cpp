@@ -71,10 +71,11 @@
 //   is refused ("服务器存储空间不足,请稍后再试"); meanwhile (a second after they start) 王小曼, who has
 //   published, stores a picture of 20 KiB and publishes it; a day later on the server's clock (the
 //   bench moves it) the files nothing names are gone and the picture is read without a session.
-//   Before that, each fresh account writes eight replies of 200 KiB as fast as it can: five are
+//   Before that, each fresh account writes eight posts of 200 KB (forty paragraphs as long as a
+//   paragraph may be) as fast as it can: five are
 //   taken (1 MiB a day), three refused ("今日发布内容已达上限，请明天再试"), and 王小曼 replies after.
-//   Target: all of that, the picture stored within 1 s, the server's memory (its state in memory)
-//   within 150 MB more.
+//   Target: all of that, the picture stored within 1 s, the server's memory (its state a file of
+//   the run's own) within 150 MB more.
 // The program's arguments, when given, choose the cases by words of their names ("blank lines",
 // or a name as it is printed).
 // Each case's server (the API and the upload service on one connection loop, as the program runs
@@ -1618,8 +1619,9 @@ int main(int argc, char** argv) {
                     stored ? "stored" : "NOT stored", pictureMs, publishedOk ? "published" : "NOT published",
                     pictureMet ? "met" : "NOT MET");
 
-        // The fresh accounts write replies of 200 KiB as fast as they can (ten at a time), until the
-        // state refuses them; then 王小曼 replies.
+        // The fresh accounts write posts of 200 KB (forty paragraphs of 5,000 letters, the longest a
+        // paragraph may be) as fast as they can (ten at a time), until the state refuses them; then
+        // 王小曼 replies.
         std::vector<std::string> writes;
         std::mutex writesLock;
         const double writesStartMB = server.memory().first;
@@ -1629,11 +1631,12 @@ int main(int argc, char** argv) {
             writers.emplace_back([&, t] {
                 httplib::Client client("127.0.0.1", server.port());
                 client.set_read_timeout(30, 0);
-                const std::string text(200 * 1024, 'w');
+                std::string body;
+                for (int p = 0; p < 40; ++p) body += (p ? "_ZARVTC_1_ZARVT_" : "1_ZARVT_") + std::string(5000, 'w');
                 for (size_t a = t; a < accounts.size(); a += 10)
                     for (int i = 0; i < 8; ++i) {
-                        auto res =
-                            client.Post("/reply/add.json", {{"token", accounts[a].second}}, httplib::Params{{"tid", "20101"}, {"c", text}});
+                        auto res = client.Post("/topic/edit.json", {{"token", accounts[a].second}},
+                                               httplib::Params{{"title", "长文"}, {"ti", body}, {"type", "1"}, {"tabids", "21"}});
                         const auto answer = res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
                         const std::string what = !answer.is_object()                 ? "no answer"
                                                  : answer.value("status", 0) == 200 ? "taken"
@@ -1650,8 +1653,8 @@ int main(int argc, char** argv) {
         const auto times = [&](const std::string& what) { return static_cast<size_t>(std::count(writes.begin(), writes.end(), what)); };
         const bool writesMet = times("taken") == 5 * accounts.size() && times("今日发布内容已达上限，请明天再试") == 3 * accounts.size() &&
                                herReply && writesPeakMB - writesStartMB <= kMemoryTargetMB;
-        std::printf("  their replies of 200 KiB, eight each (%.1f s): %s; 王小曼's reply after: %s; server memory %.1f MB before, peak "
-                    "%.1f MB (the state in memory): %s\n",
+        std::printf("  their posts of 200 KB, eight each (%.1f s): %s; 王小曼's reply after: %s; server memory %.1f MB before, peak "
+                    "%.1f MB (the state a file of the run's own): %s\n",
                     writesSeconds, tally(writes).c_str(), herReply ? "taken" : "NOT taken", writesStartMB, writesPeakMB,
                     writesMet ? "met" : "NOT MET");
 

@@ -491,6 +491,7 @@ void DemoServer::start() {
                                                                                           : impl_->options.vendorKeysFile);
         options.sessionsFile = impl_->options.sessionsFile;
         options.signInLimits = impl_->options.signInLimits;
+        options.statementSteps = impl_->options.statementSteps;
         options.sendText = [impl = impl_.get()](const std::string& mobile, const std::string& text) {
             const TextMessage message{mobile, text};
             {

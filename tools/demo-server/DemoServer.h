@@ -16,6 +16,7 @@
 #include "Request.h"
 #include "ServerClock.h"
 #include "ServerLimits.h"
+#include "state/ServerState.h"
 #include "state/SignInLimits.h"
 
 namespace demo {
@@ -90,6 +91,8 @@ public:
         // How often a phone is texted a sign-in code and how many wrong codes it is tried with (a
         // test that signs in more often than a person does sets its own).
         SignInLimits signInLimits{};
+        // The most work a request's statements do in the state (ServerState::Options).
+        int64_t statementSteps = ServerState::kStatementSteps;
         // Told of every text message the server sends (after it is kept in textMessages()).
         std::function<void(const TextMessage&)> onTextMessage{};
     };

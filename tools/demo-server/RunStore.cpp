@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace demo {
 
 namespace {
 
-constexpr const char* kStaging = "zarv-upload-staging-";
+const char* stagingOf(const char* prefix) {
+    return std::string_view(prefix) == RunStore::kStatePrefix ? "zarv-state-staging-" : "zarv-upload-staging-";
+}
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -37,14 +40,15 @@ RunStore::~RunStore() {
 }
 
 bool RunStore::make(const std::filesystem::path& temp) {
+    const char* stagingPrefix = stagingOf(prefix_);
     std::error_code ec;
     std::vector<std::filesystem::path> gone;
     for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
         const std::string name = entry.path().filename().string();
         std::error_code typeError;
         if (!entry.is_directory(typeError) || entry.is_symlink(typeError)) continue;
-        if (startsWith(name, kPrefix) && abandoned(entry.path())) gone.push_back(entry.path());
-        if (startsWith(name, kStaging) && abandoned(entry.path())) {
+        if (startsWith(name, prefix_) && abandoned(entry.path())) gone.push_back(entry.path());
+        if (startsWith(name, stagingPrefix) && abandoned(entry.path())) {
             const auto age = std::filesystem::file_time_type::clock::now() - entry.last_write_time(typeError);
             if (!typeError && age > std::chrono::minutes(1)) gone.push_back(entry.path());
         }
@@ -54,11 +58,11 @@ bool RunStore::make(const std::filesystem::path& temp) {
         if (std::filesystem::remove_all(dir, removeError) > 0 && !removeError) ++removed_;
     }
 
-    std::string staging = (temp / (std::string(kStaging) + "XXXXXX")).string();
+    std::string staging = (temp / (std::string(stagingPrefix) + "XXXXXX")).string();
     if (!::mkdtemp(staging.data())) return false;
     lock_ = ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const std::string suffix = staging.substr(staging.size() - 6);
-    const auto dir = temp / (std::string(kPrefix) + suffix);
+    const auto dir = temp / (std::string(prefix_) + suffix);
     if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0 || std::filesystem::exists(dir, ec) ||
         (std::filesystem::rename(staging, dir, ec), ec)) {
         std::filesystem::remove_all(staging, ec);

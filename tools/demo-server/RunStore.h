@@ -4,18 +4,21 @@
 
 namespace demo {
 
-// The upload store of a run that keeps no state: a folder of its own under the system's temp
-// (zarv-upload-store-XXXXXX), removed with what it holds when the run ends. The run holds a lock on
+// A folder of a run's own under the system's temp, removed with what it holds when the run ends:
+// the upload store of a run that keeps no state (zarv-upload-store-XXXXXX), its state's database
+// (zarv-state-run-XXXXXX). The run holds a lock on
 // it (flock) for as long as it lives, so that a later run tells a folder whose run is gone (killed,
 // or stopped by a crash of the machine) from one still in use: make() removes the first kind
 // before it makes its own. A folder is made under another name (zarv-upload-staging-XXXXXX),
-// locked, then renamed, so that no run finds it unlocked; a staging folder left by a run killed
+// locked, then renamed, so that no run finds it unlocked (zarv-state-staging-XXXXXX for the state's); a staging folder left by a run killed
 // between the two steps is removed once it is a minute old.
 class RunStore {
 public:
     static constexpr const char* kPrefix = "zarv-upload-store-";
+    static constexpr const char* kStatePrefix = "zarv-state-run-";
 
-    RunStore() = default;
+    // The upload store's folder, or with kStatePrefix the state's.
+    explicit RunStore(const char* prefix = kPrefix) : prefix_(prefix) {}
     ~RunStore();
     RunStore(const RunStore&) = delete;
     RunStore& operator=(const RunStore&) = delete;
@@ -28,6 +31,7 @@ public:
     int removedLeftovers() const { return removed_; }
 
 private:
+    const char* prefix_;
     std::filesystem::path dir_;
     int lock_ = -1;
     int removed_ = 0;

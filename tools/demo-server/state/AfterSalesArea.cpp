@@ -36,7 +36,8 @@ Reply AfterSalesArea::apply(Call& call) {
     if (status != kShipped && status != kReceived) throw ApiError(400, "订单还未发货");
     const int64_t skuId = call.id("skuId");
     const int64_t type = call.integer("type");
-    const std::string reason = call.text("reason"), name = call.text("name"), mobile = call.text("mobile");
+    const std::string reason = call.text("reason", TextKind::afterSalesReason), name = call.text("name", TextKind::personName),
+                      mobile = call.text("mobile", TextKind::mobile);
     if (reason.empty() || name.empty() || mobile.empty()) throw ApiError::badParameter();
     if (lineState(orderId, skuId) != kNone) throw ApiError(400, "这件商品已申请过售后");
     WriteBudget::spend(call);
@@ -55,7 +56,7 @@ Reply AfterSalesArea::send(Call& call) {
     orders_.requireOwn(orderId, viewer);
     const int64_t skuId = call.id("skuId");
     const int64_t courier = call.id("expressid");
-    const std::string number = call.text("expressno");
+    const std::string number = call.text("expressno", TextKind::trackingNumber);
     if (number.empty()) throw ApiError::badParameter();
     if (lineState(orderId, skuId) != kAgreed) throw ApiError(400, "售后申请还未同意");
     db.run("UPDATE aftersales SET expressid = ?, expressno = ? WHERE orderid = ? AND skuid = ?", {courier, number, orderId, skuId});

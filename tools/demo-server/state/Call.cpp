@@ -66,6 +66,12 @@ std::string Call::textOr(const std::string& key, const std::string& fallback) co
     return request_.hasParam(key) ? request_.param(key) : fallback;
 }
 
+std::string Call::text(const std::string& key, TextKind kind) const { return TextLimits::checked(kind, text(key)); }
+
+std::string Call::textOr(const std::string& key, const std::string& fallback, TextKind kind) const {
+    return TextLimits::checked(kind, textOr(key, fallback));
+}
+
 int64_t Call::start() const {
     const int64_t start = integerOr("start", 0);
     if (start < 0) throw ApiError::badParameter();

@@ -11,6 +11,7 @@
 #include "Reply.h"
 #include "Request.h"
 #include "StateContext.h"
+#include "TextLimits.h"
 
 namespace demo {
 
@@ -43,6 +44,10 @@ public:
     int64_t id(const std::string& key) const;
     std::string text(const std::string& key) const;  // required, may be empty only when sent empty
     std::string textOr(const std::string& key, const std::string& fallback) const;
+    // The same for what a person typed, which the state keeps or matches: past its kind's length
+    // (TextLimits) an ApiError 400 that says so.
+    std::string text(const std::string& key, TextKind kind) const;
+    std::string textOr(const std::string& key, const std::string& fallback, TextKind kind) const;
     // A list page's start (0 or more) and size (1 to 100; fallback when absent).
     int64_t start() const;
     int64_t size(int64_t fallback) const;

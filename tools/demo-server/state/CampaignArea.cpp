@@ -42,7 +42,7 @@ Reply CampaignArea::join(Call& call) {
     MediaUses::use(call, video);
     const int64_t id = std::max(kFirstEntryId, db.integer("SELECT MAX(id) + 1 FROM entries").value_or(kFirstEntryId));
     db.run("INSERT INTO entries(id, actid, uid, mid, videoid, c, time) VALUES(?, ?, ?, ?, ?, ?, ?)",
-           {id, actid, viewer, mid, video, call.textOr("c", ""), call.now()});
+           {id, actid, viewer, mid, video, call.textOr("c", "", TextKind::entry), call.now()});
     Reply reply = ok({{"joinid", id}, {"id", id}}, "参与成功");
     return context_.publishDelay.count() > 0 ? reply.delayed(context_.publishDelay) : reply;
 }
@@ -159,7 +159,7 @@ Reply CampaignArea::like(Call& call) {
 Reply CampaignArea::addReply(Call& call) {
     auto& db = call.db();
     const int64_t viewer = call.viewer();
-    const std::string text = call.text("c");
+    const std::string text = call.text("c", TextKind::entryReply);
     if (text.empty()) throw ApiError::badParameter();
     int64_t joinid = call.has("joinid") ? call.id("joinid") : 0;
     const int64_t pid = call.has("pid") ? call.id("pid") : 0;
@@ -209,7 +209,7 @@ Reply CampaignArea::tourInfo(Call& call) {
 Reply CampaignArea::tourSignUp(Call& call) {
     const int64_t viewer = call.viewer();
     tourOf(call.db(), call.id("productid"));
-    if (!SignInArea::phoneChecked(call.db(), viewer, call.textOr("mobile", ""), call.now()))
+    if (!SignInArea::phoneChecked(call.db(), viewer, call.textOr("mobile", "", TextKind::mobile), call.now()))
         throw ApiError(400, "手机号未验证，请重新获取验证码");
     return ok(nullptr, "报名成功，客服会在一个工作日内联系你");
 }

@@ -4,6 +4,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "SearchArea.h"
 #include "StateRouter.h"
 #include "TagsArea.h"
 #include "WriteBudget.h"
@@ -165,14 +166,17 @@ Reply ItemsArea::itemsOfPost(Call& call) {
 
 Reply ItemsArea::addItem(Call& call) {
     const int64_t viewer = call.viewer();
-    std::string name = call.text("name");
+    std::string name = call.text("name", TextKind::itemName);
     const auto first = name.find_first_not_of(" \t\r\n");
     const auto last = name.find_last_not_of(" \t\r\n");
     if (first == std::string::npos) throw ApiError::badParameter();
     name = name.substr(first, last - first + 1);
     auto& db = call.db();
     // An item of that name is the one meant.
-    if (const auto known = db.integer("SELECT id FROM items WHERE json_extract(doc, '$.name') = ? ORDER BY id LIMIT 1", {name}))
+    // Looked up in the names' index, as a search is, then matched whole.
+    const ListCondition named = SearchArea::holding(name, "id", "items_search", {"json_extract(doc, '$.name')"}) &&
+                                ListCondition{"json_extract(doc, '$.name') = ?", {name}, {}};
+    if (const auto known = db.integer("SELECT id FROM items WHERE " + named.sql + " ORDER BY id LIMIT 1", named.args))
         return ok({{"id", *known}, {"articleid", *known}, {"name", name}, {"c", "已有这个物品"}});
     WriteBudget::spend(call);
     const int64_t id = std::max(kFirstAddedItemId, db.integer("SELECT MAX(id) + 1 FROM items").value_or(kFirstAddedItemId));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <variant>
 
 namespace demo {
@@ -80,18 +81,16 @@ ListQuery& ListQuery::narrow(const ListCondition& condition) {
     return *this;
 }
 
-ListPages::Kept& ListPages::kept(const ListQuery& list) {
-    const std::string id = identity(list);
-    auto it = lists_.find(id);
+ListPages::Kept& ListPages::kept(const std::string& identity, uint64_t version) {
+    auto it = lists_.find(identity);
     if (it == lists_.end()) {
         if (lists_.size() >= kKeptLists)
             lists_.erase(std::min_element(lists_.begin(), lists_.end(),
                                           [](const auto& a, const auto& b) { return a.second.used < b.second.used; }));
-        it = lists_.emplace(id, Kept{}).first;
-        it->second.version = db_.version(list.tables);
+        it = lists_.emplace(identity, Kept{}).first;
+        it->second.version = version;
     }
     Kept& kept = it->second;
-    const uint64_t version = db_.version(list.tables);
     if (kept.version != version) {
         kept = Kept{};
         kept.version = version;
@@ -112,24 +111,31 @@ std::vector<int64_t> ListPages::ids(const ListQuery& list, int64_t start, int64_
     std::vector<int64_t> ids;
     if (list.most > 0) size = std::min(size, list.most - start);
     if (size <= 0 || list.order.empty()) return ids;
-    Kept& kept = this->kept(list);
+    const auto version = db_.version(list.tables);
+    const std::string id = identity(list);
     // The nearest kept key at or before the start.
     int64_t from = 0;
-    Mark* mark = nullptr;
-    for (auto& [offset, m] : kept.marks)
-        if (offset <= start && (!mark || offset > from)) {
-            from = offset;
-            mark = &m;
+    std::optional<KeyValues> mark;
+    if (version) {
+        fnd::MutexLock lock(mutex_);
+        Kept& kept = this->kept(id, *version);
+        Mark* nearest = nullptr;
+        for (auto& [offset, m] : kept.marks)
+            if (offset <= start && (!nearest || offset > from)) {
+                from = offset;
+                nearest = &m;
+            }
+        if (nearest) {
+            nearest->used = ++uses_;
+            mark = nearest->key;
         }
+    }
     const int64_t skip = start - from;
     // When rows are skipped, the one before the page is read too: its key serves this page again.
     const bool withBefore = skip > 0;
     StateDatabase::Args args = list.args;
     std::string sql = "SELECT " + keyColumns(list) + " FROM " + list.from + " WHERE (" + list.where + ")";
-    if (mark) {
-        sql += " AND " + after(list, mark->key, args);
-        mark->used = ++uses_;
-    }
+    if (mark) sql += " AND " + after(list, *mark, args);
     sql += " ORDER BY " + orderBy(list) + " LIMIT ? OFFSET ?";
     args.emplace_back(size + (withBefore ? 1 : 0));
     args.emplace_back(withBefore ? skip - 1 : skip);
@@ -141,27 +147,38 @@ std::vector<int64_t> ListPages::ids(const ListQuery& list, int64_t start, int64_
         rows.push_back(std::move(key));
     });
     size_t first = 0;
-    if (withBefore && !rows.empty()) {
-        keep(kept, start, rows.front());
-        first = 1;
+    if (withBefore && !rows.empty()) first = 1;
+    if (version) {
+        fnd::MutexLock lock(mutex_);
+        Kept& kept = this->kept(id, *version);
+        if (first == 1) keep(kept, start, rows.front());
+        if (rows.size() > first) keep(kept, start + static_cast<int64_t>(rows.size() - first), rows.back());
     }
-    if (rows.size() > first) keep(kept, start + static_cast<int64_t>(rows.size() - first), rows.back());
     for (size_t i = first; i < rows.size(); ++i) ids.push_back(rows[i].back());
     return ids;
 }
 
 int64_t ListPages::count(const ListQuery& list) {
-    Kept& kept = this->kept(list);
-    if (kept.count >= 0) return kept.count;
+    const auto version = db_.version(list.tables);
+    const std::string id = identity(list);
+    if (version) {
+        fnd::MutexLock lock(mutex_);
+        if (const Kept& kept = this->kept(id, *version); kept.count >= 0) return kept.count;
+    }
     const std::string where = " FROM " + list.from + " WHERE (" + list.where + ")";
+    int64_t count = 0;
     if (list.most > 0) {
         StateDatabase::Args args = list.args;
         args.emplace_back(list.most);
-        kept.count = db_.integer("SELECT COUNT(*) FROM (SELECT 1" + where + " LIMIT ?)", args).value_or(0);
+        count = db_.integer("SELECT COUNT(*) FROM (SELECT 1" + where + " LIMIT ?)", args).value_or(0);
     } else {
-        kept.count = db_.integer("SELECT COUNT(*)" + where, list.args).value_or(0);
+        count = db_.integer("SELECT COUNT(*)" + where, list.args).value_or(0);
     }
-    return kept.count;
+    if (version) {
+        fnd::MutexLock lock(mutex_);
+        this->kept(id, *version).count = count;
+    }
+    return count;
 }
 
 std::string ListPages::placeholders(const std::vector<int64_t>& ids, StateDatabase::Args& args) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "StateDatabase.h"
+#include "foundation/Mutex.h"
 
 namespace demo {
 
@@ -53,7 +54,9 @@ struct ListQuery {
 //   first (the same page asked again); a few per list, for a bounded number of lists.
 // - A write to one of the list's tables forgets its keys and its count: answers are the same as
 //   those of LIMIT and OFFSET over the list at that moment.
-// - Runs on the caller's hold of the database's lock.
+// - Runs on the caller's hold of the database (its writer's or a read's: each has its own
+//   ListPages); what it keeps is guarded by its own lock, never held while a statement runs. A
+//   read whose snapshot has no version (StateDatabase::version) keeps nothing.
 class ListPages {
 public:
     explicit ListPages(StateDatabase& db) : db_(db) {}
@@ -80,13 +83,15 @@ private:
         uint64_t used = 0;
     };
 
-    // What is kept of the list (its query and parameters), forgotten when its tables changed.
-    Kept& kept(const ListQuery& list);
-    void keep(Kept& list, int64_t offset, KeyValues key);
+    // What is kept of the list (by its query and parameters) at that version of its tables,
+    // forgotten when they changed.
+    Kept& kept(const std::string& identity, uint64_t version) REQUIRES(mutex_);
+    void keep(Kept& list, int64_t offset, KeyValues key) REQUIRES(mutex_);
 
     StateDatabase& db_;
-    std::unordered_map<std::string, Kept> lists_;
-    uint64_t uses_ = 0;
+    fnd::Mutex mutex_;
+    std::unordered_map<std::string, Kept> lists_ GUARDED_BY(mutex_);
+    uint64_t uses_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace demo

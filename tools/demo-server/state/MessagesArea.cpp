@@ -43,8 +43,8 @@ Reply MessagesArea::send(Call& call) {
     const int64_t touid = call.id("touid");
     const int64_t type = call.integerOr("type", kText);
     if (type < 0) throw ApiError::badParameter();
-    const std::string content = call.textOr("content", "");
-    const std::string sent = call.textOr("excontent", "");
+    const std::string content = call.textOr("content", "", TextKind::message);
+    const std::string sent = call.textOr("excontent", "", TextKind::messageAttachment);
     const std::string extra = attachmentOf(type, sent);
     if (extra != sent) MediaUses::use(call, std::stoll(sent));
     if (content.empty() && extra.empty()) throw ApiError::badParameter();

@@ -10,6 +10,7 @@
 #include "Markup.h"
 #include "Call.h"
 #include "ListPages.h"
+#include "TextLimits.h"
 #include "WebPagesArea.h"
 #include "RelaxedJson.h"
 #include "StateRouter.h"
@@ -115,7 +116,8 @@ json OrdersArea::addresses(int64_t viewer) {
 Reply OrdersArea::editAddress(Call& call) {
     auto& db = call.db();
     const int64_t viewer = call.viewer();
-    const std::string name = call.text("name"), mobile = call.text("mobile"), adress = call.text("adress");
+    const std::string name = call.text("name", TextKind::personName), mobile = call.text("mobile", TextKind::mobile),
+                      adress = call.text("adress", TextKind::address);
     if (name.empty() || mobile.empty() || adress.empty()) throw ApiError::badParameter();
     int64_t id = 0;
     if (call.has("takeoverid")) {
@@ -161,7 +163,7 @@ std::vector<OrdersArea::StoreLines> OrdersArea::chosen(const Call& call) {
         lines.storeId = integerIn(store, "storeId");
         if (store.contains("postscript")) {
             if (!store["postscript"].is_string()) throw ApiError::badParameter();
-            lines.postscript = store["postscript"].get<std::string>();
+            lines.postscript = TextLimits::checked(TextKind::postscript, store["postscript"].get<std::string>());
         }
         for (const auto& product : store["products"]) {
             if (!product.is_object()) throw ApiError::badParameter();
@@ -269,7 +271,7 @@ Reply OrdersArea::placeOne(Call& call) {
     auto sku = catalogue_.sku(*skuId);
     if (!sku || !sku->online) throw ApiError::notFound("商品不存在");
     const int64_t address = requireAddress(call, call.viewer());
-    StoreLines store{sku->storeId, {{*sku, num}}, call.textOr("postscript", "")};
+    StoreLines store{sku->storeId, {{*sku, num}}, call.textOr("postscript", "", TextKind::postscript)};
     json placed = placeOrders(call, {store}, address);
     placed.erase("pdes");
     return ok(placed, "下单成功");
@@ -433,7 +435,7 @@ Reply OrdersArea::review(Call& call) {
         if (!r.is_object() || !r.contains("c") || !r["c"].is_string()) throw ApiError::badParameter();
         const int64_t star = integerIn(r, "star");
         if (star < 1 || star > 5) throw ApiError::badParameter();
-        addReview(call, id, integerIn(r, "skuId"), star, r["c"].get<std::string>());
+        addReview(call, id, integerIn(r, "skuId"), star, TextLimits::checked(TextKind::review, r["c"].get<std::string>()));
     }
     db.run("UPDATE orders SET appraise = 1 WHERE id = ?", {id});
     return ok(nullptr, "评价成功");
@@ -445,7 +447,7 @@ Reply OrdersArea::reviewWhole(Call& call) {
     auto& db = call.db();
     const int64_t star = call.integerOr("star", 5);
     if (star < 1 || star > 5) throw ApiError::badParameter();
-    const std::string text = call.textOr("c", "");
+    const std::string text = call.textOr("c", "", TextKind::review);
     std::vector<int64_t> skus;
     db.each("SELECT skuid FROM order_lines WHERE orderid = ?", {id}, [&](const StateDatabase::Row& row) { skus.push_back(row.integer(0)); });
     for (int64_t sku : skus) addReview(call, id, sku, star, text);

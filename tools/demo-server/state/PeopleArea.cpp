@@ -159,7 +159,7 @@ Reply PeopleArea::edit(Call& call) {
     if (!records_.userExists(viewer))
         db.run("INSERT INTO users VALUES(?, ?, '', 0, '', '', 1, '', '', 0, 0, 0, '')", {viewer, "Zarv用户" + std::to_string(viewer)});
     if (call.has("nick")) {
-        const std::string nick = call.text("nick");
+        const std::string nick = call.text("nick", TextKind::nick);
         if (nick.empty()) throw ApiError(400, "昵称不能为空");
         if (db.integer("SELECT 1 FROM users WHERE nick = ? AND uid != ?", {nick, viewer})) throw ApiError(400, "昵称已被占用");
         db.run("UPDATE users SET nick = ? WHERE uid = ?", {nick, viewer});
@@ -178,7 +178,7 @@ Reply PeopleArea::edit(Call& call) {
         if (gender != 1 && gender != 2) throw ApiError::badParameter();
         db.run("UPDATE users SET gender = ? WHERE uid = ?", {gender, viewer});
     }
-    if (call.has("birthday")) db.run("UPDATE users SET birthday = ? WHERE uid = ?", {call.text("birthday"), viewer});
+    if (call.has("birthday")) db.run("UPDATE users SET birthday = ? WHERE uid = ?", {call.text("birthday", TextKind::birthday), viewer});
     return ok(nullptr, "保存成功");
 }
 

@@ -10,6 +10,7 @@
 #include "MediaUses.h"
 #include "PeopleArea.h"
 #include "StateRouter.h"
+#include "TextLimits.h"
 #include "WebPagesArea.h"
 #include "TagsArea.h"
 #include "ThemesArea.h"
@@ -324,7 +325,7 @@ json PostsArea::blocks(Call& call, const std::string& body) {
         const auto fields = split(block, kField);
         if (fields.size() < 2) continue;
         if (fields[0] == "1") {
-            out.push_back({{"t", 1}, {"c", block.substr(fields[0].size() + kField.size())}});
+            out.push_back({{"t", 1}, {"c", TextLimits::checked(TextKind::paragraph, block.substr(fields[0].size() + kField.size()))}});
         } else if (fields[0] == "2") {
             const auto mid = Call::parseInteger(fields[1]);
             if (!mid || *mid <= 0) throw ApiError::badParameter();
@@ -536,7 +537,7 @@ Reply PostsArea::publish(Call& call) {
     auto& db = call.db();
     const int64_t viewer = call.viewer();
     WriteBudget::spend(call);
-    const std::string title = call.textOr("title", "");
+    const std::string title = call.textOr("title", "", TextKind::postTitle);
     json body = blocks(call, call.textOr("ti", ""));
     if (title.empty() && body.empty()) throw ApiError::badParameter();
     const int64_t type = call.integerOr("type", 1);
@@ -598,7 +599,7 @@ Reply PostsArea::publishVideo(Call& call) {
     WriteBudget::spend(call);
     const int64_t videoMid = call.id("videomid");
     const int64_t coverMid = call.integerOr("videopic", 0);
-    const std::string des = call.textOr("des", "");
+    const std::string des = call.textOr("des", "", TextKind::videoDescription);
     const int64_t category = categoryOf(call);
     const std::vector<int64_t> linked = linkedItems(call);
     MediaUses::use(call, videoMid);

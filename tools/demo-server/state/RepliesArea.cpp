@@ -22,7 +22,7 @@ void RepliesArea::install(StateRouter& router) {
 Reply RepliesArea::add(Call& call) {
     auto& db = call.db();
     const int64_t viewer = call.viewer();
-    const std::string text = call.text("c");
+    const std::string text = call.text("c", TextKind::reply);
     if (text.empty()) throw ApiError::badParameter();
     int64_t tid = call.has("tid") ? call.id("tid") : 0;
     const int64_t pid = call.has("pid") ? call.id("pid") : 0;

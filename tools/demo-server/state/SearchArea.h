@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Catalogue.h"
+#include "ListPages.h"
 #include "Records.h"
 #include "StateContext.h"
 
@@ -23,6 +24,14 @@ public:
 
     // "%keyword%" for LIKE … ESCAPE '\', with the keyword's own % _ and \ taken literally.
     static std::string pattern(const std::string& keyword);
+    // The rows (by their key column) one of whose texts holds the keyword as LIKE '%keyword%'
+    // finds it (Latin letters in either case), the keyword within its length (TextLimits). A
+    // keyword of three characters or more is looked up in the texts' search index (StateDatabase:
+    // the rows holding its runs of three characters) and only the rows found are matched; a
+    // shorter one, which holds no run of three, is matched over the rows, each text within its
+    // own length.
+    static ListCondition holding(const std::string& keyword, const std::string& key, const std::string& index,
+                                 const std::vector<std::string>& texts);
 
 private:
     Reply everything(Call& call);

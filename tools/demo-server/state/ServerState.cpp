@@ -100,7 +100,7 @@ struct ServerState::Impl {
         if (db.isNew()) Seeder::seed(db, options.dataDir, now, options.account);
         // A state folder written before the vendors' sign-ins were checked maps the seed's vendor
         // accounts now.
-        else if (!db.locked([&] { return db.integer("SELECT 1 FROM social_accounts LIMIT 1"); }))
+        else if (!db.read([&] { return db.integer("SELECT 1 FROM social_accounts LIMIT 1"); }))
             db.transaction([&] { Seeder::seedSocialAccounts(db, options.dataDir); });
         // Sessions of a state folder written before they ended count as used now; those idle too
         // long since end.
@@ -110,6 +110,7 @@ struct ServerState::Impl {
             MediaUses::prepare(db);
         });
         lastSweep = now;
+        db.setStatementBudget(options.statementSteps);
         writeSessions();
         shift = TimeShift(Seeder::dataTime(options.dataDir), now);
         posts.install(router);
@@ -147,7 +148,7 @@ struct ServerState::Impl {
     void writeSessions() {
         if (options.sessionsFile.empty()) return;
         std::lock_guard lock(sessionsFileMutex);
-        const std::string lines = db.locked([&] { return Sessions::lines(db, context.nowMs()); });
+        const std::string lines = db.read([&] { return Sessions::lines(db, context.nowMs()); });
         const std::filesystem::path tmp = options.sessionsFile.string() + ".tmp";
         std::error_code ec;
         {
@@ -231,7 +232,7 @@ void ServerState::addSession(const std::string& token, int64_t uid) {
 std::optional<int64_t> ServerState::signedInUser(const std::string& token) {
     if (token.empty()) return std::nullopt;
     impl_->endIdleSessions();
-    return impl_->db.transaction([&]() -> std::optional<int64_t> {
+    return impl_->db.readFirst([&]() -> std::optional<int64_t> {
         const auto owner = Sessions::owner(impl_->db, token, impl_->context.nowMs());
         if (owner && owner == Call::parseInteger(impl_->db.meta("visitor"))) return std::nullopt;
         return owner;
@@ -239,11 +240,11 @@ std::optional<int64_t> ServerState::signedInUser(const std::string& token) {
 }
 
 bool ServerState::mediaInUse(int64_t mid) {
-    return impl_->db.locked([&] { return MediaUses::inUse(impl_->db, mid); });
+    return impl_->db.read([&] { return MediaUses::inUse(impl_->db, mid); });
 }
 
 bool ServerState::hasPublished(int64_t uid) {
-    return impl_->db.locked(
+    return impl_->db.read(
         [&] { return impl_->db.integer("SELECT 1 FROM posts WHERE uid = ? AND deleted = 0 LIMIT 1", {uid}).has_value(); });
 }
 

@@ -30,6 +30,10 @@ class TimeShift;
 // one, each server starts from the seed. Thread-safe.
 class ServerState {
 public:
+    // The most steps of SQLite's virtual machine a request's statements take together by default:
+    // some hundred times what the app's largest page takes, some tens of milliseconds.
+    static constexpr int64_t kStatementSteps = 10'000'000;
+
     struct Options {
         std::filesystem::path dataDir;   // must hold seed/meta.json
         std::filesystem::path stateDir;  // empty: in memory
@@ -59,6 +63,9 @@ public:
         // How often a phone is texted a sign-in code and how many wrong codes it is tried with (a
         // test that signs in more often than a person does sets its own).
         SignInLimits signInLimits;
+        // The most work a request's statements do together (StateDatabase::setStatementBudget):
+        // past it they stop and the request is answered 503 "服务器繁忙，请稍后再试"; 0: no bound.
+        int64_t statementSteps = kStatementSteps;
     };
     // The data folder's answer to a request, with the server's address and the run's times in it.
     using FileAnswer = std::function<std::optional<std::string>(const Request&)>;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "ListPages.h"
+#include "RunStore.h"
 #include "foundation/SqliteDatabase.h"
 
 namespace demo {
@@ -214,6 +215,26 @@ constexpr std::string_view kEntryReplies[] = {
 constexpr std::string_view kEntryPraises =
     "CREATE TABLE entry_praises(joinid INTEGER NOT NULL, uid INTEGER NOT NULL, PRIMARY KEY(joinid, uid))";
 
+// The texts the searches match, each indexed by its runs of three characters (FTS5's trigram
+// tokenizer, its letters folded to one case; which rows hold a run, not where) in a table of its
+// own that triggers keep with the rows: a search looks up the rows holding the runs of its words,
+// however many rows there are.
+struct SearchIndex {
+    const char* name;       // the index's table
+    const char* table;      // the rows it indexes, by their integer key
+    const char* key;
+    const char* columns;    // the index's columns
+    const char* values;     // their values from a row of the table (its columns by name)
+    const char* newValues;  // the same from the row a trigger is given
+    const char* source;     // the table's columns they are made from
+};
+constexpr SearchIndex kSearchIndexes[] = {
+    {"users_search", "users", "uid", "nick", "nick", "new.nick", "nick"},
+    {"posts_search", "posts", "id", "title, summary", "title, summary", "new.title, new.summary", "title, summary"},
+    {"goods_search", "goods", "id", "title", "title", "new.title", "title"},
+    {"items_search", "items", "id", "name", "json_extract(doc, '$.name')", "json_extract(new.doc, '$.name')", "doc"},
+};
+
 // The words of a statement's head, lower case, as far as they are plain words.
 std::vector<std::string> headWords(std::string_view sql, size_t count) {
     std::vector<std::string> words;
@@ -258,25 +279,88 @@ int64_t StateDatabase::Row::integer(int column) const { return statement_.column
 std::string StateDatabase::Row::text(int column) const { return statement_.columnText(column); }
 bool StateDatabase::Row::isNull(int column) const { return statement_.columnIsNull(column); }
 
-StateDatabase::StateDatabase(const std::filesystem::path& file) {
+// A hold of the database by the calling thread: its connection, and what it spent of its budget.
+struct StateDatabase::Hold {
+    const StateDatabase* db = nullptr;
+    fnd::SqliteDatabase* connection = nullptr;
+    bool writer = false;
+    // A read's: the commits its snapshot holds, when they are the ones `generation` counted.
+    bool keeps = false;
+    uint64_t generation = 0;
+    int64_t steps = 0;
+    bool stopped = false;
+    Hold* outer = nullptr;  // the thread's hold of another database, if any
+};
+
+thread_local StateDatabase::Hold* StateDatabase::threadHolds_ = nullptr;
+
+namespace {
+
+// How often a statement's virtual machine asks whether it is past its budget.
+constexpr int kStepsBetweenChecks = 1000;
+
+}  // namespace
+
+StateDatabase::Hold* StateDatabase::held() const {
+    for (Hold* hold = threadHolds_; hold; hold = hold->outer)
+        if (hold->db == this) return hold;
+    return nullptr;
+}
+
+bool StateDatabase::heldHere() const { return held() != nullptr; }
+
+fnd::SqliteDatabase& StateDatabase::connection() const {
+    const Hold* hold = held();
+    return hold ? *hold->connection : *writer_;
+}
+
+bool StateDatabase::pastBudget() {
+    Hold* hold = held();
+    const int64_t budget = budget_.load();
+    if (!hold || budget <= 0) return false;
+    hold->steps += kStepsBetweenChecks;
+    if (hold->steps <= budget) return false;
+    hold->stopped = true;
+    return true;
+}
+
+std::unique_ptr<fnd::SqliteDatabase> StateDatabase::openConnection(bool writer) {
     std::string error;
-    db_ = fnd::SqliteDatabase::open(file.empty() ? std::filesystem::path(":memory:") : file, &error);
-    if (!db_) throw std::runtime_error("demo state: cannot open " + file.string() + ": " + error);
-    db_->setShouldCacheStatements(true);
-    if (!file.empty() && (!db_->execute("PRAGMA journal_mode = WAL") || !db_->execute("PRAGMA synchronous = NORMAL")))
-        throw std::runtime_error("demo state: cannot set up " + file.string() + ": " + db_->lastError());
+    auto db = fnd::SqliteDatabase::open(file_, &error);
+    if (!db) throw std::runtime_error("demo state: cannot open " + file_.string() + ": " + error);
+    db->setShouldCacheStatements(true);
+    db->setProgressHandler(kStepsBetweenChecks, [this] { return pastBudget(); });
+    if (!writer && !db->execute("PRAGMA query_only = 1"))
+        throw std::runtime_error("demo state: cannot set up " + file_.string() + ": " + db->lastError());
+    return db;
+}
+
+StateDatabase::StateDatabase(const std::filesystem::path& file) : file_(file) {
+    if (file_.empty()) {
+        runStore_ = std::make_unique<RunStore>(RunStore::kStatePrefix);
+        std::error_code ec;
+        if (!runStore_->make(std::filesystem::temp_directory_path(ec)))
+            throw std::runtime_error("demo state: cannot make a folder for the run's state");
+        file_ = runStore_->dir() / "state.sqlite";
+    }
+    writer_ = openConnection(true);
+    // A run's own state is gone with the run: its commits need not reach the disk.
+    const char* syncing = runStore_ ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL";
+    if (!writer_->execute("PRAGMA journal_mode = WAL") || !writer_->execute(syncing))
+        throw std::runtime_error("demo state: cannot set up " + file_.string() + ": " + writer_->lastError());
     // The most the state holds (past it a write fails as the disk being full would: isFull()).
-    const int64_t most = file.empty() ? kMostBytesInMemory : kMostBytesInFile;
+    const int64_t most = runStore_ ? kMostBytesOfARun : kMostBytesInFile;
     int64_t page = 4096;
     {
-        auto statement = db_->prepare("PRAGMA page_size");
+        auto statement = writer_->prepare("PRAGMA page_size");
         if (statement && statement.step()) page = std::max<int64_t>(512, statement.columnInt64(0));
     }
-    if (!db_->execute("PRAGMA max_page_count = " + std::to_string(most / page)))
-        throw std::runtime_error("demo state: cannot set up " + file.string() + ": " + db_->lastError());
-    lists_ = std::make_unique<ListPages>(*this);
-    std::lock_guard lock(mutex_);
-    if (!db_->tableExists("meta")) {
+    if (!writer_->execute("PRAGMA max_page_count = " + std::to_string(most / page)))
+        throw std::runtime_error("demo state: cannot set up " + file_.string() + ": " + writer_->lastError());
+    writerLists_ = std::make_unique<ListPages>(*this);
+    readerLists_ = std::make_unique<ListPages>(*this);
+    fnd::MutexLock lock(writeMutex_);
+    if (!writer_->tableExists("meta")) {
         createSchema();
         isNew_ = true;
     } else if (!integer("SELECT 1 FROM pragma_table_info('orders') WHERE name = 'paid'")) {
@@ -285,34 +369,34 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     }
     // A state folder written before users followed stores or their opened goods were kept, or before posts and goods had their
     // categories, tags and items.
-    if (!db_->tableExists("store_follows")) run(kStoreFollows);
-    if (!db_->tableExists("themes"))
+    if (!writer_->tableExists("store_follows")) run(kStoreFollows);
+    if (!writer_->tableExists("themes"))
         for (auto sql : kThemes) run(sql);
-    if (!db_->tableExists("coins")) run(kCoins);
-    if (!db_->tableExists("browses")) run(kBrowses);
-    if (!db_->tableExists("prepays")) run(kPrepays);
-    if (!db_->tableExists("categories")) {
+    if (!writer_->tableExists("coins")) run(kCoins);
+    if (!writer_->tableExists("browses")) run(kBrowses);
+    if (!writer_->tableExists("prepays")) run(kPrepays);
+    if (!writer_->tableExists("categories")) {
         for (auto sql : kWorld) run(sql);
         run("ALTER TABLE posts ADD COLUMN category INTEGER NOT NULL DEFAULT 0");
         run("ALTER TABLE posts ADD COLUMN views INTEGER NOT NULL DEFAULT 0");
         run("ALTER TABLE goods ADD COLUMN category INTEGER NOT NULL DEFAULT 0");
     }
-    if (!db_->tableExists("entry_replies"))
+    if (!writer_->tableExists("entry_replies"))
         for (auto sql : kEntryReplies) run(sql);
-    if (!db_->tableExists("entry_praises")) run(kEntryPraises);
+    if (!writer_->tableExists("entry_praises")) run(kEntryPraises);
     // A state folder written before the sign-ins were limited, or before a number held a code of
     // its owner's apart: the codes it waits on (kept in another form) are asked for again.
-    if (db_->tableExists("phone_codes") &&
-        (!db_->tableExists("phone_texts") || !integer("SELECT 1 FROM pragma_table_info('phone_codes') WHERE name = 'own'")))
+    if (writer_->tableExists("phone_codes") &&
+        (!writer_->tableExists("phone_texts") || !integer("SELECT 1 FROM pragma_table_info('phone_codes') WHERE name = 'own'")))
         run("DROP TABLE phone_codes");
-    if (!db_->tableExists("phone_codes"))
+    if (!writer_->tableExists("phone_codes"))
         for (auto sql : kPhoneCodes) run(sql);
-    if (!db_->tableExists("social_accounts")) run(kSocialAccounts);
-    if (!db_->tableExists("phone_texts"))
+    if (!writer_->tableExists("social_accounts")) run(kSocialAccounts);
+    if (!writer_->tableExists("phone_texts"))
         for (auto sql : kPhoneTexts) run(sql);
     // A state folder written when wrong codes were counted by number and locked it: its codes wait
     // with no wrong ones counted, and the locks are over.
-    if (!db_->tableExists("phone_tries")) {
+    if (!writer_->tableExists("phone_tries")) {
         if (!integer("SELECT 1 FROM pragma_table_info('phone_codes') WHERE name = 'wrong'")) {
             run("ALTER TABLE phone_codes ADD COLUMN wrong INTEGER NOT NULL DEFAULT 0");
             run(kPhoneCodes[1]);
@@ -321,16 +405,30 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
         run("DROP TABLE IF EXISTS phone_locks");
         for (auto sql : kPhoneTries) run(sql);
     }
-    if (!db_->tableExists("vendor_codes_taken")) run(kVendorCodesTaken[0]);
+    if (!writer_->tableExists("vendor_codes_taken")) run(kVendorCodesTaken[0]);
     run(kVendorCodesTaken[1]);
-    if (!db_->tableExists("phone_checks")) run(kPhoneChecks[0]);
+    if (!writer_->tableExists("phone_checks")) run(kPhoneChecks[0]);
     run(kPhoneChecks[1]);
     for (auto sql : kNewUsers) run(sql);
     if (!integer("SELECT 1 FROM pragma_table_info('phone_texts') WHERE name = 'own'"))
         for (auto sql : kBlocks) run(sql);
     for (auto sql : kSignInPlaces) run(sql);
     run(kWriteBudget);
+    // A state folder written before the searches had their indexes: its rows are indexed now.
+    for (const auto& index : kSearchIndexes) {
+        if (writer_->tableExists(index.name)) continue;
+        const std::string name = index.name, table = index.table, key = index.key, columns = index.columns;
+        const std::string fill = "INSERT INTO " + name + "(rowid, " + columns + ") VALUES(new." + key + ", " + index.newValues + ")";
+        const std::string drop = "DELETE FROM " + name + " WHERE rowid = old." + key;
+        run("CREATE VIRTUAL TABLE " + name + " USING fts5(" + columns + ", tokenize = 'trigram', detail = 'none')");
+        run("CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + table + " BEGIN " + fill + "; END");
+        run("CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + index.source + " ON " + table + " BEGIN " + drop + "; " + fill + "; END");
+        run("CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + table + " BEGIN " + drop + "; END");
+        run("INSERT INTO " + name + "(rowid, " + columns + ") SELECT " + key + ", " + index.values + " FROM " + table);
+    }
     run("CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(uid)");
+    // A nick is taken by one user: an edit looks it up.
+    run("CREATE INDEX IF NOT EXISTS users_by_nick ON users(nick)");
     // A state folder written before sessions ended: its sessions count as used when the server
     // starts (ServerState).
     if (!integer("SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'used'"))
@@ -352,9 +450,74 @@ void StateDatabase::createSchema() {
     }
 }
 
+StateDatabase::WriteHold::WriteHold(StateDatabase& db) : db_(db), hold_(std::make_unique<Hold>()) {
+    hold_->db = &db;
+    hold_->connection = db.writer_.get();
+    hold_->writer = true;
+    hold_->outer = threadHolds_;
+    threadHolds_ = hold_.get();
+    try {
+        db_.begin();
+    } catch (...) {
+        threadHolds_ = hold_->outer;
+        throw;
+    }
+}
+
+void StateDatabase::WriteHold::commit() {
+    db_.commit();
+    done_ = true;
+}
+
+StateDatabase::WriteHold::~WriteHold() {
+    if (!done_) db_.rollback();
+    threadHolds_ = hold_->outer;
+}
+
+StateDatabase::ReadHold::ReadHold(StateDatabase& db) : db_(db), hold_(std::make_unique<Hold>()) {
+    hold_->db = &db;
+    {
+        fnd::MutexLock lock(db.readersMutex_);
+        if (!db.idleReaders_.empty()) {
+            hold_->connection = db.idleReaders_.back().release();
+            db.idleReaders_.pop_back();
+        }
+    }
+    if (!hold_->connection) hold_->connection = db.openConnection(false).release();
+    bool committing = false;
+    uint64_t generation = 0;
+    {
+        fnd::MutexLock lock(db.versionMutex_);
+        committing = db.committing_;
+        generation = db.generation_;
+    }
+    // The snapshot begins with the first read: the commits counted before it are in it, and when
+    // none came about meanwhile, no other.
+    if (!hold_->connection->execute("BEGIN") || !hold_->connection->execute("SELECT 1 FROM meta LIMIT 1")) {
+        const std::string error = hold_->connection->lastError();
+        delete hold_->connection;
+        throw std::runtime_error("demo state: " + error);
+    }
+    {
+        fnd::MutexLock lock(db.versionMutex_);
+        hold_->keeps = !committing && !db.committing_ && generation == db.generation_;
+        hold_->generation = generation;
+    }
+    hold_->outer = threadHolds_;
+    threadHolds_ = hold_.get();
+}
+
+StateDatabase::ReadHold::~ReadHold() {
+    threadHolds_ = hold_->outer;
+    std::unique_ptr<fnd::SqliteDatabase> connection(hold_->connection);
+    if (!connection->execute("COMMIT")) return;  // a connection that does not end its read goes
+    fnd::MutexLock lock(db_.readersMutex_);
+    db_.idleReaders_.push_back(std::move(connection));
+}
+
 fnd::SqliteStatement StateDatabase::prepare(std::string_view sql, const Args& args) {
-    auto statement = db_->prepare(sql);
-    if (!statement) throw std::runtime_error("demo state: " + db_->lastError() + " in " + std::string(sql));
+    auto statement = connection().prepare(sql);
+    if (!statement) fail(sql);
     int index = 1;
     for (const auto& arg : args) {
         bool bound = true;
@@ -370,17 +533,24 @@ fnd::SqliteStatement StateDatabase::prepare(std::string_view sql, const Args& ar
     return statement;
 }
 
+void StateDatabase::fail(std::string_view sql) {
+    if (Hold* hold = held(); hold && hold->stopped) throw Busy();
+    throw std::runtime_error("demo state: " + connection().lastError() + " in " + std::string(sql));
+}
+
 void StateDatabase::run(std::string_view sql, const Args& args) {
+    const Hold* hold = held();
+    if (hold && !hold->writer) throw WriteWanted{};
     noteWrite(sql);
     auto statement = prepare(sql, args);
-    if (!statement.run()) throw std::runtime_error("demo state: " + db_->lastError() + " in " + std::string(sql));
+    if (!statement.run()) fail(sql);
 }
 
 void StateDatabase::each(std::string_view sql, const Args& args, const std::function<void(const Row&)>& each) {
     auto statement = prepare(sql, args);
     Row row(statement);
     while (statement.step()) each(row);
-    if (statement.failed()) throw std::runtime_error("demo state: " + db_->lastError() + " in " + std::string(sql));
+    if (statement.failed()) fail(sql);
 }
 
 std::optional<int64_t> StateDatabase::integer(std::string_view sql, const Args& args) {
@@ -403,21 +573,43 @@ bool StateDatabase::isFull(const std::exception& failure) {
     return std::string_view(failure.what()).find("database or disk is full") != std::string_view::npos;
 }
 
-int64_t StateDatabase::lastInsertId() const { return db_->lastInsertRowId(); }
-int64_t StateDatabase::changes() const { return db_->changes(); }
+int64_t StateDatabase::lastInsertId() const { return connection().lastInsertRowId(); }
+int64_t StateDatabase::changes() const { return connection().changes(); }
 
+// Writes run on the writer alone (run() refuses them elsewhere), under the write lock or in the
+// opening, before any other thread has the database.
 void StateDatabase::noteWrite(std::string_view sql) {
     const auto table = writtenTable(sql);
-    if (!table) ++everyTableWrites_;
-    else if (!table->empty()) ++tableWrites_[*table];
+    if (!table) {
+        ++everyTableWrites_;
+        pendingEvery_ = true;
+    } else if (!table->empty()) {
+        ++tableWrites_[*table];
+        pendingTables_.push_back(*table);
+    }
 }
 
-uint64_t StateDatabase::version(const std::vector<std::string>& tables) const {
-    // Each count only grows, so their sum moves whenever one of them does.
-    uint64_t sum = everyTableWrites_;
+std::optional<uint64_t> StateDatabase::version(const std::vector<std::string>& tables) const {
+    const Hold* hold = held();
+    if (!hold || hold->writer) {
+        // The writer's own counts, under the write lock (or in the opening): each only grows, so
+        // their sum moves whenever one of them does.
+        uint64_t sum = everyTableWrites_;
+        for (const auto& table : tables)
+            if (auto it = tableWrites_.find(table); it != tableWrites_.end()) sum += it->second;
+        return sum;
+    }
+    fnd::MutexLock lock(versionMutex_);
+    if (!hold->keeps || hold->generation != generation_) return std::nullopt;
+    uint64_t sum = everyCommittedWrites_;
     for (const auto& table : tables)
-        if (auto it = tableWrites_.find(table); it != tableWrites_.end()) sum += it->second;
+        if (auto it = committedWrites_.find(table); it != committedWrites_.end()) sum += it->second;
     return sum;
+}
+
+ListPages& StateDatabase::lists() {
+    const Hold* hold = held();
+    return hold && !hold->writer ? *readerLists_ : *writerLists_;
 }
 
 std::string StateDatabase::meta(const std::string& key) {
@@ -429,17 +621,36 @@ void StateDatabase::setMeta(const std::string& key, const std::string& value) {
 }
 
 void StateDatabase::begin() {
-    if (!db_->execute("BEGIN IMMEDIATE")) throw std::runtime_error("demo state: " + db_->lastError());
+    pendingTables_.clear();
+    pendingEvery_ = false;
+    if (!writer_->execute("BEGIN IMMEDIATE")) throw std::runtime_error("demo state: " + writer_->lastError());
 }
 
+// The readers' counts move with the commit: a read that begins while it is under way keeps nothing.
 void StateDatabase::commit() {
-    if (!db_->execute("COMMIT")) throw std::runtime_error("demo state: " + db_->lastError());
+    {
+        fnd::MutexLock lock(versionMutex_);
+        committing_ = true;
+    }
+    const bool committed = writer_->execute("COMMIT");
+    {
+        fnd::MutexLock lock(versionMutex_);
+        if (pendingEvery_ || !committed) ++everyCommittedWrites_;
+        for (const auto& table : pendingTables_) ++committedWrites_[table];
+        ++generation_;
+        committing_ = false;
+    }
+    pendingTables_.clear();
+    pendingEvery_ = false;
+    if (!committed) throw std::runtime_error("demo state: " + writer_->lastError());
 }
 
 void StateDatabase::rollback() {
     // What was read in the transaction may have seen writes that are now undone.
     ++everyTableWrites_;
-    db_->execute("ROLLBACK");
+    pendingTables_.clear();
+    pendingEvery_ = false;
+    writer_->execute("ROLLBACK");
 }
 
 }  // namespace demo

@@ -1,6 +1,7 @@
 #include "StateRouter.h"
 
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "ApiError.h"
@@ -47,14 +48,23 @@ std::optional<Reply> StateRouter::answer(const Request& request) const {
     if (!handler && !signedInOnly) return std::nullopt;
     Reply reply;
     try {
-        Call call(request, context_);
-        reply = context_.db.transaction([&] {
-            if (signedInOnly) call.viewer();
-            return handler ? (*handler)(call) : Reply::fromData();
+        // A request that only reads runs beside the writer; one that writes runs again, whole, as
+        // a transaction of its own.
+        std::optional<Call> call;
+        reply = context_.db.readFirst([&] {
+            call.emplace(request, context_);
+            if (signedInOnly) call->viewer();
+            return handler ? (*handler)(*call) : Reply::fromData();
         });
-        call.runAfterCommit();
+        call->runAfterCommit();
     } catch (const ApiError& refused) {
         return Reply::envelope(refused.status, refused.what());
+    } catch (const StateDatabase::Busy&) {
+        // Its statements went past their budget: stopped there, and answered as a server with
+        // no time for it now (the client is charged for the work: Reply::pastBudget).
+        Reply busy = Reply::envelope(503, "服务器繁忙，请稍后再试");
+        busy.pastBudget = true;
+        return busy;
     } catch (const std::exception& failure) {
         std::cerr << "demo state: " << request.path << ": " << failure.what() << std::endl;
         // The state at its most: nothing more is kept, for anyone, until an operator makes room.

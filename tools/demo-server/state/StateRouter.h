@@ -16,8 +16,9 @@ namespace demo {
 
 class Call;
 
-// The paths the state answers, each with its handler. A request runs its handler in one
-// transaction of the database; a refusal (ApiError) or any other failure of the handler is
+// The paths the state answers, each with its handler. A request runs its handler in one read of
+// the database, or, when it writes, in one transaction (StateDatabase::readFirst); a statement
+// past its budget is answered 503 "服务器繁忙，请稍后再试"; a refusal (ApiError) or any other failure of the handler is
 // answered with the error envelope, never an HTTP error. "{{base}}" in an answer becomes the
 // server's address.
 class StateRouter {

@@ -6,6 +6,7 @@
 #include "Call.h"
 #include "MediaUses.h"
 #include "StateRouter.h"
+#include "TextLimits.h"
 #include "WriteBudget.h"
 
 namespace demo {
@@ -154,7 +155,7 @@ Reply TagsArea::tagPicture(Call& call) {
             numbers.insert(numbers.begin(), *number);
             cut = at;
         }
-        const std::string name = piece.substr(0, cut);
+        const std::string name = TextLimits::checked(TextKind::pictureTagName, piece.substr(0, cut));
         if (name.empty()) throw ApiError::badParameter();
         json tag = {{"name", name}, {"left", numbers[0]}, {"top", numbers[1]}, {"type", numbers[2]}};
         if (const auto id = call.db().integer("SELECT id FROM tags WHERE name = ? ORDER BY parent, id LIMIT 1", {name})) tag["id"] = *id;

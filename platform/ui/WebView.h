@@ -67,7 +67,7 @@ public:
     static void setPageLoader(PageLoader loader);
     static void setScriptEngine(ScriptEngine engine);
 
-    // Pictures come through the given cache.
+    // Pictures come through the given cache (not null).
     WebView(Rect frame, std::shared_ptr<ImageCache> pictures);
     ~WebView() override;
 

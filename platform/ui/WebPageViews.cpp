@@ -32,20 +32,6 @@ private:
     std::vector<std::pair<Rect, CornerRadii>> clips_;
 };
 
-// Asks the cache for the picture at src and hands it to show while the view still wants it.
-template <class V>
-void loadPicture(const std::shared_ptr<V>& view, ImageCache& cache, const std::string& src) {
-    if (auto known = cache.imageFromMemory(src)) {
-        view->showPicture(src, known);
-        return;
-    }
-    view->showPicture(src, nullptr);
-    std::weak_ptr<V> weak = view;
-    cache.loadImage(src, [weak, src](ImagePtr image, const std::string&) {
-        if (auto v = weak.lock(); v && image && v->src() == src) v->showPicture(src, image);
-    });
-}
-
 // A block's text (or a link's inside it) as the page sets it: its lines, each in its font and
 // colour. A person reads it whole; taps go through it to what lies under it.
 class WebText : public View {
@@ -141,12 +127,8 @@ public:
         own_ = radii_.isUniform() && clips_.empty();
         setClipsToBounds(own_);
         setCornerRadius(own_ ? radii_.topLeft : 0);
+        if (imageURL() != picture.src) setImageWithURL(picture.src);
     }
-    void showPicture(const std::string& src, ImagePtr image) {
-        src_ = src;
-        setImage(std::move(image));
-    }
-    const std::string& src() const { return src_; }
     void paint(Painter& painter) const override {
         if (!own_) {
             clips_.apply(painter);
@@ -156,7 +138,6 @@ public:
     }
 
 private:
-    std::string src_;
     CornerRadii radii_;
     PageClips clips_;
     bool own_ = true;
@@ -218,6 +199,20 @@ public:
 private:
     std::string href_;
 };
+
+// Asks the cache for the background picture at src and hands it to the view while it still shows
+// src.
+void loadPicture(const std::shared_ptr<WebBackground>& view, ImageCache& cache, const std::string& src) {
+    if (auto known = cache.imageFromMemory(src)) {
+        view->showPicture(src, known);
+        return;
+    }
+    view->showPicture(src, nullptr);
+    std::weak_ptr<WebBackground> weak = view;
+    cache.loadImage(src, [weak, src](ImagePtr image, const std::string&) {
+        if (auto v = weak.lock(); v && image && v->src() == src) v->showPicture(src, image);
+    });
+}
 
 }  // namespace webpage
 
@@ -329,9 +324,11 @@ std::shared_ptr<View> WebPageViews::make(size_t piece) {
     }
     if (const auto* picture = std::get_if<WebLayout::Picture>(&item)) {
         auto view = Pools::take(pools.pictures);
-        if (!view) view = std::make_shared<WebPicture>();
+        if (!view) {
+            view = std::make_shared<WebPicture>();
+            view->setImageCache(pictures_);
+        }
         view->show(layout_, *picture);
-        loadPicture(view, *pictures_, picture->src);
         return view;
     }
     const auto& background = std::get<WebLayout::Background>(item);

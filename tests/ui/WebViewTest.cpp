@@ -305,6 +305,24 @@ TEST_F(WebViewTest, ANewWidthLaysThePageOutAgainAtTheReadersPlace) {
     EXPECT_GT(text->frame().maxY(), top + 4);
 }
 
+TEST_F(WebViewTest, PicturesComeThroughTheCacheTheViewIsHanded) {
+    // A cache of its own holds the picture; the app's shared one does not.
+    auto own = std::make_shared<ImageCache>(ImageCache::shared()->directory().parent_path() / "OwnImageCache");
+    ASSERT_TRUE(own->storeImageData(std::string(kSite) + "own.png", Image::solid(Color::red(), {80, 40})->pngData()));
+    web->removeFromSuperview();
+    web = std::make_shared<WebView>(Rect{0, 0, 320, 480}, own);
+    page->view()->addSubview(web);
+    files[std::string(kSite) + "own.html"] = "<p><img src='/own.png'></p><p>下</p>";
+    open("own.html");
+    // Placed at its size by the first layout, and shown.
+    EXPECT_EQ(web->layoutCount(), 1);
+    auto pictures = findAll<ImageView>(web);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0]->frame().size, (Size{80, 40}));
+    EXPECT_FALSE(pictures[0]->isAwaitingURLImage());
+    EXPECT_FALSE(ImageCache::shared()->imageFromMemory(std::string(kSite) + "own.png"));
+}
+
 TEST_F(WebViewTest, ElementsNestAsAParserNestsThemAndAPageNestedTooDeeplyFailsToLoad) {
     auto nested = [](int levels) {
         std::string html;

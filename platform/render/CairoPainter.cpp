@@ -34,6 +34,28 @@ void roundedRect(cairo_t* cr, const ui::Rect& r, double radius) {
     cairo_close_path(cr);
 }
 
+// A rectangle path whose corners each take their own radius (scaled down alike where they would
+// overlap).
+void roundedRect(cairo_t* cr, const ui::Rect& r, const ui::CornerRadii& radii) {
+    if (radii.isUniform()) {
+        roundedRect(cr, r, radii.topLeft);
+        return;
+    }
+    const ui::CornerRadii c = radii.fittedTo(r.size);
+    const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x0 + c.topLeft, y0);
+    cairo_line_to(cr, x1 - c.topRight, y0);
+    if (c.topRight > 0) cairo_arc(cr, x1 - c.topRight, y0 + c.topRight, c.topRight, -M_PI / 2, 0);
+    cairo_line_to(cr, x1, y1 - c.bottomRight);
+    if (c.bottomRight > 0) cairo_arc(cr, x1 - c.bottomRight, y1 - c.bottomRight, c.bottomRight, 0, M_PI / 2);
+    cairo_line_to(cr, x0 + c.bottomLeft, y1);
+    if (c.bottomLeft > 0) cairo_arc(cr, x0 + c.bottomLeft, y1 - c.bottomLeft, c.bottomLeft, M_PI / 2, M_PI);
+    cairo_line_to(cr, x0, y0 + c.topLeft);
+    if (c.topLeft > 0) cairo_arc(cr, x0 + c.topLeft, y0 + c.topLeft, c.topLeft, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -74,6 +96,12 @@ void CairoPainter::clipToRect(const ui::Rect& rect, double cornerRadius) {
     cairo_new_path(cr);
     roundedRect(cr, rect, cornerRadius);
     cairo_clip(cr);
+}
+
+void CairoPainter::clipToRoundedRect(const ui::Rect& rect, const ui::CornerRadii& radii) {
+    cairo_new_path(cr_);
+    roundedRect(cr_, rect, radii);
+    cairo_clip(cr_);
 }
 
 void CairoPainter::setAlpha(double alpha) { alphas_.back() *= std::clamp(alpha, 0.0, 1.0); }
@@ -175,6 +203,23 @@ void CairoPainter::strokeRect(const ui::Rect& rect, ui::Color color, double line
     setColor(color);
     cairo_set_line_width(cr, lineWidth);
     cairo_stroke(cr);
+}
+
+void CairoPainter::fillRoundedRect(const ui::Rect& rect, ui::Color color, const ui::CornerRadii& radii) {
+    if (color.isClear() || rect.isEmpty()) return;
+    cairo_new_path(cr_);
+    roundedRect(cr_, rect, radii);
+    setColor(color);
+    cairo_fill(cr_);
+}
+
+void CairoPainter::strokeRoundedRect(const ui::Rect& rect, ui::Color color, double lineWidth, const ui::CornerRadii& radii) {
+    if (color.isClear() || lineWidth <= 0) return;
+    cairo_new_path(cr_);
+    roundedRect(cr_, rect, radii);
+    setColor(color);
+    cairo_set_line_width(cr_, lineWidth);
+    cairo_stroke(cr_);
 }
 
 void CairoPainter::rotate(double radians) {

@@ -34,11 +34,14 @@ public:
     void scale(double sx, double sy) override;
     void rotate(double radians) override;
     void clipToRect(const ui::Rect& rect, double cornerRadius) override;
+    void clipToRoundedRect(const ui::Rect& rect, const ui::CornerRadii& radii) override;
     void setAlpha(double alpha) override;
 
     void blurBackdrop(const ui::Rect& rect, double radius, double cornerRadius) override;
     void fillRect(const ui::Rect& rect, ui::Color color, double cornerRadius) override;
     void strokeRect(const ui::Rect& rect, ui::Color color, double lineWidth, double cornerRadius) override;
+    void fillRoundedRect(const ui::Rect& rect, ui::Color color, const ui::CornerRadii& radii) override;
+    void strokeRoundedRect(const ui::Rect& rect, ui::Color color, double lineWidth, const ui::CornerRadii& radii) override;
     void strokeDashedRect(const ui::Rect& rect, ui::Color color, double lineWidth, const std::vector<double>& pattern) override;
     void drawLine(ui::Point from, ui::Point to, ui::Color color, double lineWidth) override;
     void drawImage(const ui::Image& image, const ui::Rect& rect, ui::ContentMode mode) override;

@@ -61,6 +61,13 @@ void PaintDigest::clipToRect(const ui::Rect& rect, double cornerRadius) {
     s.clip = s.clip.intersect(Box::of(s.device, rect).outset(1).roundedOut());
 }
 
+void PaintDigest::clipToRoundedRect(const ui::Rect& rect, const ui::CornerRadii& radii) {
+    command(kClip);
+    digest_.add(rect), digest_.add(radii.topLeft), digest_.add(radii.topRight), digest_.add(radii.bottomRight), digest_.add(radii.bottomLeft);
+    auto& s = states_.back();
+    s.clip = s.clip.intersect(Box::of(s.device, rect).outset(1).roundedOut());
+}
+
 void PaintDigest::setAlpha(double alpha) {
     command(kAlpha);
     digest_.add(alpha);
@@ -85,6 +92,20 @@ void PaintDigest::fillRect(const ui::Rect& rect, ui::Color color, double cornerR
 void PaintDigest::strokeRect(const ui::Rect& rect, ui::Color color, double lineWidth, double cornerRadius) {
     command(kStroke);
     digest_.add(rect), digest_.add(color), digest_.add(lineWidth), digest_.add(cornerRadius);
+    if (!color.isClear() && lineWidth > 0) touch(rect, lineWidth / 2);
+}
+
+void PaintDigest::fillRoundedRect(const ui::Rect& rect, ui::Color color, const ui::CornerRadii& radii) {
+    command(kFill);
+    digest_.add(rect), digest_.add(color), digest_.add(radii.topLeft), digest_.add(radii.topRight), digest_.add(radii.bottomRight),
+        digest_.add(radii.bottomLeft);
+    if (!color.isClear()) touch(rect, 0);
+}
+
+void PaintDigest::strokeRoundedRect(const ui::Rect& rect, ui::Color color, double lineWidth, const ui::CornerRadii& radii) {
+    command(kStroke);
+    digest_.add(rect), digest_.add(color), digest_.add(lineWidth), digest_.add(radii.topLeft), digest_.add(radii.topRight),
+        digest_.add(radii.bottomRight), digest_.add(radii.bottomLeft);
     if (!color.isClear() && lineWidth > 0) touch(rect, lineWidth / 2);
 }
 

@@ -60,6 +60,34 @@ inline Rect Rect::intersection(const Rect& r) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// A rounded rectangle's corners, each its own radius in points, clockwise from the top-left.
+struct CornerRadii {
+    double topLeft = 0, topRight = 0, bottomRight = 0, bottomLeft = 0;
+    static CornerRadii all(double r) { return {r, r, r, r}; }
+    bool isUniform() const { return topLeft == topRight && topLeft == bottomRight && topLeft == bottomLeft; }
+    bool isZero() const { return *this == CornerRadii{}; }
+    // Each radius less d (never below 0): the corners of the rectangle inset by d.
+    CornerRadii shrunkBy(double d) const {
+        auto less = [d](double r) { return std::max(0.0, r - d); };
+        return {less(topLeft), less(topRight), less(bottomRight), less(bottomLeft)};
+    }
+    // The radii scaled down alike where two corners of a side would overlap on a rectangle of
+    // that size (as CSS does); negative ones are 0.
+    CornerRadii fittedTo(Size size) const {
+        CornerRadii r{std::max(0.0, topLeft), std::max(0.0, topRight), std::max(0.0, bottomRight), std::max(0.0, bottomLeft)};
+        double f = 1;
+        auto limit = [&f](double side, double a, double b) {
+            if (a + b > side && a + b > 0) f = std::min(f, std::max(0.0, side) / (a + b));
+        };
+        limit(std::abs(size.width), r.topLeft, r.topRight);
+        limit(std::abs(size.width), r.bottomLeft, r.bottomRight);
+        limit(std::abs(size.height), r.topLeft, r.bottomLeft);
+        limit(std::abs(size.height), r.topRight, r.bottomRight);
+        return f < 1 ? CornerRadii{r.topLeft * f, r.topRight * f, r.bottomRight * f, r.bottomLeft * f} : r;
+    }
+    bool operator==(const CornerRadii&) const = default;
+};
+
 // An affine transform limited to what the pages use: scale and translation (a rotation is kept
 // as an angle for drawing only).
 struct AffineTransform {

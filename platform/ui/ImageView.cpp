@@ -76,7 +76,7 @@ void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, UR
                                 URLProgress progress, ImageLoadPriority priority) {
     uint64_t generation = ++loadGeneration_;
     imageURL_ = url;
-    auto cache = ImageCache::shared();
+    auto cache = imageCache_ ? imageCache_ : ImageCache::shared();
     // A picture the cache holds in memory shows at once, as the phone's loader shows it: a cell
     // refilled or a carousel rebuilt with an address it has shown never falls back to the
     // placeholder. The completion still comes on a later turn.

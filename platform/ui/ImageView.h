@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 
 namespace ui {
 
+class ImageCache;
+
 // Shows a picture (or its highlighted picture), or a frame animation whose shown frame follows the
-// main run loop's clock. Pictures by address come through ImageCache::shared(). Takes no touches
-// by default.
+// main run loop's clock. Pictures by address come through the cache the view is handed, else
+// ImageCache::shared(). Takes no touches by default.
 class ImageView : public View {
 public:
     explicit ImageView(Rect frame = {});
@@ -56,6 +59,8 @@ public:
     void setImageWithURL(const std::string& url, ImagePtr placeholder, URLCompletion completion, URLProgress progress,
                          ImageLoadPriority priority = ImageLoadPriority::Default);
     const std::string& imageURL() const { return imageURL_; }
+    // The cache the next address loads through (nullptr: ImageCache::shared()).
+    void setImageCache(std::shared_ptr<ImageCache> cache) { imageCache_ = std::move(cache); }
     void cancelImageLoad();
     // True while the picture of the address asked for last is not what the view shows: it is on
     // its way, or it did not come and the placeholder stays. False with no address.
@@ -76,6 +81,7 @@ private:
     bool animating_ = false;
     fnd::TimePoint animationStart_{};
     std::string imageURL_;
+    std::shared_ptr<ImageCache> imageCache_;
     bool urlImageShown_ = false;
     uint64_t loadGeneration_ = 0;
 };

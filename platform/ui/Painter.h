@@ -29,6 +29,8 @@ public:
     virtual void rotate(double radians) = 0;
     // Intersects the clip with the rectangle (rounded by cornerRadius).
     virtual void clipToRect(const Rect& rect, double cornerRadius = 0) = 0;
+    // The same with each corner its own radius (radii that overlap are scaled down alike).
+    virtual void clipToRoundedRect(const Rect& rect, const CornerRadii& radii) = 0;
     // Multiplies the alpha of what is drawn next (until restore()).
     virtual void setAlpha(double alpha) = 0;
 
@@ -40,6 +42,8 @@ public:
 
     virtual void fillRect(const Rect& rect, Color color, double cornerRadius = 0) = 0;
     virtual void strokeRect(const Rect& rect, Color color, double lineWidth, double cornerRadius = 0) = 0;
+    virtual void fillRoundedRect(const Rect& rect, Color color, const CornerRadii& radii) = 0;
+    virtual void strokeRoundedRect(const Rect& rect, Color color, double lineWidth, const CornerRadii& radii) = 0;
     // The rectangle's outline drawn in dashes: pattern alternates on and off lengths in points.
     virtual void strokeDashedRect(const Rect& rect, Color color, double lineWidth, const std::vector<double>& pattern) = 0;
     virtual void drawLine(Point from, Point to, Color color, double lineWidth) = 0;

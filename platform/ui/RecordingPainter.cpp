@@ -14,6 +14,10 @@ std::string num(double v) {
     return buf;
 }
 
+std::string radii(const CornerRadii& r) {
+    return num(r.topLeft) + "," + num(r.topRight) + "," + num(r.bottomRight) + "," + num(r.bottomLeft);
+}
+
 }  // namespace
 
 std::string RecordingPainter::describe(const Rect& r) {
@@ -39,10 +43,21 @@ void RecordingPainter::restore() { calls_.push_back("restore"); }
 void RecordingPainter::translate(double dx, double dy) { calls_.push_back("translate " + num(dx) + " " + num(dy)); }
 void RecordingPainter::scale(double sx, double sy) { calls_.push_back("scale " + num(sx) + " " + num(sy)); }
 void RecordingPainter::clipToRect(const Rect& rect, double r) { calls_.push_back("clip " + describe(rect) + " r=" + num(r)); }
+void RecordingPainter::clipToRoundedRect(const Rect& rect, const CornerRadii& r) {
+    calls_.push_back("clip " + describe(rect) + " r=" + radii(r));
+}
 void RecordingPainter::setAlpha(double alpha) { calls_.push_back("alpha " + num(alpha)); }
 
 void RecordingPainter::fillRect(const Rect& rect, Color color, double r) {
     calls_.push_back("fillRect " + describe(rect) + " " + describe(color) + " r=" + num(r));
+}
+
+void RecordingPainter::fillRoundedRect(const Rect& rect, Color color, const CornerRadii& r) {
+    calls_.push_back("fillRect " + describe(rect) + " " + describe(color) + " r=" + radii(r));
+}
+
+void RecordingPainter::strokeRoundedRect(const Rect& rect, Color color, double w, const CornerRadii& r) {
+    calls_.push_back("strokeRect " + describe(rect) + " " + describe(color) + " w=" + num(w) + " r=" + radii(r));
 }
 
 void RecordingPainter::rotate(double radians) { calls_.push_back("rotate " + num(radians)); }

@@ -22,9 +22,12 @@ public:
     void scale(double sx, double sy) override;
     void rotate(double radians) override;
     void clipToRect(const Rect& rect, double cornerRadius) override;
+    void clipToRoundedRect(const Rect& rect, const CornerRadii& radii) override;
     void setAlpha(double alpha) override;
     void fillRect(const Rect& rect, Color color, double cornerRadius) override;
     void strokeRect(const Rect& rect, Color color, double lineWidth, double cornerRadius) override;
+    void fillRoundedRect(const Rect& rect, Color color, const CornerRadii& radii) override;
+    void strokeRoundedRect(const Rect& rect, Color color, double lineWidth, const CornerRadii& radii) override;
     void strokeDashedRect(const Rect& rect, Color color, double lineWidth, const std::vector<double>& pattern) override;
     void drawLine(Point from, Point to, Color color, double lineWidth) override;
     void drawImage(const Image& image, const Rect& rect, ContentMode mode) override;

@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 
-#include "ui/ImageCache.h"
 #include "ui/TextMeasurer.h"
 
 namespace ui {
@@ -137,7 +138,36 @@ Rect unionOf(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
 }
 
+// The protected text of a text element, whose address the engine hands draw_text(): what tells
+// which element a drawn text is.
+struct TextOf : litehtml::el_text {
+    using el_text::m_text;
+    using el_text::m_transformed_text;
+};
+
 }  // namespace
+
+Rect WebLayout::clipRect(int clip) const {
+    Rect out{-1e9, -1e9, 2e9, 2e9};
+    for (int at = clip; at >= 0 && at < static_cast<int>(clips.size()); at = clips[static_cast<size_t>(at)].outer) {
+        out = out.intersection(clips[static_cast<size_t>(at)].rect);
+        if (out.isEmpty()) return {};
+    }
+    return out;
+}
+
+Rect WebLayout::extent(const Item& item) const {
+    return std::visit(
+        [this](const auto& it) {
+            using T = std::decay_t<decltype(it)>;
+            Rect frame;
+            if constexpr (std::is_same_v<T, Text>) frame = it.frame();
+            else if constexpr (std::is_same_v<T, Background>) frame = it.area;
+            else frame = it.frame;
+            return it.clip < 0 ? frame : frame.intersection(clipRect(it.clip));
+        },
+        item);
+}
 
 Rect WebLayout::Text::frame() const {
     Rect out;
@@ -243,14 +273,24 @@ struct WebDocument::Impl final : litehtml::document_container {
     Size viewport;
     double scale = 1;
 
+    PictureSizes pictureSizes;      // what setPictureSizes() gave
+    std::set<std::string> pictures;  // the img elements' addresses
+
     // What the painting records.
     WebLayout* out = nullptr;
     std::unordered_map<const litehtml::element*, size_t> runOf;  // a block's or link's run
-    std::map<std::pair<int, int>, const litehtml::element*> ownerAt;  // a text's place -> its owner
+    std::unordered_map<const char*, const litehtml::element*> textOwner;  // a text element's text -> its owner
     std::unordered_map<const litehtml::element*, std::string> runText;
     std::unordered_map<const litehtml::element*, std::string> runHref;
+    std::vector<int> clipStack;  // the clips set and not yet taken away
 
     Rect rect(const litehtml::position& p) const { return {p.x * scale, p.y * scale, p.width * scale, p.height * scale}; }
+    // A corner's radius: the smaller of its two (an elliptic corner drawn round).
+    CornerRadii radii(const litehtml::border_radiuses& r) const {
+        return {std::min(r.top_left_x, r.top_left_y) * scale, std::min(r.top_right_x, r.top_right_y) * scale,
+                std::min(r.bottom_right_x, r.bottom_right_y) * scale, std::min(r.bottom_left_x, r.bottom_left_y) * scale};
+    }
+    int clip() const { return clipStack.empty() ? -1 : clipStack.back(); }
 
     // --- fonts and text
     litehtml::uint_ptr create_font(const char*, int size, int weight, litehtml::font_style, unsigned int decoration,
@@ -334,9 +374,9 @@ struct WebDocument::Impl final : litehtml::document_container {
     void load_image(const char* src, const char* baseurl, bool) override {}
     void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
         const std::string url = resolve(src ? src : "", baseurl && *baseurl ? baseurl : base);
-        if (auto image = ImageCache::shared()->imageFromMemory(url)) {
-            sz.width = static_cast<int>(std::lround(image->size().width));
-            sz.height = static_cast<int>(std::lround(image->size().height));
+        if (auto it = pictureSizes.find(url); it != pictureSizes.end()) {
+            sz.width = static_cast<int>(std::lround(it->second.width));
+            sz.height = static_cast<int>(std::lround(it->second.height));
             return;
         }
         if (auto it = declaredSizes.find(url); it != declaredSizes.end()) {
@@ -352,20 +392,23 @@ struct WebDocument::Impl final : litehtml::document_container {
     void draw_text(litehtml::uint_ptr, const char* text, litehtml::uint_ptr handle, litehtml::web_color color,
                    const litehtml::position& pos) override {
         if (!out) return;
-        const auto owner = ownerAt.find({pos.x, pos.y});
-        const litehtml::element* key = owner == ownerAt.end() ? nullptr : owner->second;
+        const auto owner = textOwner.find(text);
+        const litehtml::element* key = owner == textOwner.end() ? nullptr : owner->second;
         WebLayout::Text* run = nullptr;
         if (key) {
+            // A run's lines under one clip: its text drawn under another starts another run.
             if (auto it = runOf.find(key); it != runOf.end()) {
                 run = std::get_if<WebLayout::Text>(&out->items[it->second]);
-            } else {
+                if (run && run->clip != clip()) run = nullptr;
+            }
+            if (!run) {
                 runOf[key] = out->items.size();
-                out->items.emplace_back(WebLayout::Text{collapsed(runText[key]), runHref[key], {}});
+                out->items.emplace_back(WebLayout::Text{collapsed(runText[key]), runHref[key], {}, clip(), reinterpret_cast<uintptr_t>(key)});
                 run = std::get_if<WebLayout::Text>(&out->items.back());
             }
         }
         if (!run) {  // text no element owns (a list's marker): a run of its own
-            out->items.emplace_back(WebLayout::Text{collapsed(text), "", {}});
+            out->items.emplace_back(WebLayout::Text{collapsed(text), "", {}, clip(), 0});
             run = std::get_if<WebLayout::Text>(&out->items.back());
         }
         const FontEntry& entry = fontOf(handle);
@@ -391,11 +434,12 @@ struct WebDocument::Impl final : litehtml::document_container {
         const double size = std::max(2.0, marker.pos.width * scale * 0.6);
         const Rect place = rect(marker.pos);
         dot.frame = {place.midX() - size / 2, place.midY() - size / 2, size, size};
+        dot.clip = clip();
         if (marker.marker_type == litehtml::list_style_type_circle) {
-            dot.radius = size / 2;
+            dot.radii = CornerRadii::all(size / 2);
             dot.top = dot.right = dot.bottom = dot.left = {1, colorOf(marker.color)};
         } else {
-            dot.radius = marker.marker_type == litehtml::list_style_type_square ? 0 : size / 2;
+            dot.radii = CornerRadii::all(marker.marker_type == litehtml::list_style_type_square ? 0 : size / 2);
             dot.background = colorOf(marker.color);
         }
         out->items.emplace_back(dot);
@@ -406,19 +450,32 @@ struct WebDocument::Impl final : litehtml::document_container {
             if (bg.color.alpha > 0) out->background = colorOf(bg.color);
             return;
         }
-        if (!bg.image.empty()) {
-            // Pictures of the web and of files only: no other address reaches the image cache.
-            const std::string url = resolve(bg.image, bg.baseurl.empty() ? base : bg.baseurl);
-            if (!isWeb(url) && url.rfind("file:", 0) != 0) return;
-            out->items.emplace_back(WebLayout::Picture{rect(bg.clip_box), url, bg.border_radius.top_left_x * scale});
+        const Rect area = rect(bg.clip_box);
+        if (bg.color.alpha > 0) {
+            WebLayout::Box box;
+            box.frame = area;
+            box.background = colorOf(bg.color);
+            box.radii = radii(bg.border_radius);
+            box.clip = clip();
+            out->items.emplace_back(box);
+        }
+        if (bg.image.empty()) return;
+        // Pictures of the web and of files only: no other address reaches the image cache.
+        const std::string url = resolve(bg.image, bg.baseurl.empty() ? base : bg.baseurl);
+        if (!isWeb(url) && url.rfind("file:", 0) != 0) return;
+        // A picture of no size yet shows once its size is in (the page is laid out again then).
+        if (bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
+        const Rect tile{bg.position_x * scale, bg.position_y * scale, bg.image_size.width * scale, bg.image_size.height * scale};
+        // The engine hands an img element's picture as a background the size of its box.
+        if (bg.repeat == litehtml::background_repeat_no_repeat && tile == area && pictures.count(url)) {
+            out->items.emplace_back(WebLayout::Picture{area, url, radii(bg.border_radius), clip()});
             return;
         }
-        if (bg.color.alpha == 0) return;
-        WebLayout::Box box;
-        box.frame = rect(bg.border_box);
-        box.background = colorOf(bg.color);
-        box.radius = bg.border_radius.top_left_x * scale;
-        out->items.emplace_back(box);
+        WebLayout::Background picture{area, url, radii(bg.border_radius), tile};
+        picture.repeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+        picture.repeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+        picture.clip = clip();
+        out->items.emplace_back(picture);
     }
     void draw_borders(litehtml::uint_ptr, const litehtml::borders& borders, const litehtml::position& pos, bool root) override {
         if (!out || root) return;
@@ -430,13 +487,14 @@ struct WebDocument::Impl final : litehtml::document_container {
         WebLayout::Box* box = nullptr;
         // The borders of the element whose background was just painted join its box.
         if (!out->items.empty())
-            if (auto* last = std::get_if<WebLayout::Box>(&out->items.back()); last && last->frame == frame && last->top.width == 0 &&
-                                                                             last->right.width == 0 && last->bottom.width == 0 &&
-                                                                             last->left.width == 0)
+            if (auto* last = std::get_if<WebLayout::Box>(&out->items.back()); last && last->frame == frame && last->clip == clip() &&
+                                                                             last->top.width == 0 && last->right.width == 0 &&
+                                                                             last->bottom.width == 0 && last->left.width == 0)
                 box = last;
         WebLayout::Box fresh;
         fresh.frame = frame;
-        fresh.radius = borders.radius.top_left_x * scale;
+        fresh.radii = radii(borders.radius);
+        fresh.clip = clip();
         if (!box) box = &fresh;
         box->top = side(borders.top);
         box->right = side(borders.right);
@@ -445,8 +503,19 @@ struct WebDocument::Impl final : litehtml::document_container {
         if (box == &fresh && (fresh.top.width > 0 || fresh.right.width > 0 || fresh.bottom.width > 0 || fresh.left.width > 0))
             out->items.emplace_back(fresh);
     }
-    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
-    void del_clip() override {}
+    // An element whose overflow is hidden clips what it holds; an axis that is not valid is not
+    // clipped.
+    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& corners, bool validX, bool validY) override {
+        if (!out) return;
+        Rect area = rect(pos);
+        if (!validX) area = {-1e9, area.y(), 2e9, area.height()};
+        if (!validY) area = {area.x(), -1e9, area.width(), 2e9};
+        out->clips.push_back({area, validX && validY ? radii(corners) : CornerRadii{}, clip()});
+        clipStack.push_back(static_cast<int>(out->clips.size()) - 1);
+    }
+    void del_clip() override {
+        if (!clipStack.empty()) clipStack.pop_back();
+    }
 
     // --- the page
     void set_caption(const char* caption) override { title = collapsed(caption ? caption : ""); }
@@ -497,13 +566,13 @@ struct WebDocument::Impl final : litehtml::document_container {
     }
     void collectRuns(const litehtml::element::ptr& el, const litehtml::element* owner, const std::string& href, int depth) {
         if (depth > kMaxDepth || el->get_display() == litehtml::display_none) return;
-        if (dynamic_cast<litehtml::el_text*>(el.get())) {
+        if (auto* textElement = dynamic_cast<litehtml::el_text*>(el.get())) {
             if (!owner) return;
             std::string text;
             el->get_text(text);
             runText[owner] += el->is_white_space() ? " " : text;
-            const auto place = el->get_placement();
-            ownerAt[{place.x, place.y}] = owner;
+            textOwner[(textElement->*(&TextOf::m_text)).c_str()] = owner;
+            textOwner[(textElement->*(&TextOf::m_transformed_text)).c_str()] = owner;
             return;
         }
         std::string link = href;
@@ -515,23 +584,24 @@ struct WebDocument::Impl final : litehtml::document_container {
         if (const char* tag = el->get_tagName(); tag && std::string(tag) == "br") runText[owner] += " ";
         for (size_t i = 0; i < el->get_children_count(); ++i) collectRuns(el->get_child(static_cast<int>(i)), owner, link, depth + 1);
     }
-    // Each link's areas: the lines its text and pictures sit on, or its box when it is a block.
-    void collectLinks(const litehtml::element::ptr& el, WebLayout::Link* link, int depth) {
+    // Each link's areas: the lines its text and pictures sit on, or its box when it is a block;
+    // what an element with overflow hidden cuts off is no area.
+    void collectLinks(const litehtml::element::ptr& el, WebLayout::Link* link, std::optional<Rect> clipped, int depth) {
         if (depth > kMaxDepth || el->get_display() == litehtml::display_none) return;
         const bool inlineLevel = el->get_display() == litehtml::display_inline || el->get_display() == litehtml::display_inline_text;
+        auto within = [&](const Rect& area) { return clipped ? area.intersection(*clipped) : area; };
         if (isLink(*el)) {
-            out->links.push_back({resolve(el->get_attr("href", ""), base), {}});
-            if (!inlineLevel) out->links.back().areas.push_back(rect(el->get_placement()));
-            link = &out->links.back();
-            // The children add theirs to this link; the vector's growth would move it.
-            WebLayout::Link own = std::move(*link);
-            out->links.pop_back();
-            for (size_t i = 0; i < el->get_children_count(); ++i) collectLinks(el->get_child(static_cast<int>(i)), &own, depth + 1);
+            WebLayout::Link own{resolve(el->get_attr("href", ""), base), {}};
+            if (!inlineLevel)
+                if (const Rect area = within(rect(el->get_placement())); !area.isEmpty()) own.areas.push_back(area);
+            if (!inlineLevel && el->get_overflow() != litehtml::overflow_visible) clipped = within(rect(el->get_placement()));
+            for (size_t i = 0; i < el->get_children_count(); ++i)
+                collectLinks(el->get_child(static_cast<int>(i)), &own, clipped, depth + 1);
             if (!own.areas.empty()) out->links.push_back(std::move(own));
             return;
         }
         if (link && (dynamic_cast<litehtml::el_text*>(el.get()) || !inlineLevel)) {
-            const Rect area = rect(el->get_placement());
+            const Rect area = within(rect(el->get_placement()));
             if (area.width() > 0 && area.height() > 0) {
                 // One area a line: pieces of one line join.
                 if (!link->areas.empty() && std::abs(link->areas.back().y() - area.y()) < 0.5 &&
@@ -541,14 +611,17 @@ struct WebDocument::Impl final : litehtml::document_container {
                     link->areas.push_back(area);
             }
         }
-        for (size_t i = 0; i < el->get_children_count(); ++i) collectLinks(el->get_child(static_cast<int>(i)), link, depth + 1);
+        if (!inlineLevel && el->get_overflow() != litehtml::overflow_visible) clipped = within(rect(el->get_placement()));
+        for (size_t i = 0; i < el->get_children_count(); ++i) collectLinks(el->get_child(static_cast<int>(i)), link, clipped, depth + 1);
     }
 
     void collectDeclaredSizes(const litehtml::element::ptr& el, int depth) {
         if (depth > kMaxDepth) return;
         if (const char* tag = el->get_tagName(); tag && std::string(tag) == "img") {
             const int w = std::atoi(el->get_attr("width", "0")), h = std::atoi(el->get_attr("height", "0"));
-            if (w > 0 && h > 0) declaredSizes[resolve(el->get_attr("src", ""), base)] = {w, h};
+            const std::string src = resolve(el->get_attr("src", ""), base);
+            if (!src.empty()) pictures.insert(src);
+            if (w > 0 && h > 0) declaredSizes[src] = {w, h};
         }
         for (size_t i = 0; i < el->get_children_count(); ++i) collectDeclaredSizes(el->get_child(static_cast<int>(i)), depth + 1);
     }
@@ -581,6 +654,8 @@ WebDocument::~WebDocument() = default;
 const std::string& WebDocument::title() const { return impl_->title; }
 const std::vector<std::string>& WebDocument::missingStylesheets() const { return impl_->missing; }
 const std::set<std::string>& WebDocument::picturesOfUnknownSize() const { return impl_->unknownSizes; }
+const std::set<std::string>& WebDocument::pictures() const { return impl_->pictures; }
+void WebDocument::setPictureSizes(PictureSizes sizes) { impl_->pictureSizes = std::move(sizes); }
 
 WebLayout WebDocument::layout(Size viewport) {
     WebLayout layout;
@@ -594,14 +669,16 @@ WebLayout WebDocument::layout(Size viewport) {
     d.document->render(width);
     d.out = &layout;
     d.runOf.clear();
-    d.ownerAt.clear();
+    d.textOwner.clear();
     d.runText.clear();
     d.runHref.clear();
+    d.clipStack.clear();
     d.collectRuns(d.document->root(), nullptr, "", 0);
     const litehtml::position clip(0, 0, std::max(width, d.document->width()), d.document->height());
     d.document->draw(0, 0, 0, &clip);
-    d.collectLinks(d.document->root(), nullptr, 0);
+    d.collectLinks(d.document->root(), nullptr, std::nullopt, 0);
     d.out = nullptr;
+    d.textOwner.clear();  // the engine's texts may move before the next layout
     // Runs with nothing drawn (their text all spaces) are no runs.
     std::erase_if(layout.items, [](const WebLayout::Item& item) {
         const auto* text = std::get_if<WebLayout::Text>(&item);

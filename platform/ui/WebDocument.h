@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,12 +22,20 @@ struct WebLayout {
         Color color = Color::clear();
         bool operator==(const Side&) const = default;
     };
+    // Where an element with overflow hidden cuts what it holds: its rectangle and corners, inside
+    // the clip around it (an index into clips, or -1).
+    struct Clip {
+        Rect rect;
+        CornerRadii radii;
+        int outer = -1;
+    };
     // An element's background and borders.
     struct Box {
         Rect frame;
         Color background = Color::clear();
-        double radius = 0;
+        CornerRadii radii;
         Side top, right, bottom, left;
+        int clip = -1;
     };
     // One line's piece of a run: text set in one font and colour.
     struct Line {
@@ -42,12 +51,28 @@ struct WebLayout {
         std::string text;
         std::string href;  // the link it belongs to, if any
         std::vector<Line> lines;
+        int clip = -1;
+        // The element it is the text of: the same in every layout of the page (0: none, a list's
+        // marker).
+        uintptr_t element = 0;
         Rect frame() const;
     };
+    // A picture of the page (an img element).
     struct Picture {
         Rect frame;
         std::string src;  // absolute address
-        double radius = 0;
+        CornerRadii radii;
+        int clip = -1;
+    };
+    // A background picture: shown within area (rounded by radii), its first tile at tile, repeated
+    // from there across and down as asked.
+    struct Background {
+        Rect area;
+        std::string src;  // absolute address
+        CornerRadii radii;
+        Rect tile;
+        bool repeatX = false, repeatY = false;
+        int clip = -1;
     };
     // A link's address and the areas a tap follows it from (a line of an inline link each, or
     // the box of a link laid out as a block).
@@ -55,16 +80,22 @@ struct WebLayout {
         std::string href;
         std::vector<Rect> areas;
     };
-    using Item = std::variant<Box, Text, Picture>;
+    using Item = std::variant<Box, Text, Picture, Background>;
 
     std::vector<Item> items;
+    std::vector<Clip> clips;
     std::vector<Link> links;
     Color background = Color::white();  // the page's own, under everything
     Size size;                          // the content's size
+
+    // The part of the page an item may paint: its frame within its clips.
+    Rect extent(const Item& item) const;
+    // The rectangle the clip and those around it leave (empty when they leave nothing).
+    Rect clipRect(int clip) const;
 };
 
 // A page read by the HTML and CSS engine, laid out on demand. The engine stays inside the .cpp:
-// text is measured and set with the app's fonts, pictures are sized from the image cache.
+// text is measured and set with the app's fonts, pictures are sized as setPictureSizes() says.
 // Main thread only.
 class WebDocument {
 public:
@@ -94,11 +125,19 @@ public:
     const std::string& title() const;
     const std::vector<std::string>& missingStylesheets() const;
 
+    // The sizes of the pictures at hand (in the image cache of who shows the page), by absolute
+    // address: a layout places them at their size; the others take the size their attributes
+    // give, and those that have none are listed by picturesOfUnknownSize().
+    using PictureSizes = std::map<std::string, Size>;
+    void setPictureSizes(PictureSizes sizes);
+    // The absolute addresses of the page's img elements.
+    const std::set<std::string>& pictures() const;
+
     // The page laid out in a viewport of the given size (points). A page whose meta viewport
     // names a width in pixels is laid out at that width and scaled to the viewport's.
     WebLayout layout(Size viewport);
-    // The pictures the last layout needed the size of and the image cache did not hold: a layout
-    // once they are in places them at their size.
+    // The pictures the last layout needed the size of and had none for: a layout once their sizes
+    // are set places them at their size.
     const std::set<std::string>& picturesOfUnknownSize() const;
 
     // The absolute address of a link or picture on a page at base: an address with a scheme as it

@@ -6,12 +6,10 @@
 #include "foundation/BindWeak.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
-#include "ui/Control.h"
 #include "ui/ImageCache.h"
-#include "ui/ImageView.h"
-#include "ui/Painter.h"
 #include "ui/ScrollView.h"
 #include "ui/WebDocument.h"
+#include "ui/WebPageViews.h"
 
 namespace ui {
 
@@ -38,80 +36,22 @@ std::optional<WebView::Page> lookUp(const std::string& url) {
     return std::nullopt;
 }
 
-// A block's text (or a link's inside it) as the page sets it: its lines, each in its font and
-// colour. A person reads it whole; taps go through it to what lies under it.
-class WebText : public View {
-public:
-    explicit WebText(const WebLayout::Text& text) : View(text.frame()), text_(text.text) {
-        setUserInteractionEnabled(false);
-        const Point origin = frame().origin;
-        for (const auto& line : text.lines) {
-            WebLayout::Line placed = line;
-            placed.frame = line.frame.offsetBy(-origin.x, -origin.y);
-            lines_.push_back(std::move(placed));
-        }
-    }
-    std::string displayedText() const override { return text_; }
-    void paint(Painter& painter) const override {
-        // One line each: the engine measured the words, so a line is never wrapped again.
-        const TextLayoutOptions oneLine{TextAlignment::Left, LineBreakMode::Clip, 1};
-        for (const auto& line : lines_) {
-            TextAttributes attributes;
-            attributes.underline = line.underline;
-            const Rect room{line.frame.x(), line.frame.y(), line.frame.width() + line.font.pointSize(), line.frame.height()};
-            painter.drawText(AttributedText(line.text, attributes), room, line.font, line.color, oneLine);
-        }
-    }
-
-private:
-    std::string text_;
-    std::vector<WebLayout::Line> lines_;
-};
-
-// An element's background and borders: the view's own where its four sides are alike, else each
-// side drawn.
-class WebBox : public View {
-public:
-    explicit WebBox(const WebLayout::Box& box) : View(box.frame), box_(box) {
-        setUserInteractionEnabled(false);
-        setBackgroundColor(box.background);
-        setCornerRadius(box.radius);
-        uniform_ = box.top == box.right && box.top == box.bottom && box.top == box.left;
-        if (uniform_ && box.top.width > 0) {
-            setBorderWidth(box.top.width);
-            setBorderColor(box.top.color);
-        }
-    }
-    void paint(Painter& painter) const override {
-        if (uniform_) return;
-        const Rect b = bounds();
-        const auto& x = box_;
-        if (x.top.width > 0) painter.fillRect({0, 0, b.width(), x.top.width}, x.top.color);
-        if (x.bottom.width > 0) painter.fillRect({0, b.height() - x.bottom.width, b.width(), x.bottom.width}, x.bottom.color);
-        if (x.left.width > 0) painter.fillRect({0, 0, x.left.width, b.height()}, x.left.color);
-        if (x.right.width > 0) painter.fillRect({b.width() - x.right.width, 0, x.right.width, b.height()}, x.right.color);
-    }
-
-private:
-    WebLayout::Box box_;
-    bool uniform_ = true;
-};
-
-// Where a tap follows one of the page's links: a line of an inline link, or a block link's box.
-// It draws nothing; the link's text and pictures lie under it.
-class WebLink : public Control {
-public:
-    using Control::Control;
-};
-
 }  // namespace
 
 void WebView::setPageProvider(PageProvider provider) { hooks().provider = std::move(provider); }
 void WebView::setScriptEngine(ScriptEngine engine) { hooks().engine = std::move(engine); }
 void WebView::setPageLoader(PageLoader loader) { hooks().loader = std::move(loader); }
 
-WebView::WebView(Rect frame) : View(frame) {
+WebView::WebView(Rect frame, std::shared_ptr<ImageCache> pictures) : View(frame), pictures_(std::move(pictures)) {
     setBackgroundColor(Color::white());
+}
+
+WebPageViews& WebView::pageViews() {
+    if (!pageViews_)
+        pageViews_ = std::make_unique<WebPageViews>(pictures_, fnd::bindWeak(this, [](WebView& self, const std::string& href) {
+                                                        self.simulateNavigation(href);
+                                                    }));
+    return *pageViews_;
 }
 
 WebView::~WebView() = default;
@@ -120,6 +60,11 @@ std::shared_ptr<ScrollView> WebView::scrollView() {
     if (!scrollView_) {
         scrollView_ = std::make_shared<ScrollView>(bounds());
         addSubview(scrollView_);
+        scrollView_->addSubview(pageViews().canvas());
+        // Scrolled, the views near what shows are made in the next layout pass (before the frame).
+        scrollView_->addScrollObserver(fnd::bindWeak(this, [](WebView& self, ScrollView&, ScrollView::ScrollEvent event) {
+            if (event == ScrollView::ScrollEvent::DidScroll) self.setNeedsLayout();
+        }));
     }
     return scrollView_;
 }
@@ -252,6 +197,7 @@ void WebView::show(const std::string& url, int historyMove, const Page& page, st
     html_ = page.html;
     document_ = std::move(document);
     layoutCount_ = 0;
+    pageViews().setLayout({});  // another page: no place on it to keep
     if (scrollView_) scrollView_->setContentOffset({0, 0});
     drawPage();
     if (auto d = delegate()) d->didFinishLoad(*this);
@@ -260,6 +206,7 @@ void WebView::show(const std::string& url, int historyMove, const Page& page, st
 void WebView::layoutSubviews() {
     if (scrollView_) scrollView_->setFrame(bounds());
     if (document_ && bounds().width() != laidOutWidth_) drawPage();
+    else showVisiblePart(false);
 }
 
 void WebView::layOutSoon() {
@@ -272,62 +219,55 @@ void WebView::layOutSoon() {
 }
 
 void WebView::drawPage() {
-    for (auto& v : drawn_) v->removeFromSuperview();
-    drawn_.clear();
-    pictures_.clear();
-    texts_.clear();
     laidOutWidth_ = bounds().width();
-    if (!document_ || bounds().width() <= 0) return;
+    if (!document_ || bounds().width() <= 0) {
+        texts_.clear();
+        pageViews().setLayout({});
+        return;
+    }
     ++layoutCount_;
-    const WebLayout layout = document_->layout(bounds().size);
-    auto scroll = scrollView();
-    scroll->setFrame(bounds());
-    scroll->setBackgroundColor(layout.background);
-    auto add = [&](const std::shared_ptr<View>& view) {
-        scroll->addSubview(view);
-        drawn_.push_back(view);
+    // The pictures the cache holds are placed at their size at once.
+    WebDocument::PictureSizes sizes;
+    auto known = [&](const std::string& src) {
+        if (auto image = pictures_->imageFromMemory(src)) sizes[src] = image->size();
     };
-    for (const auto& item : layout.items) {
-        if (const auto* text = std::get_if<WebLayout::Text>(&item)) {
-            add(std::make_shared<WebText>(*text));
-            texts_.push_back(text->text);
-        } else if (const auto* box = std::get_if<WebLayout::Box>(&item)) {
-            add(std::make_shared<WebBox>(*box));
-        } else if (const auto* picture = std::get_if<WebLayout::Picture>(&item)) {
-            auto view = std::make_shared<ImageView>(picture->frame);
-            view->setContentMode(ContentMode::ScaleAspectFill);
-            view->setClipsToBounds(true);
-            view->setCornerRadius(picture->radius);
-            view->setUserInteractionEnabled(false);
-            view->setImageWithURL(picture->src);
-            add(view);
-            pictures_.emplace_back(view, picture->src);
-        }
-    }
-    for (const auto& link : layout.links) {
-        for (const auto& area : link.areas) {
-            auto view = std::make_shared<WebLink>(area);
-            view->addAction(TouchUpInside, fnd::bindWeak(this, [href = link.href](WebView& self, Control&) {
-                                self.simulateNavigation(href);
-                            }));
-            add(view);
-        }
-    }
-    scroll->setContentSize({bounds().width(), layout.size.height});
+    for (const auto& src : document_->pictures()) known(src);
+    for (const auto& src : document_->picturesOfUnknownSize()) known(src);
+    document_->setPictureSizes(std::move(sizes));
+    showLayout(document_->layout(bounds().size));
     // A picture whose size the layout needed places the page again once it is in.
     for (const auto& src : document_->picturesOfUnknownSize()) {
-        ImageCache::shared()->loadImage(src, fnd::bindWeak(this, [](WebView& self, ImagePtr image, const std::string&) {
-                                            if (image) self.layOutSoon();
-                                        }));
+        pictures_->loadImage(src, fnd::bindWeak(this, [](WebView& self, ImagePtr image, const std::string&) {
+                                 if (image) self.layOutSoon();
+                             }));
     }
+}
+
+void WebView::showLayout(WebLayout layout) {
+    auto scroll = scrollView();
+    scroll->setFrame(bounds());
+    const auto place = WebPageViews::placeAt(pageViews().layout(), scroll->contentOffset().y);
+    texts_.clear();
+    for (const auto& item : layout.items)
+        if (const auto* text = std::get_if<WebLayout::Text>(&item)) texts_.push_back(text->text);
+    scroll->setBackgroundColor(layout.background);
+    const double height = layout.size.height;
+    pageViews().setLayout(std::move(layout));
+    scroll->setContentSize({bounds().width(), height});
+    if (const auto top = place ? WebPageViews::topFor(pageViews().layout(), *place) : std::nullopt)
+        scroll->setContentOffset(scroll->restingOffset({scroll->contentOffset().x, *top}));
+    else
+        scroll->setContentOffset(scroll->restingOffset(scroll->contentOffset()));
+    showVisiblePart(true);
+}
+
+void WebView::showVisiblePart(bool force) {
+    if (scrollView_) pageViews().showNear(scrollView_->bounds(), force);
 }
 
 std::string WebView::pictureAt(double x, double y) {
     const Point offset = scrollView_ ? scrollView_->contentOffset() : Point{};
-    const Point p{x + offset.x, y + offset.y};
-    for (const auto& [view, src] : pictures_)
-        if (view->frame().contains(p)) return src;
-    return {};
+    return pageViews().pictureAt({x + offset.x, y + offset.y});
 }
 
 std::string WebView::evaluateScript(const std::string& expression) {

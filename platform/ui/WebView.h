@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "ui/View.h"
+#include "ui/WebDocument.h"
 
 namespace ui {
 
+class ImageCache;
 class ScrollView;
 class WebDocument;
+class WebPageViews;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -36,14 +39,17 @@ public:
 // stylesheets the page links are in (fetched the same way; one that fails is left out).
 //
 // The page is laid out by an HTML and CSS engine (WebDocument) at the view's width, once per
-// width and content, and shown in the scroll view as views a person and a test read: a WebText
-// for each block's text (and each link's inside it), a WebBox for each background and border, an
-// image view for each picture (loaded through the image cache; the page is laid out again when
-// a picture whose size it needed comes in), and over them a WebLink for each link's areas, whose
-// tap navigates as the page's link would (asking the delegate). Scripts are answered by a script
-// engine when one is set; otherwise "document.title" gives the title,
-// "document.elementFromPoint(x, y).src" the address of the picture drawn at that point of the
-// view, and anything else nothing.
+// width and content, and shown in the scroll view as views a person and a test read
+// (WebPageViews): a WebText for each block's text (and each link's inside it), a WebBox for each
+// background and border, a WebPicture for each picture and a WebBackground for each background
+// picture (loaded through the image cache the view is handed; the page is laid out again when a
+// picture whose size it needed comes in), and over them a WebLink for each link's areas, whose
+// tap navigates as the page's link would (asking the delegate). Views are made for the part of
+// the page near what shows and reused as it scrolls; laid out again (at another width, or around
+// a picture), the page keeps the reader's place: the text at the top of what shows stays there.
+// Scripts are answered by a script engine when one is set; otherwise "document.title" gives the
+// title, "document.elementFromPoint(x, y).src" the address of the picture drawn at that point of
+// the view, and anything else nothing.
 class WebView : public View {
 public:
     struct Page {
@@ -61,7 +67,8 @@ public:
     static void setPageLoader(PageLoader loader);
     static void setScriptEngine(ScriptEngine engine);
 
-    explicit WebView(Rect frame = {});
+    // Pictures come through the given cache (not null).
+    WebView(Rect frame, std::shared_ptr<ImageCache> pictures);
     ~WebView() override;
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
@@ -83,7 +90,8 @@ public:
     std::string pageTitle() const { return title_; }
     const std::string& pageHTML() const { return html_; }
     std::string evaluateScript(const std::string& expression);
-    // The texts drawn for the page, a block's or a link's each, in the order they are painted.
+    // The texts of the page, a block's or a link's each, in the order they are painted (those
+    // whose views are not made yet too).
     const std::vector<std::string>& pageTexts() const { return texts_; }
     // How many times the page was laid out since it loaded (a width or a picture's size changed).
     int layoutCount() const { return layoutCount_; }
@@ -103,8 +111,14 @@ private:
     void show(const std::string& url, int historyMove, const Page& page, std::unique_ptr<WebDocument> document);
     // A stylesheet (or any resource) by the page's own ways; an empty text when it cannot be had.
     void fetch(const std::string& url, Fetched done);
-    // Lays the page out at the view's width and makes its views.
+    // Lays the page out at the view's width and shows it.
     void drawPage();
+    // Shows a layout of the page, at the reader's place on the one shown.
+    void showLayout(WebLayout layout);
+    // The page's views (made on first use: their links reach the view weakly).
+    WebPageViews& pageViews();
+    // Makes the views near what shows.
+    void showVisiblePart(bool force);
     void layOutSoon();
     std::string pictureAt(double x, double y);
 
@@ -117,8 +131,8 @@ private:
     // Stylesheets fetched, by address (a few pages' worth, as a browser's cache keeps them).
     std::map<std::string, std::string> stylesheets_;
     std::vector<std::string> texts_;
-    std::vector<std::pair<std::shared_ptr<View>, std::string>> pictures_;
-    std::vector<std::shared_ptr<View>> drawn_;
+    std::shared_ptr<ImageCache> pictures_;
+    std::unique_ptr<WebPageViews> pageViews_;
     double laidOutWidth_ = -1;
     int layoutCount_ = 0;
     bool layoutPosted_ = false;

@@ -29,6 +29,7 @@
 #include "services/PhotoAlbum.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/ImageCache.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/StatusBarNotice.h"
@@ -178,7 +179,7 @@ void SomeWebViewController::buildLoadingCard() {
 void SomeWebViewController::initMyWebView() {
     if (!myWebView_) {
         const ui::Rect page = view()->bounds();
-        myWebView_ = std::make_shared<ui::WebView>(ui::Rect{0, 65, page.width(), page.height() - 65});
+        myWebView_ = std::make_shared<ui::WebView>(ui::Rect{0, 65, page.width(), page.height() - 65}, ui::ImageCache::shared());
         myWebView_->setAccessibilityIdentifier("web.content");
         myWebView_->setDelegate(fnd::weakSelfAs<ui::WebViewDelegate>(this));
         myWebView_->setBackgroundColor(Palette::groupBackground);

@@ -68,7 +68,7 @@ TEST_F(RemoteLoadingTest, PicturesAtWebAddressesComeFromTheServerOnceAndFilesSti
 
 TEST_F(RemoteLoadingTest, WebPagesLoadOverHttpWithTheirTitleAndText) {
     server.reply("web/broken.html", Reply::httpError(500));
-    auto view = std::make_shared<ui::WebView>(ui::Rect{0, 0, 375, 600});
+    auto view = std::make_shared<ui::WebView>(ui::Rect{0, 0, 375, 600}, ui::ImageCache::shared());
     view->loadRequest(server.urlFor("web/winter.html"));
     EXPECT_TRUE(view->isLoading());
     runUntil([&] { return !view->isLoading(); });

@@ -14,6 +14,7 @@
 #include "ui/CollectionView.h"
 #include "ui/EditMenu.h"
 #include "ui/GestureDispatcher.h"
+#include "ui/ImageCache.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/KeyboardView.h"
@@ -500,7 +501,7 @@ TEST_F(DriverTest, WebViewLoadsOnTheNextTurnWithHistoryAndScripts) {
         return WebView::Page{"", "", "not found", ""};
     });
     WebView::setScriptEngine([](const std::string& url, const std::string& expr) { return expr == "shareTitle()" ? url : ""; });
-    auto web = std::make_shared<WebView>(Rect{0, 0, 375, 600});
+    auto web = std::make_shared<WebView>(Rect{0, 0, 375, 600}, ImageCache::shared());
     auto d = std::make_shared<WebLog>();
     web->setDelegate(d);
     web->loadRequest("https://m.example.cn/a");

@@ -24,6 +24,9 @@ using namespace ui;
 
 constexpr const char* kSite = "https://m.example.cn/";
 
+// A paragraph of a long page: a few lines at the tests' widths, each its own text.
+std::string paragraph(int i) { return "第" + std::to_string(i) + "段：这个冬天值得入手的好物，编辑部一件件试过才推荐给你。"; }
+
 class Navigations : public WebViewDelegate {
 public:
     std::vector<std::string> asked;
@@ -49,7 +52,7 @@ protected:
         window = Window::create();
         window->setRootViewController(page);
         window->makeKeyAndVisible();
-        web = std::make_shared<WebView>(Rect{0, 0, 320, 480});
+        web = std::make_shared<WebView>(Rect{0, 0, 320, 480}, ImageCache::shared());
         page->view()->addSubview(web);
     }
     void TearDown() override {
@@ -155,7 +158,9 @@ TEST_F(WebViewTest, ATappedLinkAsksTheDelegateWithItsAddress) {
         "<a class='card' href='https://m.example.cn/goods?id=7'><img src='pic.png'><p class='name'>露营折叠椅</p>"
         "<p class='name'>¥199</p></a>"
         "<p><a href='qavteamshare:%7B%22c%22%3A1%7D'>分享</a></p>"
-        "<p>没有链接的字</p>";
+        "<p>没有链接的字</p>"
+        // A link laid over another text at the same place: each text keeps its own link.
+        "<p style='position: relative'>压在下面的字<a style='position: absolute; left: 0; top: 0' href='/over'>盖在上面</a></p>";
     auto navigations = std::make_shared<Navigations>();
     open("links/page.html");
     web->setDelegate(navigations);
@@ -167,6 +172,7 @@ TEST_F(WebViewTest, ATappedLinkAsksTheDelegateWithItsAddress) {
         {"¥199", "https://m.example.cn/goods?id=7"},
         {"分享", "qavteamshare:%7B%22c%22%3A1%7D"},  // the app's bridge, as written
         {"没有链接的字", ""},
+        {"盖在上面", std::string(kSite) + "over"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tapped);
@@ -230,6 +236,91 @@ TEST_F(WebViewTest, ThePageIsLaidOutOncePerWidthAndAgainWhenAPictureOfUnknownSiz
     window->layoutIfNeeded();
     EXPECT_EQ(web->layoutCount(), 3);
     ImageCache::setLoader(nullptr);
+}
+
+// A page of n paragraphs, each long enough to take a few lines at the test's widths, the last a
+// link.
+std::string longPage(int n) {
+    std::string html;
+    for (int i = 0; i < n; ++i) html += "<p>" + paragraph(i) + "</p>";
+    return html + "<p><a href='/end'>到底了</a></p>";
+}
+
+TEST_F(WebViewTest, ViewsAreMadeNearWhatShowsAndReusedAsThePageScrolls) {
+    files[std::string(kSite) + "long.html"] = longPage(300);
+    open("long.html");
+    auto scroll = web->scrollView();
+    // Every text of the page is listed; views are made only for the screens around what shows.
+    EXPECT_EQ(web->pageTexts().size(), 301u);
+    EXPECT_EQ(web->pageTexts()[299], paragraph(299));
+    const size_t first = shownOfClass("WebText").size();
+    EXPECT_GT(first, 5u);
+    EXPECT_LT(first, 60u);
+    EXPECT_TRUE(isShown(web, paragraph(0)));
+    EXPECT_TRUE(findAllByTextContaining(web, paragraph(299)).empty());
+    // A little scrolling keeps the views that still show.
+    const auto shown = findViewByText(web, paragraph(1));
+    ASSERT_TRUE(shown);
+    scroll->setContentOffset({0, 30});
+    window->layoutIfNeeded();
+    EXPECT_EQ(findViewByText(web, paragraph(1)), shown);
+    // Down at the end: its texts are there, the top's gone, as many views as before or so; its
+    // link is tapped.
+    scroll->setContentOffset(scroll->maximumContentOffset());
+    window->layoutIfNeeded();
+    EXPECT_TRUE(isShown(web, paragraph(299)));
+    EXPECT_TRUE(findAllByTextContaining(web, paragraph(0)).empty());
+    EXPECT_LT(shownOfClass("WebText").size(), 60u);
+    auto navigations = std::make_shared<Navigations>();
+    web->setDelegate(navigations);
+    auto end = findViewByText(web, "到底了");
+    ASSERT_TRUE(end);
+    tap(end);
+    EXPECT_EQ(navigations->asked, std::vector<std::string>{std::string(kSite) + "end"});
+}
+
+TEST_F(WebViewTest, ANewWidthLaysThePageOutAgainAtTheReadersPlace) {
+    files[std::string(kSite) + "long.html"] = longPage(300);
+    open("long.html");
+    auto scroll = web->scrollView();
+    // The reader scrolls down until the 150th paragraph is at the top, its first line cut.
+    std::shared_ptr<View> text;
+    for (double y = 0; !text && y < scroll->maximumContentOffset().y; y += 400) {
+        scroll->setContentOffset({0, y});
+        window->layoutIfNeeded();
+        text = findViewByText(web, paragraph(150));
+    }
+    ASSERT_TRUE(text);
+    scroll->setContentOffset({0, text->frame().minY() + 4});
+    window->layoutIfNeeded();
+    const double before = scroll->contentSize().height;
+    // Narrower, the page is longer; the paragraph is still the one at the top.
+    web->setFrame({0, 0, 200, 480});
+    window->layoutIfNeeded();
+    EXPECT_GT(scroll->contentSize().height, before * 1.2);
+    text = findViewByText(web, paragraph(150));
+    ASSERT_TRUE(text);
+    const double top = scroll->contentOffset().y;
+    EXPECT_LT(text->frame().minY(), top);
+    EXPECT_GT(text->frame().maxY(), top + 4);
+}
+
+TEST_F(WebViewTest, PicturesComeThroughTheCacheTheViewIsHanded) {
+    // A cache of its own holds the picture; the app's shared one does not.
+    auto own = std::make_shared<ImageCache>(ImageCache::shared()->directory().parent_path() / "OwnImageCache");
+    ASSERT_TRUE(own->storeImageData(std::string(kSite) + "own.png", Image::solid(Color::red(), {80, 40})->pngData()));
+    web->removeFromSuperview();
+    web = std::make_shared<WebView>(Rect{0, 0, 320, 480}, own);
+    page->view()->addSubview(web);
+    files[std::string(kSite) + "own.html"] = "<p><img src='/own.png'></p><p>下</p>";
+    open("own.html");
+    // Placed at its size by the first layout, and shown.
+    EXPECT_EQ(web->layoutCount(), 1);
+    auto pictures = findAll<ImageView>(web);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0]->frame().size, (Size{80, 40}));
+    EXPECT_FALSE(pictures[0]->isAwaitingURLImage());
+    EXPECT_FALSE(ImageCache::shared()->imageFromMemory(std::string(kSite) + "own.png"));
 }
 
 TEST_F(WebViewTest, ElementsNestAsAParserNestsThemAndAPageNestedTooDeeplyFailsToLoad) {

@@ -1,0 +1,382 @@
+#include "ui/WebPageViews.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/Control.h"
+#include "ui/ImageCache.h"
+#include "ui/ImageView.h"
+#include "ui/Painter.h"
+
+namespace ui {
+
+// The page's views and what they share, apart from the rest of the library.
+namespace webpage {
+
+// The clips around a piece of the page, outermost first, in its view's own coordinates.
+class PageClips {
+public:
+    void set(const WebLayout& layout, int clip, Point origin) {
+        clips_.clear();
+        for (int at = clip; at >= 0 && at < static_cast<int>(layout.clips.size()); at = layout.clips[static_cast<size_t>(at)].outer) {
+            const auto& c = layout.clips[static_cast<size_t>(at)];
+            clips_.insert(clips_.begin(), {c.rect.offsetBy(-origin.x, -origin.y), c.radii});
+        }
+    }
+    bool empty() const { return clips_.empty(); }
+    void apply(Painter& painter) const {
+        for (const auto& [rect, radii] : clips_) painter.clipToRoundedRect(rect, radii);
+    }
+
+private:
+    std::vector<std::pair<Rect, CornerRadii>> clips_;
+};
+
+// A block's text (or a link's inside it) as the page sets it: its lines, each in its font and
+// colour. A person reads it whole; taps go through it to what lies under it.
+class WebText : public View {
+public:
+    WebText() { setUserInteractionEnabled(false); }
+    void show(const WebLayout& layout, const WebLayout::Text& text) {
+        setFrame(text.frame());
+        text_ = text.text;
+        const Point origin = frame().origin;
+        lines_.clear();
+        for (const auto& line : text.lines) {
+            WebLayout::Line placed = line;
+            placed.frame = line.frame.offsetBy(-origin.x, -origin.y);
+            lines_.push_back(std::move(placed));
+        }
+        clips_.set(layout, text.clip, origin);
+    }
+    std::string displayedText() const override { return text_; }
+    void paint(Painter& painter) const override {
+        clips_.apply(painter);
+        // One line each: the engine measured the words, so a line is never wrapped again.
+        const TextLayoutOptions oneLine{TextAlignment::Left, LineBreakMode::Clip, 1};
+        for (const auto& line : lines_) {
+            TextAttributes attributes;
+            attributes.underline = line.underline;
+            const Rect room{line.frame.x(), line.frame.y(), line.frame.width() + line.font.pointSize(), line.frame.height()};
+            painter.drawText(AttributedText(line.text, attributes), room, line.font, line.color, oneLine);
+        }
+    }
+
+private:
+    std::string text_;
+    std::vector<WebLayout::Line> lines_;
+    PageClips clips_;
+};
+
+// An element's background and borders: the view's own where its corners and its four sides are
+// alike and nothing clips it, else drawn by the box.
+class WebBox : public View {
+public:
+    WebBox() { setUserInteractionEnabled(false); }
+    void show(const WebLayout& layout, const WebLayout::Box& box) {
+        box_ = box;
+        setFrame(box.frame);
+        clips_.set(layout, box.clip, box.frame.origin);
+        sidesAlike_ = box.top == box.right && box.top == box.bottom && box.top == box.left;
+        own_ = sidesAlike_ && box.radii.isUniform() && clips_.empty();
+        setBackgroundColor(own_ ? box.background : Color::clear());
+        setCornerRadius(own_ ? box.radii.topLeft : 0);
+        setBorderWidth(own_ ? box.top.width : 0);
+        setBorderColor(own_ ? box.top.color : Color::black());
+    }
+    void paint(Painter& painter) const override {
+        const Rect b = bounds();
+        const auto& x = box_;
+        if (!own_) {
+            clips_.apply(painter);
+            painter.fillRoundedRect(b, x.background, x.radii);
+            if (sidesAlike_) {
+                const double w = x.top.width;
+                if (w > 0) painter.strokeRoundedRect(b.insetBy(w / 2, w / 2), x.top.color, w, x.radii.fittedTo(b.size).shrunkBy(w / 2));
+                return;
+            }
+            painter.clipToRoundedRect(b, x.radii);
+        } else if (sidesAlike_) {
+            return;
+        }
+        if (x.top.width > 0) painter.fillRect({0, 0, b.width(), x.top.width}, x.top.color);
+        if (x.bottom.width > 0) painter.fillRect({0, b.height() - x.bottom.width, b.width(), x.bottom.width}, x.bottom.color);
+        if (x.left.width > 0) painter.fillRect({0, 0, x.left.width, b.height()}, x.left.color);
+        if (x.right.width > 0) painter.fillRect({b.width() - x.right.width, 0, x.right.width, b.height()}, x.right.color);
+    }
+
+private:
+    WebLayout::Box box_;
+    PageClips clips_;
+    bool sidesAlike_ = true;
+    bool own_ = true;
+};
+
+// A picture of the page, filling its box; rounded by the view's own corners where they are alike
+// and nothing clips it.
+class WebPicture : public ImageView {
+public:
+    WebPicture() {
+        setUserInteractionEnabled(false);
+        setContentMode(ContentMode::ScaleAspectFill);
+    }
+    void show(const WebLayout& layout, const WebLayout::Picture& picture) {
+        setFrame(picture.frame);
+        radii_ = picture.radii;
+        clips_.set(layout, picture.clip, picture.frame.origin);
+        own_ = radii_.isUniform() && clips_.empty();
+        setClipsToBounds(own_);
+        setCornerRadius(own_ ? radii_.topLeft : 0);
+        if (imageURL() != picture.src) setImageWithURL(picture.src);
+    }
+    void paint(Painter& painter) const override {
+        if (!own_) {
+            clips_.apply(painter);
+            painter.clipToRoundedRect(bounds(), radii_);
+        }
+        ImageView::paint(painter);
+    }
+
+private:
+    CornerRadii radii_;
+    PageClips clips_;
+    bool own_ = true;
+};
+
+// A background picture: its tiles from where the page places the first, repeated across and down
+// as the page asks, within the box's corners.
+class WebBackground : public View {
+public:
+    WebBackground() { setUserInteractionEnabled(false); }
+    void show(const WebLayout& layout, const WebLayout::Background& background) {
+        setFrame(background.area);
+        background_ = background;
+        background_.tile = background.tile.offsetBy(-background.area.x(), -background.area.y());
+        clips_.set(layout, background.clip, background.area.origin);
+    }
+    void showPicture(const std::string& src, ImagePtr image) {
+        src_ = src;
+        image_ = std::move(image);
+    }
+    const std::string& src() const { return src_; }
+    void paint(Painter& painter) const override {
+        const Rect b = bounds();
+        const Rect& tile = background_.tile;
+        if (!image_ || tile.isEmpty()) return;
+        clips_.apply(painter);
+        painter.clipToRoundedRect(b, background_.radii);
+        // The first tile at or before the box's edge on each axis that repeats.
+        auto first = [](double at, double step, bool repeats) { return repeats ? at - std::ceil(at / step) * step : at; };
+        const double x0 = first(tile.x(), tile.width(), background_.repeatX);
+        const double y0 = first(tile.y(), tile.height(), background_.repeatY);
+        const double x1 = background_.repeatX ? b.width() : x0 + tile.width() / 2;
+        const double y1 = background_.repeatY ? b.height() : y0 + tile.height() / 2;
+        size_t drawn = 0;
+        for (double y = y0; y < y1 && drawn < WebPageViews::kMaxTiles; y += tile.height())
+            for (double x = x0; x < x1 && drawn < WebPageViews::kMaxTiles; x += tile.width(), ++drawn)
+                painter.drawImage(*image_, {x, y, tile.width(), tile.height()}, ContentMode::ScaleToFill);
+    }
+
+private:
+    WebLayout::Background background_;
+    std::string src_;
+    ImagePtr image_;
+    PageClips clips_;
+};
+
+// Where a tap follows one of the page's links: a line of an inline link, or a block link's box.
+// It draws nothing; the link's text and pictures lie under it.
+class WebLink : public Control {
+public:
+    explicit WebLink(std::function<void(const std::string&)> tapped) {
+        addAction(TouchUpInside, [this, tapped = std::move(tapped)](Control&) { tapped(href_); });
+    }
+    void show(const std::string& href, const Rect& area) {
+        href_ = href;
+        setFrame(area);
+    }
+
+private:
+    std::string href_;
+};
+
+// Asks the cache for the background picture at src and hands it to the view while it still shows
+// src.
+void loadPicture(const std::shared_ptr<WebBackground>& view, ImageCache& cache, const std::string& src) {
+    if (auto known = cache.imageFromMemory(src)) {
+        view->showPicture(src, known);
+        return;
+    }
+    view->showPicture(src, nullptr);
+    std::weak_ptr<WebBackground> weak = view;
+    cache.loadImage(src, [weak, src](ImagePtr image, const std::string&) {
+        if (auto v = weak.lock(); v && image && v->src() == src) v->showPicture(src, image);
+    });
+}
+
+}  // namespace webpage
+
+using namespace webpage;
+
+// Views taken away, kept to show other pieces (a few screens' worth of each kind).
+struct WebPageViews::Pools {
+    static constexpr size_t kKept = 256;
+    std::vector<std::shared_ptr<WebText>> texts;
+    std::vector<std::shared_ptr<WebBox>> boxes;
+    std::vector<std::shared_ptr<WebPicture>> pictures;
+    std::vector<std::shared_ptr<WebBackground>> backgrounds;
+    std::vector<std::shared_ptr<WebLink>> links;
+
+    template <class V>
+    static std::shared_ptr<V> take(std::vector<std::shared_ptr<V>>& pool) {
+        if (pool.empty()) return nullptr;
+        auto view = std::move(pool.back());
+        pool.pop_back();
+        return view;
+    }
+    template <class V>
+    static bool keep(std::vector<std::shared_ptr<V>>& pool, const std::shared_ptr<View>& view) {
+        auto typed = std::dynamic_pointer_cast<V>(view);
+        if (!typed) return false;
+        if (pool.size() < kKept) pool.push_back(std::move(typed));
+        return true;
+    }
+};
+
+WebPageViews::WebPageViews(std::shared_ptr<ImageCache> pictures, LinkTapped tapped)
+    : pictures_(std::move(pictures)), tapped_(std::move(tapped)), canvas_(std::make_shared<View>()), pools_(std::make_unique<Pools>()) {}
+
+WebPageViews::~WebPageViews() = default;
+
+void WebPageViews::setLayout(WebLayout layout) {
+    for (const auto& [piece, view] : made_) {
+        view->removeFromSuperview();
+        recycle(view);
+    }
+    made_.clear();
+    ranged_ = false;
+    layout_ = std::move(layout);
+    linkAreas_.clear();
+    for (const auto& link : layout_.links)
+        for (const auto& area : link.areas) linkAreas_.emplace_back(link.href, area);
+    extents_.clear();
+    extents_.reserve(layout_.items.size() + linkAreas_.size());
+    for (const auto& item : layout_.items) extents_.push_back(layout_.extent(item));
+    for (const auto& [href, area] : linkAreas_) extents_.push_back(area);
+    canvas_->setFrame({0, 0, layout_.size.width, layout_.size.height});
+}
+
+void WebPageViews::showNear(const Rect& visible, bool force) {
+    const double screen = std::max(1.0, visible.height());
+    if (!force && ranged_) {
+        const bool topInside = range_.minY() <= 0 || visible.minY() >= range_.minY() + screen / 2;
+        const bool bottomInside = range_.maxY() >= layout_.size.height || visible.maxY() <= range_.maxY() - screen / 2;
+        if (topInside && bottomInside) return;
+    }
+    range_ = {visible.x(), visible.minY() - screen, std::max(visible.width(), layout_.size.width), 3 * screen};
+    ranged_ = true;
+    auto near = [&](const Rect& extent) { return !extent.isEmpty() && extent.minY() < range_.maxY() && extent.maxY() > range_.minY(); };
+    // Those that left the part made go, kept for reuse.
+    for (auto it = made_.begin(); it != made_.end();) {
+        if (near(extents_[it->first])) {
+            ++it;
+            continue;
+        }
+        it->second->removeFromSuperview();
+        recycle(it->second);
+        it = made_.erase(it);
+    }
+    // The canvas holds the made views in the order of their pieces: those that came go in
+    // between those that stay.
+    size_t at = 0;
+    for (size_t piece = 0; piece < extents_.size(); ++piece) {
+        if (!near(extents_[piece])) continue;
+        if (!made_.count(piece)) {
+            auto view = make(piece);
+            canvas_->insertSubview(view, at);
+            made_.emplace(piece, std::move(view));
+        }
+        ++at;
+    }
+}
+
+std::shared_ptr<View> WebPageViews::make(size_t piece) {
+    Pools& pools = *pools_;
+    if (piece >= layout_.items.size()) {
+        const auto& [href, area] = linkAreas_[piece - layout_.items.size()];
+        auto view = Pools::take(pools.links);
+        if (!view) view = std::make_shared<WebLink>(tapped_);
+        view->show(href, area);
+        return view;
+    }
+    const auto& item = layout_.items[piece];
+    if (const auto* text = std::get_if<WebLayout::Text>(&item)) {
+        auto view = Pools::take(pools.texts);
+        if (!view) view = std::make_shared<WebText>();
+        view->show(layout_, *text);
+        return view;
+    }
+    if (const auto* box = std::get_if<WebLayout::Box>(&item)) {
+        auto view = Pools::take(pools.boxes);
+        if (!view) view = std::make_shared<WebBox>();
+        view->show(layout_, *box);
+        return view;
+    }
+    if (const auto* picture = std::get_if<WebLayout::Picture>(&item)) {
+        auto view = Pools::take(pools.pictures);
+        if (!view) {
+            view = std::make_shared<WebPicture>();
+            view->setImageCache(pictures_);
+        }
+        view->show(layout_, *picture);
+        return view;
+    }
+    const auto& background = std::get<WebLayout::Background>(item);
+    auto view = Pools::take(pools.backgrounds);
+    if (!view) view = std::make_shared<WebBackground>();
+    view->show(layout_, background);
+    loadPicture(view, *pictures_, background.src);
+    return view;
+}
+
+void WebPageViews::recycle(const std::shared_ptr<View>& view) {
+    Pools& p = *pools_;
+    Pools::keep(p.texts, view) || Pools::keep(p.boxes, view) || Pools::keep(p.pictures, view) || Pools::keep(p.backgrounds, view) ||
+        Pools::keep(p.links, view);
+}
+
+std::string WebPageViews::pictureAt(Point p) const {
+    for (const auto& item : layout_.items)
+        if (const auto* picture = std::get_if<WebLayout::Picture>(&item); picture && layout_.extent(item).contains(p)) return picture->src;
+    return {};
+}
+
+std::optional<WebPageViews::Place> WebPageViews::placeAt(const WebLayout& layout, double top) {
+    if (top <= 0) return std::nullopt;
+    const WebLayout::Text* at = nullptr;
+    Rect atFrame;
+    for (const auto& item : layout.items) {
+        const auto* text = std::get_if<WebLayout::Text>(&item);
+        if (!text || text->element == 0) continue;
+        const Rect frame = text->frame();
+        if (frame.maxY() > top && (!at || frame.minY() < atFrame.minY())) {
+            at = text;
+            atFrame = frame;
+        }
+    }
+    if (!at) return std::nullopt;
+    if (atFrame.minY() >= top) return Place{at->element, atFrame.minY() - top, -1};
+    return Place{at->element, 0, (top - atFrame.minY()) / std::max(1.0, atFrame.height())};
+}
+
+std::optional<double> WebPageViews::topFor(const WebLayout& layout, const Place& place) {
+    for (const auto& item : layout.items) {
+        const auto* text = std::get_if<WebLayout::Text>(&item);
+        if (!text || text->element != place.element) continue;
+        const Rect frame = text->frame();
+        return place.into < 0 ? frame.minY() - place.gap : frame.minY() + place.into * frame.height();
+    }
+    return std::nullopt;
+}
+
+}  // namespace ui

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/WebDocument.h"
+
+namespace ui {
+
+class ImageCache;
+class View;
+
+// The views a laid-out page is shown in, made only for the part of it near what is visible and
+// reused as it scrolls: a WebText for each block's text (and each link's inside it), a WebBox for
+// each background and border, a WebPicture for each picture and a WebBackground for each
+// background picture, in the order the page paints them, and over them a WebLink for each
+// link's area. Each paints within the clips the page gives it. Pictures come through the image
+// cache it is handed. Main thread only.
+class WebPageViews {
+public:
+    using LinkTapped = std::function<void(const std::string& href)>;
+    WebPageViews(std::shared_ptr<ImageCache> pictures, LinkTapped tapped);
+    ~WebPageViews();
+    WebPageViews(const WebPageViews&) = delete;
+    WebPageViews& operator=(const WebPageViews&) = delete;
+
+    // The view that holds the page's views, in the page's coordinates (the scroll view's content).
+    const std::shared_ptr<View>& canvas() const { return canvas_; }
+    const WebLayout& layout() const { return layout_; }
+    // Shows another layout of the page (or another page): the views made for the last are taken
+    // away, kept for reuse; showNear() makes the new one's.
+    void setLayout(WebLayout layout);
+
+    // Makes the views of what lies within visible (the page's coordinates) and a screen of its
+    // height above and below it, keeps those already made there and takes the others away. While
+    // visible stays half a screen inside the part made, nothing changes (unless forced).
+    void showNear(const Rect& visible, bool force = false);
+    // How many of the page's views are made.
+    size_t viewCount() const { return made_.size(); }
+
+    // The address of the page's picture at a point of the page, if any.
+    std::string pictureAt(Point p) const;
+
+    // The reader's place on a page: the text at the top of what shows, and how far into it (or
+    // how far below the top) it is.
+    struct Place {
+        uintptr_t element = 0;
+        double gap = 0;        // the text's top below the top of what shows; when into < 0
+        double into = -1;      // the part of the text above the top of what shows (0..1)
+    };
+    // The place of what shows from top down; none at the page's top.
+    static std::optional<Place> placeAt(const WebLayout& layout, double top);
+    // The top of what shows that keeps the place on another layout of the page; none when the
+    // text is not on it.
+    static std::optional<double> topFor(const WebLayout& layout, const Place& place);
+
+    // The most tiles a background picture draws (a small picture repeated over a large box draws
+    // its first rows of tiles).
+    static constexpr size_t kMaxTiles = 2048;
+
+private:
+    struct Pools;
+    std::shared_ptr<View> make(size_t piece);
+    void recycle(const std::shared_ptr<View>& view);
+
+    std::shared_ptr<ImageCache> pictures_;
+    LinkTapped tapped_;
+    std::shared_ptr<View> canvas_;
+    WebLayout layout_;
+    // The pieces of the page: its items, then its links' areas; where each may paint.
+    std::vector<std::pair<std::string, Rect>> linkAreas_;
+    std::vector<Rect> extents_;
+    std::map<size_t, std::shared_ptr<View>> made_;  // piece -> its view, shown
+    Rect range_;                                    // the part of the page made
+    bool ranged_ = false;
+    std::unique_ptr<Pools> pools_;
+};
+
+}  // namespace ui

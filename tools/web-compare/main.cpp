@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, width, ui::Screen::main().bounds().height()});
-        auto web = std::make_shared<ui::WebView>(window->bounds());
+        auto web = std::make_shared<ui::WebView>(window->bounds(), ui::ImageCache::shared());
         auto watch = std::make_shared<LoadWatch>();
         web->setDelegate(watch);
         window->addSubview(web);

@@ -224,7 +224,7 @@ TEST_F(UploadLimitsTest, TheAllInOneCheckRefusesAFileAboveTheLargest) {
     auto largest = allInOne(sha1, kLimits.store.maxFileBytes);
     EXPECT_EQ(largest["status"], 200) << largest.dump();
     EXPECT_EQ(largest["attachment"]["status"], 0);
-    EXPECT_GT(largest["attachment"].value("upid", 0), 0);
+    EXPECT_GT(largest["attachment"].value("upid", int64_t{0}), 0);
 
     const std::string other = fnd::Digest::sha1Hex("a longer video");
     auto larger = allInOne(other, kLimits.store.maxFileBytes + 1);

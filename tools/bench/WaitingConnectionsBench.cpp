@@ -398,7 +398,7 @@ nlohmann::json allInOne(int apiPort, const std::string& token, const std::string
 // The head of the upload request for the all-in-one check's offer `a`, by uid with the token.
 std::string headFor(const nlohmann::json& a, int64_t uid, const std::string& token, size_t size) {
     return "POST /quoxelupload/v2/upload.json?uid=" + std::to_string(uid) + "&mid=" + std::to_string(a.value("mid", int64_t{0})) +
-           "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
+           "&upid=" + std::to_string(a.value("upid", int64_t{0})) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
            "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") + "\r\nContent-Length:" +
            std::to_string(size) + "\r\ntoken:" + token + "\r\n\r\n";
 }
@@ -608,7 +608,7 @@ UploadFate uploadLarge(int apiPort, int uploadPort, int64_t uid, const std::stri
     if (answer.rfind("HTTP/1.1 200 OK", 0) == 0) return {true, ""};
     httplib::Client host("127.0.0.1", uploadPort);
     host.set_read_timeout(30, 0);
-    auto resume = host.Get("/quoxelupload/v2/getupload.json?upid=" + std::to_string(a.value("upid", 0)) +
+    auto resume = host.Get("/quoxelupload/v2/getupload.json?upid=" + std::to_string(a.value("upid", int64_t{0})) +
                                "&mid=" + std::to_string(a.value("mid", int64_t{0})),
                            {{"token", token}});
     const auto reply = resume ? nlohmann::json::parse(resume->body, nullptr, false) : nlohmann::json();

@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "ConnectionLoop.h"
 #include "DemoServer.h"
+#include "Ledger.h"
 #include "ServerClock.h"
 #include "RawConnection.h"
 #include "ZarvTest.h"
@@ -302,6 +304,12 @@ TEST_F(ConnectionLimitsTest, HeadsWithoutABodyTheServerTakesAreAnsweredAtOnce) {
         {"an HTTP/1.1 request without Host", "GET /topic/info.json HTTP/1.1\r\n\r\n", "HTTP/1.1 400 "},
         {"a NUL in a field's value", head("GET", std::string("X-Note: a") + '\0' + "b\r\n"), "HTTP/1.1 400 "},
         {"a DELETE without a length", head("DELETE", ""), "HTTP/1.1 200 "},
+        // Methods are case-sensitive: "get" is one the server does not know.
+        {"a method in lower case", "get /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 501 Not Implemented\r\n"},
+        {"another major version", "GET /topic/info.json HTTP/2.0\r\nHost: 127.0.0.1\r\n\r\n",
+         "HTTP/1.1 505 HTTP Version Not Supported\r\n"},
+        // A length folded onto a second line is read one way here and maybe another by a proxy.
+        {"a Range GET with a folded length", head("GET", "Range: bytes=0-9\r\nContent-Length:\r\n 0\r\n"), "HTTP/1.1 400 Bad Request\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,6 +320,20 @@ TEST_F(ConnectionLimitsTest, HeadsWithoutABodyTheServerTakesAreAnsweredAtOnce) {
         EXPECT_EQ(connection.received().rfind(c.answer, 0), 0u) << connection.received();
         EXPECT_EQ(server->requestCount(), std::string_view(c.answer) == "HTTP/1.1 200 " ? 1u : 0u);
     }
+}
+
+// Every status the server sends goes with its own reason phrase; one no registry names, with its
+// class's.
+TEST(ConnectionLoopReasons, EveryStatusHasItsOwnPhrase) {
+    const std::pair<int, const char*> rows[] = {
+        {200, "OK"},          {206, "Partial Content"},       {400, "Bad Request"},
+        {404, "Not Found"},   {410, "Gone"},                  {411, "Length Required"},
+        {413, "Payload Too Large"}, {414, "URI Too Long"},    {416, "Range Not Satisfiable"},
+        {431, "Request Header Fields Too Large"},             {501, "Not Implemented"},
+        {503, "Service Unavailable"}, {505, "HTTP Version Not Supported"}, {507, "Insufficient Storage"},
+        {299, "Success"},     {599, "Server Error"},
+    };
+    for (const auto& [status, phrase] : rows) EXPECT_STREQ(demo::ConnectionLoop::reason(status), phrase) << status;
 }
 
 // A body may hold its route's cap exactly, by its length or chunked (its size lines included); a

@@ -27,7 +27,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "AnsweringPool.h"
 #include "HeadFields.h"
+#include "foundation/Mutex.h"
 
 namespace demo {
 
@@ -65,32 +67,66 @@ void addressOf(const sockaddr_storage& addr, std::string& ip, int& port) {
 const char* ConnectionLoop::reason(int status) {
     switch (status) {
     case 100: return "Continue";
+    case 101: return "Switching Protocols";
     case 200: return "OK";
     case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non-Authoritative Information";
     case 204: return "No Content";
+    case 205: return "Reset Content";
     case 206: return "Partial Content";
+    case 300: return "Multiple Choices";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 303: return "See Other";
     case 304: return "Not Modified";
+    case 305: return "Use Proxy";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
+    case 402: return "Payment Required";
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 407: return "Proxy Authentication Required";
     case 408: return "Request Timeout";
     case 409: return "Conflict";
+    case 410: return "Gone";
     case 411: return "Length Required";
+    case 412: return "Precondition Failed";
     case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
     case 415: return "Unsupported Media Type";
     case 416: return "Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 421: return "Misdirected Request";
+    case 422: return "Unprocessable Content";
+    case 425: return "Too Early";
+    case 426: return "Upgrade Required";
+    case 428: return "Precondition Required";
     case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
+    case 451: return "Unavailable For Legal Reasons";
     case 500: return "Internal Server Error";
     case 501: return "Not Implemented";
     case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
     case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 505: return "HTTP Version Not Supported";
+    case 506: return "Variant Also Negotiates";
+    case 507: return "Insufficient Storage";
+    case 508: return "Loop Detected";
+    case 511: return "Network Authentication Required";
+    }
+    // A status no registry names (a test's script may send one): the name of its class.
+    switch (status / 100) {
+    case 1: return "Informational";
+    case 2: return "Success";
+    case 3: return "Redirection";
+    case 4: return "Client Error";
+    default: return "Server Error";
     }
 }
 
@@ -135,7 +171,7 @@ struct ConnectionLoop::Impl {
         TimePoint timer{};      // in timers when not {}
         size_t claim = 0;       // of a body read into memory: its bytes, from its head until its answer
         size_t portHeld = 0;    // what its stream port holds for it (StreamPort::holds)
-        size_t counted = 0;     // charged in the ledger: what it holds (held())
+        Ledger::Charge charge;  // in the ledger: what it holds (held())
         size_t answered = 0;
         size_t dropped = 0;       // Draining: bytes read and dropped
         bool streamed = false;    // its body goes to a stream port as it arrives
@@ -155,36 +191,21 @@ struct ConnectionLoop::Impl {
         bool parked = false;  // paused until released
         bool writable = false;  // waiting for the socket to take more (EPOLLOUT)
         TimePoint tookAt{};     // when its client last took bytes of the answer (or it began)
+        TimePoint startAt{};    // the answer goes out from then (its delay)
 
         Connection(const ServerLimits& limits, const PortLimits& port, TimePoint now) : reader(limits, port, now) {}
         // What it holds: its reader's buffers, or its body's claim, its answer and its share of a
         // shared one, and what its port holds for it.
         size_t held() const { return std::max(claim, reader.held()) + answerBytes + sharedPart + portHeld; }
+        size_t counted() const { return charge.bytes(); }
         // What closing it would free: all it holds but a share of a body others hold too.
-        size_t frees(bool othersShare) const { return counted - (othersShare ? sharedPart : 0); }
+        size_t frees(bool othersShare) const { return counted() - (othersShare ? sharedPart : 0); }
     };
 
     // A body several answers hold (Answer::sharedBody): its bytes, charged in shares to them.
     struct SharedBody {
         size_t bytes = 0;
         std::vector<uint64_t> holders;
-    };
-
-    struct Job {
-        uint64_t id;
-        size_t port;
-        RequestHead head;
-        std::string body;
-        std::string client;
-        int peerPort;
-    };
-
-    // An answer made, waiting for the loop; its bytes charged to its client meanwhile.
-    struct Made {
-        uint64_t id;
-        std::string client;
-        size_t bytes;
-        Answer answer;
     };
 
     ServerLimits limits;
@@ -194,7 +215,7 @@ struct ConnectionLoop::Impl {
     int epoll = -1;
     int wakeFd = -1;
     std::thread loopThread;
-    std::vector<std::thread> answering;
+    AnsweringPool answering;
     uint64_t clockWatch = 0;
 
     // The loop thread's own.
@@ -205,6 +226,7 @@ struct ConnectionLoop::Impl {
     std::unordered_map<std::string, std::unordered_set<uint64_t>> ofClient;
     std::set<std::pair<size_t, uint64_t>> headsByHolding;
     std::set<std::pair<TimePoint, uint64_t>> timers;
+    std::unordered_set<uint64_t> parked;  // the connections whose answer is paused (Answer::released)
     uint64_t nextId = kFirstConnectionId;
     size_t connectionBytes = 0;  // what the connections hold, counted
     std::chrono::steady_clock::time_point acceptAgain{};
@@ -214,27 +236,20 @@ struct ConnectionLoop::Impl {
     bool trimDue = false;
     std::chrono::steady_clock::time_point trimmedAt{};
 
-    // Shared with the answering threads and the clock's mover.
-    std::mutex mutex;
-    std::condition_variable jobsChanged;
-    std::condition_variable swept;
-    bool stopping = false;
-    // Requests waiting for an answering thread, by client (address): the threads take them a
-    // client at a time in turn, so that one client's many requests do not hold back another's.
-    std::unordered_map<std::string, std::deque<Job>> jobs;
-    std::deque<std::string> jobTurns;  // the clients with requests waiting, in the order of their turns
-    size_t answeringNow = 0;  // requests the answering threads have taken and not yet answered
-    std::deque<Made> answers;
-    size_t answersHeld = 0;  // the bytes of answers' bodies waiting for the loop
-    std::condition_variable answersTaken;
-    std::deque<std::pair<uint64_t, std::function<Action(bool)>>> posts;
-    uint64_t sweepsAsked = 0;
-    uint64_t sweepsDone = 0;
+    // Shared with the stream ports' threads and the clock's mover.
+    fnd::Mutex mutex;
+    fnd::CondVar swept;
+    bool stopping GUARDED_BY(mutex) = false;
+    std::deque<std::pair<uint64_t, std::function<Action(bool)>>> posts GUARDED_BY(mutex);
+    uint64_t sweepsAsked GUARDED_BY(mutex) = 0;
+    uint64_t sweepsDone GUARDED_BY(mutex) = 0;
 
     Impl(ServerLimits l, std::shared_ptr<ServerClock> c)
         : limits(l.resolved(ServerLimits::fileLimit())),
           clock(c ? std::move(c) : ServerClock::steady()),
-          ledger(std::make_shared<Ledger>(limits.clientMemory, limits.fairShareFloor())) {}
+          ledger(std::make_shared<Ledger>(limits.clientMemory, limits.fairShareFloor())),
+          answering(limits.answeringThreads, ledger, [this](size_t port, Request& request) { return listeners[port]->spec.handler(request); },
+                    [this] { wakeLoop(); }) {}
 
     // ---- setup
 
@@ -289,7 +304,7 @@ struct ConnectionLoop::Impl {
         for (;;) {
             uint64_t sweep = 0;
             {
-                std::lock_guard lock(mutex);
+                fnd::MutexLock lock(mutex);
                 if (stopping) break;
                 sweep = sweepsAsked;
             }
@@ -313,7 +328,7 @@ struct ConnectionLoop::Impl {
             fireTimers(clock->now());
             resumeParked(clock->now());
             if (std::chrono::steady_clock::now() >= acceptAgain) resumeAccepting();
-            if (trimDue && connectionBytes < kTrimBelow && std::chrono::steady_clock::now() - trimmedAt >= kTrimEvery && answeringDone()) {
+            if (trimDue && connectionBytes < kTrimBelow && std::chrono::steady_clock::now() - trimmedAt >= kTrimEvery && answering.idle()) {
                 // Bodies and answers held for a while leave the heap grown; what they took goes
                 // back, once the answering threads have let go of theirs too.
                 ::malloc_trim(0);
@@ -321,37 +336,30 @@ struct ConnectionLoop::Impl {
                 trimmedAt = std::chrono::steady_clock::now();
             }
             {
-                std::lock_guard lock(mutex);
+                fnd::MutexLock lock(mutex);
                 sweepsDone = sweep;
             }
-            swept.notify_all();
+            swept.notifyAll();
         }
-        for (auto& [id, c] : connections) {
-            closeSocket(*c);
-            ledger->charge(c->client, -static_cast<int64_t>(c->counted));
-        }
+        for (auto& [id, c] : connections) closeSocket(*c);
         connections.clear();
         sharedBodies.clear();
         ofClient.clear();
         headsByHolding.clear();
         timers.clear();
+        parked.clear();
         connectionBytes = 0;
         {
-            std::lock_guard lock(mutex);
+            fnd::MutexLock lock(mutex);
             sweepsDone = sweepsAsked = UINT64_MAX / 2;
         }
-        swept.notify_all();
-    }
-
-    // No request waits for an answering thread or is being answered.
-    bool answeringDone() {
-        std::lock_guard lock(mutex);
-        return jobTurns.empty() && answeringNow == 0;
+        swept.notifyAll();
     }
 
     int waitMs() {
-        std::lock_guard lock(mutex);
-        if (!answers.empty() || !posts.empty() || sweepsAsked != sweepsDone) return 0;
+        if (answering.hasAnswers()) return 0;
+        fnd::MutexLock lock(mutex);
+        if (!posts.empty() || sweepsAsked != sweepsDone) return 0;
         int ms = -1;
         if (acceptAgain != std::chrono::steady_clock::time_point{}) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(acceptAgain - std::chrono::steady_clock::now()).count();
@@ -385,8 +393,8 @@ struct ConnectionLoop::Impl {
         if (c.phase == Phase::Held && phase == Phase::Held) return;
         // The server's own work: the time it held the connection does not count against it.
         if (c.phase == Phase::Held) c.reader.postpone(now - c.heldSince);
-        if (c.phase == Phase::Head && phase != Phase::Head) headsByHolding.erase({c.counted, c.id});
-        if (c.phase != Phase::Head && phase == Phase::Head) headsByHolding.emplace(c.counted, c.id);
+        if (c.phase == Phase::Head && phase != Phase::Head) headsByHolding.erase({c.counted(), c.id});
+        if (c.phase != Phase::Head && phase == Phase::Head) headsByHolding.emplace(c.counted(), c.id);
         c.phase = phase;
         switch (phase) {
         case Phase::Head:
@@ -496,11 +504,12 @@ struct ConnectionLoop::Impl {
         }
     }
 
+    // The answers paused for the server look again whether they may go on (those alone: a turn
+    // costs what is ready, not what is open).
     void resumeParked(TimePoint now) {
-        std::vector<uint64_t> parked;
-        for (auto& [id, c] : connections)
-            if (c->parked) parked.push_back(id);
-        for (uint64_t id : parked)
+        if (parked.empty()) return;
+        std::vector<uint64_t> ids(parked.begin(), parked.end());
+        for (uint64_t id : ids)
             if (auto it = connections.find(id); it != connections.end()) drive(*it->second, Next::Write, now);
     }
 
@@ -555,9 +564,10 @@ struct ConnectionLoop::Impl {
             c.port = port;
             c.since = now;
             addressOf(addr, c.client, c.peerPort);
+            c.charge = ledger->charge(c.client);
             connections.emplace(c.id, std::move(owned));
             ofClient[c.client].insert(c.id);
-            headsByHolding.emplace(c.counted, c.id);  // its phase is Head from the start
+            headsByHolding.emplace(c.counted(), c.id);  // its phase is Head from the start
             ++listener.open;
             ++listener.byClient[c.client];
             watchFd(fd, c.id, 0);
@@ -593,7 +603,7 @@ struct ConnectionLoop::Impl {
             if (c.phase == Phase::Draining) return 0;
             if (c.phase == Phase::Head) return 1;
             if (c.phase == Phase::Body || c.phase == Phase::Held) return c.reader.deadline() < behindAfter ? 2 : 3;
-            if (c.phase == Phase::Writing && (c.writable || c.answer.pacing.any())) return 2;
+            if (c.phase == Phase::Writing && (c.writable || c.answer.pacing.any() || c.startAt > now)) return 2;
             return 9;
         };
         auto pick = [&](auto&& eligible, bool keepingPace) {
@@ -635,8 +645,8 @@ struct ConnectionLoop::Impl {
     // may not goes past the ceiling when no other can give way.
     bool account(Connection& c, bool mayGiveWay) {
         const size_t holds = c.held();
-        if (holds > c.counted) {
-            const size_t more = holds - c.counted;
+        if (holds > c.counted()) {
+            const size_t more = holds - c.counted();
             while (!ledger->fits(more)) {
                 Connection* victim = memoryVictim(c, more, mayGiveWay, clock->now());
                 if (!victim) break;
@@ -652,13 +662,12 @@ struct ConnectionLoop::Impl {
     // Charges the difference between what the connection holds and what was charged for it.
     void recharge(Connection& c) {
         const size_t holds = c.held();
-        if (c.phase == Phase::Head && holds != c.counted) {
-            headsByHolding.erase({c.counted, c.id});
+        if (c.phase == Phase::Head && holds != c.counted()) {
+            headsByHolding.erase({c.counted(), c.id});
             headsByHolding.emplace(holds, c.id);
         }
-        ledger->charge(c.client, static_cast<int64_t>(holds) - static_cast<int64_t>(c.counted));
-        connectionBytes = connectionBytes - c.counted + holds;
-        c.counted = holds;
+        connectionBytes = connectionBytes - c.counted() + holds;
+        c.charge.set(holds);
     }
 
     // The connection that gives way for `more` bytes of c's (see Ledger): of the clients over
@@ -893,89 +902,33 @@ struct ConnectionLoop::Impl {
             c.portHeld = port->holds(c.id);
             return settle(c, std::move(action), now);
         }
-        Job job{c.id, c.port, c.reader.head(), c.reader.takeBody(), c.client, c.peerPort};
-        {
-            std::lock_guard lock(mutex);
-            auto& waiting = jobs[job.client];
-            if (waiting.empty()) jobTurns.push_back(job.client);
-            waiting.push_back(std::move(job));
-        }
-        jobsChanged.notify_one();
+        // The body goes to the answering threads with its charge: the connection holds it no more
+        // (were it to close, the body is still held until its answer is made).
+        std::string body = c.reader.takeBody();
+        Ledger::Charge bodyCharge = c.charge.split(c.claim);
+        connectionBytes -= bodyCharge.bytes();
+        c.claim = 0;
+        recharge(c);
+        answering.add({c.id, c.port, c.reader.head(), std::move(body), std::move(bodyCharge), c.peerPort});
         return Next::Wait;
     }
 
     // ---- answering
 
-    void answerLoop() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex);
-                jobsChanged.wait(lock, [&] { return stopping || !jobTurns.empty(); });
-                if (jobTurns.empty()) return;
-                std::string client = std::move(jobTurns.front());
-                jobTurns.pop_front();
-                auto waiting = jobs.find(client);
-                job = std::move(waiting->second.front());
-                waiting->second.pop_front();
-                if (waiting->second.empty()) jobs.erase(waiting);
-                else jobTurns.push_back(std::move(client));
-                ++answeringNow;
-            }
-            const std::string client = job.client;
-            Answer answer;
-            try {
-                Request request = Request::received(job.head, std::move(job.body), job.client, job.peerPort);
-                answer = listeners[job.port]->spec.handler(request);
-            } catch (const std::exception&) {
-                answer = Answer{};
-                answer.status = 500;
-            }
-            // What the answer holds of its own is its client's from now on. Answers made faster than
-            // the loop takes them wait while the server is past its ceiling (one always goes).
-            const size_t bytes = ownBytes(answer);
-            {
-                std::unique_lock lock(mutex);
-                answersTaken.wait(lock, [&] { return stopping || answersHeld == 0 || ledger->fits(bytes); });
-                if (stopping) return;
-                ledger->charge(client, static_cast<int64_t>(bytes));
-                answers.push_back(Made{job.id, client, bytes, std::move(answer)});
-                answersHeld += bytes;
-                --answeringNow;
-            }
-            wakeLoop();
-        }
-    }
-
-    // The bytes of an answer's body it holds alone (a shared body's or a file's are none).
-    static size_t ownBytes(const Answer& answer) { return answer.body && !answer.sharedBody && !answer.file ? answer.body->size() : 0; }
-
     void takeAnswers(TimePoint now) {
-        std::deque<Made> ready;
-        size_t taken = 0;
-        {
-            std::lock_guard lock(mutex);
-            ready.swap(answers);
-        }
-        for (auto& made : ready) {
-            taken += made.bytes;
-            // The connection holds it now (or it is gone).
-            ledger->charge(made.client, -static_cast<int64_t>(made.bytes));
+        for (auto& made : answering.take()) {
             auto it = connections.find(made.id);
-            if (it == connections.end()) continue;
+            if (it == connections.end()) continue;  // its charge goes with it
             Connection& c = *it->second;
             if (made.answer.drop) {
                 close(c);
                 continue;
             }
+            // The connection holds the answer now, and its charge.
+            connectionBytes += made.charge.bytes();
+            c.charge.absorb(std::move(made.charge));
             drive(c, startWriting(c, std::move(made.answer), now), now);
         }
-        ready.clear();
-        {
-            std::lock_guard lock(mutex);
-            answersHeld -= taken;
-        }
-        answersTaken.notify_all();
     }
 
     Next startWriting(Connection& c, Answer answer, TimePoint now) {
@@ -994,13 +947,14 @@ struct ConnectionLoop::Impl {
         if (!keep) out += "Connection: close\r\n";
         out += "\r\n";
         c.outAt = 0;
-        c.tookAt = now;
+        c.startAt = now + answer.delay;
+        c.tookAt = c.startAt;
         c.at = answer.first;
         c.end = c.reader.head().method == "HEAD" ? answer.first : answer.first + answer.count;
         c.pieceEnd = c.at;
         // The answer holds its head and its own body until they are out; a body others hold too is
         // charged in shares, and a file holds no memory.
-        c.answerBytes = out.size() + ownBytes(answer);
+        c.answerBytes = out.size() + answer.ownBytes();
         c.claim = 0;
         c.answer = std::move(answer);
         joinShared(c);
@@ -1086,7 +1040,13 @@ struct ConnectionLoop::Impl {
     Next pump(Connection& c, TimePoint now) {
         if (c.phase != Phase::Writing) return Next::Wait;
         const Reply::Pacing& pacing = c.answer.pacing;
+        if (c.parked) parked.erase(c.id);
         c.parked = false;
+        if (now < c.startAt) {
+            // Its delay: the loop's timer sends it.
+            setTimer(c, c.startAt);
+            return Next::Wait;
+        }
         OpenFile file;
         for (;;) {
             if (c.writable) return Next::Wait;
@@ -1099,6 +1059,7 @@ struct ConnectionLoop::Impl {
                 if (cut) return Next::Close;
                 if (held) {
                     c.parked = true;
+                    parked.insert(c.id);
                     return Next::Wait;
                 }
                 if (c.at >= c.end) return finishAnswer(c, now);
@@ -1135,11 +1096,11 @@ struct ConnectionLoop::Impl {
         c.answerBytes = 0;
         std::string().swap(c.out);
         c.outAt = c.at = c.end = c.pieceEnd = 0;
-        c.nextAt = {};
+        c.nextAt = c.startAt = {};
         account(c, false);
         bool stopped = false;
         {
-            std::lock_guard lock(mutex);
+            fnd::MutexLock lock(mutex);
             stopped = stopping;
         }
         if (c.drainAfter && !stopped) {
@@ -1179,10 +1140,11 @@ struct ConnectionLoop::Impl {
         if (StreamPort* port = listeners[c.port]->spec.streams) port->closed(id);
         setTimer(c, {});
         leaveShared(c);
-        if (c.phase == Phase::Head) headsByHolding.erase({c.counted, c.id});
+        parked.erase(id);
+        if (c.phase == Phase::Head) headsByHolding.erase({c.counted(), c.id});
         if (auto it = ofClient.find(c.client); it != ofClient.end() && (it->second.erase(id), it->second.empty())) ofClient.erase(it);
-        ledger->charge(c.client, -static_cast<int64_t>(c.counted));
-        connectionBytes -= c.counted;
+        connectionBytes -= c.counted();
+        c.charge.release();
         closeSocket(c);
         Listener& listener = *listeners[c.port];
         --listener.open;
@@ -1195,7 +1157,7 @@ struct ConnectionLoop::Impl {
     void takePosts(TimePoint now) {
         std::deque<std::pair<uint64_t, std::function<Action(bool)>>> ready;
         {
-            std::lock_guard lock(mutex);
+            fnd::MutexLock lock(mutex);
             ready.swap(posts);
         }
         for (auto& [id, work] : ready) {
@@ -1218,13 +1180,13 @@ struct ConnectionLoop::Impl {
 
     // The clock moved: returns once the loop has acted on the new time.
     void clockMoved() {
-        std::unique_lock lock(mutex);
+        fnd::MutexLock lock(mutex);
         if (stopping) return;
         const uint64_t asked = ++sweepsAsked;
         lock.unlock();
         wakeLoop();
         lock.lock();
-        swept.wait(lock, [&] { return sweepsDone >= asked || stopping; });
+        while (sweepsDone < asked && !stopping) swept.wait(mutex);
     }
 };
 
@@ -1256,12 +1218,11 @@ void ConnectionLoop::start() {
     impl_->watchFd(impl_->wakeFd, kLoopWakeId, EPOLLIN);
     for (size_t i = 0; i < impl_->listeners.size(); ++i) impl_->watchFd(impl_->listeners[i]->fd, i + 1, EPOLLIN);
     {
-        std::lock_guard lock(impl_->mutex);
+        fnd::MutexLock lock(impl_->mutex);
         impl_->stopping = false;
     }
     if (!impl_->clock->passesByItself()) impl_->clockWatch = impl_->clock->watch([impl = impl_.get()] { impl->clockMoved(); });
-    for (size_t i = 0; i < std::max<size_t>(1, impl_->limits.answeringThreads); ++i)
-        impl_->answering.emplace_back([impl = impl_.get()] { impl->answerLoop(); });
+    impl_->answering.start();
     impl_->loopThread = std::thread([impl = impl_.get()] { impl->run(); });
 }
 
@@ -1274,24 +1235,21 @@ void ConnectionLoop::stop() {
     if (impl_->clockWatch) impl_->clock->unwatch(impl_->clockWatch);
     impl_->clockWatch = 0;
     {
-        std::lock_guard lock(impl_->mutex);
+        fnd::MutexLock lock(impl_->mutex);
         impl_->stopping = true;
-        impl_->jobs.clear();
-        impl_->jobTurns.clear();
     }
-    impl_->jobsChanged.notify_all();
-    impl_->answersTaken.notify_all();
-    impl_->swept.notify_all();
+    impl_->swept.notifyAll();
+    // The requests waiting are dropped, and the loop takes no answer more.
+    impl_->answering.stop();
     impl_->wakeLoop();
     impl_->loopThread.join();
-    for (auto& thread : impl_->answering) thread.join();
-    impl_->answering.clear();
-    for (const auto& made : impl_->answers) impl_->ledger->charge(made.client, -static_cast<int64_t>(made.bytes));
-    impl_->answers.clear();
-    impl_->answersHeld = 0;
     // What was posted for connections now closed.
-    for (auto& [id, work] : impl_->posts) work(false);
-    impl_->posts.clear();
+    std::deque<std::pair<uint64_t, std::function<ConnectionLoop::Action(bool)>>> posted;
+    {
+        fnd::MutexLock lock(impl_->mutex);
+        posted.swap(impl_->posts);
+    }
+    for (auto& [id, work] : posted) work(false);
     for (auto& listener : impl_->listeners)
         if (listener->fd >= 0) ::close(listener->fd), listener->fd = -1;
     ::close(impl_->epoll);
@@ -1310,7 +1268,7 @@ ConnectionLoop::Action ConnectionLoop::Action::answerWith(int status, std::strin
 
 void ConnectionLoop::post(uint64_t id, std::function<Action(bool)> work) {
     {
-        std::lock_guard lock(impl_->mutex);
+        fnd::MutexLock lock(impl_->mutex);
         if (!impl_->stopping) {
             impl_->posts.emplace_back(id, std::move(work));
             impl_->wakeLoop();

@@ -168,12 +168,6 @@ struct DemoServer::Impl {
         return late;
     }
 
-    // Waits a scripted delay; false when the server is stopping meanwhile.
-    bool waitDelay(std::chrono::milliseconds delay) {
-        std::unique_lock lock(stopMutex);
-        return !stopChanged.wait_for(lock, delay, [&] { return stopping; });
-    }
-
     // The pay information carries the private half of the demo merchant key, as JSON text.
     void fillPaymentKey(std::string& bytes) {
         static constexpr std::string_view token = "{{alipay_pks}}";
@@ -255,7 +249,8 @@ struct DemoServer::Impl {
     }
 
     // What answers the request: a script's reply, else the state's, else the data's file; the
-    // close of its connection when the server stops while the answer waits (for a hold, a delay).
+    // close of its connection when the server stops while the request is held. A delay is the
+    // loop's to wait (Answer::delay), on a timer: no thread waits it out.
     Reply replyFor(const Request& request) {
         // The app's activation ping ("ping/KEY/?devicename=…") comes here when no ad-tracking host
         // is set: the tracker takes it and answers nothing (the log keeps it).
@@ -272,10 +267,13 @@ struct DemoServer::Impl {
                 if (reply.delay.count() == 0) reply.delay = scriptedDelay;
             }
         // A hunting aid, off unless ZARV_HUNT_LATE_MS=N is set: every answer goes out N ms late.
-        if (huntLate().count() > 0 && !waitDelay(huntLate())) return Reply::closeConnection();
+        reply.delay += huntLate();
         if (!waitWhileHeld(request)) return Reply::closeConnection();
-        if (reply.delay.count() > 0 && !waitDelay(reply.delay)) return Reply::closeConnection();
-        if (reply.kind == Reply::Kind::FromData) return fileReply(request, reply.pacing);
+        if (reply.kind == Reply::Kind::FromData) {
+            Reply file = fileReply(request, reply.pacing);
+            file.delay = reply.delay;
+            return file;
+        }
         return reply;
     }
 
@@ -329,6 +327,7 @@ struct DemoServer::Impl {
     ConnectionLoop::Answer respond(const Request& in, Reply reply) {
         ConnectionLoop::Answer out;
         out.status = reply.httpStatus;
+        out.delay = reply.delay;
         for (const auto& [name, value] : reply.headers) out.fields.emplace_back(name, value);
         BodyRange range = askedRange(in, reply, out.fields);
         const bool typed = std::any_of(out.fields.begin(), out.fields.end(), [](const auto& f) { return lowerCase(f.first) == "content-type"; });
@@ -585,6 +584,8 @@ void DemoServer::release(std::string_view path) {
     // A body paused on the path goes on.
     if (impl_->loop) impl_->loop->wake();
 }
+
+std::shared_ptr<Ledger> DemoServer::ledger() const { return impl_->loop ? impl_->loop->ledger() : nullptr; }
 
 size_t DemoServer::heldCount(std::string_view path) const {
     std::lock_guard lock(impl_->stopMutex);

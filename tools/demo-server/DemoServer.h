@@ -20,6 +20,8 @@
 
 namespace demo {
 
+class Ledger;
+
 class ConnectionLoop;
 class ServerState;
 class UploadService;
@@ -182,6 +184,10 @@ public:
     void clearRequests();
     // Blocks the calling thread (for callers without a run loop to pump).
     bool waitForRequests(size_t n, std::chrono::milliseconds timeout) const;
+
+    // The ledger of what its loop holds for the clients (null before start()): a test reads it back
+    // to zero once the clients are gone.
+    std::shared_ptr<Ledger> ledger() const;
 
 private:
     struct Impl;

@@ -1,6 +1,8 @@
 #include "Ledger.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace demo {
 
@@ -12,7 +14,47 @@ void Ledger::moveHolding(size_t from, size_t to) {
     if (to > 0) ++holdings_[to];
 }
 
-void Ledger::charge(std::string_view client, int64_t delta) {
+Ledger::Charge::Charge(Charge&& other) noexcept
+    : ledger_(std::move(other.ledger_)), client_(std::move(other.client_)), bytes_(std::exchange(other.bytes_, 0)) {}
+
+Ledger::Charge& Ledger::Charge::operator=(Charge&& other) noexcept {
+    if (this != &other) {
+        release();
+        ledger_ = std::move(other.ledger_);
+        client_ = std::move(other.client_);
+        bytes_ = std::exchange(other.bytes_, 0);
+    }
+    return *this;
+}
+
+void Ledger::Charge::set(size_t bytes) {
+    if (bytes == bytes_ || !ledger_) return;
+    ledger_->add(client_, static_cast<int64_t>(bytes) - static_cast<int64_t>(bytes_));
+    bytes_ = bytes;
+}
+
+Ledger::Charge Ledger::Charge::split(size_t bytes) {
+    const size_t taken = std::min(bytes, bytes_);
+    bytes_ -= taken;
+    return Charge(ledger_, client_, taken);
+}
+
+void Ledger::Charge::absorb(Charge other) {
+    if (!other.ledger_) return;
+    if (!ledger_) {
+        *this = std::move(other);
+        return;
+    }
+    if (other.ledger_ != ledger_ || other.client_ != client_) throw std::logic_error("ledger: a charge joins another client's");
+    bytes_ += std::exchange(other.bytes_, 0);
+}
+
+Ledger::Charge Ledger::charge(std::string client, size_t bytes) {
+    add(client, static_cast<int64_t>(bytes));
+    return Charge(shared_from_this(), std::move(client), bytes);
+}
+
+void Ledger::add(std::string_view client, int64_t delta) {
     if (delta == 0) return;
     std::lock_guard lock(mutex_);
     auto it = held_.find(std::string(client));
@@ -23,8 +65,10 @@ void Ledger::charge(std::string_view client, int64_t delta) {
         total_ += static_cast<size_t>(delta);
         return;
     }
-    if (it == held_.end()) return;
-    const size_t less = std::min(it->second, static_cast<size_t>(-delta));
+    // Only a charge gives bytes back, never more than it holds: a client holding less is a fault.
+    if (it == held_.end() || it->second < static_cast<size_t>(-delta))
+        throw std::logic_error("ledger: more given back than was charged to " + std::string(client));
+    const size_t less = static_cast<size_t>(-delta);
     moveHolding(it->second, it->second - less);
     it->second -= less;
     total_ -= less;

@@ -455,7 +455,9 @@ struct ConnectionLoop::Impl {
         case Phase::Draining:
             return drive(c, Next::Read, now);
         case Phase::Writing:
-            if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) {
+            // Its client has gone (an answer waiting out its delay is not written to meanwhile).
+            if (events & (EPOLLERR | EPOLLHUP)) return close(c);
+            if (events & EPOLLOUT) {
                 c.writable = false;
                 setEvents(c, 0);
                 setTimer(c, {});

@@ -323,7 +323,7 @@ struct ConnectionLoop::Impl {
                     event(*it->second, events[i].events, now);
                 }
             }
-            takeAnswers(now);
+            takeAnswers(clock->now());
             takePosts(clock->now());
             fireTimers(clock->now());
             resumeParked(clock->now());
@@ -380,6 +380,7 @@ struct ConnectionLoop::Impl {
     }
 
     void setTimer(Connection& c, TimePoint when) {
+        if (c.timer == when) return;
         if (c.timer != TimePoint{}) timers.erase({c.timer, c.id});
         c.timer = when;
         if (when != TimePoint{}) timers.emplace(when, c.id);
@@ -457,10 +458,10 @@ struct ConnectionLoop::Impl {
         case Phase::Writing:
             // Its client has gone (an answer waiting out its delay is not written to meanwhile).
             if (events & (EPOLLERR | EPOLLHUP)) return close(c);
+            // Room in its socket (an edge: a socket that stays writable is not reported turn after
+            // turn while it takes nothing).
             if (events & EPOLLOUT) {
                 c.writable = false;
-                setEvents(c, 0);
-                setTimer(c, {});
                 drive(c, Next::Write, now);
             }
             return;
@@ -1046,6 +1047,7 @@ struct ConnectionLoop::Impl {
         c.parked = false;
         if (now < c.startAt) {
             // Its delay: the loop's timer sends it.
+            setEvents(c, 0);
             setTimer(c, c.startAt);
             return Next::Wait;
         }
@@ -1059,19 +1061,21 @@ struct ConnectionLoop::Impl {
             if (c.at < c.end && !cut && !held) pieceEnd = pieceFor(c, now);
             if (c.outAt >= c.out.size() && pieceEnd <= c.at) {
                 if (cut) return Next::Close;
+                if (c.at >= c.end) return finishAnswer(c, now);
+                // Paused until released, or the pacing's timer is set: its socket is not watched.
+                setEvents(c, 0);
                 if (held) {
                     c.parked = true;
                     parked.insert(c.id);
-                    return Next::Wait;
+                    setTimer(c, {});
                 }
-                if (c.at >= c.end) return finishAnswer(c, now);
-                return Next::Wait;  // the pacing's timer is set
+                return Next::Wait;
             }
             const ssize_t n = send(c, pieceEnd, file);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 c.writable = true;
-                setEvents(c, EPOLLOUT);
+                setEvents(c, EPOLLOUT | EPOLLET);
                 setTimer(c, c.tookAt + limits.sendDeadline);
                 return Next::Wait;
             }
@@ -1147,6 +1151,8 @@ struct ConnectionLoop::Impl {
         if (auto it = ofClient.find(c.client); it != ofClient.end() && (it->second.erase(id), it->second.empty())) ofClient.erase(it);
         connectionBytes -= c.counted();
         c.charge.release();
+        // Its bookkeeping goes back to the heap, and the heap (once quiet) to the system.
+        trimDue = true;
         closeSocket(c);
         Listener& listener = *listeners[c.port];
         --listener.open;

@@ -34,6 +34,10 @@
 //   Target: every request within 1 s, the medians within 100 ms, the server's memory within 150 MB
 //   of its start during the case and within 20 MB once its connections have closed. (A case that
 //   grows the server past 3 GB stops sending, so that the machine is not taken.)
+// - 10,000 connections (each its own address) asking for a data file of 1 MiB sent from the disk and
+//   never reading it; 100 accounts (each its own address, on the demo data) each keeping a
+//   publishing call going, answered 2 s late as `make run` answers them: every one published.
+//   Target: as above.
 // - What a client's requests leave behind (the request log, a ring of the latest requests): one
 //   connection of pipelined 256 KiB forms whose body holds no "=" (all of it one key) for 30 s, each
 //   connection the server closes replaced at once, and ten such connections for 10 s; 8,000 GETs
@@ -82,8 +86,10 @@
 // its memory is its own, whatever this process holds after the cases before; the rounds and the
 // other connections are this process's. The server's memory is its resident size: at start once it
 // has answered its first requests, at its peak during the case, and (where the case says) 2 s
-// after the case's connections closed. The program prints the figures and exits non-zero when a
-// target is missed.
+// after the case's connections closed. Once a case is over and its server has stopped, what its
+// ledger holds (the clients' memory, every charge: connections, requests, answers, upload writes,
+// the request log's entries once let go of) is printed: every case ends with it at zero. The
+// program prints the figures and exits non-zero when a target is missed.
 //   build/tools/bench/zarv-bench-waiting-connections
 
 #include <httplib.h>

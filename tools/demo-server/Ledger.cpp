@@ -56,7 +56,7 @@ Ledger::Charge Ledger::charge(std::string client, size_t bytes) {
 
 void Ledger::add(std::string_view client, int64_t delta) {
     if (delta == 0) return;
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     auto it = held_.find(std::string(client));
     if (delta > 0) {
         if (it == held_.end()) it = held_.emplace(std::string(client), 0).first;
@@ -76,30 +76,30 @@ void Ledger::add(std::string_view client, int64_t delta) {
 }
 
 size_t Ledger::total() const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     return total_;
 }
 
 size_t Ledger::heldBy(std::string_view client) const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     auto it = held_.find(std::string(client));
     return it == held_.end() ? 0 : it->second;
 }
 
 size_t Ledger::clients() const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     return held_.size();
 }
 
 size_t Ledger::fairShare(size_t clients) const { return std::max(floor_, ceiling_ / std::max<size_t>(1, clients)); }
 
 bool Ledger::fits(size_t more) const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     return total_ + more <= ceiling_;
 }
 
 std::vector<std::string> Ledger::overTheirShare(std::string_view asker, size_t more) const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     const auto own = held_.find(std::string(asker));
     const size_t askerHolds = (own == held_.end() ? 0 : own->second) + more;
     const size_t share = fairShare(held_.size() + (own == held_.end() && more > 0 ? 1 : 0));

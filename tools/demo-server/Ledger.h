@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "foundation/Mutex.h"
 
 namespace demo {
 
@@ -90,16 +91,16 @@ public:
 
 private:
     // Charges `delta` bytes more (less, when negative) to the client.
-    void add(std::string_view client, int64_t delta);
-    void moveHolding(size_t from, size_t to);
+    void add(std::string_view client, int64_t delta) EXCLUDES(mutex_);
+    void moveHolding(size_t from, size_t to) REQUIRES(mutex_);
 
     const size_t ceiling_;
     const size_t floor_;
-    mutable std::mutex mutex_;  // the two below
-    std::unordered_map<std::string, size_t> held_;
+    mutable fnd::Mutex mutex_;
+    std::unordered_map<std::string, size_t> held_ GUARDED_BY(mutex_);
     // How many clients hold each amount: the most any holds, at a glance.
-    std::map<size_t, size_t> holdings_;
-    size_t total_ = 0;
+    std::map<size_t, size_t> holdings_ GUARDED_BY(mutex_);
+    size_t total_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace demo

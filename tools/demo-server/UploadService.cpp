@@ -18,6 +18,7 @@
 #include "RequestLog.h"
 #include "Reply.h"
 #include "UploadStore.h"
+#include "foundation/Mutex.h"
 
 namespace demo {
 
@@ -95,17 +96,17 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     // The file thread: resumes parts, writes and hashes their bytes, finishes them, one at a time,
     // and hands each outcome to the loop.
     std::thread fileThread;
-    std::mutex workMutex;  // the two below
-    std::condition_variable workCame;
-    std::deque<std::function<void()>> work;
-    bool workEnds = false;
+    fnd::Mutex workMutex;
+    fnd::CondVar workCame;
+    std::deque<std::function<void()>> work GUARDED_BY(workMutex);
+    bool workEnds GUARDED_BY(workMutex) = false;
 
-    mutable std::mutex mutex;  // everything below
+    mutable fnd::Mutex mutex;
     // The signed-in user a session token is (the API server's sessions, attach()).
-    std::function<std::optional<int64_t>(const std::string& token)> signedInUser;
-    std::deque<Fault> faults;
-    std::optional<Fault> standingFault;
-    std::deque<int64_t> claims;
+    std::function<std::optional<int64_t>(const std::string& token)> signedInUser GUARDED_BY(mutex);
+    std::deque<Fault> faults GUARDED_BY(mutex);
+    std::optional<Fault> standingFault GUARDED_BY(mutex);
+    std::deque<int64_t> claims GUARDED_BY(mutex);
 
     std::string hostPort() const { return options.host + ":" + std::to_string(port.load()); }
     // How much of the uploads' bytes may wait for the file thread: the loop's limits, which the
@@ -119,7 +120,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     std::optional<int64_t> ownerOf(const std::string& token, const std::string& uidParam) {
         std::function<std::optional<int64_t>(const std::string&)> owners;
         {
-            std::lock_guard lock(mutex);
+            fnd::MutexLock lock(mutex);
             owners = signedInUser;
         }
         if (!owners || token.empty()) return std::nullopt;
@@ -179,7 +180,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         if (outcome == UploadStore::Outcome::Unknown) return Reply::envelope(404, "上传不存在");
         if (const auto why = noRoom(outcome); !why.empty()) return Reply::envelope(413, why);
         {
-            std::lock_guard lock(mutex);
+            fnd::MutexLock lock(mutex);
             if (!claims.empty()) {
                 byte = claims.front();
                 claims.pop_front();
@@ -287,8 +288,8 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         for (;;) {
             std::function<void()> job;
             {
-                std::unique_lock lock(workMutex);
-                workCame.wait(lock, [this] { return workEnds || !work.empty(); });
+                fnd::MutexLock lock(workMutex);
+                while (!workEnds && work.empty()) workCame.wait(workMutex);
                 if (work.empty()) return;
                 job = std::move(work.front());
                 work.pop_front();
@@ -301,7 +302,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     // the connection's stream (null when it has closed), whose action the loop does.
     template <class Result>
     void onFileThread(uint64_t id, std::function<Result()> job, std::function<Action(Stream*, Result&)> then) {
-        std::lock_guard lock(workMutex);
+        fnd::MutexLock lock(workMutex);
         work.push_back([this, id, job = std::move(job), then = std::move(then)]() mutable {
             auto result = std::make_shared<Result>(job());
             loop->post(id, [this, id, result, then = std::move(then)](bool open) {
@@ -309,7 +310,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
                 return then(it == streams.end() ? nullptr : &it->second, *result);
             });
         });
-        workCame.notify_one();
+        workCame.notifyOne();
     }
 
     // ---- uploads
@@ -373,7 +374,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         default: return refuse(c, 500, "存储失败");
         }
         {
-            std::lock_guard lock(mutex);
+            fnd::MutexLock lock(mutex);
             if (!faults.empty()) {
                 c.fault = faults.front();
                 faults.pop_front();
@@ -560,7 +561,7 @@ void UploadService::start() {
         throw std::runtime_error("upload service: cannot listen on " + impl_->options.host + ":" + std::to_string(impl_->options.port));
     }
     {
-        std::lock_guard lock(impl_->workMutex);
+        fnd::MutexLock lock(impl_->workMutex);
         impl_->workEnds = false;
     }
     impl_->ownLoop = std::move(own);
@@ -573,10 +574,10 @@ void UploadService::stop() {
     if (!impl_->loop) return;
     if (impl_->ownLoop) impl_->ownLoop->stop();
     {
-        std::lock_guard lock(impl_->workMutex);
+        fnd::MutexLock lock(impl_->workMutex);
         impl_->workEnds = true;
     }
-    impl_->workCame.notify_one();
+    impl_->workCame.notifyOne();
     impl_->fileThread.join();
     for (auto& [id, stream] : impl_->streams) UploadStore::release(stream.writer);
     impl_->streams.clear();
@@ -591,7 +592,7 @@ const std::filesystem::path& UploadService::storeDir() const { return impl_->opt
 
 void UploadService::attach(Peers peers) {
     impl_->store.setUses({std::move(peers.mediaInUse), std::move(peers.hasPublished)});
-    std::lock_guard lock(impl_->mutex);
+    fnd::MutexLock lock(impl_->mutex);
     impl_->signedInUser = std::move(peers.signedInUser);
 }
 
@@ -622,23 +623,23 @@ int64_t UploadService::rehashedBytes() const { return impl_->store.rehashedBytes
 size_t UploadService::removeUnusedFiles() { return impl_->store.sweepUnused(); }
 
 void UploadService::faultOnce(Fault fault) {
-    std::lock_guard lock(impl_->mutex);
+    fnd::MutexLock lock(impl_->mutex);
     impl_->faults.push_back(fault);
 }
 
 void UploadService::faultAlways(Fault fault) {
-    std::lock_guard lock(impl_->mutex);
+    fnd::MutexLock lock(impl_->mutex);
     impl_->standingFault = fault;
 }
 
 void UploadService::clearFaults() {
-    std::lock_guard lock(impl_->mutex);
+    fnd::MutexLock lock(impl_->mutex);
     impl_->faults.clear();
     impl_->standingFault.reset();
 }
 
 void UploadService::claimBytesOnce(int64_t byte) {
-    std::lock_guard lock(impl_->mutex);
+    fnd::MutexLock lock(impl_->mutex);
     impl_->claims.push_back(byte);
 }
 

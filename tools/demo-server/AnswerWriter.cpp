@@ -30,6 +30,7 @@ void ConnectionLoop::Impl::takeAnswers(TimePoint now) {
         c.charge.absorb(std::move(made.charge));
         drive(c, startWriting(c, std::move(made.answer), now), now);
     }
+    answering.taken();
 }
 
 ConnectionLoop::Impl::Next ConnectionLoop::Impl::startWriting(Connection& c, Answer answer, TimePoint now) {

@@ -53,9 +53,10 @@ std::deque<AnsweringPool::Made> AnsweringPool::take() {
         ready.swap(answers_);
         answersHeld_ = 0;
     }
-    answersTaken_.notifyAll();
     return ready;
 }
+
+void AnsweringPool::taken() { answersTaken_.notifyAll(); }
 
 bool AnsweringPool::hasAnswers() const {
     fnd::MutexLock lock(mutex_);

@@ -64,6 +64,9 @@ public:
     void add(Job job) EXCLUDES(mutex_);
     // The answers made since the last take.
     std::deque<Made> take() EXCLUDES(mutex_);
+    // The loop has done with what it took (what its connections freed meanwhile counted): the
+    // threads waiting for room in the ledger look again.
+    void taken();
     bool hasAnswers() const EXCLUDES(mutex_);
     // No request waits for a thread or is being answered.
     bool idle() const EXCLUDES(mutex_);

@@ -34,8 +34,9 @@ namespace demo {
 //   and requests waiting for one are taken a client at a time, in turn). The loop reads nothing
 //   more from it meanwhile.
 // - Writing: the loop writes the answer (status, fields, the part of the body asked for), once its
-//   delay has passed on the loop's timer, as the socket takes it, paced as the answer says (a drip by the clock, a pause until the server
-//   lets it go on, a cut); a body in a file goes from the file to the socket as it takes it. Then
+//   delay has passed on the loop's timer, as the socket takes it, paced as the answer says (a
+//   drip by the clock, a pause until the server lets it go on, a cut); a body in a file goes from
+//   the file to the socket as it takes it. Then
 //   the connection closes, or goes back to Head (keepOpen, unless the request said it closes). A
 //   client that takes none of it for the send deadline is cut off.
 // - Draining: answered from its head (a refusal), read and dropped for the linger, then closed.

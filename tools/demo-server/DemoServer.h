@@ -20,9 +20,8 @@
 
 namespace demo {
 
-class Ledger;
-
 class ConnectionLoop;
+class Ledger;
 class ServerState;
 class UploadService;
 

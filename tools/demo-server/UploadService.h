@@ -20,9 +20,8 @@
 
 namespace demo {
 
-class Ledger;
-
 class ConnectionLoop;
+class Ledger;
 
 // The media upload service. The API server's "apiv2/allinone.json" (registered by attach()) tells
 // the app, by a file's SHA-1, whether the file is stored already (status 1 and its mid) or where to

@@ -12,10 +12,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <functional>
 #include <thread>
 #include <vector>
 
+#include "ConnectionLoop.h"
 #include "DemoServer.h"
+#include "Ledger.h"
 #include "ServerClock.h"
 #include "RawConnection.h"
 #include "ZarvTest.h"
@@ -302,6 +305,12 @@ TEST_F(ConnectionLimitsTest, HeadsWithoutABodyTheServerTakesAreAnsweredAtOnce) {
         {"an HTTP/1.1 request without Host", "GET /topic/info.json HTTP/1.1\r\n\r\n", "HTTP/1.1 400 "},
         {"a NUL in a field's value", head("GET", std::string("X-Note: a") + '\0' + "b\r\n"), "HTTP/1.1 400 "},
         {"a DELETE without a length", head("DELETE", ""), "HTTP/1.1 200 "},
+        // Methods are case-sensitive: "get" is one the server does not know.
+        {"a method in lower case", "get /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 501 Not Implemented\r\n"},
+        {"another major version", "GET /topic/info.json HTTP/2.0\r\nHost: 127.0.0.1\r\n\r\n",
+         "HTTP/1.1 505 HTTP Version Not Supported\r\n"},
+        // A length folded onto a second line is read one way here and maybe another by a proxy.
+        {"a Range GET with a folded length", head("GET", "Range: bytes=0-9\r\nContent-Length:\r\n 0\r\n"), "HTTP/1.1 400 Bad Request\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,6 +321,20 @@ TEST_F(ConnectionLimitsTest, HeadsWithoutABodyTheServerTakesAreAnsweredAtOnce) {
         EXPECT_EQ(connection.received().rfind(c.answer, 0), 0u) << connection.received();
         EXPECT_EQ(server->requestCount(), std::string_view(c.answer) == "HTTP/1.1 200 " ? 1u : 0u);
     }
+}
+
+// Every status the server sends goes with its own reason phrase; one no registry names, with its
+// class's.
+TEST(ConnectionLoopReasons, EveryStatusHasItsOwnPhrase) {
+    const std::pair<int, const char*> rows[] = {
+        {200, "OK"},          {206, "Partial Content"},       {400, "Bad Request"},
+        {404, "Not Found"},   {410, "Gone"},                  {411, "Length Required"},
+        {413, "Payload Too Large"}, {414, "URI Too Long"},    {416, "Range Not Satisfiable"},
+        {431, "Request Header Fields Too Large"},             {501, "Not Implemented"},
+        {503, "Service Unavailable"}, {505, "HTTP Version Not Supported"}, {507, "Insufficient Storage"},
+        {299, "Success"},     {599, "Server Error"},
+    };
+    for (const auto& [status, phrase] : rows) EXPECT_STREQ(demo::ConnectionLoop::reason(status), phrase) << status;
 }
 
 // A body may hold its route's cap exactly, by its length or chunked (its size lines included); a
@@ -803,6 +826,116 @@ TEST_F(ConnectionLimitsTest, AClientWithinItsShareIsAnsweredWhateverOthersHold) 
     for (auto& stranger : strangers) gone += stranger->closedWithin(0ms) ? 1 : 0;
     EXPECT_GT(gone, 0);
     EXPECT_LT(gone, 40);
+}
+
+// Whether `holds` comes true within 20 s, as the server's threads go on.
+template <class Check>
+bool eventually(Check&& holds) {
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while (!holds())
+        if (std::chrono::steady_clock::now() > limit) return false;
+        else std::this_thread::yield();
+    return true;
+}
+
+// What the server holds for a client is charged with the bytes wherever they are, and given back
+// when they go, never before: a request's body waiting for its answer after its client has gone,
+// an answer its client does not take, one waiting out its delay. Each way ends with the ledger at
+// zero (the request log here is charged to no one).
+TEST_F(ConnectionLimitsTest, ChargesGoWithTheirBytesAndComeBackToZero) {
+    auto server = start(10min);
+    const auto ledger = server->ledger();
+    ASSERT_TRUE(ledger);
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::string body = "text=" + std::string(5000, 'w');
+    const size_t answerBytes = size_t{1} << 20;
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+        std::string request;
+        // What the client is charged once it has gone, while the server still holds its bytes.
+        size_t heldAfterGone;
+        bool readsHead;  // the client reads the answer's head before it goes
+    };
+    const Case cases[] = {
+        {"a held request whose client goes", [&] { server->hold("topic/edit.json"); },
+         head("POST", form + lengthHeader(body.size()), "topic/edit.json") + body, body.size(), false},
+        {"an answer its client does not take", [&] { server->replyOnce("topic/info.json", Reply::raw(std::string(answerBytes, 'a'))); },
+         head("GET", ""), 0, true},
+        {"an answer waiting out its delay",
+         [&] { server->replyOnce("topic/info.json", Reply::raw(std::string(answerBytes, 'a')).delayed(1h)); }, head("GET", ""), 0,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.script();
+        RawConnection client(server->port(), "127.0.0.2", 4096);
+        ASSERT_TRUE(client.send(c.request));
+        if (c.readsHead) {
+            ASSERT_TRUE(client.receivedWithin("HTTP/1.1 200"));
+        }
+        const size_t atLeast = c.heldAfterGone ? c.heldAfterGone : answerBytes / 2;
+        ASSERT_TRUE(eventually([&] { return ledger->heldBy("127.0.0.2") >= atLeast; })) << ledger->heldBy("127.0.0.2");
+        client.reset();
+        // Its connection's charge goes with it; what the server still holds stays charged.
+        EXPECT_TRUE(eventually([&] { return ledger->heldBy("127.0.0.2") == c.heldAfterGone; })) << ledger->heldBy("127.0.0.2");
+        server->release("topic/edit.json");
+        EXPECT_TRUE(eventually([&] { return ledger->total() == 0; })) << ledger->total();
+    }
+}
+
+// A client holds its fair share of the answering threads at most: another client's requests are
+// answered while its slow ones wait for its own.
+TEST_F(ConnectionLimitsTest, AClientHoldsItsShareOfTheAnsweringThreads) {
+    DemoServer::Options options{tempDir() / "data"};
+    options.limits.answeringThreads = 4;
+    options.loopClock = clock_;
+    DemoServer server(options);
+    server.start();
+    server.hold("topic/edit.json");
+    std::vector<std::unique_ptr<RawConnection>> held;
+    const auto ask = [&](const char* from) {
+        held.push_back(std::make_unique<RawConnection>(server.port(), from));
+        ASSERT_TRUE(held.back()->send(head("GET", "", "topic/edit.json")));
+    };
+    ask("127.0.0.3");
+    ASSERT_TRUE(eventually([&] { return server.heldCount("topic/edit.json") == 1; }));
+    // Two clients: a share of two threads each. Six slow requests of another client take two.
+    for (int i = 0; i < 6; ++i) ask("127.0.0.2");
+    ASSERT_TRUE(eventually([&] { return server.heldCount("topic/edit.json") >= 3; }));
+    RawConnection quick(server.port(), "127.0.0.3");
+    ASSERT_TRUE(quick.send(head("GET", "")));
+    EXPECT_TRUE(answered(quick)) << quick.received();
+    EXPECT_EQ(server.heldCount("topic/edit.json"), 3u);
+    server.release("topic/edit.json");
+    for (auto& connection : held) EXPECT_TRUE(answered(*connection)) << connection->received();
+}
+
+// A delayed answer waits on the loop's timer, holding no thread: more delayed requests than there
+// are threads are all taken, another client is answered meanwhile, and the delayed ones go out
+// once their time has come (the test's clock).
+TEST_F(ConnectionLimitsTest, ADelayedAnswerHoldsNoThread) {
+    DemoServer::Options options{tempDir() / "data"};
+    options.limits.answeringThreads = 2;
+    options.loopClock = clock_;
+    DemoServer server(options);
+    server.start();
+    server.reply("topic/edit.json", Reply::envelope(200, "late").delayed(1h));
+    std::vector<std::unique_ptr<RawConnection>> delayed;
+    for (int i = 0; i < 5; ++i) {
+        delayed.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.2"));
+        ASSERT_TRUE(delayed.back()->send(head("GET", "", "topic/edit.json")));
+    }
+    ASSERT_TRUE(server.waitForRequests(5, 20s)) << server.requestCount();
+    RawConnection other(server.port(), "127.0.0.3");
+    ASSERT_TRUE(other.send(head("GET", "")));
+    EXPECT_TRUE(answered(other)) << other.received();
+    for (auto& connection : delayed) EXPECT_FALSE(connection->closedWithin(0ms)) << connection->received();
+    clock_->advance(1h);
+    for (auto& connection : delayed) {
+        EXPECT_TRUE(answered(*connection)) << connection->received();
+        EXPECT_NE(connection->received().find("late"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(DemoServerProgramTest, ARunWithoutAStateTakesItsUploadsAwayWhenItStops) {
     const std::string uploadip = offer.value("uploadip", "");
     demo::test::RawConnection upload(std::stoi(uploadip.substr(uploadip.find(':') + 1)));
     ASSERT_TRUE(upload.send("POST /quoxelupload/v2/upload.json?uid=200852&mid=" + std::to_string(offer.value("mid", int64_t{0})) +
-                            "&upid=" + std::to_string(offer.value("upid", 0)) + "&uploadpos=0 HTTP/1.1\r\nHost:" + uploadip +
+                            "&upid=" + std::to_string(offer.value("upid", int64_t{0})) + "&uploadpos=0 HTTP/1.1\r\nHost:" + uploadip +
                             "\r\nContent-Length:3000\r\ntoken:" + token + "\r\n\r\n" + file));
     ASSERT_TRUE(upload.closedWithin(std::chrono::seconds(20)));
     ASSERT_EQ(upload.received().rfind("HTTP/1.1 200 OK", 0), 0u) << upload.received();
@@ -355,7 +355,7 @@ TEST_F(DemoServerProgramTest, AThousandWaitingUploadConnectionsLeaveUploadsAnswe
 
     demo::test::RawConnection uploading(uploadPort);
     ASSERT_TRUE(uploading.send("POST /quoxelupload/v2/upload.json?uid=200852&mid=" + std::to_string(upload.value("mid", int64_t{0})) +
-                               "&upid=" + std::to_string(upload.value("upid", 0)) +
+                               "&upid=" + std::to_string(upload.value("upid", int64_t{0})) +
                                "&uploadpos=0&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + uploadip +
                                "\r\nContent-Length:100000\r\ntoken:" + token + "\r\n\r\n" + file));
     ASSERT_TRUE(uploading.closedWithin(20s)) << "no answer to the upload";

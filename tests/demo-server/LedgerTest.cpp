@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,28 +42,47 @@ TEST(LedgerTest, TellsWhoIsOverTheirShareFurthestFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Ledger ledger(1000, 100);
-        for (const auto& [client, bytes] : c.held) ledger.charge(client, static_cast<int64_t>(bytes));
-        EXPECT_EQ(ledger.overTheirShare(c.asker, c.more), c.over);
+        auto ledger = std::make_shared<Ledger>(1000, 100);
+        std::vector<Ledger::Charge> charges;
+        for (const auto& [client, bytes] : c.held) charges.push_back(ledger->charge(client, bytes));
+        EXPECT_EQ(ledger->overTheirShare(c.asker, c.more), c.over);
     }
 }
 
-// Charges add up per client and in all, a client holding nothing is no longer among those holding,
-// and taking back more than was charged leaves nothing below zero.
-TEST(LedgerTest, ChargesAddUpAndGoBack) {
-    Ledger ledger(1000, 100);
-    ledger.charge("a", 300);
-    ledger.charge("b", 200);
-    ledger.charge("a", -100);
-    EXPECT_EQ(ledger.heldBy("a"), 200u);
-    EXPECT_EQ(ledger.total(), 400u);
-    EXPECT_EQ(ledger.clients(), 2u);
-    EXPECT_TRUE(ledger.fits(600));
-    EXPECT_FALSE(ledger.fits(601));
-    ledger.charge("b", -500);
-    EXPECT_EQ(ledger.heldBy("b"), 0u);
-    EXPECT_EQ(ledger.clients(), 1u);
-    EXPECT_EQ(ledger.total(), 200u);
+// Charges add up per client and in all, and go back as they are let go of: set lower, split off
+// and handed on, absorbed, moved or destroyed. A client holding nothing is no longer among those
+// holding, and the ledger comes back to zero once every charge has gone.
+TEST(LedgerTest, ChargesAddUpAndGoBackWithWhatTheyCount) {
+    auto ledger = std::make_shared<Ledger>(1000, 100);
+    {
+        auto a = ledger->charge("a", 300);
+        auto b = ledger->charge("b", 200);
+        a.set(200);
+        EXPECT_EQ(ledger->heldBy("a"), 200u);
+        EXPECT_EQ(ledger->total(), 400u);
+        EXPECT_EQ(ledger->clients(), 2u);
+        EXPECT_TRUE(ledger->fits(600));
+        EXPECT_FALSE(ledger->fits(601));
+        // A part handed on keeps its bytes charged until it goes; what is left goes on its own.
+        auto body = a.split(150);
+        EXPECT_EQ(a.bytes(), 50u);
+        EXPECT_EQ(ledger->heldBy("a"), 200u);
+        a.release();
+        EXPECT_EQ(ledger->heldBy("a"), 150u);
+        Ledger::Charge moved = std::move(body);
+        EXPECT_EQ(body.bytes(), 0u);
+        EXPECT_EQ(ledger->heldBy("a"), 150u);
+        auto more = ledger->charge("a", 10);
+        moved.absorb(std::move(more));
+        EXPECT_EQ(moved.bytes(), 160u);
+        EXPECT_EQ(ledger->heldBy("a"), 160u);
+        b.release();
+        EXPECT_EQ(ledger->heldBy("b"), 0u);
+        EXPECT_EQ(ledger->clients(), 1u);
+        EXPECT_THROW(moved.absorb(ledger->charge("b", 1)), std::logic_error);
+    }
+    EXPECT_EQ(ledger->total(), 0u);
+    EXPECT_EQ(ledger->clients(), 0u);
 }
 
 }  // namespace

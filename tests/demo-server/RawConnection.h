@@ -41,6 +41,14 @@ public:
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool connected() const { return connected_; }
+    // Closes the connection with a reset, as a client that goes away at once: the server sees it
+    // whatever it is waiting for.
+    void reset() {
+        const linger now{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        ::close(fd_);
+        fd_ = -1;
+    }
     bool send(std::string_view bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
     // Whether the server closed the connection within `wait` (what it sent before is kept).
     bool closedWithin(std::chrono::milliseconds wait) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "DemoServer.h"
+#include "Ledger.h"
 #include "RawConnection.h"
 #include "ServerClock.h"
 #include "UploadService.h"
@@ -224,7 +226,7 @@ TEST_F(UploadLimitsTest, TheAllInOneCheckRefusesAFileAboveTheLargest) {
     auto largest = allInOne(sha1, kLimits.store.maxFileBytes);
     EXPECT_EQ(largest["status"], 200) << largest.dump();
     EXPECT_EQ(largest["attachment"]["status"], 0);
-    EXPECT_GT(largest["attachment"].value("upid", 0), 0);
+    EXPECT_GT(largest["attachment"].value("upid", int64_t{0}), 0);
 
     const std::string other = fnd::Digest::sha1Hex("a longer video");
     auto larger = allInOne(other, kLimits.store.maxFileBytes + 1);
@@ -457,13 +459,34 @@ TEST_F(UploadLimitsTest, AnUploadIdIsItsUsersAlone) {
     EXPECT_EQ(smallCall("GET", UploadService::kGetUploadPath, ids, "tok-43").second["status"], 404);
     EXPECT_EQ(smallCall("POST", UploadService::kUploadOverPath, ids + "&sha1=" + sha1, "tok-43").second["status"], 404);
     const auto theirOffer = allInOne(sha1, 5000, "tok-43")["attachment"];
-    EXPECT_NE(theirOffer.value("upid", int64_t{0}), upid);
+    // Ids drawn at random, as media ids are: they tell no one how many uploads came before.
+    EXPECT_GE(upid, int64_t{1} << 40);
+    EXPECT_GT(std::abs(theirOffer.value("upid", int64_t{0}) - upid), 1);
     EXPECT_EQ(theirOffer.value("uploadpos", int64_t{-1}), 0);
 
     const auto held = smallCall("GET", UploadService::kGetUploadPath, ids, "tok-42").second;
     EXPECT_EQ(held["attachment"].value("byte", int64_t{-1}), 2000) << held.dump();
     EXPECT_EQ(uploads_->bytesHeldBy(42), 2000);
     EXPECT_EQ(uploads_->bytesHeldBy(43), 0);
+}
+
+// An upload's bytes are charged to its client from the socket until the file thread has written
+// them, whatever its connection does meanwhile: once an upload cut off mid-way and one sent whole
+// have gone, the ledger is at zero (the request log here is charged to no one).
+TEST_F(UploadLimitsTest, AnUploadsBytesAreChargedUntilTheyAreWritten) {
+    start(10min, 10min);
+    const auto ledger = uploads_->ledger();
+    ASSERT_TRUE(ledger);
+    const std::string cut(size_t{3} << 20, 'c'), whole(size_t{3} << 20, 'w');
+    {
+        RawConnection part(uploads_->port(), "127.0.0.2");
+        ASSERT_TRUE(part.send(uploadHead(cut) + cut.substr(0, size_t{2} << 20)));
+        part.reset();
+    }
+    RawConnection upload(uploads_->port(), "127.0.0.2");
+    ASSERT_TRUE(upload.send(uploadHead(whole) + whole));
+    EXPECT_EQ(answerTo(upload), 200) << upload.received();
+    EXPECT_TRUE(within20s([&] { return ledger->total() == 0; })) << ledger->total();
 }
 
 // What one user holds, their whole files and the parts of their uploads, stays within their share:

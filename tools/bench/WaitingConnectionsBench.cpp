@@ -34,6 +34,10 @@
 //   Target: every request within 1 s, the medians within 100 ms, the server's memory within 150 MB
 //   of its start during the case and within 20 MB once its connections have closed. (A case that
 //   grows the server past 3 GB stops sending, so that the machine is not taken.)
+// - 10,000 connections (each its own address) asking for a data file of 1 MiB sent from the disk and
+//   never reading it; 100 accounts (each its own address, on the demo data) each keeping a
+//   publishing call going, answered 2 s late as `make run` answers them: every one published.
+//   Target: as above.
 // - What a client's requests leave behind (the request log, a ring of the latest requests): one
 //   connection of pipelined 256 KiB forms whose body holds no "=" (all of it one key) for 30 s, each
 //   connection the server closes replaced at once, and ten such connections for 10 s; 8,000 GETs
@@ -83,8 +87,10 @@
 // its memory is its own, whatever this process holds after the cases before; the rounds and the
 // other connections are this process's. The server's memory is its resident size: at start once it
 // has answered its first requests, at its peak during the case, and (where the case says) 2 s
-// after the case's connections closed. The program prints the figures and exits non-zero when a
-// target is missed.
+// after the case's connections closed. Once a case is over and its server has stopped, what its
+// ledger holds (the clients' memory, every charge: connections, requests, answers, upload writes,
+// the request log's entries once let go of) is printed: every case ends with it at zero. The
+// program prints the figures and exits non-zero when a target is missed.
 //   build/tools/bench/zarv-bench-waiting-connections
 
 #include <httplib.h>
@@ -271,10 +277,11 @@ struct ServerSpec {
     std::chrono::milliseconds deadlines{10000};
     bool demoData = false;   // serves the demo data (else the bench's folder)
     int64_t storeBytes = 0;  // the upload store's cap (0: the service's own)
+    std::chrono::milliseconds publishDelay{0};  // as --publish-delay-ms
 
     std::vector<std::string> words() const {
         return {dir.string(), std::to_string(files), std::to_string(deadlines.count()), demoData ? "demo" : "bench",
-                std::to_string(storeBytes)};
+                std::to_string(storeBytes), std::to_string(publishDelay.count())};
     }
     static ServerSpec of(const std::vector<std::string>& words) {
         ServerSpec spec;
@@ -283,9 +290,13 @@ struct ServerSpec {
         spec.deadlines = std::chrono::milliseconds(std::stoll(words.at(2)));
         spec.demoData = words.at(3) == "demo";
         spec.storeBytes = std::stoll(words.at(4));
+        spec.publishDelay = std::chrono::milliseconds(std::stoll(words.at(5)));
         return spec;
     }
 };
+
+// Where the server process `pid` in `dir` writes what its ledger holds once it has stopped.
+fs::path ledgerFileOf(const fs::path& dir, pid_t pid) { return dir / ("ledger-" + std::to_string(pid)); }
 
 // The upload service's store folder of the server process `pid` in `dir`.
 fs::path storeOf(const fs::path& dir, pid_t pid) { return dir / ("store-" + std::to_string(pid)); }
@@ -331,6 +342,7 @@ void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready
     options.loop = &loop;
     options.clock = clock;
     options.mediaSource = [&uploads](int64_t mid) { return uploads.mediaFile(mid); };
+    options.publishDelay = spec.publishDelay;
     // On the demo data, private messages go to a chat server that is away.
     std::unique_ptr<demo::ChatRelay> chat;
     if (spec.demoData) {
@@ -351,21 +363,46 @@ void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready
     server.stop();
     loop.stop();
     uploads.stop();
+    // Every charge has gone with what it counted: the connections, the requests and answers, the
+    // upload writes, and (once they are let go of) the request logs' entries.
+    server.clearRequests();
+    uploads.clearRequests();
+    std::ofstream(ledgerFileOf(spec.dir, ::getpid())) << loop.ledger()->total();
 }
+
+// Whether every case's server ended with its ledger at zero.
+bool ledgersMet = true;
 
 // A case's server: this program started anew in a child process (serve()), so that its memory is
 // its own alone, whatever this process holds after the cases before.
+// Once the case is over and the server has stopped, what its ledger held then is printed: every
+// case ends with it at zero.
 class ServerChild {
 public:
-    explicit ServerChild(const ServerSpec& spec) : child_(2, spec.words()) {}
-    int port() const { return child_.port(0); }
-    int uploadPort() const { return child_.port(1); }
-    std::pair<double, double> memory() const { return child_.memory(); }
-    fs::path store(const fs::path& dir) const { return storeOf(dir, child_.pid()); }
-    pid_t pid() const { return child_.pid(); }
+    explicit ServerChild(const ServerSpec& spec) : dir_(spec.dir), child_(std::make_unique<zarv::bench::ForkedServer>(2, spec.words())) {}
+    ~ServerChild() {
+        const pid_t pid = child_->pid();
+        child_.reset();
+        const fs::path file = ledgerFileOf(dir_, pid);
+        long long left = -1;
+        std::ifstream(file) >> left;
+        std::error_code ec;
+        fs::remove(file, ec);
+        const bool zero = left == 0;
+        ledgersMet = ledgersMet && zero;
+        std::printf("  the ledger once the server stopped: %lld bytes (target 0): %s\n", left, zero ? "met" : "NOT MET");
+    }
+    ServerChild(const ServerChild&) = delete;
+    ServerChild& operator=(const ServerChild&) = delete;
+    int port() const { return child_->port(0); }
+    int uploadPort() const { return child_->port(1); }
+    std::pair<double, double> memory() const { return child_->memory(); }
+    fs::path store(const fs::path& dir) const { return storeOf(dir, child_->pid()); }
+    pid_t pid() const { return child_->pid(); }
 
 private:
-    zarv::bench::ForkedServer child_;
+    fs::path dir_;
+    std::unique_ptr<zarv::bench::ForkedServer> child_;
 };
 
 // The server's memory once a case's connections have closed: its resident size 2 s after.
@@ -399,7 +436,7 @@ nlohmann::json allInOne(int apiPort, const std::string& token, const std::string
 // The head of the upload request for the all-in-one check's offer `a`, by uid with the token.
 std::string headFor(const nlohmann::json& a, int64_t uid, const std::string& token, size_t size) {
     return "POST /quoxelupload/v2/upload.json?uid=" + std::to_string(uid) + "&mid=" + std::to_string(a.value("mid", int64_t{0})) +
-           "&upid=" + std::to_string(a.value("upid", 0)) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
+           "&upid=" + std::to_string(a.value("upid", int64_t{0})) + "&uploadpos=" + std::to_string(a.value("uploadpos", 0)) +
            "&upchannel=3&suffix=mov&folderid=-1 HTTP/1.1\r\nHost:" + a.value("uploadip", "") + "\r\nContent-Length:" +
            std::to_string(size) + "\r\ntoken:" + token + "\r\n\r\n";
 }
@@ -609,7 +646,7 @@ UploadFate uploadLarge(int apiPort, int uploadPort, int64_t uid, const std::stri
     if (answer.rfind("HTTP/1.1 200 OK", 0) == 0) return {true, ""};
     httplib::Client host("127.0.0.1", uploadPort);
     host.set_read_timeout(30, 0);
-    auto resume = host.Get("/quoxelupload/v2/getupload.json?upid=" + std::to_string(a.value("upid", 0)) +
+    auto resume = host.Get("/quoxelupload/v2/getupload.json?upid=" + std::to_string(a.value("upid", int64_t{0})) +
                                "&mid=" + std::to_string(a.value("mid", int64_t{0})),
                            {{"token", token}});
     const auto reply = resume ? nlohmann::json::parse(resume->body, nullptr, false) : nlohmann::json();
@@ -1144,6 +1181,68 @@ int main(int argc, char** argv) {
               met;
     }
 
+    // 10,000 connections (each its own address) asking for a data file sent from the disk and never
+    // reading the answer: a turn of the loop costs what is ready, not what is open.
+    if (wanted("10,000 connections never reading")) {
+        ServerChild server({dir, manyFiles, 10s});
+        std::vector<int> unread;
+        Figures f = runCase(server, [&](int port) { unread = askingNeverReading(port, 10000, 10000, 10, "/video/r.mov"); });
+        const int open = stillOpen(unread);
+        closeAll(unread);
+        f.afterMB = memoryOnceClosed(server);
+        met = reportCase("10,000 connections never reading a video of 1 MiB from the disk", f,
+                         std::to_string(open) + " of 10000 still open after the rounds", false) &&
+              met;
+    }
+
+    // 100 accounts (each its own address, on the demo data) each keeping a publishing call going,
+    // answered 2 s late as `make run` answers them (--publish-delay-ms 2000): no thread waits a
+    // delay out.
+    if (wanted("100 accounts each keeping a publishing call going")) {
+        ServerChild server({dir, manyFiles, 10s, true, 0, 2s});
+        std::atomic<bool> done{false};
+        std::mutex answersLock;
+        std::vector<std::string> answers;
+        std::vector<double> late;
+        std::vector<std::thread> accounts;
+        Figures f = runCase(server, [&](int port) {
+            for (int i = 0; i < 100; ++i)
+                accounts.emplace_back([&, port, i] {
+                    const std::string from = "127.0.4." + std::to_string(1 + i);
+                    const std::string form = "title=" + std::to_string(i) + "&ti=&type=1";
+                    while (!done) {
+                        const auto start = Clock::now();
+                        const int fd = connectTo(port, from.c_str());
+                        sendAll(fd, "POST /topic/edit.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\ntoken: tok-" +
+                                        std::to_string(1000 + i) + "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                        "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+                        std::string answer;
+                        char chunk[4096];
+                        for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) answer.append(chunk, static_cast<size_t>(n));
+                        ::close(fd);
+                        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                        const auto body = answer.find("\r\n\r\n");
+                        const auto envelope = nlohmann::json::parse(body == std::string::npos ? "" : answer.substr(body + 4), nullptr, false);
+                        const std::string what = envelope.is_object() && envelope.value("status", 0) == 200
+                                                     ? "published"
+                                                     : "answered " + (envelope.is_object() ? envelope.value("message", "") : answer.substr(0, 12));
+                        std::lock_guard guard(answersLock);
+                        answers.push_back(what);
+                        late.push_back(seconds);
+                    }
+                });
+        });
+        done = true;
+        for (auto& account : accounts) account.join();
+        f.afterMB = memoryOnceClosed(server);
+        std::sort(late.begin(), late.end());
+        char times[128] = "none answered";
+        if (!late.empty()) std::snprintf(times, sizeof times, "each answered after %.2f s to %.2f s", late.front(), late.back());
+        met = reportCase("100 accounts each keeping a publishing call going, answered 2 s late", f,
+                         std::to_string(answers.size()) + " publishing calls: " + tally(answers) + ", " + times, false) &&
+              met && !answers.empty() && std::all_of(answers.begin(), answers.end(), [](const std::string& a) { return a == "published"; });
+    }
+
     // One uploader at full speed (files of 64 MiB one after another, each a user's of its own)
     // beside the rounds' requests and uploads.
     if (wanted("one uploader at full speed")) {
@@ -1672,6 +1771,7 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     fs::remove_all(dir, ec);
+    met = met && ledgersMet;
     std::printf("%s\n", met ? "every target met" : "a target was NOT MET");
     return met ? 0 : 1;
 }

@@ -29,12 +29,14 @@ namespace demo {
 // - Head: its request head arriving (new, or kept open after an answer), by the head deadline.
 // - Body: its body arriving, by the body deadline; a body held in memory is charged to its client
 //   in the ledger, and is answered 503 when its client gives way.
-// - Answering: whole; a thread of the loop's runs its port's handler (which may wait: a scripted
-//   delay, a hold) and hands back an Answer. The loop reads nothing more from it meanwhile.
-//   Requests waiting for a thread are taken a client (an address) at a time, in turn.
-// - Writing: the loop writes the answer (status, fields, the part of the body asked for) as the
-//   socket takes it, paced as the answer says (a drip by the clock, a pause until the server
-//   lets it go on, a cut); a body in a file goes from the file to the socket as it takes it. Then
+// - Answering: whole; a thread of the loop's runs its port's handler (which may wait: a hold) and
+//   hands back an Answer (AnsweringPool: a client holds its fair share of the threads at most,
+//   and requests waiting for one are taken a client at a time, in turn). The loop reads nothing
+//   more from it meanwhile.
+// - Writing: the loop writes the answer (status, fields, the part of the body asked for), once its
+//   delay has passed on the loop's timer, as the socket takes it, paced as the answer says (a
+//   drip by the clock, a pause until the server lets it go on, a cut); a body in a file goes from
+//   the file to the socket as it takes it. Then
 //   the connection closes, or goes back to Head (keepOpen, unless the request said it closes). A
 //   client that takes none of it for the send deadline is cut off.
 // - Draining: answered from its head (a refusal), read and dropped for the linger, then closed.
@@ -74,8 +76,13 @@ public:
         std::function<bool()> released;
         bool keepOpen = false;  // the connection stays for the next request
         bool drop = false;      // the connection closes without a byte of answer
+        // The answer goes out this long after it is made, by the loop's clock (a scripted delay):
+        // it waits on the loop's timer, holding no thread.
+        std::chrono::milliseconds delay{0};
 
         size_t size() const { return file ? static_cast<size_t>(file->size) : body ? body->size() : 0; }
+        // The bytes of its body it holds alone (a shared body's or a file's are none).
+        size_t ownBytes() const { return body && !sharedBody && !file ? body->size() : 0; }
     };
     // Answers a request read whole (on one of the loop's answering threads).
     using Handler = std::function<Answer(Request&)>;

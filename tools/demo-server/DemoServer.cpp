@@ -22,6 +22,7 @@
 #include "RequestLog.h"
 #include "ScriptBook.h"
 #include "UploadService.h"
+#include "foundation/Mutex.h"
 #include "state/ServerState.h"
 #include "state/TimeShift.h"
 
@@ -117,18 +118,18 @@ struct DemoServer::Impl {
     ScriptBook scripts;
     RequestLog log;
     std::unique_ptr<ServerState> state;
-    // Sessions given before the state was made (addSession), with the mutex that guards them.
-    std::mutex sessionsMutex;
-    std::vector<std::pair<std::string, int64_t>> sessions;
-    mutable std::mutex textsMutex;
-    std::vector<TextMessage> texts;
+    // Sessions given before the state was made (addSession).
+    fnd::Mutex sessionsMutex;
+    std::vector<std::pair<std::string, int64_t>> sessions GUARDED_BY(sessionsMutex);
+    mutable fnd::Mutex textsMutex;
+    std::vector<TextMessage> texts GUARDED_BY(textsMutex);
     static constexpr size_t kTextsKept = 10000;
     // The upload service attached, as the state reads it (attach()).
-    std::mutex mediaMutex;
-    UploadService::Media uploaded;
+    fnd::Mutex mediaMutex;
+    UploadService::Media uploaded GUARDED_BY(mediaMutex);
 
     UploadService::Media uploadedMedia() {
-        std::lock_guard lock(mediaMutex);
+        fnd::MutexLock lock(mediaMutex);
         return uploaded;
     }
 
@@ -137,15 +138,15 @@ struct DemoServer::Impl {
     ConnectionLoop* loop = nullptr;
     std::atomic<int> port{0};
 
-    // Guards stopping and the holds; stopChanged is told of every change to either.
-    mutable std::mutex stopMutex;
-    std::condition_variable stopChanged;
-    bool stopping = false;
+    // stopChanged is told of every change to stopping or the holds.
+    mutable fnd::Mutex stopMutex;
+    fnd::CondVar stopChanged;
+    bool stopping GUARDED_BY(stopMutex) = false;
     // Held paths, each with the test's choice of its requests (empty: all of them).
-    std::map<std::string, std::function<bool(const Request&)>, std::less<>> held;
-    std::map<std::string, size_t, std::less<>> waiting;
+    std::map<std::string, std::function<bool(const Request&)>, std::less<>> held GUARDED_BY(stopMutex);
+    std::map<std::string, size_t, std::less<>> waiting GUARDED_BY(stopMutex);
     // How often each path was released: a paused body goes on once its path's count moves.
-    std::map<std::string, uint64_t, std::less<>> releases;
+    std::map<std::string, uint64_t, std::less<>> releases GUARDED_BY(stopMutex);
 
     explicit Impl(Options o) : options(withMedia(std::move(o))), data(options.dataDir, options.mediaDir) {}
 
@@ -168,12 +169,6 @@ struct DemoServer::Impl {
         return late;
     }
 
-    // Waits a scripted delay; false when the server is stopping meanwhile.
-    bool waitDelay(std::chrono::milliseconds delay) {
-        std::unique_lock lock(stopMutex);
-        return !stopChanged.wait_for(lock, delay, [&] { return stopping; });
-    }
-
     // The pay information carries the private half of the demo merchant key, as JSON text.
     void fillPaymentKey(std::string& bytes) {
         static constexpr std::string_view token = "{{alipay_pks}}";
@@ -188,17 +183,17 @@ struct DemoServer::Impl {
         const std::string& path = request.path;
         std::function<bool(const Request&)> which;
         {
-            std::lock_guard lock(stopMutex);
+            fnd::MutexLock lock(stopMutex);
             auto it = held.find(path);
             if (it == held.end()) return true;
             which = it->second;
         }
         // The test's choice runs outside the lock: it may ask the server things.
         if (which && !which(request)) return true;
-        std::unique_lock lock(stopMutex);
+        fnd::MutexLock lock(stopMutex);
         if (!held.count(path)) return true;
         ++waiting[path];
-        stopChanged.wait(lock, [&] { return stopping || !held.count(path); });
+        while (!stopping && held.count(path)) stopChanged.wait(stopMutex);
         if (--waiting[path] == 0) waiting.erase(path);
         return !stopping;
     }
@@ -255,7 +250,8 @@ struct DemoServer::Impl {
     }
 
     // What answers the request: a script's reply, else the state's, else the data's file; the
-    // close of its connection when the server stops while the answer waits (for a hold, a delay).
+    // close of its connection when the server stops while the request is held. A delay is the
+    // loop's to wait (Answer::delay), on a timer: no thread waits it out.
     Reply replyFor(const Request& request) {
         // The app's activation ping ("ping/KEY/?devicename=…") comes here when no ad-tracking host
         // is set: the tracker takes it and answers nothing (the log keeps it).
@@ -272,10 +268,13 @@ struct DemoServer::Impl {
                 if (reply.delay.count() == 0) reply.delay = scriptedDelay;
             }
         // A hunting aid, off unless ZARV_HUNT_LATE_MS=N is set: every answer goes out N ms late.
-        if (huntLate().count() > 0 && !waitDelay(huntLate())) return Reply::closeConnection();
+        reply.delay += huntLate();
         if (!waitWhileHeld(request)) return Reply::closeConnection();
-        if (reply.delay.count() > 0 && !waitDelay(reply.delay)) return Reply::closeConnection();
-        if (reply.kind == Reply::Kind::FromData) return fileReply(request, reply.pacing);
+        if (reply.kind == Reply::Kind::FromData) {
+            Reply file = fileReply(request, reply.pacing);
+            file.delay = reply.delay;
+            return file;
+        }
         return reply;
     }
 
@@ -329,6 +328,7 @@ struct DemoServer::Impl {
     ConnectionLoop::Answer respond(const Request& in, Reply reply) {
         ConnectionLoop::Answer out;
         out.status = reply.httpStatus;
+        out.delay = reply.delay;
         for (const auto& [name, value] : reply.headers) out.fields.emplace_back(name, value);
         BodyRange range = askedRange(in, reply, out.fields);
         const bool typed = std::any_of(out.fields.begin(), out.fields.end(), [](const auto& f) { return lowerCase(f.first) == "content-type"; });
@@ -362,11 +362,11 @@ struct DemoServer::Impl {
             const std::string path = ScriptBook::normalize(in.path);
             uint64_t before = 0;
             {
-                std::lock_guard lock(stopMutex);
+                fnd::MutexLock lock(stopMutex);
                 before = releases[path];
             }
             out.released = [this, path, before] {
-                std::lock_guard lock(stopMutex);
+                fnd::MutexLock lock(stopMutex);
                 return stopping || releases[path] != before;
             };
         }
@@ -402,8 +402,8 @@ struct DemoServer::Impl {
 
     // Waits until the path is released after `before` releases; false when the server is stopping.
     bool waitForRelease(const std::string& path, uint64_t before) {
-        std::unique_lock lock(stopMutex);
-        stopChanged.wait(lock, [&] { return stopping || releases[path] != before; });
+        fnd::MutexLock lock(stopMutex);
+        while (!stopping && releases[path] == before) stopChanged.wait(stopMutex);
         return !stopping;
     }
 };
@@ -423,14 +423,14 @@ std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR
 std::filesystem::path DemoServer::defaultVendorKeysFile() { return ZARV_DEMO_VENDOR_KEYS; }
 
 std::vector<DemoServer::TextMessage> DemoServer::textMessages() const {
-    std::lock_guard lock(impl_->textsMutex);
+    fnd::MutexLock lock(impl_->textsMutex);
     return impl_->texts;
 }
 
 ServerState* DemoServer::state() const { return impl_->state.get(); }
 
 void DemoServer::addSession(const std::string& token, int64_t uid) {
-    std::lock_guard lock(impl_->sessionsMutex);
+    fnd::MutexLock lock(impl_->sessionsMutex);
     if (impl_->state) impl_->state->addSession(token, uid);
     else impl_->sessions.emplace_back(token, uid);
 }
@@ -439,14 +439,14 @@ void DemoServer::attach(UploadService& uploads) {
     auto media = uploads.media();
     onRequest(UploadService::kAllInOnePath, media.allInOne);
     {
-        std::lock_guard lock(impl_->mediaMutex);
+        fnd::MutexLock lock(impl_->mediaMutex);
         impl_->uploaded = std::move(media);
     }
     // What the state says, once it is made (start()): without one, every file stays and every
     // user may hold their full share.
     auto* impl = impl_.get();
     const auto state = [impl] {
-        std::lock_guard lock(impl->sessionsMutex);
+        fnd::MutexLock lock(impl->sessionsMutex);
         return impl->state.get();
     };
     uploads.attach(UploadService::Peers{
@@ -464,7 +464,7 @@ void DemoServer::attach(UploadService& uploads) {
 
 std::optional<int64_t> DemoServer::signedInUser(const std::string& token) const {
     if (token.empty()) return std::nullopt;
-    std::lock_guard lock(impl_->sessionsMutex);
+    fnd::MutexLock lock(impl_->sessionsMutex);
     if (impl_->state) return impl_->state->signedInUser(token);
     for (auto it = impl_->sessions.rbegin(); it != impl_->sessions.rend(); ++it)
         if (it->first == token) return it->second;
@@ -495,7 +495,7 @@ void DemoServer::start() {
         options.sendText = [impl = impl_.get()](const std::string& mobile, const std::string& text) {
             const TextMessage message{mobile, text};
             {
-                std::lock_guard lock(impl->textsMutex);
+                fnd::MutexLock lock(impl->textsMutex);
                 impl->texts.push_back(message);
                 // The newest alone, however long the server runs.
                 if (impl->texts.size() > Impl::kTextsKept)
@@ -521,7 +521,7 @@ void DemoServer::start() {
                 return std::move(entry.bytes);
             },
             [impl] { return impl->baseUrl(); });
-        std::lock_guard lock(impl_->sessionsMutex);
+        fnd::MutexLock lock(impl_->sessionsMutex);
         for (const auto& [token, uid] : impl_->sessions) state->addSession(token, uid);
         impl_->sessions.clear();
         impl_->state = std::move(state);
@@ -530,7 +530,7 @@ void DemoServer::start() {
     std::signal(SIGPIPE, SIG_IGN);
 
     {
-        std::lock_guard lock(impl_->stopMutex);
+        fnd::MutexLock lock(impl_->stopMutex);
         impl_->stopping = false;
     }
     impl_->listen();
@@ -539,10 +539,10 @@ void DemoServer::start() {
 void DemoServer::stop() {
     if (!impl_->loop) return;
     {
-        std::lock_guard lock(impl_->stopMutex);
+        fnd::MutexLock lock(impl_->stopMutex);
         impl_->stopping = true;
     }
-    impl_->stopChanged.notify_all();
+    impl_->stopChanged.notifyAll();
     if (impl_->ownLoop) impl_->ownLoop->stop();
     impl_->ownLoop.reset();
     impl_->loop = nullptr;
@@ -571,24 +571,26 @@ void DemoServer::clearReplies(std::string_view path) { impl_->scripts.clear(path
 void DemoServer::clearReplies() { impl_->scripts.clearAll(); }
 
 void DemoServer::hold(std::string_view path, std::function<bool(const Request&)> which) {
-    std::lock_guard lock(impl_->stopMutex);
+    fnd::MutexLock lock(impl_->stopMutex);
     impl_->held[ScriptBook::normalize(path)] = std::move(which);
 }
 
 void DemoServer::release(std::string_view path) {
     {
-        std::lock_guard lock(impl_->stopMutex);
+        fnd::MutexLock lock(impl_->stopMutex);
         const std::string key = ScriptBook::normalize(path);
         if (auto it = impl_->held.find(key); it != impl_->held.end()) impl_->held.erase(it);
         ++impl_->releases[key];
     }
-    impl_->stopChanged.notify_all();
+    impl_->stopChanged.notifyAll();
     // A body paused on the path goes on.
     if (impl_->loop) impl_->loop->wake();
 }
 
+std::shared_ptr<Ledger> DemoServer::ledger() const { return impl_->loop ? impl_->loop->ledger() : nullptr; }
+
 size_t DemoServer::heldCount(std::string_view path) const {
-    std::lock_guard lock(impl_->stopMutex);
+    fnd::MutexLock lock(impl_->stopMutex);
     auto it = impl_->waiting.find(ScriptBook::normalize(path));
     return it == impl_->waiting.end() ? 0 : it->second;
 }

@@ -22,6 +22,7 @@
 namespace demo {
 
 class ConnectionLoop;
+class Ledger;
 class ServerState;
 class UploadService;
 
@@ -185,6 +186,10 @@ public:
     void clearRequests();
     // Blocks the calling thread (for callers without a run loop to pump).
     bool waitForRequests(size_t n, std::chrono::milliseconds timeout) const;
+
+    // The ledger of what its loop holds for the clients (null before start()): a test reads it back
+    // to zero once the clients are gone.
+    std::shared_ptr<Ledger> ledger() const;
 
 private:
     struct Impl;

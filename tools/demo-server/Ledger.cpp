@@ -1,6 +1,8 @@
 #include "Ledger.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace demo {
 
@@ -12,9 +14,49 @@ void Ledger::moveHolding(size_t from, size_t to) {
     if (to > 0) ++holdings_[to];
 }
 
-void Ledger::charge(std::string_view client, int64_t delta) {
+Ledger::Charge::Charge(Charge&& other) noexcept
+    : ledger_(std::move(other.ledger_)), client_(std::move(other.client_)), bytes_(std::exchange(other.bytes_, 0)) {}
+
+Ledger::Charge& Ledger::Charge::operator=(Charge&& other) noexcept {
+    if (this != &other) {
+        release();
+        ledger_ = std::move(other.ledger_);
+        client_ = std::move(other.client_);
+        bytes_ = std::exchange(other.bytes_, 0);
+    }
+    return *this;
+}
+
+void Ledger::Charge::set(size_t bytes) {
+    if (bytes == bytes_ || !ledger_) return;
+    ledger_->add(client_, static_cast<int64_t>(bytes) - static_cast<int64_t>(bytes_));
+    bytes_ = bytes;
+}
+
+Ledger::Charge Ledger::Charge::split(size_t bytes) {
+    const size_t taken = std::min(bytes, bytes_);
+    bytes_ -= taken;
+    return Charge(ledger_, client_, taken);
+}
+
+void Ledger::Charge::absorb(Charge other) {
+    if (!other.ledger_) return;
+    if (!ledger_) {
+        *this = std::move(other);
+        return;
+    }
+    if (other.ledger_ != ledger_ || other.client_ != client_) throw std::logic_error("ledger: a charge joins another client's");
+    bytes_ += std::exchange(other.bytes_, 0);
+}
+
+Ledger::Charge Ledger::charge(std::string client, size_t bytes) {
+    add(client, static_cast<int64_t>(bytes));
+    return Charge(shared_from_this(), std::move(client), bytes);
+}
+
+void Ledger::add(std::string_view client, int64_t delta) {
     if (delta == 0) return;
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     auto it = held_.find(std::string(client));
     if (delta > 0) {
         if (it == held_.end()) it = held_.emplace(std::string(client), 0).first;
@@ -23,8 +65,10 @@ void Ledger::charge(std::string_view client, int64_t delta) {
         total_ += static_cast<size_t>(delta);
         return;
     }
-    if (it == held_.end()) return;
-    const size_t less = std::min(it->second, static_cast<size_t>(-delta));
+    // Only a charge gives bytes back, never more than it holds: a client holding less is a fault.
+    if (it == held_.end() || it->second < static_cast<size_t>(-delta))
+        throw std::logic_error("ledger: more given back than was charged to " + std::string(client));
+    const size_t less = static_cast<size_t>(-delta);
     moveHolding(it->second, it->second - less);
     it->second -= less;
     total_ -= less;
@@ -32,30 +76,30 @@ void Ledger::charge(std::string_view client, int64_t delta) {
 }
 
 size_t Ledger::total() const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     return total_;
 }
 
 size_t Ledger::heldBy(std::string_view client) const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     auto it = held_.find(std::string(client));
     return it == held_.end() ? 0 : it->second;
 }
 
 size_t Ledger::clients() const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     return held_.size();
 }
 
 size_t Ledger::fairShare(size_t clients) const { return std::max(floor_, ceiling_ / std::max<size_t>(1, clients)); }
 
 bool Ledger::fits(size_t more) const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     return total_ + more <= ceiling_;
 }
 
 std::vector<std::string> Ledger::overTheirShare(std::string_view asker, size_t more) const {
-    std::lock_guard lock(mutex_);
+    fnd::MutexLock lock(mutex_);
     const auto own = held_.find(std::string(asker));
     const size_t askerHolds = (own == held_.end() ? 0 : own->second) + more;
     const size_t share = fairShare(held_.size() + (own == held_.end() && more > 0 ? 1 : 0));

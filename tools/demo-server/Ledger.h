@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "foundation/Mutex.h"
 
 namespace demo {
 
@@ -27,14 +29,51 @@ namespace demo {
 //   server goes past the ceiling for it.
 // Its rules are this list and overTheirShare(); what gives way (a connection closed, a body
 // refused) and how fast a connection goes is the loop's.
-// Thread-safe: the loop charges what its connections hold, the request log (on any thread) its
-// entries.
-class Ledger {
+// What is charged is a value, a Charge, that goes with the bytes it counts (a connection's
+// buffers, a request's body on an answering thread, an answer waiting for the loop, an upload's
+// bytes in the file thread's queue, a request in the log) and gives them back when it goes: a
+// charge lost is a total that never comes back to zero, and nothing gives back more than it took
+// (a ledger asked to is a fault of the server's, thrown as std::logic_error).
+// Thread-safe: the loop charges what its connections hold, the answering threads what their
+// requests and answers hold, the request log (on any thread) its entries.
+class Ledger : public std::enable_shared_from_this<Ledger> {
 public:
+    // Bytes charged to a client, until the charge is let go of (destroyed, release()d or set to 0).
+    // Move-only: it is where the bytes are.
+    class Charge {
+    public:
+        Charge() = default;
+        ~Charge() { release(); }
+        Charge(Charge&& other) noexcept;
+        Charge& operator=(Charge&& other) noexcept;
+        Charge(const Charge&) = delete;
+        Charge& operator=(const Charge&) = delete;
+
+        size_t bytes() const { return bytes_; }
+        const std::string& client() const { return client_; }
+        // The charge is `bytes` from now on (the difference charged or given back).
+        void set(size_t bytes);
+        void release() { set(0); }
+        // `bytes` of this charge (all it holds at most) go to a charge of their own, which the
+        // caller hands on with them.
+        Charge split(size_t bytes);
+        // The other charge, of the same client, joins this one.
+        void absorb(Charge other);
+
+    private:
+        friend class Ledger;
+        Charge(std::shared_ptr<Ledger> ledger, std::string client, size_t bytes)
+            : ledger_(std::move(ledger)), client_(std::move(client)), bytes_(bytes) {}
+        std::shared_ptr<Ledger> ledger_;
+        std::string client_;
+        size_t bytes_ = 0;
+    };
+
     Ledger(size_t ceiling, size_t floor);
 
-    // Charges `delta` bytes more (less, when negative) to the client.
-    void charge(std::string_view client, int64_t delta);
+    // Charges `bytes` to the client (none: a charge that holds nothing, which set() charges later).
+    // The ledger is held by a shared_ptr: its charges keep it.
+    Charge charge(std::string client, size_t bytes = 0);
 
     size_t ceiling() const { return ceiling_; }
     size_t total() const;
@@ -51,15 +90,17 @@ public:
     std::vector<std::string> overTheirShare(std::string_view asker, size_t more) const;
 
 private:
-    void moveHolding(size_t from, size_t to);
+    // Charges `delta` bytes more (less, when negative) to the client.
+    void add(std::string_view client, int64_t delta) EXCLUDES(mutex_);
+    void moveHolding(size_t from, size_t to) REQUIRES(mutex_);
 
     const size_t ceiling_;
     const size_t floor_;
-    mutable std::mutex mutex_;  // the two below
-    std::unordered_map<std::string, size_t> held_;
+    mutable fnd::Mutex mutex_;
+    std::unordered_map<std::string, size_t> held_ GUARDED_BY(mutex_);
     // How many clients hold each amount: the most any holds, at a glance.
-    std::map<size_t, size_t> holdings_;
-    size_t total_ = 0;
+    std::map<size_t, size_t> holdings_ GUARDED_BY(mutex_);
+    size_t total_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace demo

@@ -38,7 +38,7 @@ struct Reply {
     const std::string& bodyBytes() const { return sharedBody ? *sharedBody : body; }
     size_t bodySize() const { return file ? static_cast<size_t>(file->size) : bodyBytes().size(); }
     std::vector<std::pair<std::string, std::string>> headers;  // extra response headers
-    std::chrono::milliseconds delay{0};  // waited on the server's thread before answering
+    std::chrono::milliseconds delay{0};  // the answer goes out this late (on the loop's timer, no thread held)
     // The state stopped the request's statements past their budget of work (StateDatabase): the
     // answer refuses it as busy, and its client is charged for the work it made the server do.
     bool pastBudget = false;
@@ -79,7 +79,7 @@ struct Reply {
     // Answer from the data folder (for a handler that only wants to look at the request).
     static Reply fromData();
 
-    // A copy of this reply that is sent after waiting `d` on the server's thread.
+    // A copy of this reply that is sent `d` after the request (by the loop's clock; no thread waits).
     Reply delayed(std::chrono::milliseconds d) const;
     // A copy with one more response header.
     Reply withHeader(std::string name, std::string value) const;

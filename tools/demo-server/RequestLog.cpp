@@ -51,14 +51,11 @@ size_t RequestLog::footprint(const Request& r) {
 
 RequestLog::RequestLog(RequestLogLimits limits) : limits_(limits) {}
 
-RequestLog::~RequestLog() {
-    std::lock_guard lock(mutex_);
-    for (const auto& entry : entries_) chargeLocked(entry.request, -static_cast<int64_t>(entry.bytes));
-}
+RequestLog::~RequestLog() = default;
 
 void RequestLog::keepWithin(RequestLogLimits limits, std::shared_ptr<Ledger> ledger) {
     std::lock_guard lock(mutex_);
-    for (const auto& entry : entries_) chargeLocked(entry.request, -static_cast<int64_t>(entry.bytes));
+    for (auto& entry : entries_) entry.charge.release();
     limits_ = limits;
     // A ring takes an eighth of the clients' memory at most, whatever it is set to.
     if (ledger && !limits.keepsAll()) limits_.bytes = std::min(limits.bytes, ledger->ceiling() / 8);
@@ -68,13 +65,16 @@ void RequestLog::keepWithin(RequestLogLimits limits, std::shared_ptr<Ledger> led
         trimLocked(entry.request);
         entry.bytes = footprint(entry.request);
         bytes_ += entry.bytes;
-        chargeLocked(entry.request, static_cast<int64_t>(entry.bytes));
+        chargeLocked(entry);
     }
     shedLocked();
 }
 
-void RequestLog::chargeLocked(const Request& request, int64_t delta) const {
-    if (ledger_ && !limits_.keepsAll()) ledger_->charge(request.remoteAddress, delta);
+void RequestLog::chargeLocked(Entry& entry) const {
+    if (!ledger_ || limits_.keepsAll()) return;
+    // The client it is charged to stays the one it came from.
+    if (entry.charge.bytes() == 0) entry.charge = ledger_->charge(entry.request.remoteAddress);
+    entry.charge.set(entry.bytes);
 }
 
 void RequestLog::trimLocked(Request& r) const {
@@ -94,8 +94,8 @@ void RequestLog::trimLocked(Request& r) const {
 void RequestLog::recountLocked(Entry& entry) {
     const size_t now = footprint(entry.request);
     bytes_ = bytes_ - entry.bytes + now;
-    chargeLocked(entry.request, static_cast<int64_t>(now) - static_cast<int64_t>(entry.bytes));
     entry.bytes = now;
+    chargeLocked(entry);
 }
 
 void RequestLog::shedLocked() {
@@ -103,7 +103,6 @@ void RequestLog::shedLocked() {
     while (entries_.size() > 1 && (entries_.size() > limits_.entries || bytes_ > limits_.bytes)) {
         Entry& oldest = entries_.front();
         bytes_ -= oldest.bytes;
-        chargeLocked(oldest.request, -static_cast<int64_t>(oldest.bytes));
         entries_.pop_front();
         ++first_;
     }
@@ -117,10 +116,10 @@ uint64_t RequestLog::add(Request request) {
         number = first_ + entries_.size();
         ++received_;
         trimLocked(request);
-        Entry entry{std::move(request), 0};
+        Entry entry{std::move(request), 0, {}};
         entry.bytes = footprint(entry.request);
         bytes_ += entry.bytes;
-        chargeLocked(entry.request, static_cast<int64_t>(entry.bytes));
+        chargeLocked(entry);
         entries_.push_back(std::move(entry));
         shedLocked();
     }
@@ -198,7 +197,6 @@ size_t RequestLog::bytes() const {
 
 void RequestLog::clear() {
     std::lock_guard lock(mutex_);
-    for (const auto& entry : entries_) chargeLocked(entry.request, -static_cast<int64_t>(entry.bytes));
     first_ += entries_.size();
     std::deque<Entry>().swap(entries_);
     bytes_ = 0;

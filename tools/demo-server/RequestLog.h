@@ -12,12 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "Ledger.h"
 #include "Request.h"
 #include "ServerLimits.h"
 
 namespace demo {
-
-class Ledger;
 
 // The requests a server received, in arrival order, as a ring (RequestLogLimits): the latest
 // `entries` of them, `bytes` together at most, every field counted (the method, path, target and
@@ -74,6 +73,7 @@ private:
     struct Entry {
         Request request;
         size_t bytes = 0;
+        Ledger::Charge charge;  // of its bytes, to its client (none when charged nowhere)
     };
 
     // The request cut to the limits (nothing for full ones).
@@ -82,7 +82,8 @@ private:
     void recountLocked(Entry& entry);
     // Lets go of the oldest requests while the log holds more than its limits.
     void shedLocked();
-    void chargeLocked(const Request& request, int64_t delta) const;
+    // Charges what the entry holds now to its request's client.
+    void chargeLocked(Entry& entry) const;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

@@ -328,7 +328,9 @@ int RequestReader::parseRequestLine(std::string_view line) {
         return 400;
     if (v[5] != '1') return 505;
     http10_ = v[7] == '0';
-    if (head_.method == "CONNECT") return 501;
+    // Methods are case-sensitive: "get" is no GET, but a method the server does not know.
+    static constexpr std::string_view kMethods[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH", "TRACE"};
+    if (std::find(std::begin(kMethods), std::end(kMethods), head_.method) == std::end(kMethods)) return 501;
     // The target's path: after its scheme and authority in an absolute URL.
     std::string_view target = head_.target;
     if (target == "*") {
@@ -364,6 +366,9 @@ int RequestReader::parseHead(std::string_view text) {
             // A line folded onto the field before it (none before it: whitespace after the
             // request line).
             if (head_.fields.empty() || holdsLineBreakOrNul(fieldLine)) return 400;
+            // A field that frames the body is read one way only.
+            const std::string& name = head_.fields.back().first;
+            if (name == "content-length" || name == "transfer-encoding") return 400;
             head_.fields.back().second += " " + std::string(trimmed(fieldLine));
             continue;
         }

@@ -40,12 +40,15 @@ struct RequestHead {
 // It holds to HTTP/1.1's message syntax as a server must (RFC 9112):
 // - Blank lines before a request line are passed over and let go of, and count against the head
 //   cap. A request line is a method, a target and "HTTP/x.y", one space apart; the target is a
-//   path ("/a?b"), an absolute URL of http or https, or "*" for OPTIONS; CONNECT is answered 501,
-//   another major version 505, anything else that does not read 400. A head past its cap while
+//   path ("/a?b"), an absolute URL of http or https, or "*" for OPTIONS; a method is one of
+//   HTTP's own as they are spelled (GET, HEAD, POST, PUT, DELETE, OPTIONS, PATCH, TRACE), any other
+//   token ("get" too) and CONNECT are answered 501, another major version 505, anything else that
+//   does not read 400. A head past its cap while
 //   its request line is still arriving is answered 414.
 // - A field line is a name (a token) and a colon, nothing between them; its value holds no CR,
 //   LF or NUL; a line folded onto the one before joins it with a space, and the first field line
-//   may not be one. An HTTP/1.1 request has one Host field, of a host and a port at most.
+//   may not be one, nor one of a field that frames the body (Content-Length, Transfer-Encoding:
+//   read one way here and another by a proxy before it, the request would end elsewhere). An HTTP/1.1 request has one Host field, of a host and a port at most.
 //   Anything else is answered 400; a head of more than ServerLimits::headFields fields 431.
 // - The body's length: a Transfer-Encoding whose last coding is chunked reads the body by chunks
 //   (with a Content-Length too, which it then overrides: the connection closes after the answer);

@@ -147,7 +147,8 @@ struct ServerLimits {
     size_t lingerBytes = 1024 * 1024;
     size_t readBytesPerTurn = 256 * 1024;
     size_t acceptsPerTurn = 256;
-    // Threads that run the API's handlers (a handler may wait: a scripted delay, a hold).
+    // Threads that run the API's handlers (a handler may wait for a hold; a delay waits on the
+    // loop's timer), a client holding its fair share of them at most.
     size_t answeringThreads = 16;
     // After this many requests on one connection, it closes.
     size_t requestsPerConnection = 100;

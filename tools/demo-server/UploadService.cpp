@@ -18,6 +18,7 @@
 #include "RequestLog.h"
 #include "Reply.h"
 #include "UploadStore.h"
+#include "foundation/Mutex.h"
 
 namespace demo {
 
@@ -63,8 +64,9 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         UploadStore::Writer writer;
         std::optional<Fault> fault;
         int64_t strikeAt = 0;
-        // Upload: the file offset its bytes have come to, those not yet with the file thread, and
-        // how many are (0: none).
+        // Upload: the file offset its bytes have come to, those not yet with the file thread (the
+        // loop charges them to the connection), and how many are (0: none; they go with their own
+        // charge, until they are written, whether the connection stays or not).
         int64_t taken = 0;
         std::string pending;
         size_t writing = 0;
@@ -84,25 +86,27 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     ConnectionLoop* loop = nullptr;
     std::atomic<int> port{0};
     // The loop thread's: each connection's request, the bytes of uploads queued for the file
-    // thread, and the uploads waiting for room there.
+    // thread (those of connections closed since, until they are written, too), and the uploads
+    // waiting for room there, by client (an address), the clients in the order of their turns.
     std::unordered_map<uint64_t, Stream> streams;
     size_t queued = 0;
-    std::deque<uint64_t> waitingForRoom;
+    std::unordered_map<std::string, std::deque<uint64_t>> waitingForRoom;
+    std::deque<std::string> roomTurns;
 
     // The file thread: resumes parts, writes and hashes their bytes, finishes them, one at a time,
     // and hands each outcome to the loop.
     std::thread fileThread;
-    std::mutex workMutex;  // the two below
-    std::condition_variable workCame;
-    std::deque<std::function<void()>> work;
-    bool workEnds = false;
+    fnd::Mutex workMutex;
+    fnd::CondVar workCame;
+    std::deque<std::function<void()>> work GUARDED_BY(workMutex);
+    bool workEnds GUARDED_BY(workMutex) = false;
 
-    mutable std::mutex mutex;  // everything below
+    mutable fnd::Mutex mutex;
     // The signed-in user a session token is (the API server's sessions, attach()).
-    std::function<std::optional<int64_t>(const std::string& token)> signedInUser;
-    std::deque<Fault> faults;
-    std::optional<Fault> standingFault;
-    std::deque<int64_t> claims;
+    std::function<std::optional<int64_t>(const std::string& token)> signedInUser GUARDED_BY(mutex);
+    std::deque<Fault> faults GUARDED_BY(mutex);
+    std::optional<Fault> standingFault GUARDED_BY(mutex);
+    std::deque<int64_t> claims GUARDED_BY(mutex);
 
     std::string hostPort() const { return options.host + ":" + std::to_string(port.load()); }
     // How much of the uploads' bytes may wait for the file thread: the loop's limits, which the
@@ -116,7 +120,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     std::optional<int64_t> ownerOf(const std::string& token, const std::string& uidParam) {
         std::function<std::optional<int64_t>(const std::string&)> owners;
         {
-            std::lock_guard lock(mutex);
+            fnd::MutexLock lock(mutex);
             owners = signedInUser;
         }
         if (!owners || token.empty()) return std::nullopt;
@@ -176,7 +180,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         if (outcome == UploadStore::Outcome::Unknown) return Reply::envelope(404, "上传不存在");
         if (const auto why = noRoom(outcome); !why.empty()) return Reply::envelope(413, why);
         {
-            std::lock_guard lock(mutex);
+            fnd::MutexLock lock(mutex);
             if (!claims.empty()) {
                 byte = claims.front();
                 claims.pop_front();
@@ -260,17 +264,19 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         log.add(std::move(r));
     }
 
-    // An upload's bytes taken from its connection and not yet written.
+    // An upload's bytes taken from its connection and not yet handed to the file thread (those
+    // handed over are charged with their write).
     size_t holds(uint64_t id) const override {
         auto it = streams.find(id);
-        return it == streams.end() ? 0 : it->second.pending.size() + it->second.writing;
+        return it == streams.end() ? 0 : it->second.pending.size();
     }
 
     void closed(uint64_t id) override {
         auto it = streams.find(id);
         if (it == streams.end()) return;
-        // What it queued counts no more (a write under way hands its writer back on its own).
-        queued -= it->second.pending.size() + it->second.writing;
+        // What it had not handed over counts no more; a write under way counts until it is done, and
+        // hands its writer back on its own.
+        queued -= it->second.pending.size();
         UploadStore::release(it->second.writer);
         streams.erase(it);
         makeRoom();
@@ -282,8 +288,8 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         for (;;) {
             std::function<void()> job;
             {
-                std::unique_lock lock(workMutex);
-                workCame.wait(lock, [this] { return workEnds || !work.empty(); });
+                fnd::MutexLock lock(workMutex);
+                while (!workEnds && work.empty()) workCame.wait(workMutex);
                 if (work.empty()) return;
                 job = std::move(work.front());
                 work.pop_front();
@@ -296,7 +302,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     // the connection's stream (null when it has closed), whose action the loop does.
     template <class Result>
     void onFileThread(uint64_t id, std::function<Result()> job, std::function<Action(Stream*, Result&)> then) {
-        std::lock_guard lock(workMutex);
+        fnd::MutexLock lock(workMutex);
         work.push_back([this, id, job = std::move(job), then = std::move(then)]() mutable {
             auto result = std::make_shared<Result>(job());
             loop->post(id, [this, id, result, then = std::move(then)](bool open) {
@@ -304,7 +310,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
                 return then(it == streams.end() ? nullptr : &it->second, *result);
             });
         });
-        workCame.notify_one();
+        workCame.notifyOne();
     }
 
     // ---- uploads
@@ -368,7 +374,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         default: return refuse(c, 500, "存储失败");
         }
         {
-            std::lock_guard lock(mutex);
+            fnd::MutexLock lock(mutex);
             if (!faults.empty()) {
                 c.fault = faults.front();
                 faults.pop_front();
@@ -396,7 +402,11 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         if (c.writing == 0) writeOn(id, c);
         if (c.taken >= stop) return Action::hold();
         if (c.pending.size() >= queueLimits().uploadQueueBytes || queued >= queueLimits().writeQueueBytes) {
-            if (!c.waitingForRoom) waitingForRoom.push_back(id);
+            if (!c.waitingForRoom) {
+                auto& waiting = waitingForRoom[c.request.remoteAddress];
+                if (waiting.empty()) roomTurns.push_back(c.request.remoteAddress);
+                waiting.push_back(id);
+            }
             c.waitingForRoom = true;
             return Action::hold();
         }
@@ -406,24 +416,34 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
     // The bytes taken and not yet written go to the file thread, which writes and hashes them.
     void writeOn(uint64_t id, Stream& c) {
         using Written = std::pair<UploadStore::Outcome, UploadStore::Writer>;
-        std::string bytes;
-        bytes.swap(c.pending);
-        c.writing = bytes.size();
+        // The bytes go to the file thread with their charge, which goes once they are written.
+        struct Write {
+            std::string bytes;
+            Ledger::Charge charge;
+        };
+        auto write = std::make_shared<Write>();
+        write->bytes.swap(c.pending);
+        write->charge = loop->ledger()->charge(c.request.remoteAddress, write->bytes.size());
+        const size_t size = c.writing = write->bytes.size();
         // The writer is the file thread's until it hands it back.
         UploadStore::Writer writer = c.writer;
         c.writer.fd = -1;
         onFileThread<Written>(
             id,
-            [this, writer, bytes = std::move(bytes)]() mutable {
-                const auto outcome = store.append(writer, bytes.data(), bytes.size());
+            [this, writer, write]() mutable {
+                const auto outcome = store.append(writer, write->bytes.data(), write->bytes.size());
+                std::string().swap(write->bytes);
+                write->charge.release();
                 return std::make_pair(outcome, writer);
             },
-            [this, id](Stream* c, Written& done) {
+            [this, id, size](Stream* c, Written& done) {
+                // Out of the queue, whether its connection is open or not.
+                queued -= size;
                 if (!c) {
                     UploadStore::release(done.second);
+                    makeRoom();
                     return Action::readOn();
                 }
-                queued -= c->writing;
                 c->writing = 0;
                 c->writer = done.second;
                 done.second.fd = -1;
@@ -448,11 +468,17 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         return Action::readOn();
     }
 
-    // The uploads held for room in the queue read on, first come first, while it has room.
+    // The uploads held for room in the queue read on while it has room, a client at a time in
+    // turn: one client's many uploads do not keep another's waiting.
     void makeRoom() {
-        while (!waitingForRoom.empty() && queued < queueLimits().writeQueueBytes) {
-            const uint64_t id = waitingForRoom.front();
-            waitingForRoom.pop_front();
+        while (!roomTurns.empty() && queued < queueLimits().writeQueueBytes) {
+            std::string client = std::move(roomTurns.front());
+            roomTurns.pop_front();
+            auto waiting = waitingForRoom.find(client);
+            const uint64_t id = waiting->second.front();
+            waiting->second.pop_front();
+            if (waiting->second.empty()) waitingForRoom.erase(waiting);
+            else roomTurns.push_back(std::move(client));
             auto it = streams.find(id);
             if (it == streams.end() || !it->second.waitingForRoom) continue;
             it->second.waitingForRoom = false;
@@ -535,7 +561,7 @@ void UploadService::start() {
         throw std::runtime_error("upload service: cannot listen on " + impl_->options.host + ":" + std::to_string(impl_->options.port));
     }
     {
-        std::lock_guard lock(impl_->workMutex);
+        fnd::MutexLock lock(impl_->workMutex);
         impl_->workEnds = false;
     }
     impl_->ownLoop = std::move(own);
@@ -548,10 +574,10 @@ void UploadService::stop() {
     if (!impl_->loop) return;
     if (impl_->ownLoop) impl_->ownLoop->stop();
     {
-        std::lock_guard lock(impl_->workMutex);
+        fnd::MutexLock lock(impl_->workMutex);
         impl_->workEnds = true;
     }
-    impl_->workCame.notify_one();
+    impl_->workCame.notifyOne();
     impl_->fileThread.join();
     for (auto& [id, stream] : impl_->streams) UploadStore::release(stream.writer);
     impl_->streams.clear();
@@ -566,7 +592,7 @@ const std::filesystem::path& UploadService::storeDir() const { return impl_->opt
 
 void UploadService::attach(Peers peers) {
     impl_->store.setUses({std::move(peers.mediaInUse), std::move(peers.hasPublished)});
-    std::lock_guard lock(impl_->mutex);
+    fnd::MutexLock lock(impl_->mutex);
     impl_->signedInUser = std::move(peers.signedInUser);
 }
 
@@ -597,23 +623,23 @@ int64_t UploadService::rehashedBytes() const { return impl_->store.rehashedBytes
 size_t UploadService::removeUnusedFiles() { return impl_->store.sweepUnused(); }
 
 void UploadService::faultOnce(Fault fault) {
-    std::lock_guard lock(impl_->mutex);
+    fnd::MutexLock lock(impl_->mutex);
     impl_->faults.push_back(fault);
 }
 
 void UploadService::faultAlways(Fault fault) {
-    std::lock_guard lock(impl_->mutex);
+    fnd::MutexLock lock(impl_->mutex);
     impl_->standingFault = fault;
 }
 
 void UploadService::clearFaults() {
-    std::lock_guard lock(impl_->mutex);
+    fnd::MutexLock lock(impl_->mutex);
     impl_->faults.clear();
     impl_->standingFault.reset();
 }
 
 void UploadService::claimBytesOnce(int64_t byte) {
-    std::lock_guard lock(impl_->mutex);
+    fnd::MutexLock lock(impl_->mutex);
     impl_->claims.push_back(byte);
 }
 
@@ -622,5 +648,6 @@ std::vector<Request> UploadService::requestsFor(std::string_view path) const { r
 size_t UploadService::requestCount() const { return impl_->log.count(); }
 size_t UploadService::requestCount(std::string_view path) const { return impl_->log.count(path); }
 void UploadService::clearRequests() { impl_->log.clear(); }
+std::shared_ptr<Ledger> UploadService::ledger() const { return impl_->loop ? impl_->loop->ledger() : nullptr; }
 
 }  // namespace demo

@@ -21,6 +21,7 @@
 namespace demo {
 
 class ConnectionLoop;
+class Ledger;
 
 // The media upload service. The API server's "apiv2/allinone.json" (registered by attach()) tells
 // the app, by a file's SHA-1, whether the file is stored already (status 1 and its mid) or where to
@@ -183,6 +184,8 @@ public:
     size_t requestCount() const;
     size_t requestCount(std::string_view path) const;
     void clearRequests();
+    // The ledger of what its loop holds for the clients (null before start()).
+    std::shared_ptr<Ledger> ledger() const;
 
     static constexpr const char* kUploadPath = "quoxelupload/v2/upload.json";
     static constexpr const char* kGetUploadPath = "quoxelupload/v2/getupload.json";

@@ -137,15 +137,29 @@ int64_t UploadStore::nowMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(clock_().time_since_epoch()).count();
 }
 
+namespace {
+
+// An id drawn at random among 2^52 from kMidFloor on: it tells nothing of how many came before.
+int64_t randomId() {
+    uint64_t random = 0;
+    const std::string bytes = fnd::Random::bytes(sizeof random);
+    std::memcpy(&random, bytes.data(), sizeof random);
+    return UploadStore::kMidFloor + static_cast<int64_t>(random & ((uint64_t{1} << 52) - 1));
+}
+
+}  // namespace
+
 int64_t UploadStore::newMidLocked() {
     for (;;) {
-        uint64_t random = 0;
-        const std::string bytes = fnd::Random::bytes(sizeof random);
-        std::memcpy(&random, bytes.data(), sizeof random);
-        const int64_t mid = kMidFloor + static_cast<int64_t>(random & ((uint64_t{1} << 52) - 1));
+        const int64_t mid = randomId();
         if (!mids_.count(mid) && std::none_of(parts_.begin(), parts_.end(), [&](const auto& p) { return p.second->mid == mid; }))
             return mid;
     }
+}
+
+int64_t UploadStore::newUpidLocked() {
+    for (;;)
+        if (const int64_t upid = randomId(); !parts_.count(upid)) return upid;
 }
 
 // A line a media id: "sha1 TAB mid TAB owner TAB uploader TAB finished", the owner being the user
@@ -362,7 +376,7 @@ UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int6
         ++partsBy_[uid];
         part = std::make_shared<Part>();
         part->uid = uid;
-        part->upid = nextUpid_++;
+        part->upid = newUpidLocked();
         part->mid = newMidLocked();
         part->sha1 = sha1;
         part->size = size;

@@ -27,8 +27,9 @@ namespace demo {
 // progress (parts/<upid>), each part its user's.
 //
 // - A media id is drawn at random (kMidFloor and up, 2^52 of them): no one finds a file by trying
-//   ids. An upload id is given to one user and answers that user alone: another user's requests
-//   for it are taken for an unknown id.
+//   ids. An upload id is drawn so too (it tells no one how many uploads the store has seen), is
+//   given to one user and answers that user alone: another user's requests for it are taken for
+//   an unknown id.
 // - What a user counts, the whole files their uploads made and each of their uploads in progress
 //   in full (from the begin() that admits it, so that the uploads admitted side by side all
 //   complete), is capped: by Limits::bytesPerUser once the user has published, by
@@ -227,6 +228,7 @@ private:
     int64_t nowMs() const;
     // A media id no file has. Under the lock.
     int64_t newMidLocked();
+    int64_t newUpidLocked();
     // Records a whole file's media id, given to `uploader` (0: no one), with the user whose upload
     // made the file (0: none) and the time it was finished, and appends its line to mids.tsv.
     // Under the lock.
@@ -289,7 +291,6 @@ private:
     std::set<int64_t> established_;
     bool standingsKnown_ = false;
     std::map<int64_t, size_t> partsBy_;  // parts in progress
-    int64_t nextUpid_ = 9001;
     std::optional<int64_t> lastSweep_;  // of the unused files
     std::atomic<int64_t> rehashed_{0};
 };

@@ -254,56 +254,55 @@ std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
     return std::nullopt;
 }
 
-// Serves until a stop signal (blocked in every thread by then); the exit status.
-int serve(Settings& settings, sigset_t& stopSignals) {
-    auto& options = settings.server;
+// The uploads are kept as the state is: with a state folder, in it; else (every run starts from
+// the seed) in a folder of the run's own, removed when it stops; those of earlier runs that are
+// gone are removed. False when no folder could be made.
+bool placeUploads(Settings& settings, demo::RunStore& runStore) {
     auto& uploadOptions = settings.uploads;
-    // The uploads are kept as the state is: with a state folder, in it; else (every run starts
-    // from the seed) in a folder of the run's own, removed when it stops; those of earlier runs
-    // that are gone are removed.
-    demo::RunStore runStore;
-    if (uploadOptions.storeDir.empty() && !options.stateDir.empty()) uploadOptions.storeDir = options.stateDir / "uploads";
-    if (uploadOptions.storeDir.empty()) {
-        std::error_code ec;
-        const auto temp = std::filesystem::temp_directory_path(ec);
-        if (ec || !runStore.make(temp)) {
-            std::cerr << "zarv-demo-server: cannot make a folder for the uploads under " << temp.string() << "\n";
-            return 1;
-        }
-        uploadOptions.storeDir = runStore.dir();
+    if (uploadOptions.storeDir.empty() && !settings.server.stateDir.empty()) uploadOptions.storeDir = settings.server.stateDir / "uploads";
+    if (!uploadOptions.storeDir.empty()) return true;
+    std::error_code ec;
+    const auto temp = std::filesystem::temp_directory_path(ec);
+    if (ec || !runStore.make(temp)) {
+        std::cerr << "zarv-demo-server: cannot make a folder for the uploads under " << temp.string() << "\n";
+        return false;
     }
-    uploadOptions.host = options.host;
-    // The request log is a ring of the latest requests, unless the run is to write every one.
-    if (!settings.requestLog.empty()) options.limits.requestLog = demo::RequestLogLimits::full();
-    // One loop serves both ports, under one value of limits (resolved by the loop).
-    uploadOptions.limits = options.limits;
-    demo::ConnectionLoop loop(options.limits, nullptr);
-    options.loop = &loop;
-    uploadOptions.loop = &loop;
-    demo::UploadService uploads(uploadOptions);
-    std::unique_ptr<demo::ChatRelay> chat;
-    if (settings.chatComponentPort > 0) {
-        demo::ChatRelay::Options chatOptions;
-        chatOptions.port = settings.chatComponentPort;
-        chat = std::make_unique<demo::ChatRelay>(chatOptions);
-        options.chatPush = [relay = chat.get()](int64_t touid, const std::string& body) { return relay->push(touid, body); };
-    }
+    uploadOptions.storeDir = runStore.dir();
+    return true;
+}
+
+// One loop serves both ports, under one value of limits (resolved by the loop); the request log is
+// a ring of the latest requests, unless the run is to write every one.
+void shareLoop(Settings& settings, demo::ConnectionLoop& loop) {
+    settings.server.loop = &loop;
+    settings.uploads.loop = &loop;
+    settings.uploads.limits = settings.server.limits;
+    settings.uploads.host = settings.server.host;
+}
+
+// The API server's options that name what the run gives it: the chat relay (when asked for), the
+// publishing delay, the phone's text messages (the simulator shows each as it comes: zarv-sim
+// --sms-log) and the uploads.
+void wireServer(Settings& settings, demo::UploadService& uploads, demo::ChatRelay* chat) {
+    auto& options = settings.server;
+    if (chat) options.chatPush = [chat](int64_t touid, const std::string& body) { return chat->push(touid, body); };
     options.publishDelay = std::chrono::milliseconds(settings.publishDelayMs);
-    // The phone's text messages: the simulator shows each as it comes (zarv-sim --sms-log).
     options.onTextMessage = [](const demo::DemoServer::TextMessage& message) {
         std::cerr << "SMS to " << message.mobile << ": " << message.text << std::endl;
     };
     options.mediaSource = [&uploads](int64_t mid) { return uploads.mediaFile(mid); };
-    demo::DemoServer server(options);
-    // However the run ends, the loop stops before the services it serves go.
-    struct Stopper {
-        demo::DemoServer& server;
-        demo::ConnectionLoop& loop;
-        ~Stopper() {
-            server.stop();
-            loop.stop();
-        }
-    } stopper{server, loop};
+}
+
+std::unique_ptr<demo::ChatRelay> chatRelay(const Settings& settings) {
+    if (settings.chatComponentPort <= 0) return nullptr;
+    demo::ChatRelay::Options chatOptions;
+    chatOptions.port = settings.chatComponentPort;
+    return std::make_unique<demo::ChatRelay>(chatOptions);
+}
+
+// Starts the services and their loop, and says where they listen (the port file, stdout); false
+// (said on stderr) when it cannot.
+bool start(const Settings& settings, demo::DemoServer& server, demo::UploadService& uploads, demo::ConnectionLoop& loop) {
     try {
         uploads.start();
         server.attach(uploads);
@@ -311,20 +310,46 @@ int serve(Settings& settings, sigset_t& stopSignals) {
         loop.start();
     } catch (const std::exception& e) {
         std::cerr << "zarv-demo-server: " << e.what() << "\n";
-        return 1;
+        return false;
     }
     if (settings.xmppPort > 0 && !pointChatAt(server, settings.xmppPort)) {
         std::cerr << "zarv-demo-server: cannot read user/info.json of the data folder\n";
-        return 1;
+        return false;
     }
     if (!settings.portFile.empty() && !writePortFile(settings.portFile, server.port())) {
         std::cerr << "zarv-demo-server: cannot write " << settings.portFile.string() << "\n";
-        return 1;
+        return false;
     }
     std::cout << "Zarv demo server listening on " << server.baseUrl() << std::endl;
     // On stderr: stdout carries only the two lines that scripts read.
-    std::cerr << "Upload service listening on " << uploads.hostPort() << " (files in "
-              << uploads.storeDir().string() << ")" << std::endl;
+    std::cerr << "Upload service listening on " << uploads.hostPort() << " (files in " << uploads.storeDir().string() << ")"
+              << std::endl;
+    return true;
+}
+
+// However the run ends, the loop stops before the services it serves go.
+struct Stopper {
+    demo::DemoServer& server;
+    demo::ConnectionLoop& loop;
+    ~Stopper() {
+        server.stop();
+        loop.stop();
+    }
+};
+
+// Serves until a stop signal (blocked in every thread by then); the exit status.
+int serve(Settings& settings, sigset_t& stopSignals) {
+    demo::RunStore runStore;
+    if (!placeUploads(settings, runStore)) return 1;
+    if (!settings.requestLog.empty()) settings.server.limits.requestLog = demo::RequestLogLimits::full();
+    demo::ConnectionLoop loop(settings.server.limits, nullptr);
+    shareLoop(settings, loop);
+    demo::UploadService uploads(settings.uploads);
+    const auto chat = chatRelay(settings);
+    wireServer(settings, uploads, chat.get());
+    demo::DemoServer server(settings.server);
+    Stopper stopper{server, loop};
+    if (!start(settings, server, uploads, loop)) return 1;
 
     int signal = 0;
     sigwait(&stopSignals, &signal);

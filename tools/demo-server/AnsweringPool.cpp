@@ -1,9 +1,14 @@
 #include "AnsweringPool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace demo {
+
+namespace {
+constexpr double kForgiven = 1e-6;  // seconds
+}  // namespace
 
 AnsweringPool::AnsweringPool(size_t threads, std::shared_ptr<Ledger> ledger, Run run, std::function<void()> answered)
     : threads_(std::max<size_t>(1, threads)), ledger_(std::move(ledger)), run_(std::move(run)), answered_(std::move(answered)) {}
@@ -75,29 +80,59 @@ size_t AnsweringPool::activeClientsLocked() const {
     return clients;
 }
 
+double AnsweringPool::spentLocked(const std::string& client, std::chrono::steady_clock::time_point now) const {
+    const auto it = spent_.find(client);
+    if (it == spent_.end()) return 0;
+    const double ages = std::chrono::duration<double>(now - it->second.at) / std::chrono::duration<double>(kSpentHalfLife);
+    return it->second.seconds * std::exp2(-ages);
+}
+
 bool AnsweringPool::pickLocked(Job& job) {
     if (turns_.empty()) return false;
     const size_t most = share(activeClientsLocked());
+    const auto now = std::chrono::steady_clock::now();
+    // The first in turn among those within their share that spent least lately.
+    auto chosen = turns_.end();
+    double least = 0;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
         auto holding = answering_.find(*turn);
         if (holding != answering_.end() && holding->second >= most) continue;
-        std::string client = std::move(*turn);
-        turns_.erase(turn);
-        auto waiting = jobs_.find(client);
-        job = std::move(waiting->second.front());
-        waiting->second.pop_front();
-        if (waiting->second.empty()) jobs_.erase(waiting);
-        else turns_.push_back(client);
-        ++answering_[client];
-        ++answeringNow_;
-        return true;
+        const double spent = spentLocked(*turn, now);
+        if (chosen == turns_.end() || spent < least) {
+            chosen = turn;
+            least = spent;
+        }
     }
-    return false;
+    if (chosen == turns_.end()) return false;
+    std::string client = std::move(*chosen);
+    turns_.erase(chosen);
+    auto waiting = jobs_.find(client);
+    job = std::move(waiting->second.front());
+    waiting->second.pop_front();
+    if (waiting->second.empty()) jobs_.erase(waiting);
+    else turns_.push_back(client);
+    ++answering_[client];
+    ++answeringNow_;
+    return true;
 }
 
-void AnsweringPool::doneLocked(const std::string& client) {
+void AnsweringPool::doneLocked(const std::string& client, std::chrono::steady_clock::duration took) {
     if (auto it = answering_.find(client); it != answering_.end() && --it->second == 0) answering_.erase(it);
     --answeringNow_;
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = spentLocked(client, now) + std::chrono::duration<double>(took).count();
+    // A microsecond left is as good as nothing: the table keeps only those who spent lately.
+    if (seconds < kForgiven) spent_.erase(client);
+    else spent_[client] = Spent{seconds, now};
+    // Those forgiven are swept when the table has doubled since the last sweep: a client's
+    // request costs the same however many came before.
+    if (spent_.size() > sweepAt_) {
+        for (auto it = spent_.begin(); it != spent_.end();) {
+            if (spentLocked(it->first, now) < kForgiven) it = spent_.erase(it);
+            else ++it;
+        }
+        sweepAt_ = std::max<size_t>(kFirstSweep, 2 * spent_.size());
+    }
 }
 
 void AnsweringPool::work() {
@@ -109,6 +144,7 @@ void AnsweringPool::work() {
             if (stopping_) return;
         }
         const std::string client = job.charge.client();
+        const auto began = std::chrono::steady_clock::now();
         Answer answer;
         try {
             Request request = Request::received(job.head, std::move(job.body), client, job.peerPort);
@@ -117,6 +153,7 @@ void AnsweringPool::work() {
             answer = Answer{};
             answer.status = 500;
         }
+        const auto took = std::chrono::steady_clock::now() - began;
         // The request and its body have gone; what the answer holds of its own is its client's
         // from now on.
         job.charge.release();
@@ -124,7 +161,7 @@ void AnsweringPool::work() {
         {
             fnd::MutexLock lock(mutex_);
             while (!stopping_ && answersHeld_ != 0 && !ledger_->fits(bytes)) answersTaken_.wait(mutex_);
-            doneLocked(client);
+            doneLocked(client, took);
             if (stopping_) return;
             answers_.push_back(Made{job.id, std::move(answer), ledger_->charge(client, bytes)});
             answersHeld_ += bytes;

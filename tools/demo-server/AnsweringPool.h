@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -23,8 +24,11 @@ namespace demo {
 // share of the threads, as it holds at most its fair share of memory: the threads over the
 // clients with requests waiting or being answered (one at least). Requests waiting are taken a
 // client at a time, in turn, passing over a client that holds its share: its slow requests wait
-// behind its own, not in front of others'. No handler waits out a scripted delay here (the loop
-// does, on a timer: Answer::delay).
+// behind its own, not in front of others'. A client is charged the time its requests held a
+// thread (halved every kSpentHalfLife): among the clients within their share, the one that has
+// spent least lately goes first, so a client whose requests run long (a search stopped at its
+// budget of work included) waits behind those whose requests are quick. No handler waits out a
+// scripted delay here (the loop does, on a timer: Answer::delay).
 // What a request and an answer hold travels with them, charged to their client in the ledger: the
 // body with its job (a connection that closes meanwhile does not take it off), the answer's own
 // bytes with it until the loop takes it. Answers made faster than the loop takes them wait while
@@ -71,6 +75,9 @@ public:
     // No request waits for a thread or is being answered.
     bool idle() const EXCLUDES(mutex_);
 
+    // How fast what a client spent of the threads' time is forgiven.
+    static constexpr std::chrono::seconds kSpentHalfLife{10};
+
     // The threads each client may hold while `clients` have requests waiting or being answered.
     size_t share(size_t clients) const { return std::max<size_t>(1, threads_ / std::max<size_t>(1, clients)); }
 
@@ -79,7 +86,9 @@ private:
     // Takes the next request of the first client in turn within its share; false when none is.
     bool pickLocked(Job& job) REQUIRES(mutex_);
     size_t activeClientsLocked() const REQUIRES(mutex_);
-    void doneLocked(const std::string& client) REQUIRES(mutex_);
+    void doneLocked(const std::string& client, std::chrono::steady_clock::duration took) REQUIRES(mutex_);
+    // What the client has spent of the threads' time, forgiven as it ages, at `now`.
+    double spentLocked(const std::string& client, std::chrono::steady_clock::time_point now) const REQUIRES(mutex_);
 
     const size_t threads_;
     const std::shared_ptr<Ledger> ledger_;
@@ -99,6 +108,15 @@ private:
     size_t answeringNow_ GUARDED_BY(mutex_) = 0;
     std::deque<Made> answers_ GUARDED_BY(mutex_);
     size_t answersHeld_ GUARDED_BY(mutex_) = 0;  // the bytes of their bodies
+    // Seconds of the threads' time each client spent, as of when it was last counted (dropped
+    // once it is forgiven to nothing).
+    struct Spent {
+        double seconds = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::unordered_map<std::string, Spent> spent_ GUARDED_BY(mutex_);
+    static constexpr size_t kFirstSweep = 4096;
+    size_t sweepAt_ GUARDED_BY(mutex_) = kFirstSweep;
 };
 
 }  // namespace demo

@@ -39,9 +39,6 @@ struct Reply {
     size_t bodySize() const { return file ? static_cast<size_t>(file->size) : bodyBytes().size(); }
     std::vector<std::pair<std::string, std::string>> headers;  // extra response headers
     std::chrono::milliseconds delay{0};  // the answer goes out this late (on the loop's timer, no thread held)
-    // The state stopped the request's statements past their budget of work (StateDatabase): the
-    // answer refuses it as busy, and its client is charged for the work it made the server do.
-    bool pastBudget = false;
 
     // How the body goes out once the answer has begun (its whole length is announced in every case).
     struct Pacing {

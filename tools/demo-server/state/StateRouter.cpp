@@ -61,10 +61,8 @@ std::optional<Reply> StateRouter::answer(const Request& request) const {
         return Reply::envelope(refused.status, refused.what());
     } catch (const StateDatabase::Busy&) {
         // Its statements went past their budget: stopped there, and answered as a server with
-        // no time for it now (the client is charged for the work: Reply::pastBudget).
-        Reply busy = Reply::envelope(503, "服务器繁忙，请稍后再试");
-        busy.pastBudget = true;
-        return busy;
+        // no time for it now (the time it took is charged to its client by the answering pool).
+        return Reply::envelope(503, "服务器繁忙，请稍后再试");
     } catch (const std::exception& failure) {
         std::cerr << "demo state: " << request.path << ": " << failure.what() << std::endl;
         // The state at its most: nothing more is kept, for anyone, until an operator makes room.

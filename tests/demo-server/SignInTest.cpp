@@ -630,7 +630,7 @@ TEST_F(SignInTest, ANumberTheDemoDoesNotKnowBecomesAUserOfItsOwn) {
 // it as before, and another address makes users of its own. A day later the address makes new users
 // again.
 TEST_F(SignInTest, AnAddressMakesFiveNewUsersADay) {
-    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const svc::VendorKeys keys = server_->vendorKeys();
     const std::string a = "198.51.100.1", b = "198.51.100.2", full = "当前网络今日注册次数已达上限，请明天再试";
     const auto number = [](int i) { return "1090050" + std::to_string(1000 + i); };
     int asker = 0;
@@ -699,17 +699,20 @@ TEST_F(SignInTest, ADaysFirstSignInEarnsItsCoins) {
 }
 
 // A vendor's sign-in takes the user from the vendor's credential, signed with the key the vendor
-// shares with the server (the keys file the vendors' stand-ins read): each vendor identity signs
+// shares with the server (the keys it made for its run): each vendor identity signs
 // in its own user. No credential, a forged one, or a Weibo token of another Weibo user is refused.
 TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
     // The credential with its user's name replaced.
     const auto renamed = [](const std::string& credential, const std::string& user) {
         return user + credential.substr(credential.find('.'));
     };
-    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const svc::VendorKeys keys = server_->vendorKeys();
     ASSERT_FALSE(keys.wechat.empty() || keys.qq.empty() || keys.weibo.empty());
     svc::VendorKeys forger;
     forger.wechat = forger.qq = forger.weibo = "a key of the forger's own";
+    // The keys are the server's own: another server's (any other run's) sign nothing here.
+    const svc::VendorKeys anotherRun = DemoServer(DemoServer::Options{DemoServer::defaultDataDir()}).vendorKeys();
+    ASSERT_NE(anotherRun.wechat, keys.wechat);
     const auto issue = [&](const svc::VendorKeys& with, Vendor vendor, const std::string& user) {
         return VendorCredential::issue(with, vendor, user, now());
     };
@@ -734,6 +737,8 @@ TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
         {"no Weibo token", post("login/sinaLogin.json", {{"sinaUid", weiboId}}), 0},
         {"a forged WeChat code", wechat(issue(forger, Vendor::WeChat, wechatId)), 0},
         {"a forged QQ token", qq(issue(forger, Vendor::QQ, qqId)), 0},
+        {"a WeChat code of another run's keys", wechat(issue(anotherRun, Vendor::WeChat, wechatId)), 0},
+        {"a QQ token of another run's keys", qq(issue(anotherRun, Vendor::QQ, qqId)), 0},
         {"a QQ token signed as WeChat's", qq(issue(keys, Vendor::WeChat, qqId)), 0},
         {"a WeChat code with another user's name", wechat(renamed(issue(keys, Vendor::WeChat, wechatId), "oNewcomer")), 0},
         {"a bare open id", qq(qqId), 0},
@@ -776,7 +781,7 @@ TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
 // 90 days, Weibo's after the five years the Weibo app tells the app), and none dated more than a
 // minute ahead of the server's clock; a date changed is a forgery.
 TEST_F(SignInTest, AVendorsCredentialIsTakenWithinItsLifetimeAWeChatCodeOnce) {
-    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const svc::VendorKeys keys = server_->vendorKeys();
     const std::string wechatId = "oZv1d9Kx3mQe7tLb2WnY5sRa8cHf", qqId = "6D1F0C2B9A8E4D3C", weiboId = "5829103746";
     const auto wechat = [](const std::string& code) { return post("login/webchatLogin.json", {{"code", code}}); };
     const auto qq = [](const std::string& token) { return post("login/qqLogin.json", {{"oauth_token", token}}); };
@@ -842,7 +847,7 @@ TEST_F(SignInTest, AVendorsCredentialIsTakenWithinItsLifetimeAWeChatCodeOnce) {
 // A user keeps 20 live sessions (devices) at most: a sign-in past them ends the oldest, which then
 // asks as nobody's, so that signing in without end keeps no more.
 TEST_F(SignInTest, AUserKeepsTwentySessions) {
-    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const svc::VendorKeys keys = server_->vendorKeys();
     const std::string token = VendorCredential::issue(keys, Vendor::QQ, "5D0A8C2B9A8E4D01", now());
     std::vector<std::string> sessions;
     int64_t uid = 0;

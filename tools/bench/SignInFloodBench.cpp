@@ -66,6 +66,10 @@ constexpr double kMedianTargetMs = 100;
 constexpr double kWorstTargetMs = 1000;
 constexpr double kMemoryTargetMB = 150;
 
+// The vendors' keys of this run, made at its start (before any server is forked): the servers check
+// the cases' sign-ins with them.
+const svc::VendorKeys kVendorKeys = svc::VendorKeys::made();
+
 // The demo server on the demo data with its state in a folder, in a child process; with `speed`, on
 // a clock that runs that many times as fast as the wall clock from its start, its text messages
 // written to stateDir/texts as lines "NUMBER TEXT".
@@ -75,6 +79,7 @@ public:
         : child_(1, [&](const zarv::bench::ForkedServer::Ready& ready) {
               demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
               options.stateDir = stateDir;
+              options.vendorKeys = kVendorKeys;
               const auto start = std::chrono::system_clock::now();
               if (speed > 1) options.clock = [start, speed] { return start + (std::chrono::system_clock::now() - start) * speed; };
               auto texts = std::make_shared<std::ofstream>(stateDir / "texts", std::ios::app);
@@ -378,7 +383,7 @@ int main(int argc, char** argv) {
     // One QQ identity signing in again and again: each sign-in a session, twenty kept a user.
     const std::string sessions = "7000 sign-ins of one QQ identity";
     if (wanted(sessions)) {
-        const svc::VendorKeys keys = svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile());
+        const svc::VendorKeys& keys = kVendorKeys;
         const std::string token =
             svc::VendorCredential::issue(keys, svc::Vendor::QQ, "5E551045000000001", std::chrono::system_clock::now());
         met = runCase(dir / "sessions", sessions,

@@ -289,6 +289,9 @@ struct ServerSpec {
 // The upload service's store folder of the server process `pid` in `dir`.
 fs::path storeOf(const fs::path& dir, pid_t pid) { return dir / ("store-" + std::to_string(pid)); }
 
+// The file of the vendors' keys of the bench's run in `dir`, readable by its owner alone.
+fs::path vendorKeysOf(const fs::path& dir) { return dir / "vendor-keys.json"; }
+
 // How far the server's clock (its state's and its store's) runs ahead of the wall clock: a day and
 // a minute more at each SIGUSR1 the bench sends it ("a day later").
 std::atomic<int64_t> serverAheadMs{0};
@@ -330,6 +333,8 @@ void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready
     options.loop = &loop;
     options.clock = clock;
     options.mediaSource = [&uploads](int64_t mid) { return uploads.mediaFile(mid); };
+    // The vendors' keys of this bench's run (vendorKeysOf), which its cases sign with.
+    options.vendorKeys = svc::VendorKeys::read(vendorKeysOf(spec.dir));
     // On the demo data, private messages go to a chat server that is away.
     std::unique_ptr<demo::ChatRelay> chat;
     if (spec.demoData) {
@@ -805,6 +810,9 @@ int main(int argc, char** argv) {
     std::ofstream(dir / "topic/info.json") << R"({"status":200,"message":"","attachment":{"id":20001,"title":"降噪耳机"}})";
     std::ofstream(dir / "video/r.mov", std::ios::binary) << std::string(1024 * 1024, 'v');
     std::ofstream(dir / "topic/big.json") << R"({"status":200,"message":"","attachment":{"text":")" << std::string(1024 * 1024, 't') << R"("}})";
+    // The vendors' keys of this run, for its servers and the cases that sign in through a vendor.
+    const svc::VendorKeys keys = svc::VendorKeys::made();
+    keys.write(vendorKeysOf(dir));
 
     const std::string formHead = "POST /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
     bool met = true;
@@ -1477,7 +1485,6 @@ int main(int argc, char** argv) {
                     visitorCheck.value("status", 0), visitorStatus, visitorMet ? "met" : "NOT MET");
 
         // New users by QQ identities the demo does not know, from this one address.
-        const svc::VendorKeys keys = svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile());
         std::vector<std::pair<int64_t, std::string>> newUsers;
         std::string sixth;
         for (int i = 0; i < 6; ++i) {
@@ -1543,7 +1550,6 @@ int main(int argc, char** argv) {
         constexpr size_t kMiB = size_t{1} << 20;
         ServerChild server({dir, manyFiles, 10s, true});
         const fs::path store = server.store(dir);
-        const svc::VendorKeys keys = svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile());
         std::vector<std::pair<int64_t, std::string>> accounts;
         std::vector<std::string> refusedAccounts;
         for (int address = 0; address < 10; ++address)

@@ -458,7 +458,9 @@ void DemoServer::attach(UploadService& uploads) {
         },
         [state](int64_t uid) {
             ServerState* s = state();
-            return !s || s->hasPublished(uid);
+            if (!s) return UploadStore::Standing{};
+            const AccountStanding standing = s->standing(uid);
+            return UploadStore::Standing{standing.established, standing.block};
         },
     });
 }

@@ -116,7 +116,7 @@ bool UploadStore::isSha1Name(std::string_view s) {
            std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-UploadStore::UploadStore(std::filesystem::path dir, Limits limits, Clock clock, FreeDisk freeDisk)
+UploadStore::UploadStore(std::filesystem::path dir, StoreLimits limits, Clock clock, FreeDisk freeDisk)
     : dir_(std::move(dir)),
       limits_(limits),
       clock_(clock ? std::move(clock) : Clock(&std::chrono::system_clock::now)),
@@ -238,15 +238,21 @@ void UploadStore::load() {
 
 // ---- uploads
 
-bool UploadStore::establishedLocked(int64_t uid) const { return !uses_.hasPublished || established_.count(uid) > 0; }
+bool UploadStore::establishedLocked(int64_t uid) const { return !uses_.standing || established_.count(uid) > 0; }
+
+const std::string& UploadStore::blockLocked(int64_t uid) const {
+    static const std::string none;
+    auto it = blockOf_.find(uid);
+    return it == blockOf_.end() ? none : it->second;
+}
 
 void UploadStore::learnStanding(int64_t uid) {
-    std::function<bool(int64_t)> hasPublished;
+    std::function<Standing(int64_t)> standing;
     std::vector<int64_t> unknown;
     {
         std::lock_guard lock(mutex_);
-        if (!uses_.hasPublished) return;
-        hasPublished = uses_.hasPublished;
+        if (!uses_.standing) return;
+        standing = uses_.standing;
         if (!established_.count(uid)) unknown.push_back(uid);
         if (!standingsKnown_) {
             for (const auto& [holder, bytes] : heldBy_)
@@ -254,15 +260,32 @@ void UploadStore::learnStanding(int64_t uid) {
             standingsKnown_ = true;
         }
     }
-    std::vector<int64_t> published;
-    for (int64_t user : unknown)
-        if (hasPublished(user)) published.push_back(user);
+    std::vector<std::pair<int64_t, Standing>> learned;
+    for (int64_t user : unknown) learned.emplace_back(user, standing(user));
     std::lock_guard lock(mutex_);
-    for (int64_t user : published)
-        if (established_.insert(user).second) {
-            newUsersCounted_ -= countedLocked(user);
-            newUsersFiles_ -= filesBy_[user];
+    for (const auto& [user, known] : learned) {
+        const int64_t counted = countedLocked(user);
+        const auto files = filesBy_.find(user);
+        const int64_t fileCount = files == filesBy_.end() ? 0 : files->second;
+        // What the user counted so far counts for their block from now on.
+        if (blockOf_.emplace(user, known.block).second && !known.block.empty()) {
+            BlockCount& block = blocks_[known.block];
+            block.bytes += counted;
+            block.files += fileCount;
+            if (!established_.count(user)) {
+                block.newBytes += counted;
+                block.newFiles += fileCount;
+            }
         }
+        if (known.established && established_.insert(user).second) {
+            newUsersCounted_ -= counted;
+            newUsersFiles_ -= fileCount;
+            if (const std::string& name = blockLocked(user); !name.empty()) {
+                blocks_[name].newBytes -= counted;
+                blocks_[name].newFiles -= fileCount;
+            }
+        }
+    }
 }
 
 int64_t UploadStore::countedLocked(int64_t uid) const {
@@ -271,28 +294,60 @@ int64_t UploadStore::countedLocked(int64_t uid) const {
     return (held == heldBy_.end() ? 0 : held->second) + (pending == pendingBy_.end() ? 0 : pending->second);
 }
 
+namespace {
+
+// Whether new accounts of `block` may count `extra` more of a part the new accounts count `held`
+// of together, as the ledger divides memory: within the part anyone is served; past it the block is
+// served while it counts less than its fair share of the part (the part divided among the blocks
+// counting some of it, the asker's with them), so that blocks that took more than theirs give way
+// to the others; however many blocks ask, the new accounts count twice the part at most, and the
+// rest of the store stays for the established accounts. A new account of no known block has no
+// share past the part.
+template <typename Share, typename Blocks>
+bool withinNewAccountsPart(int64_t held, int64_t extra, int64_t part, const std::string& block, const Share& shareOf,
+                           const Blocks& blocks) {
+    if (held + extra <= part) return true;
+    if (held + extra > 2 * part || block.empty()) return false;
+    int64_t holders = 1, mine = 0;
+    for (const auto& [name, count] : blocks) {
+        if (name == block) mine = shareOf(count);
+        else if (shareOf(count) > 0) ++holders;
+    }
+    return mine + extra <= part / holders;
+}
+
+}  // namespace
+
 UploadStore::Outcome UploadStore::roomLocked(int64_t uid, int64_t extra, int64_t free, int64_t files) const {
     const int64_t after = countedLocked(uid) + extra;
     const bool established = establishedLocked(uid);
+    const std::string& block = blockLocked(uid);
     if (!established && after > limits_.newUserBytes) return Outcome::NewUserFull;
     if (after > limits_.bytesPerUser) return Outcome::Full;
+    const BlockCount* mine = nullptr;
+    if (auto it = blocks_.find(block); !block.empty() && it != blocks_.end()) mine = &it->second;
+    if (!block.empty() && ((mine ? mine->bytes : 0) + extra > limits_.blockBytes || (mine ? mine->files : 0) + files > limits_.blockFiles))
+        return Outcome::BlockFull;
     const int64_t divisor = std::max<int64_t>(1, limits_.newUsersShareDivisor);
     if (files > 0) {
-        auto mine = filesBy_.find(uid);
-        if ((mine == filesBy_.end() ? 0 : mine->second) + files > (established ? limits_.filesPerUser : limits_.newUserFiles))
+        auto own = filesBy_.find(uid);
+        if ((own == filesBy_.end() ? 0 : own->second) + files > (established ? limits_.filesPerUser : limits_.newUserFiles))
             return Outcome::TooManyFiles;
-        if (fileCount_ + files > limits_.storeFiles || (!established && newUsersFiles_ + files > limits_.storeFiles / divisor))
+        if (fileCount_ + files > limits_.storeFiles ||
+            (!established && !withinNewAccountsPart(newUsersFiles_, files, limits_.storeFiles / divisor, block,
+                                                    [](const BlockCount& c) { return c.newFiles; }, blocks_)))
             return Outcome::StoreFull;
     }
     // The disk keeps its floor once every part in progress is whole.
     if (stored_ + pending_ + extra > limits_.storeBytes || free - pending_ - extra < limits_.freeDiskFloor) return Outcome::StoreFull;
-    const int64_t newUsersShare = limits_.storeBytes / divisor;
-    if (!established && newUsersCounted_ + extra > newUsersShare) return Outcome::StoreFull;
+    if (!established && !withinNewAccountsPart(newUsersCounted_, extra, limits_.storeBytes / divisor, block,
+                                                [](const BlockCount& c) { return c.newBytes; }, blocks_))
+        return Outcome::StoreFull;
     return Outcome::Ok;
 }
 
-// What the users not known to have published count is added up apart (it weighs only while the
-// store can ask who has).
+// What the users not known to be established count is added up apart (it weighs only while the
+// store can ask who is), and what those of a known block count, for the block.
 void UploadStore::chargeLocked(int64_t uid, int64_t held, int64_t pending, int64_t files) {
     stored_ += held;
     pending_ += pending;
@@ -301,9 +356,19 @@ void UploadStore::chargeLocked(int64_t uid, int64_t held, int64_t pending, int64
     heldBy_[uid] += held;
     pendingBy_[uid] += pending;
     filesBy_[uid] += files;
-    if (!established_.count(uid)) {
+    const bool isNew = !established_.count(uid);
+    if (isNew) {
         newUsersCounted_ += held + pending;
         newUsersFiles_ += files;
+    }
+    if (const std::string& name = blockLocked(uid); !name.empty()) {
+        BlockCount& block = blocks_[name];
+        block.bytes += held + pending;
+        block.files += files;
+        if (isNew) {
+            block.newBytes += held + pending;
+            block.newFiles += files;
+        }
     }
 }
 
@@ -338,18 +403,21 @@ UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int6
     std::unique_lock lock(mutex_);
     waitForClaim(lock, sha1);
     if (auto it = files_.find(sha1); it != files_.end()) {
-        // Found whole, the file is as good as uploaded by the asker now: named by an id of theirs
-        // (unless it is anyone's already), it waits a day again to be named by a record.
+        // A SHA-1 is no proof of holding the bytes: the file is whole only to whoever was given an
+        // id of it (its uploaders; anyone for a file stored before), and only their check renews
+        // its day (at most once an hour). Anyone else uploads the bytes, which proves they hold
+        // them (finish() then gives them an id of their own).
         File& file = it->second;
-        const int64_t now = nowMs();
-        int64_t mid = file.mids.front();
-        if (!file.inUse && mids_.at(mid).uploader != 0) {
-            const auto own = std::find_if(file.mids.begin(), file.mids.end(), [&](int64_t m) { return mids_.at(m).uploader == uid; });
-            mid = own != file.mids.end() ? *own : 0;
+        const auto own = std::find_if(file.mids.begin(), file.mids.end(), [&](int64_t m) {
+            const int64_t uploader = mids_.at(m).uploader;
+            return uploader == uid || uploader == 0;
+        });
+        if (own != file.mids.end()) {
+            const int64_t now = nowMs();
+            const int64_t uploader = mids_.at(*own).uploader;
+            if (uploader != 0 && now - file.finished >= 60 * 60 * 1000) noteMidLocked(sha1, *own, 0, uploader, now);
+            return {Outcome::Whole, *own};
         }
-        if (mid == 0) noteMidLocked(sha1, newMidLocked(), 0, uid, now);
-        else if (now - file.finished >= 60 * 60 * 1000) noteMidLocked(sha1, mid, 0, mids_.at(mid).uploader, now);
-        return {Outcome::Whole, mid == 0 ? file.mids.back() : mid};
     }
     std::shared_ptr<Part> part;
     if (auto it = upidOfUserFile_.find({uid, sha1}); it != upidOfUserFile_.end()) {
@@ -427,7 +495,7 @@ UploadStore::Outcome UploadStore::resume(Writer& writer) {
                 break;
             }
             rehashed_ += n;
-            part->hashOn(buf.data(), static_cast<size_t>(n), limits_.checkpointBytes);
+            part->hashOn(buf.data(), static_cast<size_t>(n), limits_.hashCheckpointBytes);
         }
     }
     std::lock_guard lock(mutex_);
@@ -469,7 +537,7 @@ UploadStore::Outcome UploadStore::append(Writer& writer, const char* data, size_
         }
     }
     if (::pwrite(writer.fd, data, n, writer.at) != static_cast<ssize_t>(n)) return Outcome::Failed;
-    part->hashOn(data, n, limits_.checkpointBytes);
+    part->hashOn(data, n, limits_.hashCheckpointBytes);
     writer.at += static_cast<int64_t>(n);
     std::lock_guard lock(mutex_);
     if (currentLocked(writer) != part) return Outcome::Superseded;
@@ -568,7 +636,7 @@ size_t UploadStore::sweepIdle() {
         std::lock_guard lock(mutex_);
         for (auto it = parts_.begin(); it != parts_.end();) {
             Part& part = *it->second;
-            if (now - part.lastBytes < limits_.idleTime) {
+            if (now - part.lastBytes < limits_.partIdleTime) {
                 ++it;
                 continue;
             }
@@ -611,7 +679,7 @@ size_t UploadStore::sweepUnused() {
         lastSweep_ = now;
         inUse = uses_.inUse;
         for (const auto& [sha1, file] : files_) {
-            if (file.inUse || making_.count(sha1) || now - file.finished < limits_.unusedFileTime.count()) continue;
+            if (file.inUse || making_.count(sha1) || now - file.finished < std::chrono::duration_cast<std::chrono::milliseconds>(limits_.unusedFileTime).count()) continue;
             // A file no user uploaded (stored as if uploaded before) stays.
             if (std::none_of(file.mids.begin(), file.mids.end(), [&](int64_t mid) { return mids_.at(mid).uploader > 0; })) continue;
             candidates.push_back({sha1, file.mids, file.finished});

@@ -242,9 +242,8 @@ bool ServerState::mediaInUse(int64_t mid) {
     return impl_->db.locked([&] { return MediaUses::inUse(impl_->db, mid); });
 }
 
-bool ServerState::hasPublished(int64_t uid) {
-    return impl_->db.locked(
-        [&] { return impl_->db.integer("SELECT 1 FROM posts WHERE uid = ? AND deleted = 0 LIMIT 1", {uid}).has_value(); });
+AccountStanding ServerState::standing(int64_t uid) {
+    return impl_->db.locked([&] { return AccountStanding::of(impl_->db, uid, impl_->context.nowMs()); });
 }
 
 std::vector<std::string> ServerState::paths() const { return impl_->router.paths(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AccountStanding.h"
 #include "FileBody.h"
 #include "Reply.h"
 #include "Request.h"
@@ -86,8 +87,8 @@ public:
     // Whether a record names the uploaded media id (MediaUses): its file then stays, and anyone
     // reads it.
     bool mediaInUse(int64_t mid);
-    // Whether the user has published: a post of theirs stands.
-    bool hasPublished(int64_t uid);
+    // What the user's account is trusted with (AccountStanding), by the state's clock.
+    AccountStanding standing(int64_t uid);
     // Every path the state answers or guards (folders end in '/'), for tests that go through all.
     std::vector<std::string> paths() const;
 

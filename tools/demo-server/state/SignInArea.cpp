@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "AccountStanding.h"
 #include "AddressBlock.h"
 #include "ApiError.h"
 #include "Call.h"
@@ -353,6 +354,7 @@ int64_t SignInArea::newUser(Call& call, const std::string& mobile) {
     const int64_t uid =
         db.integer("SELECT MAX(id) FROM (SELECT MAX(uid) AS id FROM users UNION ALL SELECT MAX(uid) FROM sessions)").value_or(0) + 1;
     db.run("INSERT INTO users VALUES(?, ?, '', 0, '', '', 1, '', '', 0, 0, 0, ?)", {uid, "Zarv用户" + std::to_string(uid), mobile});
+    AccountStanding::made(db, uid, call.address(), now);
     return uid;
 }
 

@@ -94,6 +94,8 @@ constexpr std::string_view kNewUsers[] = {
     "CREATE TABLE IF NOT EXISTS new_users(address TEXT NOT NULL, time INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS new_users_by_address ON new_users(address, time)",
     "CREATE INDEX IF NOT EXISTS new_users_by_time ON new_users(time)",
+    // When each account a sign-in made was made, and from which block (AccountStanding).
+    "CREATE TABLE IF NOT EXISTS account_origins(uid INTEGER PRIMARY KEY, made INTEGER NOT NULL, block TEXT NOT NULL)",
 };
 // The numbers a user checked with their code for a tour sign-up, until the sign-up may no longer
 // name them.

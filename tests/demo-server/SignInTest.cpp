@@ -207,7 +207,8 @@ TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
 // (what, for which number, from which address, when) and the message each is answered with ("" for
 // a text sent or a sign-in), against a server of its own. A number is texted a code at most once a
 // minute and ten times a day, an address asks for five texts a day and its block (a /24, a /64) for
-// twenty, and 60 texts go out an hour to every number together; a wrong code counts only against a
+// twenty, and 60 texts go out an hour to every number together (past them a block that asked fewer
+// than its fair share of the hour is served still); a wrong code counts only against a
 // code that was sent, and the fifth voids that code, never the number; an address tries 30 codes an
 // hour and its block 100; a text that is not a number is refused before anything is counted. An ask
 // from an address the number's user signed in from is the owner's: four of the number's ten texts
@@ -276,16 +277,18 @@ TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
         cases.push_back(k);
     }
     {
-        Case k{"every number's texts go out 60 an hour, whoever asks; the next once the first is an hour old", {}};
-        // Twelve addresses (of blocks of their own) asking for their five each, two numbers a minute.
+        Case k{"60 texts an hour go out to every number together; past them a block within its fair share of the hour is served", {}};
+        // Twelve addresses of three blocks asking for their five each, two numbers a minute: the
+        // hour's texts, and each block's day.
         const auto mobile = [](int i) { return "1090041" + std::to_string(1000 + i); };
         for (int i = 0; i < 60; ++i)
-            k.steps.push_back({seconds(30 * i), "203.0." + std::to_string(i / 5) + ".1", Act::Ask, mobile(i), sent});
-        k.steps.push_back({minutes(30), "203.0.113.100", Act::Ask, mobile(60), busy + "30分钟后再试"});
-        k.steps.push_back({minutes(59), b, Act::Ask, mobile(60), busy + "1分钟后再试"});
-        k.steps.push_back({minutes(60), b, Act::Ask, mobile(60), sent});
-        k.steps.push_back({minutes(60), c, Act::Ask, mobile(61), busy + "30秒后再试"});
-        k.steps.push_back({minutes(60) + seconds(30), c, Act::Ask, mobile(61), sent});
+            k.steps.push_back({seconds(30 * i), "203.0." + std::to_string(i / 20) + "." + std::to_string(1 + i % 20 / 5), Act::Ask, mobile(i), sent});
+        // A fourth block: a quarter of the hour's 60, and no more.
+        for (int i = 0; i < 15; ++i)
+            k.steps.push_back({minutes(30) + seconds(i), "203.0.113." + std::to_string(100 + i / 5), Act::Ask, mobile(60 + i), sent});
+        k.steps.push_back({minutes(30) + seconds(15), "203.0.113.103", Act::Ask, mobile(75), busy + "30分钟后再试"});
+        // A fifth block's first.
+        k.steps.push_back({minutes(59), b, Act::Ask, mobile(76), sent});
         cases.push_back(k);
     }
     {
@@ -374,7 +377,6 @@ TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
         for (int i = 0; i < 5; ++i) k.steps.push_back({minutes(13) + seconds(30), a, Act::Ask, number(100 + i), sent});
         k.steps.push_back({minutes(13) + seconds(30), a, Act::Ask, number(105), addressDay});
         for (int i = 0; i < 49; ++i) k.steps.push_back({minutes(14), "203.1." + std::to_string(i / 5) + ".1", Act::Ask, number(i), sent});
-        k.steps.push_back({minutes(14), "203.2.0.1", Act::Ask, number(60), busy + "46分钟后再试"});
         asks(k.steps, minutes(15), 3, a, me, sent);
         k.steps.push_back({minutes(21), a, Act::Ask, me, numberDay});
         k.steps.push_back({hours(24) + minutes(13), a, Act::Ask, me, sent});

@@ -132,10 +132,22 @@ std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string
     if (texts >= limits.textsPerNumber || asked >= othersShare) return numberDay;
     const std::string addressDay = "当前网络今日获取验证码次数已达上限，请明天再试";
     if (count("address = ? AND own = 0", {call.address()}) >= limits.textsPerAddress) return addressDay;
-    if (count("block = ? AND own = 0", {addressBlock(call.address())}) >= limits.textsPerBlock) return addressDay;
-    // Every number's texts of the hour on others' asks: the next goes out once the first of them is
-    // an hour old.
-    if (count("own = 0 AND time > ?", {now - kHourMs}) >= limits.textsPerHour) {
+    const std::string block = addressBlock(call.address());
+    if (count("block = ? AND own = 0", {block}) >= limits.textsPerBlock) return addressDay;
+    // Every number's texts of the hour on others' asks, divided as the ledger divides memory: within
+    // them anyone is served; past them a block that asked fewer than its fair share of the hour
+    // (the hour's texts divided among the blocks that asked some, the asker's with them) is served
+    // still, up to twice the hour's, so that a few blocks spending the hour keep no one else's
+    // number from its code; the others wait until the first of the hour's texts is an hour old.
+    const int64_t hour = count("own = 0 AND time > ?", {now - kHourMs});
+    const auto withinShare = [&] {
+        if (hour >= 2 * int64_t{limits.textsPerHour}) return false;
+        const int64_t blocks =
+            1 + db.integer("SELECT COUNT(DISTINCT block) FROM phone_texts WHERE own = 0 AND time > ? AND block <> ?", {now - kHourMs, block})
+                    .value_or(0);
+        return count("block = ? AND own = 0 AND time > ?", {block, now - kHourMs}) * blocks < limits.textsPerHour;
+    };
+    if (hour >= limits.textsPerHour && !withinShare()) {
         const int64_t first =
             db.integer("SELECT MIN(time) FROM phone_texts WHERE own = 0 AND time > ?", {now - kHourMs}).value_or(now);
         return "验证码发送繁忙，请" + waitText(first + kHourMs - now) + "后再试";

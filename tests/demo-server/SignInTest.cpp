@@ -62,6 +62,7 @@ protected:
         options.clock = [this] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs_.load())); };
         options.sessionsFile = tempDir() / "sessions";
         options.signInLimits = limits;
+        options.stateBytes = stateBytes_;
         server_ = std::make_unique<DemoServer>(options);
         server_->start();
     }
@@ -130,6 +131,8 @@ protected:
     }
 
     std::atomic<int64_t> nowMs_{1718611200000};
+    // The most the next server's state holds (0: its own).
+    int64_t stateBytes_ = 0;
     std::unique_ptr<DemoServer> server_;
 };
 
@@ -924,6 +927,35 @@ TEST_F(SignInTest, EverySignInIsASessionOfItsOwnAndSigningOutEndsIt) {
     EXPECT_EQ(back["attachment"]["user"]["uid"], kVisitor);
     EXPECT_NE(back["attachment"]["token"], kVisitorToken);
     EXPECT_EQ(call(get("ptpmsg/getMsg.json"), back["attachment"]["token"])["status"], 200);
+}
+
+// The state is divided as the ledger divides memory: the accounts made from one block add four
+// people's day at most; new accounts add while it holds less than half its most, past that those of
+// a block within its fair share of the day's writes, and the last quarter is the established
+// accounts': a flood of new accounts from twenty blocks, five of each writing all they may, leaves
+// the seed's user writing.
+TEST_F(SignInTest, EstablishedAccountsKeepAReserveOfTheStateAgainstAFloodOfNewOnes) {
+    stateBytes_ = 2 * server_->state()->size().first + (int64_t{6} << 20);
+    startServer({});
+    const svc::VendorKeys keys = server_->vendorKeys();
+    const std::string reply(200 * 1024, 'x');
+    std::map<int, int> answers;  // by status
+    for (int block = 0; block < 20; ++block) {
+        for (int address = 1; address <= 5; ++address) {
+            const std::string identity = "flood" + std::to_string(block * 10 + address);
+            const json signedIn = from("203.0." + std::to_string(block) + "." + std::to_string(address), "login/qqLogin.json",
+                                       {{"oauth_token", VendorCredential::issue(keys, Vendor::QQ, identity, now())}});
+            ASSERT_EQ(signedIn["status"], 200) << signedIn.dump();
+            for (int i = 0; i < 5; ++i)
+                ++answers[call(post("reply/add.json", {{"tid", "20101"}, {"c", reply}}), signedIn["attachment"]["token"])["status"].get<int>()];
+        }
+    }
+    const auto [used, most] = server_->state()->size();
+    EXPECT_GT(answers[200], 0);
+    EXPECT_GT(answers[507], 0) << "new accounts past their part of the state";
+    EXPECT_LE(used, most / 4 * 3 + (int64_t{1} << 20));
+    const json mine = call(post("reply/add.json", {{"tid", "20101"}, {"c", reply}}), kMyToken);
+    EXPECT_EQ(mine["status"], 200) << mine.dump();
 }
 
 }  // namespace

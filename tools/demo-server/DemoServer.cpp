@@ -493,6 +493,7 @@ void DemoServer::start() {
         options.vendorKeys = impl_->options.vendorKeys;
         options.sessionsFile = impl_->options.sessionsFile;
         options.signInLimits = impl_->options.signInLimits;
+        options.stateBytes = impl_->options.stateBytes;
         options.sendText = [impl = impl_.get()](const std::string& mobile, const std::string& text) {
             const TextMessage message{mobile, text};
             {

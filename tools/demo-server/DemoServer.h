@@ -92,6 +92,8 @@ public:
         // How often a phone is texted a sign-in code and how many wrong codes it is tried with (a
         // test that signs in more often than a person does sets its own).
         SignInLimits signInLimits{};
+        // The most the state holds (0: StateDatabase's own, for a file or memory).
+        int64_t stateBytes = 0;
         // Told of every text message the server sends (after it is kept in textMessages()).
         std::function<void(const TextMessage&)> onTextMessage{};
     };

@@ -70,7 +70,7 @@ std::filesystem::path databaseFile(const std::filesystem::path& stateDir) {
 struct ServerState::Impl {
     Impl(Options o, FileAnswer files, std::function<std::string()> baseUrl)
         : options(std::move(o)),
-          db(databaseFile(options.stateDir)),
+          db(databaseFile(options.stateDir), options.stateBytes),
           context{db, options.clock ? options.clock : [] { return std::chrono::system_clock::now(); }, std::move(files),
                   options.publishDelay, options.chatPush, options.mediaSource, options.mediaUploader,
                   options.sendText, [this] { writeSessions(); }, options.vendorKeys, options.signInLimits},
@@ -240,6 +240,10 @@ std::optional<int64_t> ServerState::signedInUser(const std::string& token) {
 
 bool ServerState::mediaInUse(int64_t mid) {
     return impl_->db.locked([&] { return MediaUses::inUse(impl_->db, mid); });
+}
+
+std::pair<int64_t, int64_t> ServerState::size() {
+    return impl_->db.locked([&] { return std::pair{impl_->db.usedBytes(), impl_->db.mostBytes()}; });
 }
 
 AccountStanding ServerState::standing(int64_t uid) {

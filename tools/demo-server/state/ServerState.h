@@ -60,6 +60,8 @@ public:
         // How often a phone is texted a sign-in code and how many wrong codes it is tried with (a
         // test that signs in more often than a person does sets its own).
         SignInLimits signInLimits;
+        // The most the state holds (0: StateDatabase's for a file or memory).
+        int64_t stateBytes = 0;
     };
     // The data folder's answer to a request, with the server's address and the run's times in it.
     using FileAnswer = std::function<std::optional<std::string>(const Request&)>;
@@ -89,6 +91,8 @@ public:
     bool mediaInUse(int64_t mid);
     // What the user's account is trusted with (AccountStanding), by the state's clock.
     AccountStanding standing(int64_t uid);
+    // What the state holds now, and the most it holds (StateDatabase), in bytes.
+    std::pair<int64_t, int64_t> size();
     // Every path the state answers or guards (folders end in '/'), for tests that go through all.
     std::vector<std::string> paths() const;
 

@@ -109,6 +109,11 @@ constexpr std::string_view kPhoneChecks[] = {
 constexpr const char* kWriteBudget =
     "CREATE TABLE IF NOT EXISTS write_budget(uid INTEGER PRIMARY KEY, since INTEGER NOT NULL, records INTEGER NOT NULL,"
     " bytes INTEGER NOT NULL)";
+// What the accounts made from each block of addresses added to the state since the start of the
+// block's day (WriteBudget).
+constexpr const char* kBlockWrites =
+    "CREATE TABLE IF NOT EXISTS block_writes(block TEXT PRIMARY KEY, since INTEGER NOT NULL, records INTEGER NOT NULL,"
+    " bytes INTEGER NOT NULL)";
 
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
 // may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
@@ -260,7 +265,7 @@ int64_t StateDatabase::Row::integer(int column) const { return statement_.column
 std::string StateDatabase::Row::text(int column) const { return statement_.columnText(column); }
 bool StateDatabase::Row::isNull(int column) const { return statement_.columnIsNull(column); }
 
-StateDatabase::StateDatabase(const std::filesystem::path& file) {
+StateDatabase::StateDatabase(const std::filesystem::path& file, int64_t most) {
     std::string error;
     db_ = fnd::SqliteDatabase::open(file.empty() ? std::filesystem::path(":memory:") : file, &error);
     if (!db_) throw std::runtime_error("demo state: cannot open " + file.string() + ": " + error);
@@ -268,7 +273,8 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     if (!file.empty() && (!db_->execute("PRAGMA journal_mode = WAL") || !db_->execute("PRAGMA synchronous = NORMAL")))
         throw std::runtime_error("demo state: cannot set up " + file.string() + ": " + db_->lastError());
     // The most the state holds (past it a write fails as the disk being full would: isFull()).
-    const int64_t most = file.empty() ? kMostBytesInMemory : kMostBytesInFile;
+    if (most <= 0) most = file.empty() ? kMostBytesInMemory : kMostBytesInFile;
+    mostBytes_ = most;
     int64_t page = 4096;
     {
         auto statement = db_->prepare("PRAGMA page_size");
@@ -332,6 +338,7 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
         for (auto sql : kBlocks) run(sql);
     for (auto sql : kSignInPlaces) run(sql);
     run(kWriteBudget);
+    run(kBlockWrites);
     run("CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(uid)");
     // A state folder written before sessions ended: its sessions count as used when the server
     // starts (ServerState).
@@ -403,6 +410,10 @@ std::optional<std::string> StateDatabase::text(std::string_view sql, const Args&
 
 bool StateDatabase::isFull(const std::exception& failure) {
     return std::string_view(failure.what()).find("database or disk is full") != std::string_view::npos;
+}
+
+int64_t StateDatabase::usedBytes() {
+    return integer("SELECT c.page_count * s.page_size FROM pragma_page_count() AS c, pragma_page_size() AS s").value_or(0);
 }
 
 int64_t StateDatabase::lastInsertId() const { return db_->lastInsertRowId(); }

@@ -1,5 +1,8 @@
 #include "WriteBudget.h"
 
+#include <string>
+
+#include "AccountStanding.h"
 #include "ApiError.h"
 #include "Call.h"
 
@@ -16,6 +19,33 @@ int64_t carried(const Request& request) {
     return bytes;
 }
 
+// A day's count of one user or block: since when, records, bytes.
+struct Day {
+    int64_t since, records = 0, bytes = 0;
+};
+
+Day dayOf(StateDatabase& db, const char* table, const char* key, const StateDatabase::Arg& value, int64_t now) {
+    Day day{now};
+    db.each(std::string("SELECT since, records, bytes FROM ") + table + " WHERE " + key + " = ?", {value},
+            [&](const StateDatabase::Row& row) { day = {row.integer(0), row.integer(1), row.integer(2)}; });
+    if (now - day.since >= kDayMs) day = {now};
+    return day;
+}
+
+// Whether new accounts of `block` may add to a state past the new accounts' half (see WriteBudget).
+bool withinNewAccountsPart(StateDatabase& db, const std::string& block, int64_t now) {
+    const int64_t used = db.usedBytes(), most = db.mostBytes();
+    if (used < most / 2) return true;
+    if (used >= most / 4 * 3 || block.empty()) return false;
+    int64_t blocks = 0, total = 0, mine = 0;
+    db.each("SELECT block, bytes FROM block_writes WHERE since > ?", {now - kDayMs}, [&](const StateDatabase::Row& row) {
+        ++blocks;
+        total += row.integer(1);
+        if (row.text(0) == block) mine = row.integer(1);
+    });
+    return mine * blocks < total || mine == 0;
+}
+
 }  // namespace
 
 void WriteBudget::spend(Call& call) {
@@ -23,18 +53,19 @@ void WriteBudget::spend(Call& call) {
     auto& db = call.db();
     const int64_t now = call.now();
     const int64_t bytes = carried(call.request());
-    int64_t since = now, records = 0, spent = 0;
-    db.each("SELECT since, records, bytes FROM write_budget WHERE uid = ?", {uid}, [&](const StateDatabase::Row& row) {
-        since = row.integer(0);
-        records = row.integer(1);
-        spent = row.integer(2);
-    });
-    if (now - since >= kDayMs) {
-        since = now;
-        records = spent = 0;
+    const AccountStanding standing = AccountStanding::of(db, uid, now);
+    const Day mine = dayOf(db, "write_budget", "uid", uid, now);
+    if (mine.records + 1 > kRecordsPerDay || mine.bytes + bytes > kBytesPerDay) throw ApiError(400, "今日发布内容已达上限，请明天再试");
+    if (!standing.established && !withinNewAccountsPart(db, standing.block, now)) throw ApiError(507, "服务器存储空间不足,请稍后再试");
+    if (!standing.block.empty()) {
+        const Day block = dayOf(db, "block_writes", "block", standing.block, now);
+        if (block.records + 1 > kBlockRecordsPerDay || block.bytes + bytes > kBlockBytesPerDay)
+            throw ApiError(400, "当前网络今日发布内容已达上限，请明天再试");
+        db.run("INSERT OR REPLACE INTO block_writes(block, since, records, bytes) VALUES(?, ?, ?, ?)",
+               {standing.block, block.since, block.records + 1, block.bytes + bytes});
+        db.run("DELETE FROM block_writes WHERE since <= ?", {now - kDayMs});
     }
-    if (records + 1 > kRecordsPerDay || spent + bytes > kBytesPerDay) throw ApiError(400, "今日发布内容已达上限，请明天再试");
-    db.run("INSERT OR REPLACE INTO write_budget(uid, since, records, bytes) VALUES(?, ?, ?, ?)", {uid, since, records + 1, spent + bytes});
+    db.run("INSERT OR REPLACE INTO write_budget(uid, since, records, bytes) VALUES(?, ?, ?, ?)", {uid, mine.since, mine.records + 1, mine.bytes + bytes});
 }
 
 }  // namespace demo

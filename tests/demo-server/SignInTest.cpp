@@ -17,6 +17,8 @@
 #include "SeedPhones.h"
 #include "ZarvTest.h"
 #include "state/AddressBlock.h"
+#include "state/Budget.h"
+#include "state/StateDatabase.h"
 #include "state/ServerState.h"
 #include "services/VendorCredential.h"
 
@@ -956,6 +958,49 @@ TEST_F(SignInTest, EstablishedAccountsKeepAReserveOfTheStateAgainstAFloodOfNewOn
     EXPECT_LE(used, most / 4 * 3 + (int64_t{1} << 20));
     const json mine = call(post("reply/add.json", {{"tid", "20101"}, {"c", reply}}), kMyToken);
     EXPECT_EQ(mine["status"], 200) << mine.dump();
+}
+
+// A windowed budget counts what its client spent within its window, of the spends that count for
+// it, and is freed when the first of them leaves the window: one table of rows, each a client's
+// spends (times before `now`) against a budget of three in an hour.
+TEST(BudgetTest, ARowCountsItsClientsSpendsWithinItsWindow) {
+    constexpr int64_t hour = 60 * 60 * 1000, now = 10 * hour;
+    const demo::Budget ofAddress{"phone_texts", "address", "own = 0", hour, 3, "past it"};
+    const demo::Budget ofBlock{"phone_tries", "block", "", hour, 3, "past it"};
+    struct Row {
+        const char* name;
+        const demo::Budget& budget;
+        std::vector<int64_t> ago;  // the client's spends, this long before now
+        std::vector<int64_t> others;  // another client's
+        int64_t spent;
+        int64_t freedIn;  // from now
+    };
+    const Row rows[] = {
+        {"none spent", ofAddress, {}, {1, 2, 3}, 0, 0},
+        {"two within the hour, one past it", ofAddress, {1000, hour - 1, hour}, {}, 2, 1},
+        {"three within: all spent", ofAddress, {10, 20, 30 * 60 * 1000}, {5}, 3, hour - 30 * 60 * 1000},
+        {"a block's tries", ofBlock, {1, 2, 3, 4}, {1}, 4, hour - 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        demo::StateDatabase db("");
+        db.locked([&] {
+            const bool texts = std::string(row.budget.table) == "phone_texts";
+            const auto spend = [&](const std::string& client, int64_t ago, int64_t own) {
+                if (texts)
+                    db.run("INSERT INTO phone_texts(mobile, address, time, block, own) VALUES('10900000000', ?, ?, '', ?)", {client, now - ago, own});
+                else
+                    db.run("INSERT INTO phone_tries(address, time, block) VALUES('', ?, ?)", {now - ago, client});
+            };
+            for (int64_t ago : row.ago) spend("mine", ago, 0);
+            for (int64_t ago : row.others) spend("theirs", ago, 0);
+            // The owner's own asks count for no address's budget.
+            if (texts) spend("mine", 1, 1);
+            EXPECT_EQ(row.budget.spent(db, "mine", now), row.spent);
+            EXPECT_EQ(row.budget.spentAll(db, "mine", now), row.spent >= 3);
+            EXPECT_EQ(row.budget.freedAt(db, "mine", now) - now, row.freedIn);
+        });
+    }
 }
 
 }  // namespace

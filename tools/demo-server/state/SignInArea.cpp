@@ -8,6 +8,7 @@
 
 #include "AccountStanding.h"
 #include "AddressBlock.h"
+#include "Budget.h"
 #include "ApiError.h"
 #include "Call.h"
 #include "PeopleArea.h"
@@ -53,6 +54,22 @@ int64_t msOf(std::chrono::milliseconds d) { return d.count(); }
 
 constexpr int64_t kHourMs = 60 * 60 * 1000;
 constexpr int64_t kDayMs = 24 * kHourMs;
+
+// The sign-ins' windowed budgets at the server's limits, each client named once: the texts asked for
+// on others' asks by an address and its block a day, the codes tried from them an hour, the
+// accounts made from them a day.
+struct SignInBudgets {
+    explicit SignInBudgets(const SignInLimits& limits)
+        : textsOfAddress{"phone_texts", "address", "own = 0", kDayMs, limits.textsPerAddress, kAddressTexts},
+          textsOfBlock{"phone_texts", "block", "own = 0", kDayMs, limits.textsPerBlock, kAddressTexts},
+          triesOfAddress{"phone_tries", "address", "", kHourMs, limits.triesPerAddressPerHour, "当前网络验证码错误次数过多，请"},
+          triesOfBlock{"phone_tries", "block", "", kHourMs, limits.triesPerBlockPerHour, "当前网络验证码错误次数过多，请"},
+          accountsOfAddress{"new_users", "address", "", kDayMs, limits.accountsPerAddress, kAddressAccounts},
+          accountsOfBlock{"new_users", "block", "", kDayMs, limits.accountsPerBlock, kAddressAccounts} {}
+    static constexpr const char* kAddressTexts = "当前网络今日获取验证码次数已达上限，请明天再试";
+    static constexpr const char* kAddressAccounts = "当前网络今日注册次数已达上限，请明天再试";
+    Budget textsOfAddress, textsOfBlock, triesOfAddress, triesOfBlock, accountsOfAddress, accountsOfBlock;
+};
 
 const char* vendorName(svc::Vendor vendor) {
     switch (vendor) {
@@ -130,10 +147,10 @@ std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string
     const bool hasUser = db.integer("SELECT 1 FROM users WHERE mobile = ?", {mobile}).has_value();
     const int64_t othersShare = limits.textsPerNumber - (hasUser ? limits.ownTextsPerNumber : 0);
     if (texts >= limits.textsPerNumber || asked >= othersShare) return numberDay;
-    const std::string addressDay = "当前网络今日获取验证码次数已达上限，请明天再试";
-    if (count("address = ? AND own = 0", {call.address()}) >= limits.textsPerAddress) return addressDay;
+    const SignInBudgets budgets(limits);
     const std::string block = addressBlock(call.address());
-    if (count("block = ? AND own = 0", {block}) >= limits.textsPerBlock) return addressDay;
+    if (budgets.textsOfAddress.spentAll(db, call.address(), now)) return budgets.textsOfAddress.refusal;
+    if (budgets.textsOfBlock.spentAll(db, block, now)) return budgets.textsOfBlock.refusal;
     // Every number's texts of the hour on others' asks, divided as the ledger divides memory: within
     // them anyone is served; past them a block that asked fewer than its fair share of the hour
     // (the hour's texts divided among the blocks that asked some, the asker's with them) is served
@@ -182,15 +199,14 @@ std::optional<Reply> SignInArea::takeCode(Call& call, const std::string& mobile,
     // An address (or its block) past its tries is refused before any code is looked at: a right
     // guess among them would be a guess the limits did not count. The owner's own address tries on.
     db.run("DELETE FROM phone_tries WHERE time <= ?", {now - kHourMs});
-    const auto pastTries = [&](const char* column, const std::string& value, int most) -> std::optional<Reply> {
-        const std::string where = std::string(" FROM phone_tries WHERE ") + column + " = ?";
-        if (db.integer("SELECT COUNT(*)" + where, {value}).value_or(0) < most) return std::nullopt;
-        const int64_t first = db.integer("SELECT MIN(time)" + where, {value}).value_or(now);
-        return Reply::envelope(400, "当前网络验证码错误次数过多，请" + waitText(first + kHourMs - now) + "后再试");
+    const SignInBudgets budgets(limits);
+    const auto pastTries = [&](const Budget& budget, const std::string& client) -> std::optional<Reply> {
+        if (!budget.spentAll(db, client, now)) return std::nullopt;
+        return Reply::envelope(400, budget.refusal + waitText(budget.freedAt(db, client, now) - now) + "后再试");
     };
     if (!own) {
-        if (auto refusal = pastTries("address", call.address(), limits.triesPerAddressPerHour)) return refusal;
-        if (auto refusal = pastTries("block", block, limits.triesPerBlockPerHour)) return refusal;
+        if (auto refusal = pastTries(budgets.triesOfAddress, call.address())) return refusal;
+        if (auto refusal = pastTries(budgets.triesOfBlock, block)) return refusal;
     }
     // The codes the asker may take: the one sent on others' asks, and from the owner's address the
     // owner's too.
@@ -357,10 +373,9 @@ int64_t SignInArea::newUser(Call& call, const std::string& mobile) {
     const int64_t now = call.now();
     const std::string block = addressBlock(call.address());
     db.run("DELETE FROM new_users WHERE time <= ?", {now - kDayMs});
-    if (db.integer("SELECT COUNT(*) FROM new_users WHERE address = ?", {call.address()}).value_or(0) >=
-            context_.signInLimits.accountsPerAddress ||
-        db.integer("SELECT COUNT(*) FROM new_users WHERE block = ?", {block}).value_or(0) >= context_.signInLimits.accountsPerBlock)
-        throw ApiError(400, "当前网络今日注册次数已达上限，请明天再试");
+    const SignInBudgets budgets(context_.signInLimits);
+    if (budgets.accountsOfAddress.spentAll(db, call.address(), now)) throw ApiError(400, budgets.accountsOfAddress.refusal);
+    if (budgets.accountsOfBlock.spentAll(db, block, now)) throw ApiError(400, budgets.accountsOfBlock.refusal);
     db.run("INSERT INTO new_users(address, time, block) VALUES(?, ?, ?)", {call.address(), now, block});
     // Above every id a user or a session names.
     const int64_t uid =

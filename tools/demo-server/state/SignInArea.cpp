@@ -8,8 +8,8 @@
 
 #include "AccountStanding.h"
 #include "AddressBlock.h"
-#include "Budget.h"
 #include "ApiError.h"
+#include "Budget.h"
 #include "Call.h"
 #include "PeopleArea.h"
 #include "Sessions.h"

@@ -962,14 +962,19 @@ TEST_F(SignInTest, EstablishedAccountsKeepAReserveOfTheStateAgainstAFloodOfNewOn
 
 // A windowed budget counts what its client spent within its window, of the spends that count for
 // it, and is freed when the first of them leaves the window: one table of rows, each a client's
-// spends (times before `now`) against a budget of three in an hour.
+// spends (times before `now`) against a budget of three (one a minute for a number), each client
+// kind in the state's column that names it; a pool (everyone) counts every client's spends.
 TEST(BudgetTest, ARowCountsItsClientsSpendsWithinItsWindow) {
-    constexpr int64_t hour = 60 * 60 * 1000, now = 10 * hour;
-    const demo::Budget ofAddress{"phone_texts", "address", "own = 0", hour, 3, "past it"};
-    const demo::Budget ofBlock{"phone_tries", "block", "", hour, 3, "past it"};
+    using demo::Budget;
+    using demo::BudgetClient;
+    constexpr int64_t minute = 60 * 1000, hour = 60 * minute, now = 10 * hour;
+    const Budget ofAddress{.client = BudgetClient::Address, .window = hour, .limit = 3, .table = "phone_texts", .also = "own = 0"};
+    const Budget ofBlock{.client = BudgetClient::Block, .window = hour, .limit = 3, .table = "phone_tries"};
+    const Budget ofNumber{.client = BudgetClient::Number, .window = minute, .limit = 1, .table = "phone_texts", .also = "own = 0"};
+    const Budget ofEveryone{.client = BudgetClient::Everyone, .window = hour, .limit = 3, .table = "phone_texts", .also = "own = 0"};
     struct Row {
         const char* name;
-        const demo::Budget& budget;
+        const Budget& budget;
         std::vector<int64_t> ago;  // the client's spends, this long before now
         std::vector<int64_t> others;  // another client's
         int64_t spent;
@@ -978,29 +983,82 @@ TEST(BudgetTest, ARowCountsItsClientsSpendsWithinItsWindow) {
     const Row rows[] = {
         {"none spent", ofAddress, {}, {1, 2, 3}, 0, 0},
         {"two within the hour, one past it", ofAddress, {1000, hour - 1, hour}, {}, 2, 1},
-        {"three within: all spent", ofAddress, {10, 20, 30 * 60 * 1000}, {5}, 3, hour - 30 * 60 * 1000},
+        {"three within: all spent", ofAddress, {10, 20, 30 * minute}, {5}, 3, hour - 30 * minute},
         {"a block's tries", ofBlock, {1, 2, 3, 4}, {1}, 4, hour - 4},
+        {"a number's minute", ofNumber, {20 * 1000, 2 * minute}, {1}, 1, 40 * 1000},
+        {"everyone's hour: every client's spends", ofEveryone, {2, 3}, {4, hour}, 3, hour - 4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         demo::StateDatabase db("");
         db.locked([&] {
             const bool texts = std::string(row.budget.table) == "phone_texts";
+            // The client in its own column, the others' columns the same for every spend.
             const auto spend = [&](const std::string& client, int64_t ago, int64_t own) {
+                const auto is = [&](BudgetClient kind) { return row.budget.client == kind ? client : std::string("same"); };
                 if (texts)
-                    db.run("INSERT INTO phone_texts(mobile, address, time, block, own) VALUES('10900000000', ?, ?, '', ?)", {client, now - ago, own});
+                    db.run("INSERT INTO phone_texts(mobile, address, time, block, own) VALUES(?, ?, ?, ?, ?)",
+                           {is(BudgetClient::Number), is(BudgetClient::Address), now - ago, is(BudgetClient::Block), own});
                 else
-                    db.run("INSERT INTO phone_tries(address, time, block) VALUES('', ?, ?)", {now - ago, client});
+                    db.run("INSERT INTO phone_tries(address, time, block) VALUES(?, ?, ?)", {is(BudgetClient::Address), now - ago, is(BudgetClient::Block)});
             };
             for (int64_t ago : row.ago) spend("mine", ago, 0);
             for (int64_t ago : row.others) spend("theirs", ago, 0);
-            // The owner's own asks count for no address's budget.
+            // The owner's own asks count for no budget of others' asks.
             if (texts) spend("mine", 1, 1);
             EXPECT_EQ(row.budget.spent(db, "mine", now), row.spent);
-            EXPECT_EQ(row.budget.spentAll(db, "mine", now), row.spent >= 3);
+            EXPECT_EQ(row.budget.spentAll(db, "mine", now), row.spent >= row.budget.limit);
             EXPECT_EQ(row.budget.freedAt(db, "mine", now) - now, row.freedIn);
         });
     }
+}
+
+// What a client holds now (window kHeld: files, sessions, messages waiting) is weighed as a windowed
+// spend is; a pool past its limit serves a client whose spends stay within its fair share (the limit
+// divided among the clients spending, the asker's with them), while the pool stays within its
+// ceiling.
+TEST(BudgetTest, AHeldAmountAndAPoolsFairShareAreWeighedByOneRule) {
+    using demo::Budget;
+    using demo::BudgetClient;
+    const Budget held{.client = BudgetClient::User, .window = Budget::kHeld, .limit = 20};
+    const Budget pool{.client = BudgetClient::Everyone, .window = Budget::kHeld, .limit = 60, .ceiling = 120};
+    struct Row {
+        const char* name;
+        const Budget& budget;
+        Budget::Share share;  // all, mine, clients (for a held row: all is what the client holds)
+        int64_t more;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {"held: the last within", held, {19}, 1, true},
+        {"held: at the limit", held, {20}, 1, false},
+        {"held: an amount that passes it", held, {10}, 11, false},
+        {"pool: within the limit, however much one client spent", pool, {59, 59, 1}, 1, true},
+        {"pool: past it, within a third of it", pool, {60, 19, 3}, 1, true},
+        {"pool: past it, a third spent", pool, {60, 20, 3}, 1, false},
+        {"pool: an amount that passes the share", pool, {60, 10, 3}, 11, false},
+        {"pool: so many clients that a share is less than one", pool, {119, 0, 120}, 1, false},
+        {"pool: a newcomer below the ceiling", pool, {119, 0, 2}, 1, true},
+        {"pool: at the ceiling", pool, {120, 0, 2}, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.budget.ceiling == 0) EXPECT_EQ(row.budget.allows(row.share.all, row.more), row.allowed);
+        else EXPECT_EQ(row.budget.allowsShare(row.share, row.more), row.allowed);
+    }
+    // A pool's share as the state counts it: the hour's texts of three blocks.
+    demo::StateDatabase db("");
+    db.locked([&] {
+        const Budget hour{.client = BudgetClient::Everyone, .window = 60 * 60 * 1000, .limit = 60, .table = "phone_texts", .also = "own = 0"};
+        for (const char* block : {"a", "a", "b", "c", "c", "c"})
+            db.run("INSERT INTO phone_texts(mobile, address, time, block, own) VALUES('10900000000', '', 100, ?, 0)", {std::string(block)});
+        db.run("INSERT INTO phone_texts(mobile, address, time, block, own) VALUES('10900000000', '', 100, 'd', 1)");
+        const Budget::Share share = hour.share(db, BudgetClient::Block, "a", 1000);
+        EXPECT_EQ(share.all, 6);
+        EXPECT_EQ(share.mine, 2);
+        EXPECT_EQ(share.clients, 3);
+        EXPECT_EQ(hour.share(db, BudgetClient::Block, "e", 1000).clients, 4) << "an asker that spent none is counted";
+    });
 }
 
 }  // namespace

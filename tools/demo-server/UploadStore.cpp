@@ -119,6 +119,7 @@ bool UploadStore::isSha1Name(std::string_view s) {
 UploadStore::UploadStore(std::filesystem::path dir, StoreLimits limits, Clock clock, FreeDisk freeDisk)
     : dir_(std::move(dir)),
       limits_(limits),
+      budgets_(limits_),
       clock_(clock ? std::move(clock) : Clock(&std::chrono::system_clock::now)),
       freeDisk_(freeDisk ? std::move(freeDisk) : FreeDisk([dir = dir_] { return freeBytesOn(dir); })) {}
 
@@ -296,52 +297,64 @@ int64_t UploadStore::countedLocked(int64_t uid) const {
 
 namespace {
 
-// Whether new accounts of `block` may count `extra` more of a part the new accounts count `held`
-// of together, as the ledger divides memory: within the part anyone is served; past it the block is
-// served while it counts less than its fair share of the part (the part divided among the blocks
-// counting some of it, the asker's with them), so that blocks that took more than theirs give way
-// to the others; however many blocks ask, the new accounts count twice the part at most, and the
-// rest of the store stays for the established accounts. A new account of no known block has no
-// share past the part.
-template <typename Share, typename Blocks>
-bool withinNewAccountsPart(int64_t held, int64_t extra, int64_t part, const std::string& block, const Share& shareOf,
-                           const Blocks& blocks) {
-    if (held + extra <= part) return true;
-    if (held + extra > 2 * part || block.empty()) return false;
-    int64_t holders = 1, mine = 0;
-    for (const auto& [name, count] : blocks) {
-        if (name == block) mine = shareOf(count);
-        else if (shareOf(count) > 0) ++holders;
+// What the new accounts of `block` count of a pool (`count` picks bytes or files), as the ledger
+// divides memory: the block's, and how many blocks count some of it, the asker's with them.
+template <typename Count, typename Blocks>
+Budget::Share newAccountsShare(int64_t all, const std::string& block, const Count& count, const Blocks& blocks) {
+    Budget::Share share{all, 0, 1};
+    for (const auto& [name, counted] : blocks) {
+        if (name == block) share.mine = count(counted);
+        else if (count(counted) > 0) ++share.clients;
     }
-    return mine + extra <= part / holders;
+    return share;
 }
 
 }  // namespace
 
+UploadStore::Budgets::Budgets(const StoreLimits& limits) {
+    const auto held = [](BudgetClient client, int64_t limit) { return Budget{.client = client, .window = Budget::kHeld, .limit = limit}; };
+    const int64_t divisor = std::max<int64_t>(1, limits.newUsersShareDivisor);
+    bytesOfUser = held(BudgetClient::User, limits.bytesPerUser);
+    bytesOfNewUser = held(BudgetClient::User, limits.newUserBytes);
+    filesOfUser = held(BudgetClient::User, limits.filesPerUser);
+    filesOfNewUser = held(BudgetClient::User, limits.newUserFiles);
+    partsOfUser = held(BudgetClient::User, static_cast<int64_t>(limits.partsPerUser));
+    bytesOfBlock = held(BudgetClient::Block, limits.blockBytes);
+    filesOfBlock = held(BudgetClient::Block, limits.blockFiles);
+    bytesOfStore = held(BudgetClient::Everyone, limits.storeBytes);
+    filesOfStore = held(BudgetClient::Everyone, limits.storeFiles);
+    bytesOfNewUsers = held(BudgetClient::Everyone, limits.storeBytes / divisor);
+    bytesOfNewUsers.ceiling = 2 * bytesOfNewUsers.limit;
+    filesOfNewUsers = held(BudgetClient::Everyone, limits.storeFiles / divisor);
+    filesOfNewUsers.ceiling = 2 * filesOfNewUsers.limit;
+}
+
 UploadStore::Outcome UploadStore::roomLocked(int64_t uid, int64_t extra, int64_t free, int64_t files) const {
-    const int64_t after = countedLocked(uid) + extra;
+    const int64_t counted = countedLocked(uid);
     const bool established = establishedLocked(uid);
     const std::string& block = blockLocked(uid);
-    if (!established && after > limits_.newUserBytes) return Outcome::NewUserFull;
-    if (after > limits_.bytesPerUser) return Outcome::Full;
-    const BlockCount* mine = nullptr;
-    if (auto it = blocks_.find(block); !block.empty() && it != blocks_.end()) mine = &it->second;
-    if (!block.empty() && ((mine ? mine->bytes : 0) + extra > limits_.blockBytes || (mine ? mine->files : 0) + files > limits_.blockFiles))
-        return Outcome::BlockFull;
-    const int64_t divisor = std::max<int64_t>(1, limits_.newUsersShareDivisor);
+    if (!established && !budgets_.bytesOfNewUser.allows(counted, extra)) return Outcome::NewUserFull;
+    if (!budgets_.bytesOfUser.allows(counted, extra)) return Outcome::Full;
+    if (!block.empty()) {
+        const auto it = blocks_.find(block);
+        const BlockCount mine = it == blocks_.end() ? BlockCount{} : it->second;
+        if (!budgets_.bytesOfBlock.allows(mine.bytes, extra) || !budgets_.filesOfBlock.allows(mine.files, files)) return Outcome::BlockFull;
+    }
+    // A new account of no known block has no share past the new accounts' part.
+    const auto newUsersAllow = [&](const Budget& pool, int64_t all, int64_t more, auto count) {
+        return block.empty() ? pool.allows(all, more) : pool.allowsShare(newAccountsShare(all, block, count, blocks_), more);
+    };
     if (files > 0) {
         auto own = filesBy_.find(uid);
-        if ((own == filesBy_.end() ? 0 : own->second) + files > (established ? limits_.filesPerUser : limits_.newUserFiles))
+        if (!(established ? budgets_.filesOfUser : budgets_.filesOfNewUser).allows(own == filesBy_.end() ? 0 : own->second, files))
             return Outcome::TooManyFiles;
-        if (fileCount_ + files > limits_.storeFiles ||
-            (!established && !withinNewAccountsPart(newUsersFiles_, files, limits_.storeFiles / divisor, block,
-                                                    [](const BlockCount& c) { return c.newFiles; }, blocks_)))
+        if (!budgets_.filesOfStore.allows(fileCount_, files) ||
+            (!established && !newUsersAllow(budgets_.filesOfNewUsers, newUsersFiles_, files, [](const BlockCount& c) { return c.newFiles; })))
             return Outcome::StoreFull;
     }
     // The disk keeps its floor once every part in progress is whole.
-    if (stored_ + pending_ + extra > limits_.storeBytes || free - pending_ - extra < limits_.freeDiskFloor) return Outcome::StoreFull;
-    if (!established && !withinNewAccountsPart(newUsersCounted_, extra, limits_.storeBytes / divisor, block,
-                                                [](const BlockCount& c) { return c.newBytes; }, blocks_))
+    if (!budgets_.bytesOfStore.allows(stored_ + pending_, extra) || free - pending_ - extra < limits_.freeDiskFloor) return Outcome::StoreFull;
+    if (!established && !newUsersAllow(budgets_.bytesOfNewUsers, newUsersCounted_, extra, [](const BlockCount& c) { return c.newBytes; }))
         return Outcome::StoreFull;
     return Outcome::Ok;
 }
@@ -425,7 +438,7 @@ UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int6
         if (known->size == size && !known->complete) part = known;
     }
     if (const auto room = roomLocked(uid, part ? 0 : size, free, part ? 0 : 1); room != Outcome::Ok) return {room};
-    if (!part && partsBy_[uid] >= limits_.partsPerUser) return {Outcome::TooManyParts};
+    if (!part && !budgets_.partsOfUser.allows(static_cast<int64_t>(partsBy_[uid]))) return {Outcome::TooManyParts};
     if (!part) {
         ++partsBy_[uid];
         part = std::make_shared<Part>();

@@ -18,6 +18,7 @@
 
 #include "FileBody.h"
 #include "ServerLimits.h"
+#include "state/Budget.h"
 
 namespace demo {
 
@@ -242,6 +243,18 @@ private:
 
     const std::filesystem::path dir_;
     const StoreLimits limits_;
+    // What a client holds of the store, at the limits: the rows roomLocked() weighs, each answered
+    // with its Outcome (whose text the upload service gives).
+    struct Budgets {
+        explicit Budgets(const StoreLimits& limits);
+        // A user's bytes, files and uploads in progress (the new account's while it is new).
+        Budget bytesOfUser, bytesOfNewUser, filesOfUser, filesOfNewUser, partsOfUser;
+        // The accounts of one block together.
+        Budget bytesOfBlock, filesOfBlock;
+        // The store's, and the new accounts' part of it, shared among their blocks.
+        Budget bytesOfStore, filesOfStore, bytesOfNewUsers, filesOfNewUsers;
+    };
+    const Budgets budgets_;
     const Clock clock_;
     const FreeDisk freeDisk_;
 

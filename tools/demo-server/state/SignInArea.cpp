@@ -55,20 +55,44 @@ int64_t msOf(std::chrono::milliseconds d) { return d.count(); }
 constexpr int64_t kHourMs = 60 * 60 * 1000;
 constexpr int64_t kDayMs = 24 * kHourMs;
 
-// The sign-ins' windowed budgets at the server's limits, each client named once: the texts asked for
-// on others' asks by an address and its block a day, the codes tried from them an hour, the
-// accounts made from them a day.
+// The sign-ins' budgets at the server's limits, each client named once: a number's texts a day (all
+// of them, its owner's kept part, and others' part of a number with a user) and one a codeInterval
+// (the owner's and others' apart); the texts asked for on others' asks by an address and its block
+// a day, and by everyone an hour (shared among the blocks asking); the codes tried from an address
+// and its block an hour; the accounts made from them a day.
 struct SignInBudgets {
     explicit SignInBudgets(const SignInLimits& limits)
-        : textsOfAddress{"phone_texts", "address", "own = 0", kDayMs, limits.textsPerAddress, kAddressTexts},
-          textsOfBlock{"phone_texts", "block", "own = 0", kDayMs, limits.textsPerBlock, kAddressTexts},
-          triesOfAddress{"phone_tries", "address", "", kHourMs, limits.triesPerAddressPerHour, "当前网络验证码错误次数过多，请"},
-          triesOfBlock{"phone_tries", "block", "", kHourMs, limits.triesPerBlockPerHour, "当前网络验证码错误次数过多，请"},
-          accountsOfAddress{"new_users", "address", "", kDayMs, limits.accountsPerAddress, kAddressAccounts},
-          accountsOfBlock{"new_users", "block", "", kDayMs, limits.accountsPerBlock, kAddressAccounts} {}
+        : textsOfNumber{.client = BudgetClient::Number, .window = kDayMs, .limit = limits.textsPerNumber, .refusal = kNumberDay, .table = kTexts},
+          ownTextsOfNumber{.client = BudgetClient::Number, .window = kDayMs, .limit = limits.ownTextsPerNumber, .refusal = kNumberDay, .table = kTexts,
+                           .also = "own = 1"},
+          othersTextsOfNumber{.client = BudgetClient::Number, .window = kDayMs, .limit = limits.textsPerNumber - limits.ownTextsPerNumber,
+                              .refusal = kNumberDay, .table = kTexts, .also = "own = 0"},
+          ownInterval{.client = BudgetClient::Number, .window = msOf(limits.codeInterval), .limit = 1, .refusal = kTooOften, .table = kTexts,
+                      .also = "own = 1"},
+          othersInterval{.client = BudgetClient::Number, .window = msOf(limits.codeInterval), .limit = 1, .refusal = kTooOften,
+                         .table = kTexts, .also = "own = 0"},
+          textsOfAddress{.client = BudgetClient::Address, .window = kDayMs, .limit = limits.textsPerAddress, .refusal = kAddressTexts,
+                         .table = kTexts, .also = "own = 0"},
+          textsOfBlock{.client = BudgetClient::Block, .window = kDayMs, .limit = limits.textsPerBlock, .refusal = kAddressTexts, .table = kTexts,
+                       .also = "own = 0"},
+          textsOfHour{.client = BudgetClient::Everyone, .window = kHourMs, .limit = limits.textsPerHour, .refusal = "验证码发送繁忙，请",
+                      .table = kTexts, .also = "own = 0", .ceiling = 2 * int64_t{limits.textsPerHour}},
+          triesOfAddress{.client = BudgetClient::Address, .window = kHourMs, .limit = limits.triesPerAddressPerHour, .refusal = kTries,
+                         .table = "phone_tries"},
+          triesOfBlock{.client = BudgetClient::Block, .window = kHourMs, .limit = limits.triesPerBlockPerHour, .refusal = kTries,
+                       .table = "phone_tries"},
+          accountsOfAddress{.client = BudgetClient::Address, .window = kDayMs, .limit = limits.accountsPerAddress, .refusal = kAccounts,
+                            .table = "new_users"},
+          accountsOfBlock{.client = BudgetClient::Block, .window = kDayMs, .limit = limits.accountsPerBlock, .refusal = kAccounts,
+                          .table = "new_users"} {}
+    static constexpr const char* kTexts = "phone_texts";
+    static constexpr const char* kNumberDay = "该手机号今日获取验证码次数已达上限，请明天再试";
+    static constexpr const char* kTooOften = "验证码发送太频繁，请";
     static constexpr const char* kAddressTexts = "当前网络今日获取验证码次数已达上限，请明天再试";
-    static constexpr const char* kAddressAccounts = "当前网络今日注册次数已达上限，请明天再试";
-    Budget textsOfAddress, textsOfBlock, triesOfAddress, triesOfBlock, accountsOfAddress, accountsOfBlock;
+    static constexpr const char* kTries = "当前网络验证码错误次数过多，请";
+    static constexpr const char* kAccounts = "当前网络今日注册次数已达上限，请明天再试";
+    Budget textsOfNumber, ownTextsOfNumber, othersTextsOfNumber, ownInterval, othersInterval, textsOfAddress, textsOfBlock, textsOfHour,
+        triesOfAddress, triesOfBlock, accountsOfAddress, accountsOfBlock;
 };
 
 const char* vendorName(svc::Vendor vendor) {
@@ -126,49 +150,29 @@ bool SignInArea::ownersAddress(Call& call, const std::string& mobile) {
 
 std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string& mobile, int64_t own) {
     auto& db = call.db();
-    const SignInLimits& limits = context_.signInLimits;
     const int64_t now = call.now();
     db.run("DELETE FROM phone_texts WHERE time <= ?", {now - kDayMs});
-    const auto count = [&](const std::string& where, const StateDatabase::Args& args) {
-        return db.integer("SELECT COUNT(*) FROM phone_texts WHERE " + where, args).value_or(0);
-    };
+    const SignInBudgets budgets(context_.signInLimits);
     // The owner's asks wait for the owner's last one alone, others' for the last of others.
-    const int64_t interval = msOf(limits.codeInterval);
-    const auto last = db.integer("SELECT MAX(time) FROM phone_texts WHERE mobile = ? AND own = ?", {mobile, own});
-    if (last && now - *last < interval) return "验证码发送太频繁，请" + waitText(*last + interval - now) + "后再试";
-    const std::string numberDay = "该手机号今日获取验证码次数已达上限，请明天再试";
-    const int64_t texts = count("mobile = ?", {mobile});
-    const int64_t asked = count("mobile = ? AND own = ?", {mobile, own});
-    if (own) {
-        // The owner's share is kept for the owner: past the number's day only once it is spent too.
-        if (texts >= limits.textsPerNumber && asked >= limits.ownTextsPerNumber) return numberDay;
-        return std::nullopt;
-    }
+    const Budget& interval = own ? budgets.ownInterval : budgets.othersInterval;
+    if (interval.spentAll(db, mobile, now)) return interval.refusal + waitText(interval.freedAt(db, mobile, now) - now) + "后再试";
+    const bool numberDay = budgets.textsOfNumber.spentAll(db, mobile, now);
+    // The owner's part is kept for the owner: past the number's day only once it is spent too.
+    if (own) return numberDay && budgets.ownTextsOfNumber.spentAll(db, mobile, now) ? std::optional<std::string>(budgets.kNumberDay) : std::nullopt;
+    // Others' part of a number nobody signed in with is the number's whole day.
     const bool hasUser = db.integer("SELECT 1 FROM users WHERE mobile = ?", {mobile}).has_value();
-    const int64_t othersShare = limits.textsPerNumber - (hasUser ? limits.ownTextsPerNumber : 0);
-    if (texts >= limits.textsPerNumber || asked >= othersShare) return numberDay;
-    const SignInBudgets budgets(limits);
+    if (numberDay || (hasUser && budgets.othersTextsOfNumber.spentAll(db, mobile, now))) return budgets.kNumberDay;
     const std::string block = addressBlock(call.address());
     if (budgets.textsOfAddress.spentAll(db, call.address(), now)) return budgets.textsOfAddress.refusal;
     if (budgets.textsOfBlock.spentAll(db, block, now)) return budgets.textsOfBlock.refusal;
-    // Every number's texts of the hour on others' asks, divided as the ledger divides memory: within
-    // them anyone is served; past them a block that asked fewer than its fair share of the hour
-    // (the hour's texts divided among the blocks that asked some, the asker's with them) is served
-    // still, up to twice the hour's, so that a few blocks spending the hour keep no one else's
-    // number from its code; the others wait until the first of the hour's texts is an hour old.
-    const int64_t hour = count("own = 0 AND time > ?", {now - kHourMs});
-    const auto withinShare = [&] {
-        if (hour >= 2 * int64_t{limits.textsPerHour}) return false;
-        const int64_t blocks =
-            1 + db.integer("SELECT COUNT(DISTINCT block) FROM phone_texts WHERE own = 0 AND time > ? AND block <> ?", {now - kHourMs, block})
-                    .value_or(0);
-        return count("block = ? AND own = 0 AND time > ?", {block, now - kHourMs}) * blocks < limits.textsPerHour;
-    };
-    if (hour >= limits.textsPerHour && !withinShare()) {
-        const int64_t first =
-            db.integer("SELECT MIN(time) FROM phone_texts WHERE own = 0 AND time > ?", {now - kHourMs}).value_or(now);
-        return "验证码发送繁忙，请" + waitText(first + kHourMs - now) + "后再试";
-    }
+    // Every number's texts of the hour on others' asks, shared as the ledger divides memory: within
+    // them anyone is served; past them a block within its fair share of the hour (the hour's texts
+    // divided among the blocks that asked some, the asker's with them) is served still, up to twice
+    // the hour's, so that a few blocks spending the hour keep no one else's number from its code; the
+    // others wait until the first of the hour's texts is an hour old.
+    const Budget& hour = budgets.textsOfHour;
+    if (!hour.allowsShare(hour.share(db, BudgetClient::Block, block, now)))
+        return hour.refusal + waitText(hour.freedAt(db, "", now) - now) + "后再试";
     return std::nullopt;
 }
 

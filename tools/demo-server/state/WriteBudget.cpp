@@ -10,7 +10,7 @@ namespace demo {
 
 namespace {
 
-constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+constexpr int64_t kDayMs = WriteBudget::kDayMs;
 
 // What the request carried: its target and body (a form's keys and values, as sent).
 int64_t carried(const Request& request) {
@@ -19,16 +19,17 @@ int64_t carried(const Request& request) {
     return bytes;
 }
 
-// A day's count of one user or block: since when, records, bytes.
+// The tally of one client of a budget's window: since when, records, bytes (a window starts at the
+// client's first counted act).
 struct Day {
     int64_t since, records = 0, bytes = 0;
 };
 
-Day dayOf(StateDatabase& db, const char* table, const char* key, const StateDatabase::Arg& value, int64_t now) {
+Day dayOf(StateDatabase& db, const char* table, const Budget& budget, const StateDatabase::Arg& client, int64_t now) {
     Day day{now};
-    db.each(std::string("SELECT since, records, bytes FROM ") + table + " WHERE " + key + " = ?", {value},
+    db.each(std::string("SELECT since, records, bytes FROM ") + table + " WHERE " + budgetColumn(budget.client) + " = ?", {client},
             [&](const StateDatabase::Row& row) { day = {row.integer(0), row.integer(1), row.integer(2)}; });
-    if (now - day.since >= kDayMs) day = {now};
+    if (now - day.since >= budget.window) day = {now};
     return day;
 }
 
@@ -54,13 +55,16 @@ void WriteBudget::spend(Call& call) {
     const int64_t now = call.now();
     const int64_t bytes = carried(call.request());
     const AccountStanding standing = AccountStanding::of(db, uid, now);
-    const Day mine = dayOf(db, "write_budget", "uid", uid, now);
-    if (mine.records + 1 > kRecordsPerDay || mine.bytes + bytes > kBytesPerDay) throw ApiError(400, "今日发布内容已达上限，请明天再试");
+    const Day mine = dayOf(db, "write_budget", kRecordsOfUser, uid, now);
+    const auto spend = [&](const Day& day, const Budget& records, const Budget& carriedBytes) {
+        if (!records.allows(day.records)) throw ApiError(400, records.refusal);
+        if (!carriedBytes.allows(day.bytes, bytes)) throw ApiError(400, carriedBytes.refusal);
+    };
+    spend(mine, kRecordsOfUser, kBytesOfUser);
     if (!standing.established && !withinNewAccountsPart(db, standing.block, now)) throw ApiError(507, "服务器存储空间不足,请稍后再试");
     if (!standing.block.empty()) {
-        const Day block = dayOf(db, "block_writes", "block", standing.block, now);
-        if (block.records + 1 > kBlockRecordsPerDay || block.bytes + bytes > kBlockBytesPerDay)
-            throw ApiError(400, "当前网络今日发布内容已达上限，请明天再试");
+        const Day block = dayOf(db, "block_writes", kRecordsOfBlock, standing.block, now);
+        spend(block, kRecordsOfBlock, kBytesOfBlock);
         db.run("INSERT OR REPLACE INTO block_writes(block, since, records, bytes) VALUES(?, ?, ?, ?)",
                {standing.block, block.since, block.records + 1, block.bytes + bytes});
         db.run("DELETE FROM block_writes WHERE since <= ?", {now - kDayMs});

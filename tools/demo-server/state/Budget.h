@@ -30,7 +30,6 @@ struct Budget {
     const char* also = "";
     int64_t ceiling = 0;
 
-    bool held() const { return window == kHeld; }
     // Whether a client that spent `spent` (within the window, or holds it now) may spend `more`.
     constexpr bool allows(int64_t spent, int64_t more = 1) const { return spent + more <= limit; }
     // A pool's: whether a client may spend `more` when all spent `all`, the client `mine` of it,

@@ -158,7 +158,10 @@ std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string
     if (interval.spentAll(db, mobile, now)) return interval.refusal + waitText(interval.freedAt(db, mobile, now) - now) + "后再试";
     const bool numberDay = budgets.textsOfNumber.spentAll(db, mobile, now);
     // The owner's part is kept for the owner: past the number's day only once it is spent too.
-    if (own) return numberDay && budgets.ownTextsOfNumber.spentAll(db, mobile, now) ? std::optional<std::string>(budgets.kNumberDay) : std::nullopt;
+    if (own) {
+        if (numberDay && budgets.ownTextsOfNumber.spentAll(db, mobile, now)) return budgets.kNumberDay;
+        return std::nullopt;
+    }
     // Others' part of a number nobody signed in with is the number's whole day.
     const bool hasUser = db.integer("SELECT 1 FROM users WHERE mobile = ?", {mobile}).has_value();
     if (numberDay || (hasUser && budgets.othersTextsOfNumber.spentAll(db, mobile, now))) return budgets.kNumberDay;

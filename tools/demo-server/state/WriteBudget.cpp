@@ -33,11 +33,20 @@ Day dayOf(StateDatabase& db, const char* table, const Budget& budget, const Stat
     return day;
 }
 
-// Whether new accounts of `block` may add to a state past the new accounts' half (see WriteBudget).
-bool withinNewAccountsPart(StateDatabase& db, const std::string& block, int64_t now) {
-    const int64_t used = db.usedBytes(), most = db.mostBytes();
-    if (used < most / 2) return true;
-    if (used >= most / 4 * 3 || block.empty()) return false;
+// The new accounts' part of the state, a pool held now: half of its most, up to three quarters for
+// blocks within their fair share. Their share divides the day's writes among the blocks that wrote
+// today (the state's pages are no sum of what its clients hold, so no limit is divided).
+Budget newAccountsPart(StateDatabase& db) {
+    const int64_t most = db.mostBytes();
+    return {.client = BudgetClient::Everyone, .window = Budget::kHeld, .limit = most / 2, .refusal = "服务器存储空间不足,请稍后再试",
+            .ceiling = most / 4 * 3};
+}
+
+// Whether new accounts of `block` may add to the state (see WriteBudget).
+bool withinNewAccountsPart(StateDatabase& db, const Budget& part, const std::string& block, int64_t now) {
+    const int64_t used = db.usedBytes();
+    if (part.allows(used)) return true;
+    if (used + 1 > part.ceiling || block.empty()) return false;
     int64_t blocks = 0, total = 0, mine = 0;
     db.each("SELECT block, bytes FROM block_writes WHERE since > ?", {now - kDayMs}, [&](const StateDatabase::Row& row) {
         ++blocks;
@@ -61,7 +70,8 @@ void WriteBudget::spend(Call& call) {
         if (!carriedBytes.allows(day.bytes, bytes)) throw ApiError(400, carriedBytes.refusal);
     };
     spend(mine, kRecordsOfUser, kBytesOfUser);
-    if (!standing.established && !withinNewAccountsPart(db, standing.block, now)) throw ApiError(507, "服务器存储空间不足,请稍后再试");
+    if (const Budget part = newAccountsPart(db); !standing.established && !withinNewAccountsPart(db, part, standing.block, now))
+        throw ApiError(507, part.refusal);
     if (!standing.block.empty()) {
         const Day block = dayOf(db, "block_writes", kRecordsOfBlock, standing.block, now);
         spend(block, kRecordsOfBlock, kBytesOfBlock);

@@ -306,8 +306,9 @@ int SimApp::run(const Options& options, const DelegateFactory& factory, WanderCh
         }
     }
     // The vendors' apps on the phone sign what their sign-in hands the app with the keys the demo
-    // server checks it with.
-    svc::VendorKeys::install(svc::VendorKeys::read(options.vendorKeys ? *options.vendorKeys : fs::path(ZARV_SIM_VENDOR_KEYS)));
+    // server checks it with (the run's, which it wrote for us); without them the server refuses
+    // what they sign.
+    svc::VendorKeys::install(options.vendorKeys ? svc::VendorKeys::read(*options.vendorKeys) : svc::VendorKeys());
     // They date it by the real time, as the demo server keeps it: the app's clock runs ahead of it
     // over idle waits, and behind it while the app waits for an answer.
     svc::VendorClock::install([] { return std::chrono::system_clock::now(); });

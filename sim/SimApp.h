@@ -32,7 +32,8 @@ class WanderChannel;
 // --check the script runs with the wanderer's checks after its steps. With --sms-log the text
 // messages the demo server writes to its log reach the phone as they come (a banner each, and the
 // code `typecode` types). The vendors' apps (WeChat, QQ, Weibo) sign their sign-ins with the keys
-// of --vendor-keys, by default the demo server's.
+// of --vendor-keys, the file the demo server wrote its run's keys to (zarv-demo-server
+// --vendor-keys-file); without it they sign with none, and the server refuses their sign-ins.
 class SimApp {
 public:
     struct Options {

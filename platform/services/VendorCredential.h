@@ -21,9 +21,11 @@ namespace svc {
 enum class Vendor { WeChat, QQ, Weibo };
 
 // The key each vendor shares with the app's server (what the vendor gives the app's developer as
-// the app's secret), read from the vendor keys file: {"wechat": KEY, "qq": KEY, "weibo": KEY}.
+// the app's secret), in the vendor keys file: {"wechat": KEY, "qq": KEY, "weibo": KEY}.
 // The vendors' stand-ins sign what their sign-in hands the app with it, and the app's server
-// checks it with the same key: the simulator, the tests and the demo server read the same file.
+// checks it with the same key. The keys are a secret of one run (made() by the demo server, kept
+// only with a state folder it keeps), handed to the simulator as the server's port is, and never
+// written to a log.
 struct VendorKeys {
     std::string wechat;
     std::string qq;
@@ -54,6 +56,31 @@ struct VendorKeys {
         keys.qq = key("qq");
         keys.weibo = key("weibo");
         return keys;
+    }
+
+    bool empty() const { return wechat.empty() && qq.empty() && weibo.empty(); }
+
+    // Keys made at random (256 bits each) for one run.
+    static VendorKeys made() {
+        const auto key = [] {
+            static const char* digits = "0123456789abcdef";
+            std::string hex;
+            for (unsigned char byte : fnd::Random::bytes(32)) {
+                hex += digits[byte >> 4];
+                hex += digits[byte & 15];
+            }
+            return hex;
+        };
+        return VendorKeys{key(), key(), key()};
+    }
+
+    // Writes the keys file, readable by its owner alone; false when it cannot be written.
+    bool write(const std::filesystem::path& file) const {
+        fnd::Value all = fnd::Value::dictionary();
+        all.set("wechat", fnd::Value(wechat));
+        all.set("qq", fnd::Value(qq));
+        all.set("weibo", fnd::Value(weibo));
+        return fnd::Files::writeFileAtomically(file, all.toJSON(), 0600);
     }
 
     // The keys the vendors' stand-ins of this process sign with (none until installed: the

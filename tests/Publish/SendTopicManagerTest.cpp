@@ -356,8 +356,8 @@ TEST_F(SendTopicManagerTest, FailedUploadsKeepTheBatchAndRetryAfterGrowingDelays
 }
 
 // Past the signed-in user's share of the upload service (what they hold: here the whole file of an
-// earlier upload of theirs), past the smaller share of a user who has not published yet (as user 42
-// has not), or past the store's cap, the service refuses the post's picture: the app shows why, the
+// earlier upload of theirs), past the smaller share of a new account (user 42 here), or past the
+// store's cap, the service refuses the post's picture: the app shows why, the
 // status bar says the upload failed, as for any failed upload, and the batch stays for a later try.
 TEST_F(SendTopicManagerTest, AnUploadTheServiceHasNoRoomForFailsAndTheBatchStays) {
     struct Case {
@@ -370,7 +370,7 @@ TEST_F(SendTopicManagerTest, AnUploadTheServiceHasNoRoomForFailsAndTheBatchStays
     constexpr int64_t kMiB = 1 << 20;
     const Case cases[] = {
         {"the user's share", 100000, 200000, int64_t{1} << 40, "你的上传空间已用完"},
-        {"the share until the user has published", 1 << 30, kMiB, int64_t{1} << 40, "发布第一篇帖子前,上传空间不能超过1MB"},
+        {"a new account's share", 1 << 30, kMiB, int64_t{1} << 40, "新注册的账号上传空间不能超过1MB"},
         {"the store's cap", 1 << 30, 1 << 30, 100000, "服务器存储空间不足,请稍后再试"},
     };
     for (const Case& c : cases) {
@@ -384,6 +384,9 @@ TEST_F(SendTopicManagerTest, AnUploadTheServiceHasNoRoomForFailsAndTheBatchStays
         uploads = std::make_unique<demo::UploadService>(options);
         uploads->start();
         server.attach(*uploads);
+        // User 42's account was made an hour ago.
+        uploads->attach({[this](const std::string& token) { return server.signedInUser(token); }, [](int64_t) { return true; },
+                         [](int64_t uid) { return demo::UploadStore::Standing{uid != 42, uid == 42 ? "192.0.2.0/24" : ""}; }});
         // The user's earlier upload of another file, whole, as much as they may hold.
         const std::string earlier(static_cast<size_t>(std::min({c.bytesPerUser, c.newUserBytes, c.storeBytes})), 'e');
         httplib::Client api(server.host(), server.port());

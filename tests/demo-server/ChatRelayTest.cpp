@@ -182,7 +182,7 @@ TEST_F(ChatRelayTest, MessagesPastWhatWaitsForTheChatServerWaitToBeFetched) {
     demo::ChatRelay::Options chatOptions;
     chatOptions.port = port;
     demo::ChatRelay relay(chatOptions);
-    for (size_t i = 0; i < demo::ChatRelay::kMostWaiting; ++i) ASSERT_TRUE(relay.push(100086, "waiting")) << i;
+    for (int64_t i = 0; i < demo::ChatRelay::kMostWaiting.limit; ++i) ASSERT_TRUE(relay.push(100086, "waiting")) << i;
     EXPECT_FALSE(relay.push(100086, "one more"));
 
     demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};

@@ -703,7 +703,8 @@ TEST_F(ConnectionLimitsTest, AnAnswerItsClientDoesNotTakeIsCutOffAtTheSendDeadli
 }
 
 // Requests waiting for an answering thread are taken a client (an address) at a time: another
-// client's request goes before the rest of one client's many.
+// client's request goes before the rest of one client's many (and before the next of a client
+// whose request has just held the thread).
 TEST_F(ConnectionLimitsTest, WaitingRequestsAreTakenAClientAtATime) {
     DemoServer::Options options{tempDir() / "data"};
     options.limits.answeringThreads = 1;
@@ -728,7 +729,7 @@ TEST_F(ConnectionLimitsTest, WaitingRequestsAreTakenAClientAtATime) {
     for (auto& connection : many) EXPECT_TRUE(answered(*connection)) << connection->received();
     std::vector<std::string> order;
     for (const auto& request : server.requests()) order.push_back(request.path);
-    EXPECT_EQ(order, (std::vector<std::string>{"topic/edit.json", "topic/edit.json", "topic/info.json", "topic/edit.json",
+    EXPECT_EQ(order, (std::vector<std::string>{"topic/edit.json", "topic/info.json", "topic/edit.json", "topic/edit.json",
                                                "topic/edit.json"}));
 }
 

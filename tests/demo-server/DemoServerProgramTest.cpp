@@ -18,6 +18,7 @@
 #include "RawConnection.h"
 #include "ZarvTest.h"
 #include "foundation/Digest.h"
+#include "services/VendorCredential.h"
 
 namespace {
 
@@ -142,6 +143,50 @@ TEST_F(DemoServerProgramTest, AStateFolderOutlivesTheRun) {
     }
     EXPECT_TRUE(std::filesystem::exists(state / "state.sqlite"));
     EXPECT_TRUE(std::filesystem::is_directory(state / "uploads" / "files"));
+}
+
+// The vendors' keys are made for each run and handed over in a file only the run's user reads,
+// written before the port file; a state folder keeps its run's keys for the next run. A QQ token
+// signed with the keys the run wrote signs in; one signed with another run's is refused.
+TEST_F(DemoServerProgramTest, AVendorsKeysAreTheRunsOwn) {
+    const auto state = tempDir() / "state";
+    struct Run {
+        bool withState;
+        svc::VendorKeys keys;
+    };
+    std::vector<Run> runs{{false, {}}, {false, {}}, {true, {}}, {true, {}}};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto keysFile = tempDir() / ("keys-" + std::to_string(i));
+        std::vector<std::string> args{"--data", demo::DemoServer::defaultDataDir().string(), "--vendor-keys-file", keysFile.string()};
+        if (runs[i].withState) args.insert(args.end(), {"--state", state.string()});
+        Program program(args);
+        const std::string line = program.readLine();
+        const std::string prefix = "Zarv demo server listening on http://127.0.0.1:";
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        EXPECT_EQ(std::filesystem::status(keysFile).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        runs[i].keys = svc::VendorKeys::read(keysFile);
+        ASSERT_EQ(runs[i].keys.qq.size(), 64u);
+        httplib::Client client("127.0.0.1", std::stoi(line.substr(prefix.size())));
+        const auto signIn = [&](const svc::VendorKeys& keys) {
+            const std::string token =
+                svc::VendorCredential::issue(keys, svc::Vendor::QQ, "6D1F0C2B9A8E4D3C", std::chrono::system_clock::now());
+            auto res = client.Post("/login/qqLogin.json", httplib::Params{{"oauth_token", token}});
+            return res ? nlohmann::json::parse(res->body).value("status", 0) : 0;
+        };
+        EXPECT_EQ(signIn(runs[i].keys), 200);
+        if (i > 0) {
+            EXPECT_EQ(signIn(runs[i - 1].keys), i == 3 ? 200 : 400);
+        }
+        program.signal(SIGTERM);
+        EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
+        EXPECT_EQ(program.exitStatus(), 0);
+    }
+    EXPECT_NE(runs[0].keys.qq, runs[1].keys.qq);
+    EXPECT_EQ(runs[2].keys.qq, runs[3].keys.qq);
+    EXPECT_EQ(std::filesystem::status(state / "vendor-keys.json").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // Without a state kept across runs, the run's uploads and its state are folders of its own under

@@ -17,6 +17,8 @@
 #include "SeedPhones.h"
 #include "ZarvTest.h"
 #include "state/AddressBlock.h"
+#include "state/Budget.h"
+#include "state/StateDatabase.h"
 #include "state/ServerState.h"
 #include "services/VendorCredential.h"
 
@@ -62,6 +64,7 @@ protected:
         options.clock = [this] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs_.load())); };
         options.sessionsFile = tempDir() / "sessions";
         options.signInLimits = limits;
+        options.stateBytes = stateBytes_;
         server_ = std::make_unique<DemoServer>(options);
         server_->start();
     }
@@ -130,6 +133,8 @@ protected:
     }
 
     std::atomic<int64_t> nowMs_{1718611200000};
+    // The most the next server's state holds (0: its own).
+    int64_t stateBytes_ = 0;
     std::unique_ptr<DemoServer> server_;
 };
 
@@ -207,7 +212,8 @@ TEST_F(SignInTest, APhoneSignsInOnlyWithTheCodeItWasSentOnceWithinItsLifetime) {
 // (what, for which number, from which address, when) and the message each is answered with ("" for
 // a text sent or a sign-in), against a server of its own. A number is texted a code at most once a
 // minute and ten times a day, an address asks for five texts a day and its block (a /24, a /64) for
-// twenty, and 60 texts go out an hour to every number together; a wrong code counts only against a
+// twenty, and 60 texts go out an hour to every number together (past them a block that asked fewer
+// than its fair share of the hour is served still); a wrong code counts only against a
 // code that was sent, and the fifth voids that code, never the number; an address tries 30 codes an
 // hour and its block 100; a text that is not a number is refused before anything is counted. An ask
 // from an address the number's user signed in from is the owner's: four of the number's ten texts
@@ -276,16 +282,18 @@ TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
         cases.push_back(k);
     }
     {
-        Case k{"every number's texts go out 60 an hour, whoever asks; the next once the first is an hour old", {}};
-        // Twelve addresses (of blocks of their own) asking for their five each, two numbers a minute.
+        Case k{"60 texts an hour go out to every number together; past them a block within its fair share of the hour is served", {}};
+        // Twelve addresses of three blocks asking for their five each, two numbers a minute: the
+        // hour's texts, and each block's day.
         const auto mobile = [](int i) { return "1090041" + std::to_string(1000 + i); };
         for (int i = 0; i < 60; ++i)
-            k.steps.push_back({seconds(30 * i), "203.0." + std::to_string(i / 5) + ".1", Act::Ask, mobile(i), sent});
-        k.steps.push_back({minutes(30), "203.0.113.100", Act::Ask, mobile(60), busy + "30分钟后再试"});
-        k.steps.push_back({minutes(59), b, Act::Ask, mobile(60), busy + "1分钟后再试"});
-        k.steps.push_back({minutes(60), b, Act::Ask, mobile(60), sent});
-        k.steps.push_back({minutes(60), c, Act::Ask, mobile(61), busy + "30秒后再试"});
-        k.steps.push_back({minutes(60) + seconds(30), c, Act::Ask, mobile(61), sent});
+            k.steps.push_back({seconds(30 * i), "203.0." + std::to_string(i / 20) + "." + std::to_string(1 + i % 20 / 5), Act::Ask, mobile(i), sent});
+        // A fourth block: a quarter of the hour's 60, and no more.
+        for (int i = 0; i < 15; ++i)
+            k.steps.push_back({minutes(30) + seconds(i), "203.0.113." + std::to_string(100 + i / 5), Act::Ask, mobile(60 + i), sent});
+        k.steps.push_back({minutes(30) + seconds(15), "203.0.113.103", Act::Ask, mobile(75), busy + "30分钟后再试"});
+        // A fifth block's first.
+        k.steps.push_back({minutes(59), b, Act::Ask, mobile(76), sent});
         cases.push_back(k);
     }
     {
@@ -374,7 +382,6 @@ TEST_F(SignInTest, TheLimitsCountPerNumberPerCodeAndPerAddress) {
         for (int i = 0; i < 5; ++i) k.steps.push_back({minutes(13) + seconds(30), a, Act::Ask, number(100 + i), sent});
         k.steps.push_back({minutes(13) + seconds(30), a, Act::Ask, number(105), addressDay});
         for (int i = 0; i < 49; ++i) k.steps.push_back({minutes(14), "203.1." + std::to_string(i / 5) + ".1", Act::Ask, number(i), sent});
-        k.steps.push_back({minutes(14), "203.2.0.1", Act::Ask, number(60), busy + "46分钟后再试"});
         asks(k.steps, minutes(15), 3, a, me, sent);
         k.steps.push_back({minutes(21), a, Act::Ask, me, numberDay});
         k.steps.push_back({hours(24) + minutes(13), a, Act::Ask, me, sent});
@@ -630,7 +637,7 @@ TEST_F(SignInTest, ANumberTheDemoDoesNotKnowBecomesAUserOfItsOwn) {
 // it as before, and another address makes users of its own. A day later the address makes new users
 // again.
 TEST_F(SignInTest, AnAddressMakesFiveNewUsersADay) {
-    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const svc::VendorKeys keys = server_->vendorKeys();
     const std::string a = "198.51.100.1", b = "198.51.100.2", full = "当前网络今日注册次数已达上限，请明天再试";
     const auto number = [](int i) { return "1090050" + std::to_string(1000 + i); };
     int asker = 0;
@@ -699,17 +706,20 @@ TEST_F(SignInTest, ADaysFirstSignInEarnsItsCoins) {
 }
 
 // A vendor's sign-in takes the user from the vendor's credential, signed with the key the vendor
-// shares with the server (the keys file the vendors' stand-ins read): each vendor identity signs
+// shares with the server (the keys it made for its run): each vendor identity signs
 // in its own user. No credential, a forged one, or a Weibo token of another Weibo user is refused.
 TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
     // The credential with its user's name replaced.
     const auto renamed = [](const std::string& credential, const std::string& user) {
         return user + credential.substr(credential.find('.'));
     };
-    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const svc::VendorKeys keys = server_->vendorKeys();
     ASSERT_FALSE(keys.wechat.empty() || keys.qq.empty() || keys.weibo.empty());
     svc::VendorKeys forger;
     forger.wechat = forger.qq = forger.weibo = "a key of the forger's own";
+    // The keys are the server's own: another server's (any other run's) sign nothing here.
+    const svc::VendorKeys anotherRun = DemoServer(DemoServer::Options{DemoServer::defaultDataDir()}).vendorKeys();
+    ASSERT_NE(anotherRun.wechat, keys.wechat);
     const auto issue = [&](const svc::VendorKeys& with, Vendor vendor, const std::string& user) {
         return VendorCredential::issue(with, vendor, user, now());
     };
@@ -734,6 +744,8 @@ TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
         {"no Weibo token", post("login/sinaLogin.json", {{"sinaUid", weiboId}}), 0},
         {"a forged WeChat code", wechat(issue(forger, Vendor::WeChat, wechatId)), 0},
         {"a forged QQ token", qq(issue(forger, Vendor::QQ, qqId)), 0},
+        {"a WeChat code of another run's keys", wechat(issue(anotherRun, Vendor::WeChat, wechatId)), 0},
+        {"a QQ token of another run's keys", qq(issue(anotherRun, Vendor::QQ, qqId)), 0},
         {"a QQ token signed as WeChat's", qq(issue(keys, Vendor::WeChat, qqId)), 0},
         {"a WeChat code with another user's name", wechat(renamed(issue(keys, Vendor::WeChat, wechatId), "oNewcomer")), 0},
         {"a bare open id", qq(qqId), 0},
@@ -776,7 +788,7 @@ TEST_F(SignInTest, AVendorSignInNeedsTheVendorsOwnCredential) {
 // 90 days, Weibo's after the five years the Weibo app tells the app), and none dated more than a
 // minute ahead of the server's clock; a date changed is a forgery.
 TEST_F(SignInTest, AVendorsCredentialIsTakenWithinItsLifetimeAWeChatCodeOnce) {
-    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const svc::VendorKeys keys = server_->vendorKeys();
     const std::string wechatId = "oZv1d9Kx3mQe7tLb2WnY5sRa8cHf", qqId = "6D1F0C2B9A8E4D3C", weiboId = "5829103746";
     const auto wechat = [](const std::string& code) { return post("login/webchatLogin.json", {{"code", code}}); };
     const auto qq = [](const std::string& token) { return post("login/qqLogin.json", {{"oauth_token", token}}); };
@@ -842,7 +854,7 @@ TEST_F(SignInTest, AVendorsCredentialIsTakenWithinItsLifetimeAWeChatCodeOnce) {
 // A user keeps 20 live sessions (devices) at most: a sign-in past them ends the oldest, which then
 // asks as nobody's, so that signing in without end keeps no more.
 TEST_F(SignInTest, AUserKeepsTwentySessions) {
-    const svc::VendorKeys keys = svc::VendorKeys::read(DemoServer::defaultVendorKeysFile());
+    const svc::VendorKeys keys = server_->vendorKeys();
     const std::string token = VendorCredential::issue(keys, Vendor::QQ, "5D0A8C2B9A8E4D01", now());
     std::vector<std::string> sessions;
     int64_t uid = 0;
@@ -917,6 +929,139 @@ TEST_F(SignInTest, EverySignInIsASessionOfItsOwnAndSigningOutEndsIt) {
     EXPECT_EQ(back["attachment"]["user"]["uid"], kVisitor);
     EXPECT_NE(back["attachment"]["token"], kVisitorToken);
     EXPECT_EQ(call(get("ptpmsg/getMsg.json"), back["attachment"]["token"])["status"], 200);
+}
+
+// The state is divided as the ledger divides memory: the accounts made from one block add four
+// people's day at most; new accounts add while it holds less than half its most, past that those of
+// a block within its fair share of the day's writes, and the last quarter is the established
+// accounts': a flood of new accounts from twenty blocks, five of each writing all they may, leaves
+// the seed's user writing.
+TEST_F(SignInTest, EstablishedAccountsKeepAReserveOfTheStateAgainstAFloodOfNewOnes) {
+    stateBytes_ = 2 * server_->state()->size().first + (int64_t{6} << 20);
+    startServer({});
+    const svc::VendorKeys keys = server_->vendorKeys();
+    // Posts of 200 KB: forty paragraphs as long as a paragraph may be.
+    std::string words;
+    for (int p = 0; p < 40; ++p) words += (p ? "_ZARVTC_1_ZARVT_" : "1_ZARVT_") + std::string(5000, 'x');
+    const auto longPost = [&] { return post("topic/edit.json", {{"title", "长文"}, {"ti", words}, {"type", "1"}, {"tabids", "21"}}); };
+    std::map<int, int> answers;  // by status
+    for (int block = 0; block < 20; ++block) {
+        for (int address = 1; address <= 5; ++address) {
+            const std::string identity = "flood" + std::to_string(block * 10 + address);
+            const json signedIn = from("203.0." + std::to_string(block) + "." + std::to_string(address), "login/qqLogin.json",
+                                       {{"oauth_token", VendorCredential::issue(keys, Vendor::QQ, identity, now())}});
+            ASSERT_EQ(signedIn["status"], 200) << signedIn.dump();
+            for (int i = 0; i < 5; ++i)
+                ++answers[call(longPost(), signedIn["attachment"]["token"])["status"].get<int>()];
+        }
+    }
+    const auto [used, most] = server_->state()->size();
+    EXPECT_GT(answers[200], 0);
+    EXPECT_GT(answers[507], 0) << "new accounts past their part of the state";
+    EXPECT_LE(used, most / 4 * 3 + (int64_t{1} << 20));
+    const json mine = call(longPost(), kMyToken);
+    EXPECT_EQ(mine["status"], 200) << mine.dump();
+}
+
+// A windowed budget counts what its client spent within its window, of the spends that count for
+// it, and is freed when the first of them leaves the window: one table of rows, each a client's
+// spends (times before `now`) against a budget of three (one a minute for a number), each client
+// kind in the state's column that names it; a pool (everyone) counts every client's spends.
+TEST(BudgetTest, ARowCountsItsClientsSpendsWithinItsWindow) {
+    using demo::Budget;
+    using demo::BudgetClient;
+    constexpr int64_t minute = 60 * 1000, hour = 60 * minute, now = 10 * hour;
+    const Budget ofAddress{.client = BudgetClient::Address, .window = hour, .limit = 3, .table = "phone_texts", .also = "own = 0"};
+    const Budget ofBlock{.client = BudgetClient::Block, .window = hour, .limit = 3, .table = "phone_tries"};
+    const Budget ofNumber{.client = BudgetClient::Number, .window = minute, .limit = 1, .table = "phone_texts", .also = "own = 0"};
+    const Budget ofEveryone{.client = BudgetClient::Everyone, .window = hour, .limit = 3, .table = "phone_texts", .also = "own = 0"};
+    struct Row {
+        const char* name;
+        const Budget& budget;
+        std::vector<int64_t> ago;  // the client's spends, this long before now
+        std::vector<int64_t> others;  // another client's
+        int64_t spent;
+        int64_t freedIn;  // from now
+    };
+    const Row rows[] = {
+        {"none spent", ofAddress, {}, {1, 2, 3}, 0, 0},
+        {"two within the hour, one past it", ofAddress, {1000, hour - 1, hour}, {}, 2, 1},
+        {"three within: all spent", ofAddress, {10, 20, 30 * minute}, {5}, 3, hour - 30 * minute},
+        {"a block's tries", ofBlock, {1, 2, 3, 4}, {1}, 4, hour - 4},
+        {"a number's minute", ofNumber, {20 * 1000, 2 * minute}, {1}, 1, 40 * 1000},
+        {"everyone's hour: every client's spends", ofEveryone, {2, 3}, {4, hour}, 3, hour - 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        demo::StateDatabase db("");
+        db.transaction([&] {
+            const bool texts = std::string(row.budget.table) == "phone_texts";
+            // The client in its own column, the others' columns the same for every spend.
+            const auto spend = [&](const std::string& client, int64_t ago, int64_t own) {
+                const auto is = [&](BudgetClient kind) { return row.budget.client == kind ? client : std::string("same"); };
+                if (texts)
+                    db.run("INSERT INTO phone_texts(mobile, address, time, block, own) VALUES(?, ?, ?, ?, ?)",
+                           {is(BudgetClient::Number), is(BudgetClient::Address), now - ago, is(BudgetClient::Block), own});
+                else
+                    db.run("INSERT INTO phone_tries(address, time, block) VALUES(?, ?, ?)", {is(BudgetClient::Address), now - ago, is(BudgetClient::Block)});
+            };
+            for (int64_t ago : row.ago) spend("mine", ago, 0);
+            for (int64_t ago : row.others) spend("theirs", ago, 0);
+            // The owner's own asks count for no budget of others' asks.
+            if (texts) spend("mine", 1, 1);
+            EXPECT_EQ(row.budget.spent(db, "mine", now), row.spent);
+            EXPECT_EQ(row.budget.spentAll(db, "mine", now), row.spent >= row.budget.limit);
+            EXPECT_EQ(row.budget.freedAt(db, "mine", now) - now, row.freedIn);
+        });
+    }
+}
+
+// What a client holds now (window kHeld: files, sessions, messages waiting) is weighed as a windowed
+// spend is; a pool past its limit serves a client whose spends stay within its fair share (the limit
+// divided among the clients spending, the asker's with them), while the pool stays within its
+// ceiling.
+TEST(BudgetTest, AHeldAmountAndAPoolsFairShareAreWeighedByOneRule) {
+    using demo::Budget;
+    using demo::BudgetClient;
+    const Budget held{.client = BudgetClient::User, .window = Budget::kHeld, .limit = 20};
+    const Budget pool{.client = BudgetClient::Everyone, .window = Budget::kHeld, .limit = 60, .ceiling = 120};
+    struct Row {
+        const char* name;
+        const Budget& budget;
+        Budget::Share share;  // all, mine, clients (for a held row: all is what the client holds)
+        int64_t more;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {"held: the last within", held, {19}, 1, true},
+        {"held: at the limit", held, {20}, 1, false},
+        {"held: an amount that passes it", held, {10}, 11, false},
+        {"pool: within the limit, however much one client spent", pool, {59, 59, 1}, 1, true},
+        {"pool: past it, within a third of it", pool, {60, 19, 3}, 1, true},
+        {"pool: past it, a third spent", pool, {60, 20, 3}, 1, false},
+        {"pool: an amount that passes the share", pool, {60, 10, 3}, 11, false},
+        {"pool: so many clients that a share is less than one", pool, {119, 0, 120}, 1, false},
+        {"pool: a newcomer below the ceiling", pool, {119, 0, 2}, 1, true},
+        {"pool: at the ceiling", pool, {120, 0, 2}, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.budget.ceiling == 0) EXPECT_EQ(row.budget.allows(row.share.all, row.more), row.allowed);
+        else EXPECT_EQ(row.budget.allowsShare(row.share, row.more), row.allowed);
+    }
+    // A pool's share as the state counts it: the hour's texts of three blocks.
+    demo::StateDatabase db("");
+    db.transaction([&] {
+        const Budget hour{.client = BudgetClient::Everyone, .window = 60 * 60 * 1000, .limit = 60, .table = "phone_texts", .also = "own = 0"};
+        for (const char* block : {"a", "a", "b", "c", "c", "c"})
+            db.run("INSERT INTO phone_texts(mobile, address, time, block, own) VALUES('10900000000', '', 100, ?, 0)", {std::string(block)});
+        db.run("INSERT INTO phone_texts(mobile, address, time, block, own) VALUES('10900000000', '', 100, 'd', 1)");
+        const Budget::Share share = hour.share(db, BudgetClient::Block, "a", 1000);
+        EXPECT_EQ(share.all, 6);
+        EXPECT_EQ(share.mine, 2);
+        EXPECT_EQ(share.clients, 3);
+        EXPECT_EQ(hour.share(db, BudgetClient::Block, "e", 1000).clients, 4) << "an asker that spent none is counted";
+    });
 }
 
 }  // namespace

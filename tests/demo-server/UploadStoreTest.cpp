@@ -22,6 +22,7 @@
 
 namespace {
 
+using demo::StoreLimits;
 using demo::UploadStore;
 using Outcome = UploadStore::Outcome;
 using namespace std::chrono_literals;
@@ -37,14 +38,14 @@ protected:
     }
 
     // The service's limits, but for the store's cap and floor (cases of their own).
-    static UploadStore::Limits serviceLimits() {
-        UploadStore::Limits limits = UploadStore::Limits::of(kStore);
+    static StoreLimits serviceLimits() {
+        StoreLimits limits = kStore;
         limits.storeBytes = INT64_MAX;
         limits.freeDiskFloor = 0;
         return limits;
     }
     // The store (again) on its folder, on a disk of diskBytes with the store alone writing there.
-    void openStore(const UploadStore::Limits& limits) {
+    void openStore(const StoreLimits& limits) {
         store.reset();
         store = std::make_unique<UploadStore>(tempDir() / "store", limits, [this] { return now; },
                                               [this] { return diskBytes - (store ? store->bytesStored() : 0); });
@@ -132,16 +133,21 @@ TEST_F(UploadStoreTest, APartIdleForADayIsDropped) {
 }
 
 // A whole file counts for the user whose upload made it, the store holds it once and keeps the
-// fact across runs: asked again by anyone it is whole already (named for the asker by an id of
-// their own, who was given each id kept too), and of two users sending the same file side by side,
-// the second to finish holds nothing more, its media id naming the same file.
+// fact across runs. Its SHA-1 is no proof of holding it: asked by another user it is an upload of
+// theirs, which once its bytes came names the same file by an id of their own (who was given each
+// id kept too) and holds nothing more; asked again by its uploaders it is whole. Of two users
+// sending the same file side by side, the second to finish holds nothing more, its media id naming
+// the same file.
 TEST_F(UploadStoreTest, AWholeFileCountsOnceForTheUserWhoseUploadMadeIt) {
     const std::string mine(3000, 'm'), shared(5000, 's');
     const auto made = store->begin(42, fnd::Digest::sha1Hex(mine), 3000);
     ASSERT_EQ(send(made, mine, 0, 3000), Outcome::Ok);
     const auto again = store->begin(43, fnd::Digest::sha1Hex(mine), 3000);
-    EXPECT_EQ(again.outcome, Outcome::Whole);
+    EXPECT_EQ(again.outcome, Outcome::Ok);
+    EXPECT_EQ(store->fileForMid(again.mid), std::nullopt);
+    ASSERT_EQ(send(again, mine, 0, 3000, 43), Outcome::Ok);
     EXPECT_NE(again.mid, made.mid);
+    EXPECT_EQ(store->begin(43, fnd::Digest::sha1Hex(mine), 3000).outcome, Outcome::Whole);
     EXPECT_EQ(store->begin(43, fnd::Digest::sha1Hex(mine), 3000).mid, again.mid);
     EXPECT_EQ(store->begin(42, fnd::Digest::sha1Hex(mine), 3000).mid, made.mid);
     EXPECT_EQ(store->fileForMid(again.mid), mine);
@@ -153,7 +159,9 @@ TEST_F(UploadStoreTest, AWholeFileCountsOnceForTheUserWhoseUploadMadeIt) {
     ASSERT_EQ(send(first, shared, 4000, 5000), Outcome::Ok);
     EXPECT_FALSE(std::filesystem::exists(tempDir() / "store" / "parts" / std::to_string(first.upid)));
 
-    const int64_t third = store->begin(44, fnd::Digest::sha1Hex(shared), 5000).mid;
+    const auto thirdOffer = store->begin(44, fnd::Digest::sha1Hex(shared), 5000);
+    ASSERT_EQ(send(thirdOffer, shared, 0, 5000, 44), Outcome::Ok);
+    const int64_t third = thirdOffer.mid;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run ? "the next run" : "this run");
         EXPECT_EQ(store->bytesHeldBy(42), 3000);
@@ -198,7 +206,7 @@ TEST_F(UploadStoreTest, TheStoreKeepsItsCapAndItsDisksFloor) {
     for (const Case& c : {Case{"the store's cap", 100000, int64_t{1} << 40, 0}, Case{"the disk's floor", INT64_MAX, 150000, 50000}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(tempDir() / "store");
-        UploadStore::Limits limits = serviceLimits();
+        StoreLimits limits = serviceLimits();
         limits.storeBytes = c.storeBytes;
         limits.freeDiskFloor = c.floor;
         limits.unusedFileTime = 1h;
@@ -241,7 +249,7 @@ TEST_F(UploadStoreTest, TheStoreKeepsItsCapAndItsDisksFloor) {
 // meanwhile) is refused, and keeps the bytes it holds: its resume query says why, and once the disk
 // has room again it goes on from them and is whole.
 TEST_F(UploadStoreTest, ARefusedPartKeepsItsBytesAndGoesOnOnceThereIsRoom) {
-    UploadStore::Limits limits = serviceLimits();
+    StoreLimits limits = serviceLimits();
     limits.freeDiskFloor = 50000;
     diskBytes = 200000;
     openStore(limits);
@@ -338,7 +346,13 @@ TEST_F(UploadStoreTest, AFileNothingNamesIsRemovedADayAfterItsUpload) {
     mids[stored] = store->storeFile(stored);
     named.insert(mids[used]);
     now += 23h;
-    EXPECT_EQ(store->begin(43, fnd::Digest::sha1Hex(rechecked), 4000).outcome, Outcome::Whole);
+    // Its uploader's check finds it whole and renews its day; another user naming a SHA-1 is
+    // offered an upload of their own, renewing nothing and given no id of the file.
+    EXPECT_EQ(store->begin(42, fnd::Digest::sha1Hex(rechecked), 4000).outcome, Outcome::Whole);
+    const auto stranger = store->begin(43, fnd::Digest::sha1Hex(unused), 3000);
+    EXPECT_EQ(stranger.outcome, Outcome::Ok);
+    EXPECT_EQ(stranger.held, 0);
+    EXPECT_NE(store->fileForMid(stranger.mid), unused);
     // A new run the next hour, and another the next day.
     now += 1h - 1ms;
     openStore(serviceLimits());
@@ -361,65 +375,102 @@ TEST_F(UploadStoreTest, AFileNothingNamesIsRemovedADayAfterItsUpload) {
     EXPECT_EQ(store->begin(42, fnd::Digest::sha1Hex(unused), 3000).outcome, Outcome::Ok);
 }
 
-// Until a user has published, they hold 128 MiB at most, and those who have not published hold a
-// quarter of the store together; a user who publishes has the full share from their next check.
-TEST_F(UploadStoreTest, AUserWhoHasNotPublishedHoldsLittle) {
-    UploadStore::Limits limits = serviceLimits();
+// A new account holds 10,000 bytes here, and the new accounts a quarter of the store together;
+// past it a block's new accounts are served while they hold less than the block's fair share of
+// that quarter (divided among the blocks holding some), so that a new user's first picture is
+// taken while another block's flood holds the quarter. What the accounts made from one block hold,
+// new and established, is capped (30,000 here). An account that ages is established: its bytes
+// leave the new accounts' part, and its share is the full one.
+TEST_F(UploadStoreTest, ANewAccountHoldsLittleAndEachBlockItsShare) {
+    StoreLimits limits = serviceLimits();
     limits.newUserBytes = 10000;
     limits.storeBytes = 100000;
+    limits.blockBytes = 30000;
     openStore(limits);
-    std::set<int64_t> published{1};
-    store->setUses({{}, [&](int64_t uid) { return published.count(uid) > 0; }});
-    const auto ask = [&](int64_t uid, const std::string& name, int64_t size) {
-        return store->begin(uid, fnd::Digest::sha1Hex(name), size).outcome;
-    };
+    // Users 2, 3 and 4 are new accounts of block A, 5 and 8 of block B, 6 of block C; 7 an
+    // established account of block A, 1 one of no block.
+    std::map<int64_t, UploadStore::Standing> standings{{1, {true, ""}},  {2, {false, "A"}}, {3, {false, "A"}}, {4, {false, "A"}},
+                                                       {5, {false, "B"}}, {6, {false, "C"}}, {7, {true, "A"}},  {8, {false, "B"}}};
+    store->setUses({{}, [&](int64_t uid) { return standings.at(uid); }});
     struct Case {
         int64_t uid;
         int64_t size;
         Outcome outcome;
     };
-    // Users 2 to 4 have not published: 10,000 bytes each; together at most 25,000.
-    for (const Case& c : {Case{2, 10001, Outcome::NewUserFull}, {2, 10000, Outcome::Ok}, {3, 10000, Outcome::Ok},
-                          {4, 5001, Outcome::StoreFull}, {4, 5000, Outcome::Ok}, {1, 50000, Outcome::Ok}, {1, 25001, Outcome::StoreFull}}) {
+    int n = 0;
+    for (const Case& c : {Case{2, 10001, Outcome::NewUserFull}, {2, 10000, Outcome::Ok}, {3, 10000, Outcome::Ok}, {4, 5000, Outcome::Ok},
+                          // The quarter is block A's alone: it gets no more of it.
+                          {4, 1, Outcome::StoreFull},
+                          // Block B's first: within its half of the quarter, then past it.
+                          {5, 10000, Outcome::Ok}, {8, 2501, Outcome::StoreFull}, {8, 2500, Outcome::Ok},
+                          // Block C: a third of the quarter.
+                          {6, 8334, Outcome::StoreFull}, {6, 8333, Outcome::Ok},
+                          // Block A's established account: the block holds 25,000 already.
+                          {7, 5001, Outcome::BlockFull}, {7, 5000, Outcome::Ok}}) {
+        const std::string file = ("file " + std::to_string(++n) + std::string(static_cast<size_t>(c.size), 'b')).substr(0, c.size);
         SCOPED_TRACE(std::to_string(c.uid) + " asks for " + std::to_string(c.size));
-        const std::string name = std::to_string(c.uid) + "/" + std::to_string(c.size);
-        const Outcome outcome = ask(c.uid, name, c.size);
-        EXPECT_EQ(outcome, c.outcome);
-        if (outcome == Outcome::Ok) {
-            const auto offer = store->begin(c.uid, fnd::Digest::sha1Hex(name), c.size);
-            UploadStore::Writer writer;
-            ASSERT_EQ(store->open(c.uid, offer.upid, offer.mid, 0, c.size, writer), Outcome::Ok);
-            ASSERT_EQ(store->resume(writer), Outcome::Ok);
-            ASSERT_EQ(store->append(writer, std::string(static_cast<size_t>(c.size), 'b').data(), static_cast<size_t>(c.size)), Outcome::Ok);
-            UploadStore::release(writer);
+        const auto offer = store->begin(c.uid, fnd::Digest::sha1Hex(file), c.size);
+        EXPECT_EQ(offer.outcome, c.outcome);
+        if (offer.outcome == Outcome::Ok) {
+            EXPECT_EQ(send(offer, file, 0, c.size, c.uid), Outcome::Ok);
         }
     }
-    // User 2 publishes: their bytes leave the new users' share, and theirs is the full one.
-    published.insert(2);
-    EXPECT_EQ(ask(2, "2/more", 15000), Outcome::Ok);
-    EXPECT_EQ(ask(4, "4/more", 10000), Outcome::NewUserFull);
-    EXPECT_EQ(ask(5, "5/first", 10000), Outcome::Ok);
+    // User 5's account ages: its share is the full one, within its block's.
+    standings[5].established = true;
+    EXPECT_EQ(store->begin(5, fnd::Digest::sha1Hex("5 again"), 17501).outcome, Outcome::BlockFull);
+    EXPECT_EQ(store->begin(5, fnd::Digest::sha1Hex("5 again"), 17500).outcome, Outcome::Ok);
 }
 
-// Files count one each, however small: a user counts so many (fewer until they have published), and
+// However many blocks new accounts come from, they hold twice their quarter of the store at most:
+// the established accounts keep the rest. Here the k-th block's new account asks for a k-th of the
+// quarter, each within its fair share when it comes.
+TEST_F(UploadStoreTest, TheEstablishedKeepAReserveAgainstNewAccountsOfManyBlocks) {
+    StoreLimits limits = serviceLimits();
+    limits.newUserBytes = 25000;
+    limits.storeBytes = 100000;
+    openStore(limits);
+    // Users 101 and up: new accounts, one a block; user 1 established.
+    store->setUses({{}, [](int64_t uid) {
+                        return uid == 1 ? UploadStore::Standing{} : UploadStore::Standing{false, "198.51." + std::to_string(uid) + ".0/24"};
+                    }});
+    int64_t taken = 0;
+    for (int64_t k = 1; k <= 100; ++k) {
+        const int64_t size = 25000 / k;
+        const std::string file = ("flood " + std::to_string(k) + std::string(static_cast<size_t>(size), 'f')).substr(0, size);
+        const auto offer = store->begin(100 + k, fnd::Digest::sha1Hex(file), size);
+        if (offer.outcome != Outcome::Ok) continue;
+        ASSERT_EQ(send(offer, file, 0, size, 100 + k), Outcome::Ok);
+        taken += size;
+    }
+    EXPECT_GT(taken, 25000) << "blocks within their fair share pass the quarter";
+    EXPECT_LE(taken, 50000);
+    const std::string reserve(static_cast<size_t>(100000 - taken), 'r');
+    const auto offer = store->begin(1, fnd::Digest::sha1Hex(reserve), static_cast<int64_t>(reserve.size()));
+    ASSERT_EQ(offer.outcome, Outcome::Ok);
+    EXPECT_EQ(send(offer, reserve, 0, static_cast<int64_t>(reserve.size()), 1), Outcome::Ok);
+}
+
+// Files count one each, however small: a user counts so many (fewer while the account is new), and
 // the store so many, so that files of a byte by the million hold neither its memory nor its disk's
 // inodes. The record of an upload made whole is let go of a day later; its file stays.
 TEST_F(UploadStoreTest, SmallFilesCountOneEach) {
-    UploadStore::Limits limits = serviceLimits();
+    StoreLimits limits = serviceLimits();
     limits.filesPerUser = 3;
     limits.newUserFiles = 2;
     limits.storeFiles = 6;
     limits.newUsersShareDivisor = 2;
     openStore(limits);
-    store->setUses({{}, [](int64_t uid) { return uid == 1 || uid == 4; }});
+    store->setUses({{}, [](int64_t uid) {
+                        return UploadStore::Standing{uid == 1 || uid == 4, uid == 1 || uid == 4 ? "" : "block " + std::to_string(uid)};
+                    }});
     struct Case {
         int64_t uid;
         Outcome outcome;
     };
     int n = 0;
     std::vector<UploadStore::Offer> made;
-    // Users 1 and 4 have published: three files each; users 2 and 3 have not: two each, three
-    // together; the store six.
+    // Users 1 and 4 are established: three files each; users 2 and 3 are new accounts of two
+    // blocks: two each, three together (past them a block's fair share of them, one); the store six.
     for (const Case& c : {Case{1, Outcome::Ok}, {1, Outcome::Ok}, {1, Outcome::Ok}, {1, Outcome::TooManyFiles}, {2, Outcome::Ok},
                           {2, Outcome::Ok}, {2, Outcome::TooManyFiles}, {3, Outcome::Ok}, {3, Outcome::StoreFull}}) {
         const std::string file = "byte " + std::to_string(++n);

@@ -39,7 +39,7 @@ void AppTest::SetUp() {
     // Pages shown without the app's launch open each other's pages as the launched app does.
     AppRoutes::fill();
     // The vendors' stand-ins sign their sign-ins with the keys the server checks them with.
-    svc::VendorKeys::install(svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile()));
+    svc::VendorKeys::install(server.vendorKeys());
     server.start();
     // An empty home feed: the demo feed's missed-posts counts would bring the prompt over whatever
     // a test that launches the app shows once time passes. The home feed's own tests clear this.

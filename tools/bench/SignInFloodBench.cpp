@@ -13,6 +13,10 @@
 //   of 30 blocks) over the rest of the hour; meanwhile 王小曼, who signed in from her usual address
 //   (127.0.0.1) before, asks for a code from it four times (the number's texts kept for its owner)
 //   and signs in with each. Target: a code every time, each sign-in taken.
+// - Texts of three blocks: on such a server, twelve addresses of three blocks ask for codes for
+//   made-up numbers all hour, one ask every 20 ms; half an hour in, a new number is asked for from
+//   a fourth block. Target: its code is texted (the three blocks spent the hour's 60 texts for
+//   strangers' asks; a block within its fair share of the hour is served past them).
 // Meanwhile a normal request (a user's posts, an answer the state makes) every 100 ms on a new
 // connection, and the server's resident memory every 100 ms.
 // Targets: the normal requests' median within 100 ms and the worst within 1 s; the server's memory
@@ -66,6 +70,10 @@ constexpr double kMedianTargetMs = 100;
 constexpr double kWorstTargetMs = 1000;
 constexpr double kMemoryTargetMB = 150;
 
+// The vendors' keys of this run, made at its start (before any server is forked): the servers check
+// the cases' sign-ins with them.
+const svc::VendorKeys kVendorKeys = svc::VendorKeys::made();
+
 // The demo server on the demo data with its state in a folder, in a child process; with `speed`, on
 // a clock that runs that many times as fast as the wall clock from its start, its text messages
 // written to stateDir/texts as lines "NUMBER TEXT".
@@ -75,6 +83,7 @@ public:
         : child_(1, [&](const zarv::bench::ForkedServer::Ready& ready) {
               demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
               options.stateDir = stateDir;
+              options.vendorKeys = kVendorKeys;
               const auto start = std::chrono::system_clock::now();
               if (speed > 1) options.clock = [start, speed] { return start + (std::chrono::system_clock::now() - start) * speed; };
               auto texts = std::make_shared<std::ofstream>(stateDir / "texts", std::ios::app);
@@ -333,6 +342,38 @@ bool textsCase(const fs::path& state) {
     return watch.report() && ownerMet;
 }
 
+// Strangers of three blocks (twelve addresses) asking for texts for made-up numbers all hour, as
+// fast as they are answered, spend the hour's texts for strangers' asks; half an hour in, a new
+// number asked for from a fourth block gets its code. An hour of the server's clock in a minute.
+bool threeBlocksCase(const fs::path& state) {
+    constexpr int kSpeed = 60;
+    constexpr auto kHour = 60s;  // of the wall clock
+    fs::create_directories(state);
+    ServerChild server(state, kSpeed);
+    const int port = server.port();
+    std::vector<std::string> strangers;
+    std::string newcomer;
+    const auto start = Clock::now();
+    bool asked = false;
+    for (int i = 0; Clock::now() - start < kHour; ++i) {
+        if (!asked && Clock::now() - start >= kHour / 2) {
+            const std::string mobile = "10950000001";
+            newcomer = messageOf(postFrom("127.8.3.1", port, "/user/phoneCode.json", "mobile=" + mobile));
+            if (!lastCodeFor(state, mobile).empty()) newcomer += " (its code texted)";
+            asked = true;
+        }
+        const std::string from = "127.8." + std::to_string(i % 3) + "." + std::to_string(1 + i / 3 % 4);
+        const std::string mobile = "109" + std::to_string(40000000 + i);
+        strangers.push_back(messageOf(postFrom(from, port, "/user/phoneCode.json", "mobile=" + mobile)));
+        std::this_thread::sleep_for(20ms);
+    }
+    const bool met = newcomer == "验证码已发送 (its code texted)";
+    std::printf("texts of three blocks: an hour of the server's clock in %.0f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+    std::printf("  %zu asks for made-up numbers from twelve addresses in three blocks: %s\n", strangers.size(), tally(strangers).c_str());
+    std::printf("  a new number asked for from a fourth block half an hour in: %s: %s\n", newcomer.c_str(), met ? "met" : "NOT MET");
+    return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -378,7 +419,7 @@ int main(int argc, char** argv) {
     // One QQ identity signing in again and again: each sign-in a session, twenty kept a user.
     const std::string sessions = "7000 sign-ins of one QQ identity";
     if (wanted(sessions)) {
-        const svc::VendorKeys keys = svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile());
+        const svc::VendorKeys& keys = kVendorKeys;
         const std::string token =
             svc::VendorCredential::issue(keys, svc::Vendor::QQ, "5E551045000000001", std::chrono::system_clock::now());
         met = runCase(dir / "sessions", sessions,
@@ -390,6 +431,7 @@ int main(int argc, char** argv) {
     }
 
     if (wanted("texts")) met = textsCase(dir / "texts") && met;
+    if (wanted("texts of three blocks")) met = threeBlocksCase(dir / "three-blocks") && met;
 
     std::error_code ignored;
     fs::remove_all(dir, ignored);

@@ -221,7 +221,7 @@ BENCHMARK(BM_AppUploadResumedAtHalf)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_StoreResumeBelowTheBytesHeld(benchmark::State& state) {
     Setup& s = setup();
     const demo::StoreLimits limits;
-    demo::UploadStore store(s.dir / "resume-store", demo::UploadStore::Limits::of(limits), {});
+    demo::UploadStore store(s.dir / "resume-store", limits, {});
     store.load();
     const int64_t size = static_cast<int64_t>(kFileSize);
     const auto offer = store.begin(42, s.nextSha1(), size);

@@ -61,9 +61,9 @@
 //   its own): every form answered, and the target as above.
 // - What strangers may store: on the demo data, the visitor's session (anyone's, without signing
 //   in) is refused a file of 512 MiB at the all-in-one check and at the upload port; a new user (a
-//   QQ identity the demo does not know, who has published nothing) sends three files of 48 MiB side
+//   QQ identity the demo does not know, a new account) sends three files of 48 MiB side
 //   by side at full speed and then asks for a fourth of 40 MiB: the uploads past the user's 128 MiB
-//   are refused (413, "发布第一篇帖子前,上传空间不能超过128MB") and the user holds 128 MiB at most on disk;
+//   are refused (413, "新注册的账号上传空间不能超过128MB") and the user holds 128 MiB at most on disk;
 //   one address makes five new users, the sixth is refused. And 50 users each upload a file of
 //   64 MiB at once at full speed to a store capped at 1 GiB: the store's files and parts on disk
 //   never pass the cap (sampled every 20 ms), the files stored whole fit in it, and every upload
@@ -71,15 +71,22 @@
 //   Target: all of that.
 // - Fresh accounts: 50 new users (QQ identities the demo does not know), five from each of ten
 //   addresses (a sixth from each is refused), upload two files of 64 MiB each at once at full
-//   speed: those who have not published hold a quarter of the store together (2 GiB of 8), the rest
-//   is refused ("服务器存储空间不足,请稍后再试"); meanwhile (a second after they start) 王小曼, who has
-//   published, stores a picture of 20 KiB and publishes it; a day later on the server's clock (the
-//   bench moves it) the files nothing names are gone and the picture is read without a session.
-//   Before that, each fresh account writes eight posts of 200 KB (forty paragraphs as long as a
-//   paragraph may be) as fast as it can: five are
-//   taken (1 MiB a day), three refused ("今日发布内容已达上限，请明天再试"), and 王小曼 replies after.
-//   Target: all of that, the picture stored within 1 s, the server's memory (its state a file of
-//   the run's own) within 150 MB more.
+//   speed: the new accounts hold a quarter of the store together (2 GiB of 8; half of it at most
+//   with the blocks' fair shares), the rest is refused ("服务器存储空间不足,请稍后再试"); meanwhile (a
+//   second after they start) 王小曼, an established account, stores a picture of 20 KiB and
+//   publishes it; a day later on the server's clock (the bench moves it) the files nothing names are
+//   gone and the picture is read without a session. Before that, each fresh account writes eight
+//   posts of 200 KB (forty paragraphs as long as a paragraph may be) as fast as it can: a block's
+//   five accounts have 4 MiB a day together (twenty taken), each account 1 MiB; the rest refused,
+//   and 王小曼 replies after. Target: all of that, the picture stored within 1 s, the server's
+//   memory (its state a file of the run's own) within 150 MB more.
+// - Eight accounts of one block: eight new accounts made from one /24 each post "hi" and upload
+//   four files of 64 MiB side by side: they hold 1 GiB at most together (the block's), 128 MiB
+//   each; then 王小曼 (an established account) stores a video of 64 MiB. Target: all of that.
+// - 100 blocks writing: a new account from each of 100 blocks writes six posts of 200 KB as fast
+//   as it can, against a state (a file of the run's own) holding twice the seed and 64 MiB: the new accounts are
+//   refused past their part ("服务器存储空间不足,请稍后再试"), and 王小曼 (an established account)
+//   replies after. Target: all of that.
 // The program's arguments, when given, choose the cases by words of their names ("blank lines",
 // or a name as it is printed).
 // Each case's server (the API and the upload service on one connection loop, as the program runs
@@ -127,6 +134,7 @@
 #include "ForkedServer.h"
 #include "Tally.h"
 #include "UploadService.h"
+#include "state/ServerState.h"
 #include "foundation/Digest.h"
 #include "services/VendorCredential.h"
 
@@ -149,6 +157,13 @@ constexpr double kAfterTargetMB = 20;
 constexpr size_t kGiB = size_t{1} << 30;
 // A case that makes the server grow past this stops sending (so that the machine is not taken).
 constexpr double kGuardMB = 3000;
+
+// A post of 200 KB: forty paragraphs of 5,000 letters, the longest a paragraph may be.
+httplib::Params longPost() {
+    std::string body;
+    for (int p = 0; p < 40; ++p) body += (p ? "_ZARVTC_1_ZARVT_" : "1_ZARVT_") + std::string(5000, 'w');
+    return {{"title", "长文"}, {"ti", body}, {"type", "1"}, {"tabids", "21"}};
+}
 
 // The words naming the cases to run (the program's arguments; none: every case).
 std::vector<std::string> chosenCases;
@@ -278,10 +293,12 @@ struct ServerSpec {
     bool demoData = false;   // serves the demo data (else the bench's folder)
     int64_t storeBytes = 0;  // the upload store's cap (0: the service's own)
     std::chrono::milliseconds publishDelay{0};  // as --publish-delay-ms
+    // The state's cap: twice what the seed holds and this much (0: the state's own).
+    int64_t stateHeadroom = 0;
 
     std::vector<std::string> words() const {
         return {dir.string(), std::to_string(files), std::to_string(deadlines.count()), demoData ? "demo" : "bench",
-                std::to_string(storeBytes), std::to_string(publishDelay.count())};
+                std::to_string(storeBytes), std::to_string(publishDelay.count()), std::to_string(stateHeadroom)};
     }
     static ServerSpec of(const std::vector<std::string>& words) {
         ServerSpec spec;
@@ -291,6 +308,7 @@ struct ServerSpec {
         spec.demoData = words.at(3) == "demo";
         spec.storeBytes = std::stoll(words.at(4));
         spec.publishDelay = std::chrono::milliseconds(std::stoll(words.at(5)));
+        spec.stateHeadroom = std::stoll(words.at(6));
         return spec;
     }
 };
@@ -300,6 +318,9 @@ fs::path ledgerFileOf(const fs::path& dir, pid_t pid) { return dir / ("ledger-" 
 
 // The upload service's store folder of the server process `pid` in `dir`.
 fs::path storeOf(const fs::path& dir, pid_t pid) { return dir / ("store-" + std::to_string(pid)); }
+
+// The file of the vendors' keys of the bench's run in `dir`, readable by its owner alone.
+fs::path vendorKeysOf(const fs::path& dir) { return dir / "vendor-keys.json"; }
 
 // How far the server's clock (its state's and its store's) runs ahead of the wall clock: a day and
 // a minute more at each SIGUSR1 the bench sends it ("a day later").
@@ -343,6 +364,17 @@ void serve(const ServerSpec& spec, const zarv::bench::ForkedServer::Ready& ready
     options.clock = clock;
     options.mediaSource = [&uploads](int64_t mid) { return uploads.mediaFile(mid); };
     options.publishDelay = spec.publishDelay;
+    // The vendors' keys of this bench's run (vendorKeysOf), which its cases sign with.
+    options.vendorKeys = svc::VendorKeys::read(vendorKeysOf(spec.dir));
+    if (spec.stateHeadroom > 0) {
+        // What the seed holds, read from a server of its own.
+        demo::DemoServer::Options probeOptions{options.dataDir};
+        probeOptions.clock = clock;
+        demo::DemoServer probe(probeOptions);
+        probe.start();
+        options.stateBytes = 2 * probe.state()->size().first + spec.stateHeadroom;
+        probe.stop();
+    }
     // On the demo data, private messages go to a chat server that is away.
     std::unique_ptr<demo::ChatRelay> chat;
     if (spec.demoData) {
@@ -843,6 +875,9 @@ int main(int argc, char** argv) {
     std::ofstream(dir / "topic/info.json") << R"({"status":200,"message":"","attachment":{"id":20001,"title":"降噪耳机"}})";
     std::ofstream(dir / "video/r.mov", std::ios::binary) << std::string(1024 * 1024, 'v');
     std::ofstream(dir / "topic/big.json") << R"({"status":200,"message":"","attachment":{"text":")" << std::string(1024 * 1024, 't') << R"("}})";
+    // The vendors' keys of this run, for its servers and the cases that sign in through a vendor.
+    const svc::VendorKeys keys = svc::VendorKeys::made();
+    keys.write(vendorKeysOf(dir));
 
     const std::string formHead = "POST /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
     bool met = true;
@@ -1368,7 +1403,7 @@ int main(int argc, char** argv) {
     if (wanted("an upload of 512 MiB")) {
         ServerChild server({dir, manyFiles, 10s, true});
         // 512 MiB in all, the largest file the service takes, uploaded by 王小曼 (her session of the
-        // seed's): she has published, so her share holds it (a new user's does not).
+        // seed's): her account is established, so her share holds it (a new account's does not).
         const std::string name = "an upload read by four";
         const LargeFile file(name, std::make_shared<const std::string>((size_t{512} << 20) - name.size(), 'U'));
         const std::string token = "demo-mobile-7c3e1a9f52";
@@ -1577,7 +1612,6 @@ int main(int argc, char** argv) {
                     visitorCheck.value("status", 0), visitorStatus, visitorMet ? "met" : "NOT MET");
 
         // New users by QQ identities the demo does not know, from this one address.
-        const svc::VendorKeys keys = svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile());
         std::vector<std::pair<int64_t, std::string>> newUsers;
         std::string sixth;
         for (int i = 0; i < 6; ++i) {
@@ -1594,13 +1628,13 @@ int main(int argc, char** argv) {
         std::printf("new users by QQ from one address: %zu made, the sixth refused: %s: %s\n", newUsers.size(), sixth.c_str(),
                     accountsMet ? "met" : "NOT MET");
 
-        // The first of them (who has published nothing): three files of 48 MiB side by side at full
+        // The first of them (a new account): three files of 48 MiB side by side at full
         // speed, then a fourth.
         bool shareMet = false;
         if (!newUsers.empty()) {
             const int64_t uid = newUsers.front().first;
             const std::string token = newUsers.front().second;
-            const std::string full = "发布第一篇帖子前,上传空间不能超过128MB";
+            const std::string full = "新注册的账号上传空间不能超过128MB";
             auto filler = std::make_shared<const std::string>(48 * kMiB, 'n');
             std::vector<LargeFile> files;
             for (int i = 0; i < 3; ++i) files.emplace_back("new user's video " + std::to_string(i), filler);
@@ -1608,7 +1642,7 @@ int main(int argc, char** argv) {
             const nlohmann::json fourth = allInOne(server.port(), token, fnd::Digest::sha1Hex("new user's fourth video"), 40 * kMiB);
             shareMet = sent.whole() == 2 && sent.refusedFor(full) && fourth.value("message", "") == full && sent.peak <= 128 * kMiB;
             std::printf("a new user's three files of 48 MiB side by side (%.1f s): %s; a fourth of 40 MiB: %d %s; the store's "
-                        "peak on disk %s (the share of a user who has not published 128 MB): %s\n",
+                        "peak on disk %s (the share of a new account 128 MB): %s\n",
                         sent.seconds, uploadFates(sent.fates).c_str(), fourth.value("status", 0), fourth.value("message", "").c_str(),
                         megabytes(sent.peak).c_str(), shareMet ? "met" : "NOT MET");
         }
@@ -1636,14 +1670,13 @@ int main(int argc, char** argv) {
     }
 
     // 50 fresh accounts (QQ identities the demo does not know, five from each of ten addresses of
-    // blocks of their own) upload at full speed, two files of 64 MiB each; then 王小曼, who has
-    // published, stores a picture of 20 KiB and publishes it; a day later on the server's clock the
+    // blocks of their own) upload at full speed, two files of 64 MiB each; then 王小曼, whose
+    // account is established, stores a picture of 20 KiB and publishes it; a day later on the server's clock the
     // files nothing names are gone.
     if (wanted("fresh accounts")) {
         constexpr size_t kMiB = size_t{1} << 20;
         ServerChild server({dir, manyFiles, 10s, true});
         const fs::path store = server.store(dir);
-        const svc::VendorKeys keys = svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile());
         std::vector<std::pair<int64_t, std::string>> accounts;
         std::vector<std::string> refusedAccounts;
         for (int address = 0; address < 10; ++address)
@@ -1707,10 +1740,10 @@ int main(int argc, char** argv) {
         flood.join();
         const double peakMB = server.memory().second;
         const size_t freshBytes = bytesUnder(store / "files") - (stored ? picture.size() : 0);
-        const bool freshMet = freshBytes <= (size_t{8} << 30) / 4 && sent.peak <= (size_t{8} << 30) / 4 + 100 * kMiB &&
+        const bool freshMet = freshBytes <= (size_t{8} << 30) / 2 && sent.peak <= (size_t{8} << 30) / 2 + 100 * kMiB &&
                               sent.refusedFor("服务器存储空间不足,请稍后再试") && sent.whole() > 0;
         std::printf("  their %zu files of 64 MiB at full speed (%.1f s): %s; %s stored whole, the store's peak on disk %s (the "
-                    "share of those who have not published: 2048 MB); server memory %.1f MB, peak %.1f MB: %s\n",
+                    "new accounts' part: 2048 MB, 4096 MB at most with the blocks' fair shares); server memory %.1f MB, peak %.1f MB: %s\n",
                     files.size(), sent.seconds, uploadFates(sent.fates).c_str(), megabytes(freshBytes).c_str(),
                     megabytes(sent.peak).c_str(), startMB, peakMB, freshMet ? "met" : "NOT MET");
 
@@ -1730,12 +1763,9 @@ int main(int argc, char** argv) {
             writers.emplace_back([&, t] {
                 httplib::Client client("127.0.0.1", server.port());
                 client.set_read_timeout(30, 0);
-                std::string body;
-                for (int p = 0; p < 40; ++p) body += (p ? "_ZARVTC_1_ZARVT_" : "1_ZARVT_") + std::string(5000, 'w');
                 for (size_t a = t; a < accounts.size(); a += 10)
                     for (int i = 0; i < 8; ++i) {
-                        auto res = client.Post("/topic/edit.json", {{"token", accounts[a].second}},
-                                               httplib::Params{{"title", "长文"}, {"ti", body}, {"type", "1"}, {"tabids", "21"}});
+                        auto res = client.Post("/topic/edit.json", {{"token", accounts[a].second}}, longPost());
                         const auto answer = res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
                         const std::string what = !answer.is_object()                 ? "no answer"
                                                  : answer.value("status", 0) == 200 ? "taken"
@@ -1750,8 +1780,7 @@ int main(int argc, char** argv) {
         const bool herReply = hers && nlohmann::json::parse(hers->body, nullptr, false).value("status", 0) == 200;
         const double writesPeakMB = server.memory().second;
         const auto times = [&](const std::string& what) { return static_cast<size_t>(std::count(writes.begin(), writes.end(), what)); };
-        const bool writesMet = times("taken") == 5 * accounts.size() && times("今日发布内容已达上限，请明天再试") == 3 * accounts.size() &&
-                               herReply && writesPeakMB - writesStartMB <= kMemoryTargetMB;
+        const bool writesMet = times("taken") == 4 * accounts.size() && herReply && writesPeakMB - writesStartMB <= kMemoryTargetMB;
         std::printf("  their posts of 200 KB, eight each (%.1f s): %s; 王小曼's reply after: %s; server memory %.1f MB before, peak "
                     "%.1f MB (the state a file of the run's own): %s\n",
                     writesSeconds, tally(writes).c_str(), herReply ? "taken" : "NOT taken", writesStartMB, writesPeakMB,
@@ -1767,6 +1796,96 @@ int main(int argc, char** argv) {
                     "without a session: %d: %s\n",
                     left, picture.size(), media ? media->status : 0, laterMet ? "met" : "NOT MET");
         met = accountsMet && freshMet && pictureMet && writesMet && laterMet && met;
+    }
+
+    // New accounts by QQ identities the demo does not know, `count` from each of `blocks` blocks (five
+    // an address), made from 127.N.B.A: their uids and tokens.
+    const auto newAccounts = [&](int port, int n, int blocks, int count) {
+        std::vector<std::pair<int64_t, std::string>> accounts;
+        for (int block = 0; block < blocks; ++block)
+            for (int i = 0; i < count; ++i) {
+                const std::string from = "127." + std::to_string(n) + "." + std::to_string(block) + "." + std::to_string(1 + i / 5);
+                const std::string credential = svc::VendorCredential::issue(
+                    keys, svc::Vendor::QQ, "N" + std::to_string(n) + "B" + std::to_string(block) + "I" + std::to_string(i) + "000000",
+                    std::chrono::system_clock::now());
+                const auto answer =
+                    nlohmann::json::parse(postFrom(port, from, "/login/qqLogin.json", "oauth_token=" + credential), nullptr, false);
+                if (answer.is_object() && answer.value("status", 0) == 200)
+                    accounts.emplace_back(answer["attachment"]["user"].value("uid", int64_t{0}), answer["attachment"].value("token", ""));
+            }
+        return accounts;
+    };
+    const std::string xiaoman = "demo-mobile-7c3e1a9f52";
+
+    // Eight new accounts of one block each post "hi" and upload four files of 64 MiB side by side;
+    // then 王小曼 (an established account) stores a video of 64 MiB.
+    if (wanted("eight accounts of one block")) {
+        constexpr size_t kMiB = size_t{1} << 20;
+        ServerChild server({dir, manyFiles, 10s, true});
+        const fs::path store = server.store(dir);
+        const auto accounts = newAccounts(server.port(), 11, 1, 8);
+        httplib::Client api("127.0.0.1", server.port());
+        api.set_read_timeout(30, 0);
+        size_t posted = 0;
+        for (const auto& [uid, token] : accounts) {
+            auto post = api.Post("/topic/edit.json", {{"token", token}},
+                                 httplib::Params{{"title", "hi"}, {"ti", "1_ZARVT_hi"}, {"type", "1"}, {"tabids", "21"}});
+            if (post && nlohmann::json::parse(post->body, nullptr, false).value("status", 0) == 200) ++posted;
+        }
+        auto filler = std::make_shared<const std::string>(64 * kMiB - 64, 'e');
+        std::vector<LargeFile> files;
+        for (size_t i = 0; i < 4 * accounts.size(); ++i) files.emplace_back("one block's video " + std::to_string(i), filler);
+        const SideBySide sent = uploadSideBySide(server, store, files, [&](size_t i) { return accounts[i / 4]; });
+        const size_t held = bytesUnder(store / "files");
+        const LargeFile video("王小曼's video", filler);
+        const UploadFate hers = uploadLarge(server.port(), server.uploadPort(), 200852, xiaoman, video);
+        const bool blockMet = accounts.size() == 8 && posted == 8 && held <= (size_t{1} << 30) && hers.whole;
+        std::printf("eight new accounts of one block, each posting \"hi\" (%zu posted), upload four files of 64 MiB each side by side "
+                    "(%.1f s): %s; they hold %s (a block's accounts: 1024 MB at most, a new account 128 MB); 王小曼's video of "
+                    "64 MiB after: %s: %s\n",
+                    posted, sent.seconds, uploadFates(sent.fates).c_str(), megabytes(held).c_str(),
+                    hers.whole ? "stored whole" : ("refused: " + hers.why).c_str(), blockMet ? "met" : "NOT MET");
+        met = blockMet && met;
+    }
+
+    // A new account from each of 100 blocks writes posts of 200 KB until refused, against a state
+    // holding twice the seed and 64 MiB; then 王小曼 (an established account) replies.
+    if (wanted("100 blocks writing")) {
+        ServerSpec spec{dir, manyFiles, 10s, true};
+        spec.stateHeadroom = int64_t{64} << 20;
+        ServerChild server(spec);
+        const auto accounts = newAccounts(server.port(), 12, 100, 1);
+        std::vector<std::string> writes;
+        std::mutex writesLock;
+        const auto start = Clock::now();
+        std::vector<std::thread> writers;
+        for (size_t t = 0; t < 10; ++t)
+            writers.emplace_back([&, t] {
+                httplib::Client client("127.0.0.1", server.port());
+                client.set_read_timeout(30, 0);
+                for (size_t a = t; a < accounts.size(); a += 10)
+                    for (int i = 0; i < 6; ++i) {
+                        auto res = client.Post("/topic/edit.json", {{"token", accounts[a].second}}, longPost());
+                        const auto answer = res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
+                        const std::string what = !answer.is_object()                 ? "no answer"
+                                                 : answer.value("status", 0) == 200 ? "taken"
+                                                                                    : answer.value("message", "");
+                        std::lock_guard guard(writesLock);
+                        writes.push_back(what);
+                    }
+            });
+        for (auto& writer : writers) writer.join();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        httplib::Client api("127.0.0.1", server.port());
+        api.set_read_timeout(30, 0);
+        auto hers = api.Post("/topic/edit.json", {{"token", xiaoman}}, longPost());
+        const bool herReply = hers && nlohmann::json::parse(hers->body, nullptr, false).value("status", 0) == 200;
+        const bool refusedFull = std::count(writes.begin(), writes.end(), "服务器存储空间不足,请稍后再试") > 0;
+        const bool stateMet = accounts.size() == 100 && refusedFull && herReply;
+        std::printf("a new account from each of 100 blocks writing six posts of 200 KB against a state of twice the seed and 64 MiB "
+                    "(%.1f s): %s; 王小曼's post of 200 KB after: %s: %s\n",
+                    seconds, tally(writes).c_str(), herReply ? "taken" : "NOT taken", stateMet ? "met" : "NOT MET");
+        met = stateMet && met;
     }
 
     std::error_code ec;

@@ -187,7 +187,9 @@ ChatRelay::~ChatRelay() {
 bool ChatRelay::push(int64_t touid, const std::string& body) {
     {
         std::lock_guard lock(impl_->mutex);
-        if (impl_->queue.size() >= kMostWaiting || impl_->queuedBytes + body.size() > kMostWaitingBytes) return false;
+        if (!kMostWaiting.allows(static_cast<int64_t>(impl_->queue.size())) ||
+            !kMostWaitingBytes.allows(static_cast<int64_t>(impl_->queuedBytes), static_cast<int64_t>(body.size())))
+            return false;
         impl_->queue.emplace_back(touid, body);
         impl_->queuedBytes += body.size();
     }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "state/Budget.h"
+
 namespace demo {
 
 // Hands private messages to the chat server for their receivers: an external component
@@ -30,8 +32,10 @@ public:
     ChatRelay(const ChatRelay&) = delete;
     ChatRelay& operator=(const ChatRelay&) = delete;
 
-    static constexpr size_t kMostWaiting = 1000;
-    static constexpr size_t kMostWaitingBytes = 1 << 20;
+    // The messages waiting, and their bytes, held for everyone together: past them push() refuses,
+    // and the sender reads nothing (the state keeps the message for its receiver).
+    static constexpr Budget kMostWaiting{.client = BudgetClient::Everyone, .window = Budget::kHeld, .limit = 1000};
+    static constexpr Budget kMostWaitingBytes{.client = BudgetClient::Everyone, .window = Budget::kHeld, .limit = 1 << 20};
 
     // Takes the message for the chat server; false when too many wait already.
     bool push(int64_t touid, const std::string& body);

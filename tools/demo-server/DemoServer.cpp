@@ -152,6 +152,7 @@ struct DemoServer::Impl {
 
     static Options withMedia(Options o) {
         if (o.mediaDir.empty() && !o.dataDir.empty() && o.dataDir == defaultDataDir()) o.mediaDir = defaultMediaDir();
+        if (o.vendorKeys.empty()) o.vendorKeys = svc::VendorKeys::made();
         return o;
     }
 
@@ -420,7 +421,7 @@ std::string DemoServer::alipayPrivateKeyBody() const { return impl_->paymentKeys
 
 std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; }
 std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR; }
-std::filesystem::path DemoServer::defaultVendorKeysFile() { return ZARV_DEMO_VENDOR_KEYS; }
+const svc::VendorKeys& DemoServer::vendorKeys() const { return impl_->options.vendorKeys; }
 
 std::vector<DemoServer::TextMessage> DemoServer::textMessages() const {
     fnd::MutexLock lock(impl_->textsMutex);
@@ -457,7 +458,9 @@ void DemoServer::attach(UploadService& uploads) {
         },
         [state](int64_t uid) {
             ServerState* s = state();
-            return !s || s->hasPublished(uid);
+            if (!s) return UploadStore::Standing{};
+            const AccountStanding standing = s->standing(uid);
+            return UploadStore::Standing{standing.established, standing.block};
         },
     });
 }
@@ -487,11 +490,11 @@ void DemoServer::start() {
             // Without the service, every file is anyone's.
             return uploaded.uploader ? uploaded.uploader(mid) : std::optional<int64_t>(0);
         };
-        options.vendorKeys = svc::VendorKeys::read(impl_->options.vendorKeysFile.empty() ? defaultVendorKeysFile()
-                                                                                          : impl_->options.vendorKeysFile);
+        options.vendorKeys = impl_->options.vendorKeys;
         options.sessionsFile = impl_->options.sessionsFile;
         options.signInLimits = impl_->options.signInLimits;
         options.statementSteps = impl_->options.statementSteps;
+        options.stateBytes = impl_->options.stateBytes;
         options.sendText = [impl = impl_.get()](const std::string& mobile, const std::string& text) {
             const TextMessage message{mobile, text};
             {

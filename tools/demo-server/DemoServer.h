@@ -17,6 +17,7 @@
 #include "ServerClock.h"
 #include "ServerLimits.h"
 #include "state/ServerState.h"
+#include "services/VendorCredential.h"
 #include "state/SignInLimits.h"
 
 namespace demo {
@@ -84,9 +85,10 @@ public:
         // starts after start() and stops after stop() (limits and clock are then the loop's);
         // null: a loop of the server's own.
         ConnectionLoop* loop = nullptr;
-        // The keys the vendors (WeChat, QQ, Weibo) sign their sign-in credentials with, the
-        // file the vendors' stand-ins read too; empty: defaultVendorKeysFile().
-        std::filesystem::path vendorKeysFile{};
+        // The keys the vendors (WeChat, QQ, Weibo) sign their sign-in credentials with, which the
+        // vendors' stand-ins sign with too; empty: keys made for this server (vendorKeys()). A
+        // sign-in signed with any other key is refused.
+        svc::VendorKeys vendorKeys{};
         // Where the chat server learns the sessions (ServerState::Options::sessionsFile).
         std::filesystem::path sessionsFile{};
         // How often a phone is texted a sign-in code and how many wrong codes it is tried with (a
@@ -94,6 +96,8 @@ public:
         SignInLimits signInLimits{};
         // The most work a request's statements do in the state (ServerState::Options).
         int64_t statementSteps = ServerState::kStatementSteps;
+        // The most the state holds (0: StateDatabase's own, for a file or memory).
+        int64_t stateBytes = 0;
         // Told of every text message the server sends (after it is kept in textMessages()).
         std::function<void(const TextMessage&)> onTextMessage{};
     };
@@ -109,8 +113,6 @@ public:
     static std::filesystem::path defaultDataDir();
     // The demo data's videos and covers, drawn by the build (build/demo-media).
     static std::filesystem::path defaultMediaDir();
-    // The vendors' keys kept with the sources (tools/demo-server/vendor-keys.json).
-    static std::filesystem::path defaultVendorKeysFile();
 
     // Binds and starts answering on the server's threads; throws std::runtime_error when the
     // address cannot be bound or the state cannot be opened.
@@ -124,6 +126,9 @@ public:
     std::string baseUrl() const;  // "http://127.0.0.1:PORT/"
     std::string urlFor(std::string_view path) const;  // baseUrl() + path
     const std::filesystem::path& dataDir() const;
+    // The keys the server checks the vendors' sign-ins with (the options' or its own), for the
+    // vendors' stand-ins of a test or the simulator. A secret: never logged.
+    const svc::VendorKeys& vendorKeys() const;
 
     // Scripting, per request path ("topic/info.json"; a leading '/' or trailing '?' is ignored).
     // A one-shot reply answers the next request and is used up; queued ones answer in order.

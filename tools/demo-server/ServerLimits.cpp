@@ -120,8 +120,11 @@ std::string ServerLimits::describe() const {
     out << "  largest file: " << bytes(static_cast<size_t>(store.maxFileBytes)) << "\n";
     out << "  a user's files, whole and in progress: " << bytes(static_cast<size_t>(store.bytesPerUser)) << " and "
         << store.filesPerUser << " files, " << store.partsPerUser << " uploads in progress at most\n";
-    out << "  until a user has published: " << bytes(static_cast<size_t>(store.newUserBytes)) << " and " << store.newUserFiles
-        << " files each, 1/" << store.newUsersShareDivisor << " of the store for all such users together\n";
+    out << "  a new account (less than a month old): " << bytes(static_cast<size_t>(store.newUserBytes)) << " and "
+        << store.newUserFiles << " files each, 1/" << store.newUsersShareDivisor
+        << " of the store for all of them together (twice that for blocks within their fair share)\n";
+    out << "  the accounts made from one address block: " << bytes(static_cast<size_t>(store.blockBytes)) << " and "
+        << store.blockFiles << " files together\n";
     out << "  an upload idle for " << store.partIdleTime.count() << " h is dropped; a file nothing names, "
         << store.unusedFileTime.count() << " h after its upload\n";
     out << "  waiting to be written: " << bytes(store.writeQueueBytes) << ", " << bytes(store.uploadQueueBytes)

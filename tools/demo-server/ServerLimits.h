@@ -40,18 +40,26 @@ struct StoreLimits {
     // or one and the pictures of posts waiting in the send queue. A whole file counts against the
     // user whose upload made it.
     int64_t bytesPerUser = int64_t{1} << 30;
-    // The bytes one user may hold until they have published (a post of theirs stands): a video of
-    // two minutes from the camera and a post's nine pictures beside it, so that an account made by
-    // the minute holds little. Until then the new accounts together hold at most a
-    // 1/newUsersShareDivisor share of the store, and the rest stays for those who have published.
+    // The bytes one account may hold until it is established (AccountStanding: a month old): a
+    // video of two minutes from the camera and a post's nine pictures beside it, so that an account
+    // made by the minute holds little. The new accounts together count a 1/newUsersShareDivisor
+    // part of the store; past it the accounts of a block within their fair share of the part are
+    // served still (the part divided among the blocks counting some), up to twice the part, and
+    // the rest of the store is the established accounts' reserve, whatever number of blocks the
+    // new ones come from.
     int64_t newUserBytes = int64_t{128} << 20;
     int64_t newUsersShareDivisor = 4;
+    // What the accounts made from one block of addresses (a /24 or a /64, AccountStanding) hold
+    // together, new and established: a user's share, so that a block's accounts hold no more than
+    // one person's files however many they are.
+    int64_t blockBytes = int64_t{1} << 30;
+    int64_t blockFiles = 10000;
     // The uploads one user may have in progress: a send queue of many posts of nine pictures each.
     size_t partsPerUser = 256;
     // The files one user counts (whole files their uploads made, and uploads in progress): years of
-    // posts of nine pictures; until they have published, a tenth of it. The store holds 200,000 files
-    // at most (their records are kept in memory), a 1/newUsersShareDivisor share of them for those
-    // who have not published.
+    // posts of nine pictures; while the account is new, a tenth of it. The store holds 200,000 files
+    // at most (their records are kept in memory), of which the new accounts count a
+    // 1/newUsersShareDivisor part as they count their bytes.
     int64_t filesPerUser = 10000;
     int64_t newUserFiles = 1000;
     int64_t storeFiles = 200000;

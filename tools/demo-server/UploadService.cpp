@@ -76,7 +76,7 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
 
     explicit Impl(Options o)
         : options(std::move(o)),
-          store(options.storeDir, UploadStore::Limits::of(options.limits.store), options.clock, options.freeDisk) {}
+          store(options.storeDir, options.limits.store, options.clock, options.freeDisk) {}
 
     Options options;
     UploadStore store;
@@ -138,7 +138,8 @@ struct UploadService::Impl : ConnectionLoop::StreamPort {
         switch (outcome) {
         case UploadStore::Outcome::Full: return "你的上传空间已用完";
         case UploadStore::Outcome::NewUserFull:
-            return "发布第一篇帖子前,上传空间不能超过" + std::to_string(options.limits.store.newUserBytes >> 20) + "MB";
+            return "新注册的账号上传空间不能超过" + std::to_string(options.limits.store.newUserBytes >> 20) + "MB";
+        case UploadStore::Outcome::BlockFull: return "当前网络的上传空间已用完";
         case UploadStore::Outcome::TooManyParts: return "上传中的文件过多,请稍后再试";
         case UploadStore::Outcome::TooManyFiles: return "你上传的文件数已达上限";
         case UploadStore::Outcome::StoreFull: return "服务器存储空间不足,请稍后再试";
@@ -591,7 +592,7 @@ std::string UploadService::hostPort() const { return impl_->hostPort(); }
 const std::filesystem::path& UploadService::storeDir() const { return impl_->options.storeDir; }
 
 void UploadService::attach(Peers peers) {
-    impl_->store.setUses({std::move(peers.mediaInUse), std::move(peers.hasPublished)});
+    impl_->store.setUses({std::move(peers.mediaInUse), std::move(peers.standing)});
     fnd::MutexLock lock(impl_->mutex);
     impl_->signedInUser = std::move(peers.signedInUser);
 }

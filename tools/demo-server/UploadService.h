@@ -17,6 +17,7 @@
 #include "Request.h"
 #include "ServerClock.h"
 #include "ServerLimits.h"
+#include "UploadStore.h"
 
 namespace demo {
 
@@ -42,11 +43,14 @@ class Ledger;
 // they arrive, files/<sha1> once whole); a file counts as whole only when its SHA-1 is the one it
 // was announced with. Media ids are drawn at random. What a user counts, the whole files their
 // uploads made and each of their uploads in progress in full, is capped
-// (ServerLimits::store.bytesPerUser; newUserBytes until the user has published,
-// Peers::hasPublished, and a share of the store for all such users), and so is the store as a
-// whole, with a floor of free disk kept (store.storeBytes, store.freeDiskFloor). The all-in-one
-// check refuses a file that would pass a cap with the envelope 413 and why: "你的上传空间已用完" (the
-// user's), "发布第一篇帖子前,上传空间不能超过128MB" (a user who has not published), "服务器存储空间不足,请稍后再试"
+// (ServerLimits::store.bytesPerUser; newUserBytes while the account is new, Peers::standing, and a
+// part of the store for all new accounts, divided fairly among their blocks), and so are what the
+// accounts made from one block hold together (store.blockBytes) and the store as a whole, with a
+// floor of free disk kept (store.storeBytes, store.freeDiskFloor). A file's SHA-1 proves nothing:
+// the check answers a whole file only to whoever was given an id of it, anyone else uploads its
+// bytes. The all-in-one check refuses a file that would pass a cap with the envelope 413 and why:
+// "你的上传空间已用完" (the user's), "新注册的账号上传空间不能超过128MB" (a new account),
+// "当前网络的上传空间已用完" (the accounts of the user's block), "服务器存储空间不足,请稍后再试"
 // (the store's or the disk's), "上传中的文件过多,请稍后再试" (store.partsPerUser uploads in progress); an
 // upload whose bytes would take the disk below its floor (something else filled it) is answered
 // HTTP 413 and keeps what it sent, and its "getupload.json" gives that envelope until there is room
@@ -124,14 +128,14 @@ public:
 
     // What the service asks of the API server: who a session token is signed in as (nothing: no
     // live session, or the visitor's), whether a media id is in use (a post, an avatar, a message,
-    // a campaign entry or an after-sales request names it: its file stays), and whether a user has
-    // published (their share of the store is then the full one). Without them no one is signed in,
-    // every file is in use and every user has published. The server must outlive the service's
-    // running (stop() first).
+    // a campaign entry or an after-sales request names it: its file stays), and a user's standing
+    // (established: their share of the store is the full one; the block their account was made
+    // from). Without them no one is signed in, every file is in use and every user is established.
+    // The server must outlive the service's running (stop() first).
     struct Peers {
         std::function<std::optional<int64_t>(const std::string& token)> signedInUser;
         std::function<bool(int64_t mid)> mediaInUse;
-        std::function<bool(int64_t uid)> hasPublished;
+        std::function<UploadStore::Standing(int64_t uid)> standing;
     };
     void attach(Peers peers);
 

@@ -116,9 +116,10 @@ bool UploadStore::isSha1Name(std::string_view s) {
            std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-UploadStore::UploadStore(std::filesystem::path dir, Limits limits, Clock clock, FreeDisk freeDisk)
+UploadStore::UploadStore(std::filesystem::path dir, StoreLimits limits, Clock clock, FreeDisk freeDisk)
     : dir_(std::move(dir)),
       limits_(limits),
+      budgets_(limits_),
       clock_(clock ? std::move(clock) : Clock(&std::chrono::system_clock::now)),
       freeDisk_(freeDisk ? std::move(freeDisk) : FreeDisk([dir = dir_] { return freeBytesOn(dir); })) {}
 
@@ -252,15 +253,21 @@ void UploadStore::load() {
 
 // ---- uploads
 
-bool UploadStore::establishedLocked(int64_t uid) const { return !uses_.hasPublished || established_.count(uid) > 0; }
+bool UploadStore::establishedLocked(int64_t uid) const { return !uses_.standing || established_.count(uid) > 0; }
+
+const std::string& UploadStore::blockLocked(int64_t uid) const {
+    static const std::string none;
+    auto it = blockOf_.find(uid);
+    return it == blockOf_.end() ? none : it->second;
+}
 
 void UploadStore::learnStanding(int64_t uid) {
-    std::function<bool(int64_t)> hasPublished;
+    std::function<Standing(int64_t)> standing;
     std::vector<int64_t> unknown;
     {
         std::lock_guard lock(mutex_);
-        if (!uses_.hasPublished) return;
-        hasPublished = uses_.hasPublished;
+        if (!uses_.standing) return;
+        standing = uses_.standing;
         if (!established_.count(uid)) unknown.push_back(uid);
         if (!standingsKnown_) {
             for (const auto& [holder, bytes] : heldBy_)
@@ -268,15 +275,32 @@ void UploadStore::learnStanding(int64_t uid) {
             standingsKnown_ = true;
         }
     }
-    std::vector<int64_t> published;
-    for (int64_t user : unknown)
-        if (hasPublished(user)) published.push_back(user);
+    std::vector<std::pair<int64_t, Standing>> learned;
+    for (int64_t user : unknown) learned.emplace_back(user, standing(user));
     std::lock_guard lock(mutex_);
-    for (int64_t user : published)
-        if (established_.insert(user).second) {
-            newUsersCounted_ -= countedLocked(user);
-            newUsersFiles_ -= filesBy_[user];
+    for (const auto& [user, known] : learned) {
+        const int64_t counted = countedLocked(user);
+        const auto files = filesBy_.find(user);
+        const int64_t fileCount = files == filesBy_.end() ? 0 : files->second;
+        // What the user counted so far counts for their block from now on.
+        if (blockOf_.emplace(user, known.block).second && !known.block.empty()) {
+            BlockCount& block = blocks_[known.block];
+            block.bytes += counted;
+            block.files += fileCount;
+            if (!established_.count(user)) {
+                block.newBytes += counted;
+                block.newFiles += fileCount;
+            }
         }
+        if (known.established && established_.insert(user).second) {
+            newUsersCounted_ -= counted;
+            newUsersFiles_ -= fileCount;
+            if (const std::string& name = blockLocked(user); !name.empty()) {
+                blocks_[name].newBytes -= counted;
+                blocks_[name].newFiles -= fileCount;
+            }
+        }
+    }
 }
 
 int64_t UploadStore::countedLocked(int64_t uid) const {
@@ -285,28 +309,72 @@ int64_t UploadStore::countedLocked(int64_t uid) const {
     return (held == heldBy_.end() ? 0 : held->second) + (pending == pendingBy_.end() ? 0 : pending->second);
 }
 
+namespace {
+
+// What the new accounts of `block` count of a pool (`count` picks bytes or files), as the ledger
+// divides memory: the block's, and how many blocks count some of it, the asker's with them.
+template <typename Count, typename Blocks>
+Budget::Share newAccountsShare(int64_t all, const std::string& block, const Count& count, const Blocks& blocks) {
+    Budget::Share share{all, 0, 1};
+    for (const auto& [name, counted] : blocks) {
+        if (name == block) share.mine = count(counted);
+        else if (count(counted) > 0) ++share.clients;
+    }
+    return share;
+}
+
+}  // namespace
+
+UploadStore::Budgets::Budgets(const StoreLimits& limits) {
+    const auto held = [](BudgetClient client, int64_t limit) { return Budget{.client = client, .window = Budget::kHeld, .limit = limit}; };
+    const int64_t divisor = std::max<int64_t>(1, limits.newUsersShareDivisor);
+    bytesOfUser = held(BudgetClient::User, limits.bytesPerUser);
+    bytesOfNewUser = held(BudgetClient::User, limits.newUserBytes);
+    filesOfUser = held(BudgetClient::User, limits.filesPerUser);
+    filesOfNewUser = held(BudgetClient::User, limits.newUserFiles);
+    partsOfUser = held(BudgetClient::User, static_cast<int64_t>(limits.partsPerUser));
+    bytesOfBlock = held(BudgetClient::Block, limits.blockBytes);
+    filesOfBlock = held(BudgetClient::Block, limits.blockFiles);
+    bytesOfStore = held(BudgetClient::Everyone, limits.storeBytes);
+    filesOfStore = held(BudgetClient::Everyone, limits.storeFiles);
+    bytesOfNewUsers = held(BudgetClient::Everyone, limits.storeBytes / divisor);
+    bytesOfNewUsers.ceiling = 2 * bytesOfNewUsers.limit;
+    filesOfNewUsers = held(BudgetClient::Everyone, limits.storeFiles / divisor);
+    filesOfNewUsers.ceiling = 2 * filesOfNewUsers.limit;
+}
+
 UploadStore::Outcome UploadStore::roomLocked(int64_t uid, int64_t extra, int64_t free, int64_t files) const {
-    const int64_t after = countedLocked(uid) + extra;
+    const int64_t counted = countedLocked(uid);
     const bool established = establishedLocked(uid);
-    if (!established && after > limits_.newUserBytes) return Outcome::NewUserFull;
-    if (after > limits_.bytesPerUser) return Outcome::Full;
-    const int64_t divisor = std::max<int64_t>(1, limits_.newUsersShareDivisor);
+    const std::string& block = blockLocked(uid);
+    if (!established && !budgets_.bytesOfNewUser.allows(counted, extra)) return Outcome::NewUserFull;
+    if (!budgets_.bytesOfUser.allows(counted, extra)) return Outcome::Full;
+    if (!block.empty()) {
+        const auto it = blocks_.find(block);
+        const BlockCount mine = it == blocks_.end() ? BlockCount{} : it->second;
+        if (!budgets_.bytesOfBlock.allows(mine.bytes, extra) || !budgets_.filesOfBlock.allows(mine.files, files)) return Outcome::BlockFull;
+    }
+    // A new account of no known block has no share past the new accounts' part.
+    const auto newUsersAllow = [&](const Budget& pool, int64_t all, int64_t more, auto count) {
+        return block.empty() ? pool.allows(all, more) : pool.allowsShare(newAccountsShare(all, block, count, blocks_), more);
+    };
     if (files > 0) {
-        auto mine = filesBy_.find(uid);
-        if ((mine == filesBy_.end() ? 0 : mine->second) + files > (established ? limits_.filesPerUser : limits_.newUserFiles))
+        auto own = filesBy_.find(uid);
+        if (!(established ? budgets_.filesOfUser : budgets_.filesOfNewUser).allows(own == filesBy_.end() ? 0 : own->second, files))
             return Outcome::TooManyFiles;
-        if (fileCount_ + files > limits_.storeFiles || (!established && newUsersFiles_ + files > limits_.storeFiles / divisor))
+        if (!budgets_.filesOfStore.allows(fileCount_, files) ||
+            (!established && !newUsersAllow(budgets_.filesOfNewUsers, newUsersFiles_, files, [](const BlockCount& c) { return c.newFiles; })))
             return Outcome::StoreFull;
     }
     // The disk keeps its floor once every part in progress is whole.
-    if (stored_ + pending_ + extra > limits_.storeBytes || free - pending_ - extra < limits_.freeDiskFloor) return Outcome::StoreFull;
-    const int64_t newUsersShare = limits_.storeBytes / divisor;
-    if (!established && newUsersCounted_ + extra > newUsersShare) return Outcome::StoreFull;
+    if (!budgets_.bytesOfStore.allows(stored_ + pending_, extra) || free - pending_ - extra < limits_.freeDiskFloor) return Outcome::StoreFull;
+    if (!established && !newUsersAllow(budgets_.bytesOfNewUsers, newUsersCounted_, extra, [](const BlockCount& c) { return c.newBytes; }))
+        return Outcome::StoreFull;
     return Outcome::Ok;
 }
 
-// What the users not known to have published count is added up apart (it weighs only while the
-// store can ask who has).
+// What the users not known to be established count is added up apart (it weighs only while the
+// store can ask who is), and what those of a known block count, for the block.
 void UploadStore::chargeLocked(int64_t uid, int64_t held, int64_t pending, int64_t files) {
     stored_ += held;
     pending_ += pending;
@@ -315,9 +383,19 @@ void UploadStore::chargeLocked(int64_t uid, int64_t held, int64_t pending, int64
     heldBy_[uid] += held;
     pendingBy_[uid] += pending;
     filesBy_[uid] += files;
-    if (!established_.count(uid)) {
+    const bool isNew = !established_.count(uid);
+    if (isNew) {
         newUsersCounted_ += held + pending;
         newUsersFiles_ += files;
+    }
+    if (const std::string& name = blockLocked(uid); !name.empty()) {
+        BlockCount& block = blocks_[name];
+        block.bytes += held + pending;
+        block.files += files;
+        if (isNew) {
+            block.newBytes += held + pending;
+            block.newFiles += files;
+        }
     }
 }
 
@@ -352,18 +430,21 @@ UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int6
     std::unique_lock lock(mutex_);
     waitForClaim(lock, sha1);
     if (auto it = files_.find(sha1); it != files_.end()) {
-        // Found whole, the file is as good as uploaded by the asker now: named by an id of theirs
-        // (unless it is anyone's already), it waits a day again to be named by a record.
+        // A SHA-1 is no proof of holding the bytes: the file is whole only to whoever was given an
+        // id of it (its uploaders; anyone for a file stored before), and only their check renews
+        // its day (at most once an hour). Anyone else uploads the bytes, which proves they hold
+        // them (finish() then gives them an id of their own).
         File& file = it->second;
-        const int64_t now = nowMs();
-        int64_t mid = file.mids.front();
-        if (!file.inUse && mids_.at(mid).uploader != 0) {
-            const auto own = std::find_if(file.mids.begin(), file.mids.end(), [&](int64_t m) { return mids_.at(m).uploader == uid; });
-            mid = own != file.mids.end() ? *own : 0;
+        const auto own = std::find_if(file.mids.begin(), file.mids.end(), [&](int64_t m) {
+            const int64_t uploader = mids_.at(m).uploader;
+            return uploader == uid || uploader == 0;
+        });
+        if (own != file.mids.end()) {
+            const int64_t now = nowMs();
+            const int64_t uploader = mids_.at(*own).uploader;
+            if (uploader != 0 && now - file.finished >= 60 * 60 * 1000) noteMidLocked(sha1, *own, 0, uploader, now);
+            return {Outcome::Whole, *own};
         }
-        if (mid == 0) noteMidLocked(sha1, newMidLocked(), 0, uid, now);
-        else if (now - file.finished >= 60 * 60 * 1000) noteMidLocked(sha1, mid, 0, mids_.at(mid).uploader, now);
-        return {Outcome::Whole, mid == 0 ? file.mids.back() : mid};
     }
     std::shared_ptr<Part> part;
     if (auto it = upidOfUserFile_.find({uid, sha1}); it != upidOfUserFile_.end()) {
@@ -371,7 +452,7 @@ UploadStore::Offer UploadStore::begin(int64_t uid, const std::string& sha1, int6
         if (known->size == size && !known->complete) part = known;
     }
     if (const auto room = roomLocked(uid, part ? 0 : size, free, part ? 0 : 1); room != Outcome::Ok) return {room};
-    if (!part && partsBy_[uid] >= limits_.partsPerUser) return {Outcome::TooManyParts};
+    if (!part && !budgets_.partsOfUser.allows(static_cast<int64_t>(partsBy_[uid]))) return {Outcome::TooManyParts};
     if (!part) {
         ++partsBy_[uid];
         part = std::make_shared<Part>();
@@ -441,7 +522,7 @@ UploadStore::Outcome UploadStore::resume(Writer& writer) {
                 break;
             }
             rehashed_ += n;
-            part->hashOn(buf.data(), static_cast<size_t>(n), limits_.checkpointBytes);
+            part->hashOn(buf.data(), static_cast<size_t>(n), limits_.hashCheckpointBytes);
         }
     }
     std::lock_guard lock(mutex_);
@@ -483,7 +564,7 @@ UploadStore::Outcome UploadStore::append(Writer& writer, const char* data, size_
         }
     }
     if (::pwrite(writer.fd, data, n, writer.at) != static_cast<ssize_t>(n)) return Outcome::Failed;
-    part->hashOn(data, n, limits_.checkpointBytes);
+    part->hashOn(data, n, limits_.hashCheckpointBytes);
     writer.at += static_cast<int64_t>(n);
     std::lock_guard lock(mutex_);
     if (currentLocked(writer) != part) return Outcome::Superseded;
@@ -582,7 +663,7 @@ size_t UploadStore::sweepIdle() {
         std::lock_guard lock(mutex_);
         for (auto it = parts_.begin(); it != parts_.end();) {
             Part& part = *it->second;
-            if (now - part.lastBytes < limits_.idleTime) {
+            if (now - part.lastBytes < limits_.partIdleTime) {
                 ++it;
                 continue;
             }
@@ -625,7 +706,7 @@ size_t UploadStore::sweepUnused() {
         lastSweep_ = now;
         inUse = uses_.inUse;
         for (const auto& [sha1, file] : files_) {
-            if (file.inUse || making_.count(sha1) || now - file.finished < limits_.unusedFileTime.count()) continue;
+            if (file.inUse || making_.count(sha1) || now - file.finished < std::chrono::duration_cast<std::chrono::milliseconds>(limits_.unusedFileTime).count()) continue;
             // A file no user uploaded (stored as if uploaded before) stays.
             if (std::none_of(file.mids.begin(), file.mids.end(), [&](int64_t mid) { return mids_.at(mid).uploader > 0; })) continue;
             candidates.push_back({sha1, file.mids, file.finished});

@@ -18,6 +18,7 @@
 
 #include "FileBody.h"
 #include "ServerLimits.h"
+#include "state/Budget.h"
 
 namespace demo {
 
@@ -32,26 +33,32 @@ namespace demo {
 //   an unknown id.
 // - What a user counts, the whole files their uploads made and each of their uploads in progress
 //   in full (from the begin() that admits it, so that the uploads admitted side by side all
-//   complete), is capped: by Limits::bytesPerUser once the user has published, by
-//   Limits::newUserBytes before (Uses), and the users who have not published count a
-//   1/newUsersShareDivisor share of the store together at most; the store's count, every whole file
-//   and upload in progress together, is capped too (Limits::storeBytes), and the store's disk keeps
-//   Limits::freeDiskFloor free once they are whole. An upload is refused when the whole file would
-//   pass a cap beside what is counted (the user's Full or NewUserFull, the store's or the disk's
-//   StoreFull); a part whose next bytes would take the disk below its floor (something else filled
-//   it) is refused too, and keeps its bytes: it goes on from them once there is room. A new upload
-//   past Limits::partsPerUser parts in progress is refused (TooManyParts), and one past the files
-//   a user counts (Limits::filesPerUser, newUserFiles until they publish: TooManyFiles) or the
-//   store's (storeFiles; a 1/newUsersShareDivisor share for the users who have not published:
-//   StoreFull), so that small files by the million hold neither memory nor the disk's inodes. A
-//   file asked for again is whole already, and counts for no one more.
-// - The record of an upload made whole is let go of Limits::idleTime after (its media id stays).
-// - A part that has taken no bytes for Limits::idleTime (on the store's clock) is dropped by the
+//   complete), is capped (the limits are the server's StoreLimits, read nowhere else): by
+//   bytesPerUser once the user's account is established, by newUserBytes while it is new
+//   (Uses::standing); what the accounts made from one block count together, by blockBytes; the new
+//   accounts together count a 1/newUsersShareDivisor part of the store, past which a block within
+//   its fair share of the part is served still, up to twice the part (the rest is the established
+//   accounts' reserve); the store's count, every whole file and upload in progress together, is
+//   capped too (storeBytes), and the store's disk keeps freeDiskFloor free once they are whole. An
+//   upload is refused when the whole file would pass a cap beside what is counted (the user's Full
+//   or NewUserFull, the block's BlockFull, the store's or the disk's StoreFull); a part whose next
+//   bytes would take the disk below its floor (something else filled it) is refused too, and keeps
+//   its bytes: it goes on from them once there is room. A new upload past partsPerUser parts in
+//   progress is refused (TooManyParts), and one past the files a user counts (filesPerUser,
+//   newUserFiles while new: TooManyFiles), its block's (blockFiles: BlockFull) or the store's
+//   (storeFiles, of which the new accounts count a part as they count bytes: StoreFull), so that
+//   small files by the million hold neither memory nor the disk's inodes.
+// - A file's SHA-1 is no proof of holding it: a file asked for again is whole only to whoever was
+//   given an id of it (anyone, for a file stored before), and only their check renews its day;
+//   anyone else is offered an upload of their own, and once its bytes came (and match) is given an
+//   id of the file, which counts for no one more.
+// - The record of an upload made whole is let go of partIdleTime after (its media id stays).
+// - A part that has taken no bytes for partIdleTime (on the store's clock) is dropped by the
 //   next sweep; a whole file that none of its media ids is in use for (Uses::inUse: no post, avatar,
-//   message, entry or after-sales request names it) is removed Limits::unusedFileTime after its
-//   upload finished or a check last found it whole, unless no user uploaded it (storeFile). begin()
-//   sweeps first (the unused files at most once a minute of the store's clock).
-// - A part's SHA-1 runs as its bytes arrive, its state kept every Limits::checkpointBytes, so that
+//   message, entry or after-sales request names it) is removed unusedFileTime after its upload
+//   finished or its uploader's check last found it whole, unless no user uploaded it (storeFile).
+//   begin() sweeps first (the unused files at most once a minute of the store's clock).
+// - A part's SHA-1 runs as its bytes arrive, its state kept every hashCheckpointBytes, so that
 //   a resume from an earlier byte hashes only from the last checkpoint at or before it.
 // - A whole file is made once: its maker takes a claim on its SHA-1 under the lock, makes the file
 //   outside it (a part renamed into place, storeFile's bytes written to a temporary file and
@@ -68,61 +75,36 @@ public:
     // The least media id drawn; ids below it are the data's own.
     static constexpr int64_t kMidFloor = int64_t{1} << 40;
 
-    struct Limits {
-        int64_t maxFileBytes = 0;
-        int64_t bytesPerUser = 0;
-        int64_t newUserBytes = INT64_MAX;
-        int64_t newUsersShareDivisor = 1;
-        size_t partsPerUser = 0;
-        int64_t filesPerUser = INT64_MAX;
-        int64_t newUserFiles = INT64_MAX;
-        int64_t storeFiles = INT64_MAX;
-        std::chrono::milliseconds idleTime{0};
-        std::chrono::milliseconds unusedFileTime{std::chrono::milliseconds::max()};
-        int64_t checkpointBytes = 0;
-        int64_t storeBytes = INT64_MAX;
-        int64_t freeDiskFloor = 0;
-
-        // What the server's limits say the store keeps.
-        static Limits of(const StoreLimits& store) {
-            using std::chrono::duration_cast;
-            using std::chrono::milliseconds;
-            return {store.maxFileBytes,
-                    store.bytesPerUser,
-                    store.newUserBytes,
-                    store.newUsersShareDivisor,
-                    store.partsPerUser,
-                    store.filesPerUser,
-                    store.newUserFiles,
-                    store.storeFiles,
-                    duration_cast<milliseconds>(store.partIdleTime),
-                    duration_cast<milliseconds>(store.unusedFileTime),
-                    store.hashCheckpointBytes,
-                    store.storeBytes,
-                    store.freeDiskFloor};
-        }
-    };
     using Clock = std::function<std::chrono::system_clock::time_point()>;
     // The bytes free on the store's disk (for whoever writes there).
     using FreeDisk = std::function<int64_t()>;
+    // A user's account as the server has it: whether it is established (old enough that its
+    // share is the full one) and the block of addresses it was made from ("": none, as the seed's).
+    struct Standing {
+        bool established = true;
+        std::string block;
+    };
     // What the store asks of the server that shows its files: whether something names a media id
-    // (then its file stays), and whether a user has published (then their share is the full one).
-    // Without them every file is in use and every user has published.
+    // (then its file stays), and a user's standing. Without them every file is in use and every
+    // user is established, of no block.
     struct Uses {
         std::function<bool(int64_t mid)> inUse;
-        std::function<bool(int64_t uid)> hasPublished;
+        std::function<Standing(int64_t uid)> standing;
     };
 
     enum class Outcome {
         Ok,
         Whole,       // the file is whole already (its media id given)
-        TooLarge,    // a file above Limits::maxFileBytes
-        Full,        // the user would hold more than Limits::bytesPerUser
-        NewUserFull,  // a user who has not published would hold more than Limits::newUserBytes
-        TooManyParts,  // the user has Limits::partsPerUser uploads in progress
-        TooManyFiles,  // the user counts Limits::filesPerUser files (newUserFiles until they publish)
-        StoreFull,   // the store would hold more than Limits::storeBytes (or the new users more than
-                     // their share), or its disk keep less free
+        TooLarge,    // a file above StoreLimits::maxFileBytes
+        Full,        // the user would hold more than StoreLimits::bytesPerUser
+        NewUserFull,  // a new account would hold more than StoreLimits::newUserBytes
+        BlockFull,   // the accounts of the user's block would hold more than StoreLimits::blockBytes
+                     // (or count more than blockFiles files)
+        TooManyParts,  // the user has StoreLimits::partsPerUser uploads in progress
+        TooManyFiles,  // the user counts StoreLimits::filesPerUser files (newUserFiles while new)
+        StoreFull,   // the store would hold more than StoreLimits::storeBytes (or the new accounts
+                     // more than their part, their block past its fair share of it), or its disk
+                     // keep less free
         Unknown,     // no such upload of this user's (or the media id does not match)
         Invalid,     // a length or position the upload does not have
         Mismatch,    // every byte came, but the SHA-1 is not the announced one: the part is emptied
@@ -151,7 +133,7 @@ public:
     struct Part;
 
     // freeDisk: null, the free bytes of the disk dir is on.
-    UploadStore(std::filesystem::path dir, Limits limits, Clock clock, FreeDisk freeDisk = {});
+    UploadStore(std::filesystem::path dir, StoreLimits limits, Clock clock, FreeDisk freeDisk = {});
     ~UploadStore();
     UploadStore(const UploadStore&) = delete;
     UploadStore& operator=(const UploadStore&) = delete;
@@ -186,9 +168,9 @@ public:
     // Whether uid's upload is whole with that SHA-1 (Ok), else Mismatch or Unknown.
     Outcome over(int64_t uid, int64_t upid, int64_t mid, const std::string& sha1) const;
 
-    // Drops the parts idle for Limits::idleTime; how many.
+    // Drops the parts idle for StoreLimits::partIdleTime; how many.
     size_t sweepIdle();
-    // Removes the whole files unused for Limits::unusedFileTime; how many.
+    // Removes the whole files unused for StoreLimits::unusedFileTime; how many.
     size_t sweepUnused();
     // The bytes uid holds: the whole files their uploads made and their parts.
     int64_t bytesHeldBy(int64_t uid) const;
@@ -253,14 +235,28 @@ private:
     // StoreFull, else Ok. Under the lock.
     Outcome roomLocked(int64_t uid, int64_t extra, int64_t free, int64_t files) const;
     bool establishedLocked(int64_t uid) const;
-    // Learns (outside the lock) whether uid and the other users holding bytes whose standing is not
-    // known yet have published.
+    // The block uid's account was made from, when known and one ("" otherwise). Under the lock.
+    const std::string& blockLocked(int64_t uid) const;
+    // Learns (outside the lock) the standing of uid and of the other users holding bytes whose
+    // standing is not known yet (or who were not established).
     void learnStanding(int64_t uid);
     // Waits for no one to be making the file of sha1. Under the lock (held by `lock`).
     void waitForClaim(std::unique_lock<std::mutex>& lock, const std::string& sha1);
 
     const std::filesystem::path dir_;
-    const Limits limits_;
+    const StoreLimits limits_;
+    // What a client holds of the store, at the limits: the rows roomLocked() weighs, each answered
+    // with its Outcome (whose text the upload service gives).
+    struct Budgets {
+        explicit Budgets(const StoreLimits& limits);
+        // A user's bytes, files and uploads in progress (the new account's while it is new).
+        Budget bytesOfUser, bytesOfNewUser, filesOfUser, filesOfNewUser, partsOfUser;
+        // The accounts of one block together.
+        Budget bytesOfBlock, filesOfBlock;
+        // The store's, and the new accounts' part of it, shared among their blocks.
+        Budget bytesOfStore, filesOfStore, bytesOfNewUsers, filesOfNewUsers;
+    };
+    const Budgets budgets_;
     const Clock clock_;
     const FreeDisk freeDisk_;
 
@@ -276,19 +272,26 @@ private:
     std::condition_variable claimsChanged_;
     // What each user holds on disk, and the store: the parts' bytes and the whole files (each counted
     // once, for the user whose upload made it); what the parts in progress have still to take, of
-    // each user and in all; what the users who have not published count together.
+    // each user and in all; what the users not known to be established count together.
     std::map<int64_t, int64_t> heldBy_;
     std::map<int64_t, int64_t> pendingBy_;
     int64_t stored_ = 0;
     int64_t pending_ = 0;
     int64_t newUsersCounted_ = 0;
     // The files each user counts (whole ones their uploads made, and their uploads in progress), the
-    // store's (every whole file and upload in progress) and those of the users who have not published.
+    // store's (every whole file and upload in progress) and those of the users not known to be established.
     std::map<int64_t, int64_t> filesBy_;
     int64_t fileCount_ = 0;
     int64_t newUsersFiles_ = 0;
-    // The users known to have published; whether every holder's standing has been asked.
+    // The users known to be established; whether every holder's standing has been asked.
     std::set<int64_t> established_;
+    // The block of each user whose standing is known, and what the accounts of each block count
+    // (bytes and files), all of them and the new ones' apart.
+    std::map<int64_t, std::string> blockOf_;
+    struct BlockCount {
+        int64_t bytes = 0, files = 0, newBytes = 0, newFiles = 0;
+    };
+    std::map<std::string, BlockCount, std::less<>> blocks_;
     bool standingsKnown_ = false;
     std::map<int64_t, size_t> partsBy_;  // parts in progress
     std::optional<int64_t> lastSweep_;  // of the unused files

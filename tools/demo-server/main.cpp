@@ -4,7 +4,7 @@
 //   zarv-demo-server --data DIR [--media DIR] [--state DIR] [--host 127.0.0.1] [--port N] [--port-file F]
 //                    [--upload-store DIR] [--upload-port N] [--publish-delay-ms N]
 //                    [--xmpp-port N] [--chat-component-port N] [--request-log FILE]
-//                    [--vendor-keys FILE] [--sessions-file FILE] [--code-interval S]
+//                    [--vendor-keys-file FILE] [--sessions-file FILE] [--code-interval S]
 //                    [--texts-per-number N] [--texts-per-address N] [--wrong-codes-per-code N]
 //                    [--tries-per-address N] [--texts-per-hour N] [--accounts-per-address N]
 //                    [--own-texts-per-number N] [--texts-per-block N] [--tries-per-block N]
@@ -42,7 +42,7 @@ void usage(std::ostream& out) {
            "                        [--port-file FILE]\n"
            "                        [--upload-store DIR] [--upload-port N] [--xmpp-port N]\n"
            "                        [--publish-delay-ms N] [--chat-component-port N]\n"
-           "                        [--request-log FILE] [--vendor-keys FILE] [--sessions-file FILE]\n"
+           "                        [--request-log FILE] [--vendor-keys-file FILE] [--sessions-file FILE]\n"
            "                        [--code-interval S] [--texts-per-number N] [--texts-per-address N]\n"
            "                        [--wrong-codes-per-code N] [--tries-per-address N]\n"
            "                        [--texts-per-hour N] [--accounts-per-address N]\n"
@@ -67,8 +67,10 @@ void usage(std::ostream& out) {
            "  --request-log FILE  on stopping, write every request received to FILE, one JSON\n"
            "                    object a line: method, path and parameters (query, then form); the\n"
            "                    server then keeps every request whole (else the latest, cut short)\n"
-           "  --vendor-keys FILE  the keys WeChat, QQ and Weibo sign their sign-ins with (default: the\n"
-           "                    sources' tools/demo-server/vendor-keys.json, which zarv-sim reads too)\n"
+           "  --vendor-keys-file FILE  write the keys WeChat, QQ and Weibo sign their sign-ins with to\n"
+           "                    FILE (readable by its owner alone) before the port file, for zarv-sim\n"
+           "                    --vendor-keys; they are made for the run (kept in DIR/vendor-keys.json\n"
+           "                    of --state)\n"
            "  --sessions-file FILE  keep every session (\"UID TOKEN\" a line) in FILE for the chat server\n"
            "  --code-interval S  send a number a sign-in code at most once in S seconds (default 60)\n"
            "  --texts-per-number N, --texts-per-address N  send a number at most N codes a day, and\n"
@@ -170,6 +172,7 @@ struct Settings {
     demo::DemoServer::Options server;
     demo::UploadService::Options uploads;
     std::filesystem::path portFile;
+    std::filesystem::path vendorKeysFile;
     std::filesystem::path requestLog;
     int xmppPort = 0;
     int chatComponentPort = 0;
@@ -207,8 +210,8 @@ std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
             settings.portFile = v;
         } else if (arg == "--request-log" && value(v)) {
             settings.requestLog = v;
-        } else if (arg == "--vendor-keys" && value(v)) {
-            settings.server.vendorKeysFile = v;
+        } else if (arg == "--vendor-keys-file" && value(v)) {
+            settings.vendorKeysFile = v;
         } else if (arg == "--sessions-file" && value(v)) {
             settings.server.sessionsFile = v;
         } else if (arg == "--upload-store" && value(v)) {
@@ -300,6 +303,22 @@ std::unique_ptr<demo::ChatRelay> chatRelay(const Settings& settings) {
     return std::make_unique<demo::ChatRelay>(chatOptions);
 }
 
+// The vendors' keys are the run's own; a state folder keeps them with what they signed in (0600).
+// False (said on stderr) when they cannot be kept.
+bool keepVendorKeys(Settings& settings) {
+    auto& options = settings.server;
+    if (options.stateDir.empty()) return true;
+    const auto kept = options.stateDir / "vendor-keys.json";
+    options.vendorKeys = svc::VendorKeys::read(kept);
+    std::error_code ec;
+    std::filesystem::create_directories(options.stateDir, ec);
+    if (options.vendorKeys.empty() && !(options.vendorKeys = svc::VendorKeys::made()).write(kept)) {
+        std::cerr << "zarv-demo-server: cannot write " << kept.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
 // Starts the services and their loop, and says where they listen (the port file, stdout); false
 // (said on stderr) when it cannot.
 bool start(const Settings& settings, demo::DemoServer& server, demo::UploadService& uploads, demo::ConnectionLoop& loop) {
@@ -314,6 +333,10 @@ bool start(const Settings& settings, demo::DemoServer& server, demo::UploadServi
     }
     if (settings.xmppPort > 0 && !pointChatAt(server, settings.xmppPort)) {
         std::cerr << "zarv-demo-server: cannot read user/info.json of the data folder\n";
+        return false;
+    }
+    if (!settings.vendorKeysFile.empty() && !server.vendorKeys().write(settings.vendorKeysFile)) {
+        std::cerr << "zarv-demo-server: cannot write " << settings.vendorKeysFile.string() << "\n";
         return false;
     }
     if (!settings.portFile.empty() && !writePortFile(settings.portFile, server.port())) {
@@ -347,6 +370,7 @@ int serve(Settings& settings, sigset_t& stopSignals) {
     demo::UploadService uploads(settings.uploads);
     const auto chat = chatRelay(settings);
     wireServer(settings, uploads, chat.get());
+    if (!keepVendorKeys(settings)) return 1;
     demo::DemoServer server(settings.server);
     Stopper stopper{server, loop};
     if (!start(settings, server, uploads, loop)) return 1;

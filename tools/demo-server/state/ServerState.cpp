@@ -70,7 +70,7 @@ std::filesystem::path databaseFile(const std::filesystem::path& stateDir) {
 struct ServerState::Impl {
     Impl(Options o, FileAnswer files, std::function<std::string()> baseUrl)
         : options(std::move(o)),
-          db(databaseFile(options.stateDir)),
+          db(databaseFile(options.stateDir), options.stateBytes),
           context{db, options.clock ? options.clock : [] { return std::chrono::system_clock::now(); }, std::move(files),
                   options.publishDelay, options.chatPush, options.mediaSource, options.mediaUploader,
                   options.sendText, [this] { writeSessions(); }, options.vendorKeys, options.signInLimits},
@@ -243,9 +243,12 @@ bool ServerState::mediaInUse(int64_t mid) {
     return impl_->db.read([&] { return MediaUses::inUse(impl_->db, mid); });
 }
 
-bool ServerState::hasPublished(int64_t uid) {
-    return impl_->db.read(
-        [&] { return impl_->db.integer("SELECT 1 FROM posts WHERE uid = ? AND deleted = 0 LIMIT 1", {uid}).has_value(); });
+std::pair<int64_t, int64_t> ServerState::size() {
+    return impl_->db.read([&] { return std::pair{impl_->db.usedBytes(), impl_->db.mostBytes()}; });
+}
+
+AccountStanding ServerState::standing(int64_t uid) {
+    return impl_->db.read([&] { return AccountStanding::of(impl_->db, uid, impl_->context.nowMs()); });
 }
 
 std::vector<std::string> ServerState::paths() const { return impl_->router.paths(); }

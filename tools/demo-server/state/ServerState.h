@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AccountStanding.h"
 #include "FileBody.h"
 #include "Reply.h"
 #include "Request.h"
@@ -66,6 +67,8 @@ public:
         // The most work a request's statements do together (StateDatabase::setStatementBudget):
         // past it they stop and the request is answered 503 "服务器繁忙，请稍后再试"; 0: no bound.
         int64_t statementSteps = kStatementSteps;
+        // The most the state holds (0: StateDatabase's for a file or memory).
+        int64_t stateBytes = 0;
     };
     // The data folder's answer to a request, with the server's address and the run's times in it.
     using FileAnswer = std::function<std::optional<std::string>(const Request&)>;
@@ -93,8 +96,10 @@ public:
     // Whether a record names the uploaded media id (MediaUses): its file then stays, and anyone
     // reads it.
     bool mediaInUse(int64_t mid);
-    // Whether the user has published: a post of theirs stands.
-    bool hasPublished(int64_t uid);
+    // What the user's account is trusted with (AccountStanding), by the state's clock.
+    AccountStanding standing(int64_t uid);
+    // What the state holds now, and the most it holds (StateDatabase), in bytes.
+    std::pair<int64_t, int64_t> size();
     // Every path the state answers or guards (folders end in '/'), for tests that go through all.
     std::vector<std::string> paths() const;
 

@@ -29,7 +29,7 @@ std::string Sessions::begin(StateDatabase& db, int64_t uid, int64_t now) {
     std::string token = newToken();
     add(db, token, uid, now);
     db.run("DELETE FROM sessions WHERE uid = ? AND token NOT IN (SELECT token FROM sessions WHERE uid = ? ORDER BY rowid DESC LIMIT ?)",
-           {uid, uid, kPerUser});
+           {uid, uid, kOfUser.limit});
     return token;
 }
 

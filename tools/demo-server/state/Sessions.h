@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Budget.h"
 #include "StateDatabase.h"
 
 namespace demo {
@@ -19,8 +20,9 @@ public:
     // seldom write.
     static constexpr int64_t kRefreshMs = 60LL * 60 * 1000;
 
-    // The live sessions one user keeps (their devices): a new one ends the oldest past them.
-    static constexpr int64_t kPerUser = 20;
+    // The live sessions one user holds (their devices): a new one past them ends the oldest, so
+    // the one signing in reads no refusal.
+    static constexpr Budget kOfUser{.client = BudgetClient::User, .window = Budget::kHeld, .limit = 20};
 
     // A new session of uid, its token unguessable.
     static std::string begin(StateDatabase& db, int64_t uid, int64_t now);

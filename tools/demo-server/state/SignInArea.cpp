@@ -6,8 +6,10 @@
 #include <chrono>
 #include <vector>
 
+#include "AccountStanding.h"
 #include "AddressBlock.h"
 #include "ApiError.h"
+#include "Budget.h"
 #include "Call.h"
 #include "PeopleArea.h"
 #include "Sessions.h"
@@ -52,6 +54,46 @@ int64_t msOf(std::chrono::milliseconds d) { return d.count(); }
 
 constexpr int64_t kHourMs = 60 * 60 * 1000;
 constexpr int64_t kDayMs = 24 * kHourMs;
+
+// The sign-ins' budgets at the server's limits, each client named once: a number's texts a day (all
+// of them, its owner's kept part, and others' part of a number with a user) and one a codeInterval
+// (the owner's and others' apart); the texts asked for on others' asks by an address and its block
+// a day, and by everyone an hour (shared among the blocks asking); the codes tried from an address
+// and its block an hour; the accounts made from them a day.
+struct SignInBudgets {
+    explicit SignInBudgets(const SignInLimits& limits)
+        : textsOfNumber{.client = BudgetClient::Number, .window = kDayMs, .limit = limits.textsPerNumber, .refusal = kNumberDay, .table = kTexts},
+          ownTextsOfNumber{.client = BudgetClient::Number, .window = kDayMs, .limit = limits.ownTextsPerNumber, .refusal = kNumberDay, .table = kTexts,
+                           .also = "own = 1"},
+          othersTextsOfNumber{.client = BudgetClient::Number, .window = kDayMs, .limit = limits.textsPerNumber - limits.ownTextsPerNumber,
+                              .refusal = kNumberDay, .table = kTexts, .also = "own = 0"},
+          ownInterval{.client = BudgetClient::Number, .window = msOf(limits.codeInterval), .limit = 1, .refusal = kTooOften, .table = kTexts,
+                      .also = "own = 1"},
+          othersInterval{.client = BudgetClient::Number, .window = msOf(limits.codeInterval), .limit = 1, .refusal = kTooOften,
+                         .table = kTexts, .also = "own = 0"},
+          textsOfAddress{.client = BudgetClient::Address, .window = kDayMs, .limit = limits.textsPerAddress, .refusal = kAddressTexts,
+                         .table = kTexts, .also = "own = 0"},
+          textsOfBlock{.client = BudgetClient::Block, .window = kDayMs, .limit = limits.textsPerBlock, .refusal = kAddressTexts, .table = kTexts,
+                       .also = "own = 0"},
+          textsOfHour{.client = BudgetClient::Everyone, .window = kHourMs, .limit = limits.textsPerHour, .refusal = "验证码发送繁忙，请",
+                      .table = kTexts, .also = "own = 0", .ceiling = 2 * int64_t{limits.textsPerHour}},
+          triesOfAddress{.client = BudgetClient::Address, .window = kHourMs, .limit = limits.triesPerAddressPerHour, .refusal = kTries,
+                         .table = "phone_tries"},
+          triesOfBlock{.client = BudgetClient::Block, .window = kHourMs, .limit = limits.triesPerBlockPerHour, .refusal = kTries,
+                       .table = "phone_tries"},
+          accountsOfAddress{.client = BudgetClient::Address, .window = kDayMs, .limit = limits.accountsPerAddress, .refusal = kAccounts,
+                            .table = "new_users"},
+          accountsOfBlock{.client = BudgetClient::Block, .window = kDayMs, .limit = limits.accountsPerBlock, .refusal = kAccounts,
+                          .table = "new_users"} {}
+    static constexpr const char* kTexts = "phone_texts";
+    static constexpr const char* kNumberDay = "该手机号今日获取验证码次数已达上限，请明天再试";
+    static constexpr const char* kTooOften = "验证码发送太频繁，请";
+    static constexpr const char* kAddressTexts = "当前网络今日获取验证码次数已达上限，请明天再试";
+    static constexpr const char* kTries = "当前网络验证码错误次数过多，请";
+    static constexpr const char* kAccounts = "当前网络今日注册次数已达上限，请明天再试";
+    Budget textsOfNumber, ownTextsOfNumber, othersTextsOfNumber, ownInterval, othersInterval, textsOfAddress, textsOfBlock, textsOfHour,
+        triesOfAddress, triesOfBlock, accountsOfAddress, accountsOfBlock;
+};
 
 const char* vendorName(svc::Vendor vendor) {
     switch (vendor) {
@@ -108,37 +150,32 @@ bool SignInArea::ownersAddress(Call& call, const std::string& mobile) {
 
 std::optional<std::string> SignInArea::codeRefusal(Call& call, const std::string& mobile, int64_t own) {
     auto& db = call.db();
-    const SignInLimits& limits = context_.signInLimits;
     const int64_t now = call.now();
     db.run("DELETE FROM phone_texts WHERE time <= ?", {now - kDayMs});
-    const auto count = [&](const std::string& where, const StateDatabase::Args& args) {
-        return db.integer("SELECT COUNT(*) FROM phone_texts WHERE " + where, args).value_or(0);
-    };
+    const SignInBudgets budgets(context_.signInLimits);
     // The owner's asks wait for the owner's last one alone, others' for the last of others.
-    const int64_t interval = msOf(limits.codeInterval);
-    const auto last = db.integer("SELECT MAX(time) FROM phone_texts WHERE mobile = ? AND own = ?", {mobile, own});
-    if (last && now - *last < interval) return "验证码发送太频繁，请" + waitText(*last + interval - now) + "后再试";
-    const std::string numberDay = "该手机号今日获取验证码次数已达上限，请明天再试";
-    const int64_t texts = count("mobile = ?", {mobile});
-    const int64_t asked = count("mobile = ? AND own = ?", {mobile, own});
+    const Budget& interval = own ? budgets.ownInterval : budgets.othersInterval;
+    if (interval.spentAll(db, mobile, now)) return interval.refusal + waitText(interval.freedAt(db, mobile, now) - now) + "后再试";
+    const bool numberDay = budgets.textsOfNumber.spentAll(db, mobile, now);
+    // The owner's part is kept for the owner: past the number's day only once it is spent too.
     if (own) {
-        // The owner's share is kept for the owner: past the number's day only once it is spent too.
-        if (texts >= limits.textsPerNumber && asked >= limits.ownTextsPerNumber) return numberDay;
+        if (numberDay && budgets.ownTextsOfNumber.spentAll(db, mobile, now)) return budgets.kNumberDay;
         return std::nullopt;
     }
+    // Others' part of a number nobody signed in with is the number's whole day.
     const bool hasUser = db.integer("SELECT 1 FROM users WHERE mobile = ?", {mobile}).has_value();
-    const int64_t othersShare = limits.textsPerNumber - (hasUser ? limits.ownTextsPerNumber : 0);
-    if (texts >= limits.textsPerNumber || asked >= othersShare) return numberDay;
-    const std::string addressDay = "当前网络今日获取验证码次数已达上限，请明天再试";
-    if (count("address = ? AND own = 0", {call.address()}) >= limits.textsPerAddress) return addressDay;
-    if (count("block = ? AND own = 0", {addressBlock(call.address())}) >= limits.textsPerBlock) return addressDay;
-    // Every number's texts of the hour on others' asks: the next goes out once the first of them is
-    // an hour old.
-    if (count("own = 0 AND time > ?", {now - kHourMs}) >= limits.textsPerHour) {
-        const int64_t first =
-            db.integer("SELECT MIN(time) FROM phone_texts WHERE own = 0 AND time > ?", {now - kHourMs}).value_or(now);
-        return "验证码发送繁忙，请" + waitText(first + kHourMs - now) + "后再试";
-    }
+    if (numberDay || (hasUser && budgets.othersTextsOfNumber.spentAll(db, mobile, now))) return budgets.kNumberDay;
+    const std::string block = addressBlock(call.address());
+    if (budgets.textsOfAddress.spentAll(db, call.address(), now)) return budgets.textsOfAddress.refusal;
+    if (budgets.textsOfBlock.spentAll(db, block, now)) return budgets.textsOfBlock.refusal;
+    // Every number's texts of the hour on others' asks, shared as the ledger divides memory: within
+    // them anyone is served; past them a block within its fair share of the hour (the hour's texts
+    // divided among the blocks that asked some, the asker's with them) is served still, up to twice
+    // the hour's, so that a few blocks spending the hour keep no one else's number from its code; the
+    // others wait until the first of the hour's texts is an hour old.
+    const Budget& hour = budgets.textsOfHour;
+    if (!hour.allowsShare(hour.share(db, BudgetClient::Block, block, now)))
+        return hour.refusal + waitText(hour.freedAt(db, "", now) - now) + "后再试";
     return std::nullopt;
 }
 
@@ -169,15 +206,14 @@ std::optional<Reply> SignInArea::takeCode(Call& call, const std::string& mobile,
     // An address (or its block) past its tries is refused before any code is looked at: a right
     // guess among them would be a guess the limits did not count. The owner's own address tries on.
     db.run("DELETE FROM phone_tries WHERE time <= ?", {now - kHourMs});
-    const auto pastTries = [&](const char* column, const std::string& value, int most) -> std::optional<Reply> {
-        const std::string where = std::string(" FROM phone_tries WHERE ") + column + " = ?";
-        if (db.integer("SELECT COUNT(*)" + where, {value}).value_or(0) < most) return std::nullopt;
-        const int64_t first = db.integer("SELECT MIN(time)" + where, {value}).value_or(now);
-        return Reply::envelope(400, "当前网络验证码错误次数过多，请" + waitText(first + kHourMs - now) + "后再试");
+    const SignInBudgets budgets(limits);
+    const auto pastTries = [&](const Budget& budget, const std::string& client) -> std::optional<Reply> {
+        if (!budget.spentAll(db, client, now)) return std::nullopt;
+        return Reply::envelope(400, budget.refusal + waitText(budget.freedAt(db, client, now) - now) + "后再试");
     };
     if (!own) {
-        if (auto refusal = pastTries("address", call.address(), limits.triesPerAddressPerHour)) return refusal;
-        if (auto refusal = pastTries("block", block, limits.triesPerBlockPerHour)) return refusal;
+        if (auto refusal = pastTries(budgets.triesOfAddress, call.address())) return refusal;
+        if (auto refusal = pastTries(budgets.triesOfBlock, block)) return refusal;
     }
     // The codes the asker may take: the one sent on others' asks, and from the owner's address the
     // owner's too.
@@ -344,15 +380,15 @@ int64_t SignInArea::newUser(Call& call, const std::string& mobile) {
     const int64_t now = call.now();
     const std::string block = addressBlock(call.address());
     db.run("DELETE FROM new_users WHERE time <= ?", {now - kDayMs});
-    if (db.integer("SELECT COUNT(*) FROM new_users WHERE address = ?", {call.address()}).value_or(0) >=
-            context_.signInLimits.accountsPerAddress ||
-        db.integer("SELECT COUNT(*) FROM new_users WHERE block = ?", {block}).value_or(0) >= context_.signInLimits.accountsPerBlock)
-        throw ApiError(400, "当前网络今日注册次数已达上限，请明天再试");
+    const SignInBudgets budgets(context_.signInLimits);
+    if (budgets.accountsOfAddress.spentAll(db, call.address(), now)) throw ApiError(400, budgets.accountsOfAddress.refusal);
+    if (budgets.accountsOfBlock.spentAll(db, block, now)) throw ApiError(400, budgets.accountsOfBlock.refusal);
     db.run("INSERT INTO new_users(address, time, block) VALUES(?, ?, ?)", {call.address(), now, block});
     // Above every id a user or a session names.
     const int64_t uid =
         db.integer("SELECT MAX(id) FROM (SELECT MAX(uid) AS id FROM users UNION ALL SELECT MAX(uid) FROM sessions)").value_or(0) + 1;
     db.run("INSERT INTO users VALUES(?, ?, '', 0, '', '', 1, '', '', 0, 0, 0, ?)", {uid, "Zarv用户" + std::to_string(uid), mobile});
+    AccountStanding::made(db, uid, call.address(), now);
     return uid;
 }
 

@@ -95,6 +95,8 @@ constexpr std::string_view kNewUsers[] = {
     "CREATE TABLE IF NOT EXISTS new_users(address TEXT NOT NULL, time INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS new_users_by_address ON new_users(address, time)",
     "CREATE INDEX IF NOT EXISTS new_users_by_time ON new_users(time)",
+    // When each account a sign-in made was made, and from which block (AccountStanding).
+    "CREATE TABLE IF NOT EXISTS account_origins(uid INTEGER PRIMARY KEY, made INTEGER NOT NULL, block TEXT NOT NULL)",
 };
 // The numbers a user checked with their code for a tour sign-up, until the sign-up may no longer
 // name them.
@@ -107,6 +109,11 @@ constexpr std::string_view kPhoneChecks[] = {
 // What each user added to the state since the start of their day (WriteBudget): records and bytes.
 constexpr const char* kWriteBudget =
     "CREATE TABLE IF NOT EXISTS write_budget(uid INTEGER PRIMARY KEY, since INTEGER NOT NULL, records INTEGER NOT NULL,"
+    " bytes INTEGER NOT NULL)";
+// What the accounts made from each block of addresses added to the state since the start of the
+// block's day (WriteBudget).
+constexpr const char* kBlockWrites =
+    "CREATE TABLE IF NOT EXISTS block_writes(block TEXT PRIMARY KEY, since INTEGER NOT NULL, records INTEGER NOT NULL,"
     " bytes INTEGER NOT NULL)";
 
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
@@ -335,7 +342,7 @@ std::unique_ptr<fnd::SqliteDatabase> StateDatabase::openConnection(bool writer) 
     return db;
 }
 
-StateDatabase::StateDatabase(const std::filesystem::path& file) : file_(file) {
+StateDatabase::StateDatabase(const std::filesystem::path& file, int64_t most) : file_(file) {
     if (file_.empty()) {
         runStore_ = std::make_unique<RunStore>(RunStore::kStatePrefix);
         std::error_code ec;
@@ -349,7 +356,8 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) : file_(file) {
     if (!writer_->execute("PRAGMA journal_mode = WAL") || !writer_->execute(syncing))
         throw std::runtime_error("demo state: cannot set up " + file_.string() + ": " + writer_->lastError());
     // The most the state holds (past it a write fails as the disk being full would: isFull()).
-    const int64_t most = runStore_ ? kMostBytesOfARun : kMostBytesInFile;
+    if (most <= 0) most = runStore_ ? kMostBytesOfARun : kMostBytesInFile;
+    mostBytes_ = most;
     int64_t page = 4096;
     {
         auto statement = writer_->prepare("PRAGMA page_size");
@@ -414,6 +422,7 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) : file_(file) {
         for (auto sql : kBlocks) run(sql);
     for (auto sql : kSignInPlaces) run(sql);
     run(kWriteBudget);
+    run(kBlockWrites);
     // A state folder written before the searches had their indexes: its rows are indexed now.
     for (const auto& index : kSearchIndexes) {
         if (writer_->tableExists(index.name)) continue;
@@ -571,6 +580,10 @@ std::optional<std::string> StateDatabase::text(std::string_view sql, const Args&
 
 bool StateDatabase::isFull(const std::exception& failure) {
     return std::string_view(failure.what()).find("database or disk is full") != std::string_view::npos;
+}
+
+int64_t StateDatabase::usedBytes() {
+    return integer("SELECT c.page_count * s.page_size FROM pragma_page_count() AS c, pragma_page_size() AS s").value_or(0);
 }
 
 int64_t StateDatabase::lastInsertId() const { return connection().lastInsertRowId(); }

@@ -76,7 +76,8 @@ public:
 
     // Opens (creating when missing) the file, or a file of the run's own for an empty path; throws
     // std::runtime_error when it cannot. The schema is made when missing.
-    explicit StateDatabase(const std::filesystem::path& file);
+    // most: the most it holds (0: kMostBytesInFile for a file, kMostBytesOfARun for a run's own).
+    explicit StateDatabase(const std::filesystem::path& file, int64_t most = 0);
     ~StateDatabase();
     StateDatabase(const StateDatabase&) = delete;
     StateDatabase& operator=(const StateDatabase&) = delete;
@@ -131,6 +132,9 @@ public:
     int64_t lastInsertId() const;
     // Whether a failure of run() was the state at its most (kMostBytesInFile) or its disk full.
     static bool isFull(const std::exception& failure);
+    // The most the state holds, and what it holds now (its pages in use).
+    int64_t mostBytes() const { return mostBytes_; }
+    int64_t usedBytes();
     int64_t changes() const;
 
     // A number that changes whenever one of the tables may have been written (a statement of
@@ -221,6 +225,7 @@ private:
 
     fnd::Mutex readersMutex_;
     std::vector<std::unique_ptr<fnd::SqliteDatabase>> idleReaders_ GUARDED_BY(readersMutex_);
+    int64_t mostBytes_ = 0;
 };
 
 }  // namespace demo

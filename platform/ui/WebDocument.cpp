@@ -154,6 +154,7 @@ struct WebDocument::Impl final : litehtml::document_container {
     WebPageBudget budget;
     std::string failure;
     std::string html;  // until the engine has read it
+    size_t firstScreenBytes = 0;
     std::string base;
     std::string title;
     std::set<std::string> pictures;
@@ -544,6 +545,7 @@ WebDocument::WebDocument(const std::string& html, const std::string& baseURL, co
     d.missing = tally.stylesheets;
     d.pictures = {tally.pictureAddresses.begin(), tally.pictureAddresses.end()};
     d.sheetBytes = tally.styleBytes;
+    d.firstScreenBytes = tally.firstScreenBytes;
     if (d.failure.empty()) d.html = html;
 }
 
@@ -565,6 +567,15 @@ void WebDocument::addStylesheets(const Stylesheets& sheets) {
 }
 
 void WebDocument::setPictureSizes(PictureSizes sizes) { impl_->pictureSizes = std::move(sizes); }
+
+WebLayout WebDocument::firstScreen(Size viewport) {
+    Impl& d = *impl_;
+    if (!d.failure.empty() || d.document || d.firstScreenBytes == 0 || d.html.size() < 2 * d.firstScreenBytes) return {};
+    WebDocument beginning(d.html.substr(0, d.firstScreenBytes), d.base, d.limits, d.budget);
+    beginning.addStylesheets(d.sheets);
+    beginning.setPictureSizes(d.pictureSizes);
+    return beginning.layout(viewport);
+}
 
 WebLayout WebDocument::layout(Size viewport) {
     WebLayout layout;

@@ -109,6 +109,10 @@ public:
     // The page laid out in a viewport of the given size (points). A page whose meta viewport
     // names a width in pixels is laid out at that width and scaled to the viewport's.
     WebLayout layout(Size viewport);
+    // The layout of the page's beginning alone (its first screens many times over), read apart from
+    // the rest: what a long page shows while the whole of it is read and laid out. Nothing for a
+    // page short enough to be laid out whole at once, and after the first layout.
+    WebLayout firstScreen(Size viewport);
     // The pictures the last layout needed the size of and had none for: a layout once their sizes
     // are set places them at their size.
     const std::set<std::string>& picturesOfUnknownSize() const;

@@ -93,6 +93,12 @@ void WebPageJob::layout(Step step, std::function<void(Laying)> done) {
         } else if (document->failure().empty()) {
             for (auto& [src, size] : step.pictureSizes) state->pictureSizes[src] = size;
             document->setPictureSizes(state->pictureSizes);
+            if (WebLayout first = document->firstScreen(step.viewport); !first.items.empty()) {
+                Laying beginning;
+                beginning.layout = std::move(first);
+                beginning.firstScreen = true;
+                state->answer(loop, done, std::move(beginning));
+            }
             laying.layout = document->layout(step.viewport);
             laying.picturesOfUnknownSize = document->picturesOfUnknownSize();
         }

@@ -29,12 +29,14 @@ public:
         std::set<std::string> pictures;
     };
     // A layout, or why the page fails, or (while the last stylesheets are not in) the stylesheets
-    // the ones given import.
+    // the ones given import. A long page's first layout comes twice: its first screens alone, then
+    // the whole.
     struct Laying {
         std::string failure;
         std::vector<std::string> stylesheets;
         WebLayout layout;
         std::set<std::string> picturesOfUnknownSize;
+        bool firstScreen = false;
     };
     // What a layout is asked with: the stylesheets fetched since the last step, the sizes of the
     // pictures that came in since (each is kept), and whether these are all the stylesheets there

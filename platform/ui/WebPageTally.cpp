@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -295,6 +296,7 @@ void countTree(const GumboNode* document, WebPageTally& tally, Found& found) {
         bool rawText;  // inside a script or a style: its text is no text of the page
     };
     const auto piece = [&](const std::string&) { ++tally.textPieces; };
+    std::optional<size_t> body;  // where the body starts
     std::vector<Open> open{{document, 0, false}};
     while (!open.empty()) {
         const Open at = open.back();
@@ -313,6 +315,11 @@ void countTree(const GumboNode* document, WebPageTally& tally, Found& found) {
             ++tally.elements;
             tally.depth = std::max(tally.depth, at.depth);
             children = &element.children;
+            // Elements come in the order they stand in the page.
+            if (element.tag == GUMBO_TAG_BODY) body = element.start_pos.offset;
+            else if (body && tally.firstScreenBytes == 0 && element.original_tag.length > 0 &&
+                     element.start_pos.offset >= *body + WebPageTally::kFirstScreenBytes)
+                tally.firstScreenBytes = element.start_pos.offset;
             switch (element.tag) {
                 case GUMBO_TAG_TITLE:
                     if (tally.title.empty()) tally.title = collapsedText(textOf(element));

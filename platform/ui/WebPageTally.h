@@ -23,6 +23,9 @@ struct WebPageTally {
     size_t pictures = 0;    // img elements
     int largestPictureSide = 0;  // the largest width or height an img's attributes claim
     size_t styleBytes = 0;       // the text of its style elements
+    // Where its first screens end: the first element that starts kFirstScreenBytes or more into its
+    // body (0: the page is shorter).
+    size_t firstScreenBytes = 0;
     std::string title;           // its first title, whitespace collapsed
     std::string base;            // the address its links and pictures are resolved against
     // The absolute addresses of the stylesheets it links and those its style elements import, in
@@ -35,6 +38,8 @@ struct WebPageTally {
 
     // A page longer than this is first glanced at: its first bytes are parsed alone.
     static constexpr size_t kGlanceBytes = 16 << 10;
+    // The part of a body that fills a phone's first screens many times over.
+    static constexpr size_t kFirstScreenBytes = 16 << 10;
 
     // Reads html (its address url) and counts it against limits, spending budget's time (the
     // budget's stretch is started and finished here).

@@ -115,6 +115,8 @@ struct WebView::Coming {
     std::string title;             // as the page's title element gives it
     std::string failure;           // non-empty: the page is the failure page shown for this
     WebDocument::PictureSizes pictureSizes;  // of its pictures at hand when it was read
+    double width = 0;              // the width it was laid out at
+    bool firstScreenShown = false;
 };
 
 WebView::Hooks WebView::currentHooks() { return processHooks(); }
@@ -155,7 +157,7 @@ void WebView::stopLoading() {
     if (!loading_) return;
     loading_ = false;
     ++generation_;
-    coming_.reset();
+    dropComing();
 }
 
 void WebView::goBack() {
@@ -172,7 +174,7 @@ void WebView::start(const std::string& url, WebViewNavigationType type, int hist
     if (auto d = delegate(); d && !d->shouldStartLoadWithURL(*this, url, type)) return;
     uint64_t gen = ++generation_;
     // The page that was on its way is no longer wanted.
-    coming_.reset();
+    dropComing();
     loading_ = true;
     if (auto d = delegate()) d->didStartLoad(*this);
     auto loop = fnd::RunLoop::mainPtr();
@@ -237,8 +239,8 @@ void WebView::fetchStylesheets(uint64_t gen, const std::vector<std::string>& wan
     if (stylesheets_.size() > 4 * hooks_.limits.stylesheets) stylesheets_.clear();
     auto sheets = std::make_shared<WebDocument::Stylesheets>();
     auto waiting = std::make_shared<size_t>(1);
-    auto arrived = [this, gen, sheets, waiting] {
-        if (--*waiting == 0) layOutComing(gen, std::move(*sheets));
+    auto arrived = [gen, sheets, waiting](WebView& self) {
+        if (--*waiting == 0) self.layOutComing(gen, std::move(*sheets));
     };
     for (const auto& address : wanted) {
         if (auto it = stylesheets_.find(address); it != stylesheets_.end()) {
@@ -250,10 +252,10 @@ void WebView::fetchStylesheets(uint64_t gen, const std::vector<std::string>& wan
             if (!self.coming_ || self.coming_->gen != gen) return;
             self.stylesheets_[address] = text;
             (*sheets)[address] = std::move(text);
-            arrived();
+            arrived(self);
         }));
     }
-    arrived();
+    arrived(*this);
 }
 
 void WebView::layOutComing(uint64_t gen, WebDocument::Stylesheets sheets) {
@@ -264,9 +266,11 @@ void WebView::layOutComing(uint64_t gen, WebDocument::Stylesheets sheets) {
     // Sheets that import others take another round; a chain of imports ends after a few.
     step.lastStylesheets = ++coming_->round >= 3;
     step.viewport = bounds().size;
+    coming_->width = bounds().width();
     coming_->job->layout(std::move(step), fnd::bindWeak(this, [gen](WebView& self, WebPageJob::Laying laying) {
         if (!self.coming_ || self.coming_->gen != gen) return;
         if (!laying.failure.empty()) self.fail(gen, laying.failure);
+        else if (laying.firstScreen) self.showFirstScreen(std::move(laying.layout));
         else if (!laying.stylesheets.empty()) self.fetchStylesheets(gen, laying.stylesheets);
         else self.show(std::move(laying.layout), laying.picturesOfUnknownSize);
     }));
@@ -286,6 +290,22 @@ void WebView::fail(uint64_t gen, const std::string& why) {
     coming_->round = 0;
     coming_->pictureSizes.clear();
     read(gen);
+}
+
+void WebView::showFirstScreen(WebLayout layout) {
+    coming_->firstScreenShown = true;
+    layout_ = std::move(layout);
+    if (scrollView_) scrollView_->setContentOffset({0, 0});
+    drawPage();
+}
+
+void WebView::dropComing() {
+    const bool drawn = coming_ && coming_->firstScreenShown;
+    coming_.reset();
+    if (drawn) {
+        laidOutWidth_ = -1;
+        layOut();
+    }
 }
 
 void WebView::fetch(const std::string& url, Fetched done) {
@@ -325,11 +345,13 @@ void WebView::show(WebLayout layout, const std::set<std::string>& picturesOfUnkn
     shown_ = std::move(page->job);
     layout_ = std::move(layout);
     picturesIn_.clear();
-    layoutCount_ = bounds().width() > 0 ? 1 : 0;
-    laidOutWidth_ = bounds().width();
+    layoutCount_ = page->width > 0 ? 1 : 0;
+    laidOutWidth_ = page->width;
     if (scrollView_) scrollView_->setContentOffset({0, 0});
     drawPage();
     loadPictures(picturesOfUnknownSize);
+    // The view took another width while the page was on its way.
+    if (bounds().width() != laidOutWidth_) layOut();
     if (auto d = delegate()) {
         if (page->failure.empty()) d->didFinishLoad(*this);
         else d->didFailLoad(*this, page->failure);
@@ -343,7 +365,8 @@ void WebView::layoutSubviews() {
 
 void WebView::layOut() {
     laidOutWidth_ = bounds().width();
-    if (!shown_ || bounds().width() <= 0) return;
+    // While a page's first screen shows, the page laid out next is the whole of it.
+    if (!shown_ || bounds().width() <= 0 || (coming_ && coming_->firstScreenShown)) return;
     const uint64_t asked = ++layoutAsked_;
     WebPageJob::Step step;
     step.pictureSizes = std::move(picturesIn_);

@@ -130,6 +130,10 @@ private:
     // In place of a page that cannot be shown: the failure page, read and laid out as a page.
     void fail(uint64_t gen, const std::string& why);
     void show(WebLayout layout, const std::set<std::string>& picturesOfUnknownSize);
+    // A long page's beginning, shown while the whole of it is laid out.
+    void showFirstScreen(WebLayout layout);
+    // Drops the page on its way; the page shown takes the place of its first screen.
+    void dropComing();
     // A stylesheet (or any resource) by the page's own ways; an empty text when it cannot be had.
     void fetch(const std::string& url, Fetched done);
     // Asks the worker for the shown page's layout at the view's width.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -297,6 +298,32 @@ TEST_F(WebViewTest, APageIsCountedOnTheTreeTheParserBuilds) {
         {"@media print { @import 'no.css'; } p::after { content: \"@import 'no2.css'\" }", {}},
     };
     for (const auto& c : sheets) EXPECT_EQ(WebPageTally::importsOf(c.css), c.imports) << c.css;
+}
+
+TEST_F(WebViewTest, ALongPageLaysOutItsBeginningFirst) {
+    auto textsOf = [](const WebLayout& layout) {
+        std::vector<std::string> texts;
+        for (const auto& item : layout.items)
+            if (const auto* text = std::get_if<WebLayout::Text>(&item)) texts.push_back(text->text);
+        return texts;
+    };
+    WebDocument page("<p>开头</p>" + repeated("<p>一段文字</p>", 3000) + "<p>结尾</p>", kSite, {});
+    const WebLayout first = page.firstScreen({320, 480});
+    const auto firstTexts = textsOf(first);
+    ASSERT_GT(firstTexts.size(), 20u);
+    EXPECT_EQ(firstTexts.front(), "开头");
+    EXPECT_EQ(std::count(firstTexts.begin(), firstTexts.end(), "结尾"), 0);
+    EXPECT_GT(first.size.height, 480 * 4);
+    // The whole page places its beginning where its first screen did.
+    const WebLayout whole = page.layout({320, 480});
+    const auto wholeTexts = textsOf(whole);
+    EXPECT_EQ(wholeTexts.size(), 3002u);
+    EXPECT_EQ(wholeTexts.back(), "结尾");
+    EXPECT_EQ(std::get<WebLayout::Text>(whole.items[10]).frame(), std::get<WebLayout::Text>(first.items[10]).frame());
+    // Once it is laid out, and for a short page, there is no first screen apart.
+    EXPECT_TRUE(page.firstScreen({320, 480}).items.empty());
+    WebDocument shortPage("<p>短</p>", kSite, {});
+    EXPECT_TRUE(shortPage.firstScreen({320, 480}).items.empty());
 }
 
 // The failures a delegate is told of.

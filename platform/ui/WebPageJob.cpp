@@ -64,12 +64,12 @@ WebPageJob::~WebPageJob() {
     });
 }
 
-void WebPageJob::read(std::string html, std::string url, std::function<void(Reading)> done) {
+void WebPageJob::read(std::shared_ptr<const std::string> html, std::string url, std::function<void(Reading)> done) {
     state_->queue->async([state = state_, html = std::move(html), url = std::move(url), done = std::move(done),
                           loop = fnd::RunLoop::mainPtr()]() mutable {
         if (state->budget.stopped()) return;
-        state->document = std::make_unique<WebDocument>(html, url, state->limits, state->budget);
-        std::string().swap(html);
+        state->document = std::make_unique<WebDocument>(*html, url, state->limits, state->budget);
+        html.reset();
         Reading reading{state->document->failure(), state->document->title(), state->document->missingStylesheets(),
                         state->document->pictures()};
         if (!reading.failure.empty()) state->drop();

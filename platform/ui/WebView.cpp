@@ -109,7 +109,8 @@ struct WebView::Coming {
     uint64_t gen = 0;
     std::string url;
     int historyMove = 0;
-    Page page;
+    Page page;  // its html moved to html
+    std::shared_ptr<const std::string> html;
     std::unique_ptr<WebPageJob> job;
     int round = 0;                 // rounds of stylesheets handed to the job
     std::string title;             // as the page's title element gives it
@@ -137,6 +138,11 @@ std::shared_ptr<ScrollView> WebView::scrollView() {
         addSubview(scrollView_);
     }
     return scrollView_;
+}
+
+const std::string& WebView::pageHTML() const {
+    static const std::string none;
+    return html_ ? *html_ : none;
 }
 
 std::string WebView::currentURL() const {
@@ -190,10 +196,11 @@ void WebView::start(const std::string& url, WebViewNavigationType type, int hist
         });
         return;
     }
-    loop->post(fnd::bindWeak(this, [gen, url, historyMove, html](WebView& self) {
+    // The page's bytes are moved along, never copied on the main thread.
+    loop->post(fnd::bindWeak(this, [gen, url, historyMove, html = std::move(html)](WebView& self) mutable {
         if (self.generation_ != gen) return;
         std::optional<Page> page;
-        if (html) page = Page{"", *html, "", ""};
+        if (html) page = Page{"", std::move(*html), "", ""};
         else if (self.hooks_.pageProvider) page = self.hooks_.pageProvider(url);
         else if (isWeb(url) || url.rfind("about:", 0) == 0) page = Page{};
         self.finish(gen, url, historyMove, std::move(page));
@@ -213,6 +220,7 @@ void WebView::finish(uint64_t gen, const std::string& asked, int historyMove, st
     coming_->gen = gen;
     coming_->url = url;
     coming_->historyMove = historyMove;
+    coming_->html = std::make_shared<const std::string>(std::move(page->html));
     coming_->page = std::move(*page);
     read(gen);
 }
@@ -220,7 +228,7 @@ void WebView::finish(uint64_t gen, const std::string& asked, int historyMove, st
 void WebView::read(uint64_t gen) {
     // The failure page is the web view's own: it is held to no page's limits.
     coming_->job = std::make_unique<WebPageJob>(coming_->failure.empty() ? hooks_.limits : WebPageLimits());
-    coming_->job->read(coming_->page.html, coming_->url, fnd::bindWeak(this, [gen](WebView& self, WebPageJob::Reading reading) {
+    coming_->job->read(coming_->html, coming_->url, fnd::bindWeak(this, [gen](WebView& self, WebPageJob::Reading reading) {
         if (!self.coming_ || self.coming_->gen != gen) return;
         if (!reading.failure.empty()) {
             self.fail(gen, reading.failure);
@@ -286,7 +294,8 @@ void WebView::fail(uint64_t gen, const std::string& why) {
     }
     // The page goes (its job ends on the worker); the failure page takes its place in the history.
     coming_->failure = why;
-    coming_->page = Page{"", failurePage(), "", ""};
+    coming_->page = Page{};
+    coming_->html = std::make_shared<const std::string>(failurePage());
     coming_->round = 0;
     coming_->pictureSizes.clear();
     read(gen);
@@ -340,7 +349,7 @@ void WebView::show(WebLayout layout, const std::set<std::string>& picturesOfUnkn
     // A page reloaded or walked back to may have been redirected elsewhere this time.
     if (index_ >= 0) history_[static_cast<size_t>(index_)] = page->url;
     title_ = page->page.title.empty() ? page->title : page->page.title;
-    html_ = std::move(page->page.html);
+    html_ = std::move(page->html);
     // The page that was shown goes, its document with it.
     shown_ = std::move(page->job);
     layout_ = std::move(layout);

@@ -103,7 +103,7 @@ public:
     // before the first load finished.
     std::string currentURL() const;
     std::string pageTitle() const { return title_; }
-    const std::string& pageHTML() const { return html_; }
+    const std::string& pageHTML() const;
     std::string evaluateScript(const std::string& expression);
     // The texts drawn for the page, a block's or a link's each, in the order they are painted.
     const std::vector<std::string>& pageTexts() const { return texts_; }
@@ -150,7 +150,8 @@ private:
     std::shared_ptr<ScrollView> scrollView_;
     std::vector<std::string> history_;
     int64_t index_ = -1;
-    std::string title_, html_;
+    std::string title_;
+    std::shared_ptr<const std::string> html_;
     std::unique_ptr<Coming> coming_;
     // The page shown: its document on the worker, and its latest layout.
     std::unique_ptr<WebPageJob> shown_;

@@ -258,7 +258,8 @@ void WebView::fetchStylesheets(uint64_t gen, const std::vector<std::string>& wan
         ++*waiting;
         fetch(address, fnd::bindWeak(this, [gen, address, sheets, arrived](WebView& self, std::string text) {
             if (!self.coming_ || self.coming_->gen != gen) return;
-            self.stylesheets_[address] = text;
+            // A sheet past the limits fails its page and is kept for none.
+            if (text.size() <= self.hooks_.limits.stylesheetBytes) self.stylesheets_[address] = text;
             (*sheets)[address] = std::move(text);
             arrived(self);
         }));

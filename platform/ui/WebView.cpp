@@ -186,13 +186,14 @@ void WebView::start(const std::string& url, WebViewNavigationType type, int hist
     auto loop = fnd::RunLoop::mainPtr();
     // Web pages and files go to the loader, which decides what it reads.
     if (!html && !hooks_.pageProvider && hooks_.pageLoader && (isWeb(url) || url.rfind("file:", 0) == 0)) {
-        auto arrived = fnd::bindWeak(this, [gen, url, historyMove](WebView& self, const Page& page) {
-            self.finish(gen, url, historyMove, page);
+        auto arrived = fnd::bindWeak(this, [gen, url, historyMove](WebView& self, Page page) {
+            self.finish(gen, url, historyMove, std::move(page));
         });
         // The answer may wait in the loop's own queue: it holds the loop weakly.
         std::weak_ptr<fnd::RunLoop> weakLoop = loop;
         hooks_.pageLoader(url, [arrived, weakLoop](Page page) {
-            if (auto target = weakLoop.lock()) target->post([arrived = arrived, page = std::move(page)]() mutable { arrived(page); });
+            if (auto target = weakLoop.lock())
+                target->post([arrived = arrived, page = std::move(page)]() mutable { arrived(std::move(page)); });
         });
         return;
     }

@@ -370,7 +370,6 @@ std::string more(size_t n, size_t limit) { return std::to_string(n) + ", more th
 
 WebPageTally WebPageTally::of(const std::string& html, const std::string& url, const WebPageLimits& limits, WebPageBudget& budget) {
     WebPageTally tally;
-    tally.bytes = html.size();
     tally.base = url;
     if (html.size() > limits.pageBytes) {
         tally.failure = tooLarge("its " + more(html.size(), limits.pageBytes) + " bytes");

@@ -16,7 +16,6 @@ namespace ui {
 // the page takes more memory than the limits give it, once the budget's time is spent or its stop
 // is asked.
 struct WebPageTally {
-    size_t bytes = 0;
     size_t depth = 0;       // the deepest element (html is 1)
     size_t elements = 0;
     size_t textPieces = 0;  // as splitText() cuts the text (scripts' and styles' text left out)

@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint64_t before = resident();
     ui::WebDocument document(html, "https://m.zarv.cn/web/page.html", limits, ui::WebPageBudget(limits.engineTime));
     require(document.missingStylesheets().size() <= limits.stylesheets, "a page asks for a bounded number of stylesheets");
+    const ui::WebLayout first = document.firstScreen({375, 667});
+    require(std::isfinite(first.size.height) && first.size.height >= 0, "a page's first screen has a height");
     for (const double width : {375.0, 120.0}) {
         const ui::WebLayout layout = document.layout({width, 667});
         require(threadTime() - started <= 2 * limits.engineTime, "a page takes the engine at most twice its time");

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "ui/TextMeasurer.h"
+#include "ui/WebPageTally.h"
 
 namespace ui {
 
@@ -62,42 +63,11 @@ a { color: #1a73d9; text-decoration: underline; }
 br { display: block; }
 )css";
 
-constexpr int kMaxDepth = static_cast<int>(WebDocument::kMaxNesting) + 8;
-
 Color colorOf(const litehtml::web_color& c) {
     return Color::rgba(c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
 
 bool isWeb(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
-// The UTF-8 sequence at i: its code point and length (a broken byte stands alone).
-std::pair<uint32_t, size_t> codePointAt(const std::string& s, size_t i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + n > s.size()) n = 1;
-    uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    return {cp, n};
-}
-
-// Characters set one by one: a line may break before and after each (CJK ideographs, kana,
-// Hangul, full-width forms and CJK punctuation).
-bool breaksAround(uint32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
-}
-
-// Punctuation that never starts a line (it stays with the character before it) ...
-bool closesPhrase(uint32_t cp) {
-    static const std::u32string marks = U"，。、；：？！）】』」》〉〕］｝”’…—％·～";
-    return marks.find(static_cast<char32_t>(cp)) != std::u32string::npos || cp == ',' || cp == '.' || cp == ';' ||
-           cp == ':' || cp == '!' || cp == '?' || cp == ')' || cp == '%';
-}
-// ... and punctuation that never ends one (it stays with the character after it).
-bool opensPhrase(uint32_t cp) {
-    static const std::u32string marks = U"（【『「《〈〔［｛“‘￥¥";
-    return marks.find(static_cast<char32_t>(cp)) != std::u32string::npos;
-}
 
 std::string collapsed(const std::string& text) {
     std::string out;
@@ -114,9 +84,9 @@ std::string collapsed(const std::string& text) {
     return out;
 }
 
-// A font's ascent and descent as pango sets it (points).
+// A font's ascent and descent as pango sets it (points), on the calling thread's font map.
 std::pair<double, double> fontExtents(const Font& font) {
-    static std::map<std::pair<double, bool>, std::pair<double, double>> known;
+    thread_local std::map<std::pair<double, bool>, std::pair<double, double>> known;
     const auto key = std::make_pair(font.pointSize(), font.isBold());
     if (auto it = known.find(key); it != known.end()) return it->second;
     PangoFontMap* map = pango_cairo_font_map_get_default();
@@ -131,6 +101,22 @@ std::pair<double, double> fontExtents(const Font& font) {
     pango_font_description_free(description);
     g_object_unref(context);
     return known[key] = {ascent, descent};
+}
+
+// The address of an @import rule as the engine hands it over: in quotes or url(...) as written.
+std::string importAddress(std::string address) {
+    auto trim = [&] {
+        while (!address.empty() && std::isspace(static_cast<unsigned char>(address.back()))) address.pop_back();
+        address.erase(0, std::min(address.size(), address.find_first_not_of(" \t\r\n\f")));
+    };
+    trim();
+    if (address.size() >= 5 && (address.rfind("url(", 0) == 0 || address.rfind("URL(", 0) == 0) && address.back() == ')') {
+        address = address.substr(4, address.size() - 5);
+        trim();
+    }
+    if (address.size() >= 2 && (address.front() == '"' || address.front() == '\'') && address.back() == address.front())
+        address = address.substr(1, address.size() - 2);
+    return address;
 }
 
 Rect unionOf(const Rect& a, const Rect& b) {
@@ -175,71 +161,6 @@ Rect WebLayout::Text::frame() const {
     return out;
 }
 
-size_t WebDocument::nestingDepth(const std::string& html, size_t limit) {
-    static const std::set<std::string> flat = {
-        // void elements
-        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track", "wbr",
-        // elements a sibling (or their parent's end) closes
-        "p", "li", "dt", "dd", "tr", "td", "th", "option", "optgroup", "thead", "tbody", "tfoot", "colgroup", "rt", "rp"};
-    static const std::set<std::string> rawText = {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"};
-    const size_t n = html.size();
-    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-    auto nameAt = [&](size_t at) {
-        std::string name;
-        while (at < n && (std::isalnum(static_cast<unsigned char>(html[at])) || html[at] == '-')) name += lower(html[at++]);
-        return name;
-    };
-    // The end of the tag that starts at `at` ('>' skipped), quotes respected.
-    auto tagEnd = [&](size_t at, bool* selfClosing) {
-        char quote = 0;
-        for (; at < n; ++at) {
-            const char c = html[at];
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                if (selfClosing) *selfClosing = at > 0 && html[at - 1] == '/';
-                return at + 1;
-            }
-        }
-        return n;
-    };
-    size_t depth = 0, deepest = 0;
-    for (size_t i = html.find('<'); i != std::string::npos && i < n; i = html.find('<', i)) {
-        if (html.compare(i, 4, "<!--") == 0) {
-            const size_t end = html.find("-->", i + 4);
-            i = end == std::string::npos ? n : end + 3;
-        } else if (i + 1 < n && (html[i + 1] == '!' || html[i + 1] == '?')) {
-            i = tagEnd(i + 2, nullptr);
-        } else if (i + 2 < n && html[i + 1] == '/' && std::isalpha(static_cast<unsigned char>(html[i + 2]))) {
-            const std::string name = nameAt(i + 2);
-            if (!flat.count(name) && depth > 0) --depth;
-            i = tagEnd(i + 2, nullptr);
-        } else if (i + 1 < n && std::isalpha(static_cast<unsigned char>(html[i + 1]))) {
-            const std::string name = nameAt(i + 1);
-            bool selfClosing = false;
-            i = tagEnd(i + 1, &selfClosing);
-            if (rawText.count(name)) {
-                // Its text runs to its own end tag, whatever it holds.
-                size_t end = i;
-                for (; end < n; ++end) {
-                    end = html.find("</", end);
-                    if (end == std::string::npos) break;
-                    if (nameAt(end + 2) == name) break;
-                }
-                i = end == std::string::npos ? n : end;
-            } else if (!selfClosing && !flat.count(name) && ++depth > deepest) {
-                deepest = depth;
-                if (deepest > limit) return limit + 1;
-            }
-        } else {
-            ++i;
-        }
-    }
-    return deepest;
-}
-
 std::string WebDocument::resolve(const std::string& address, const std::string& base) {
     const auto colon = address.find(':');
     if (colon != std::string::npos && address.find_first_of("/?#") > colon) return address;
@@ -258,10 +179,22 @@ struct WebDocument::Impl final : litehtml::document_container {
         bool underline = false;
     };
 
+    Impl(const WebPageLimits& pageLimits, WebPageBudget pageBudget) : limits(pageLimits), budget(std::move(pageBudget)) {}
+
+    WebPageLimits limits;
+    WebPageBudget budget;
+    std::string failure;
+    std::string html;  // until the engine has read it
+    size_t firstScreenBytes = 0;
     std::string base;
     std::string title;
-    const Stylesheets* sheets = nullptr;
+    std::set<std::string> pictures;
+    // The stylesheets the page wants (those it links, then those they import), and the ones given.
+    std::vector<std::string> wanted;
+    Stylesheets sheets;
+    size_t sheetBytes = 0;
     std::vector<std::string> missing;
+    PictureSizes pictureSizes;
     std::set<std::string> unknownSizes;
     // The sizes pictures' width and height attributes give, by address: a picture not loaded yet
     // is laid out in those proportions (and where its style sets only its width, at its width).
@@ -272,9 +205,6 @@ struct WebDocument::Impl final : litehtml::document_container {
     litehtml::document::ptr document;
     Size viewport;
     double scale = 1;
-
-    PictureSizes pictureSizes;      // what setPictureSizes() gave
-    std::set<std::string> pictures;  // the img elements' addresses
 
     // What the painting records.
     WebLayout* out = nullptr;
@@ -328,46 +258,11 @@ struct WebDocument::Impl final : litehtml::document_container {
         if (tt == litehtml::text_transform_lowercase)
             for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    // Words for the line breaker: Latin words whole, CJK characters one by one, punctuation kept
-    // with the character it belongs to.
+    // Words for the line breaker, cut as the page's tally counted them.
     void split_text(const char* text, const std::function<void(const char*)>& onWord,
                     const std::function<void(const char*)>& onSpace) override {
-        const std::string s(text);
-        std::string word;
-        bool breakAfter = false;  // a line may break after the word so far
-        bool opensOnly = false;   // the word so far only opens a phrase
-        auto flush = [&] {
-            if (!word.empty()) onWord(word.c_str());
-            word.clear();
-            breakAfter = opensOnly = false;
-        };
-        for (size_t i = 0; i < s.size();) {
-            const auto [cp, n] = codePointAt(s, i);
-            const std::string piece = s.substr(i, n);
-            i += n;
-            if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r' || cp == '\f') {
-                flush();
-                onSpace(piece.c_str());
-            } else if (closesPhrase(cp)) {
-                word += piece;
-                breakAfter = breakAfter || breaksAround(cp);
-                opensOnly = false;
-            } else if (opensPhrase(cp)) {
-                if (!opensOnly) flush();
-                word += piece;
-                opensOnly = true;
-            } else if (breaksAround(cp)) {
-                if (!opensOnly) flush();
-                word += piece;
-                breakAfter = true;
-                opensOnly = false;
-            } else {
-                if (breakAfter) flush();
-                word += piece;
-                opensOnly = false;
-            }
-        }
-        flush();
+        WebPageTally::splitText(
+            text, [&](const std::string& word) { onWord(word.c_str()); }, [&](const std::string& space) { onSpace(space.c_str()); });
     }
 
     // --- pictures
@@ -518,7 +413,9 @@ struct WebDocument::Impl final : litehtml::document_container {
     }
 
     // --- the page
-    void set_caption(const char* caption) override { title = collapsed(caption ? caption : ""); }
+    void set_caption(const char* caption) override {
+        if (title.empty()) title = collapsed(caption ? caption : "");
+    }
     void set_base_url(const char* baseURL) override {
         if (baseURL && *baseURL) base = resolve(baseURL, base);
     }
@@ -526,13 +423,11 @@ struct WebDocument::Impl final : litehtml::document_container {
     void on_anchor_click(const char*, const litehtml::element::ptr&) override {}
     void set_cursor(const char*) override {}
     void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override {
-        const std::string address = resolve(url, baseurl.empty() ? base : baseurl);
+        const std::string address = resolve(importAddress(url), baseurl.empty() ? base : baseurl);
         if (!isWeb(address) && address.rfind("file:", 0) != 0) return;
-        if (auto it = sheets->find(address); it != sheets->end()) {
+        if (auto it = sheets.find(address); it != sheets.end()) {
             text = it->second;
             baseurl = address;
-        } else if (std::find(missing.begin(), missing.end(), address) == missing.end() && missing.size() < kMaxStylesheets) {
-            missing.push_back(address);
         }
     }
     void get_client_rect(litehtml::position& client) const override {
@@ -565,7 +460,7 @@ struct WebDocument::Impl final : litehtml::document_container {
         return tag && std::string(tag) == "a" && el.get_attr("href");
     }
     void collectRuns(const litehtml::element::ptr& el, const litehtml::element* owner, const std::string& href, int depth) {
-        if (depth > kMaxDepth || el->get_display() == litehtml::display_none) return;
+        if (depth > maxDepth() || el->get_display() == litehtml::display_none) return;
         if (auto* textElement = dynamic_cast<litehtml::el_text*>(el.get())) {
             if (!owner) return;
             std::string text;
@@ -587,7 +482,7 @@ struct WebDocument::Impl final : litehtml::document_container {
     // Each link's areas: the lines its text and pictures sit on, or its box when it is a block;
     // what an element with overflow hidden cuts off is no area.
     void collectLinks(const litehtml::element::ptr& el, WebLayout::Link* link, std::optional<Rect> clipped, int depth) {
-        if (depth > kMaxDepth || el->get_display() == litehtml::display_none) return;
+        if (depth > maxDepth() || el->get_display() == litehtml::display_none) return;
         const bool inlineLevel = el->get_display() == litehtml::display_inline || el->get_display() == litehtml::display_inline_text;
         auto within = [&](const Rect& area) { return clipped ? area.intersection(*clipped) : area; };
         if (isLink(*el)) {
@@ -616,7 +511,7 @@ struct WebDocument::Impl final : litehtml::document_container {
     }
 
     void collectDeclaredSizes(const litehtml::element::ptr& el, int depth) {
-        if (depth > kMaxDepth) return;
+        if (depth > maxDepth()) return;
         if (const char* tag = el->get_tagName(); tag && std::string(tag) == "img") {
             const int w = std::atoi(el->get_attr("width", "0")), h = std::atoi(el->get_attr("height", "0"));
             const std::string src = resolve(el->get_attr("src", ""), base);
@@ -624,6 +519,78 @@ struct WebDocument::Impl final : litehtml::document_container {
             if (w > 0 && h > 0) declaredSizes[src] = {w, h};
         }
         for (size_t i = 0; i < el->get_children_count(); ++i) collectDeclaredSizes(el->get_child(static_cast<int>(i)), depth + 1);
+    }
+
+    // How deep the walks over the engine's elements go: the page's nesting, and the boxes the
+    // engine adds of itself (a table's rows and cells).
+    int maxDepth() const { return static_cast<int>(limits.nesting) + 8; }
+
+    // Takes the wanted stylesheets that sheets holds, and wants those they import in their turn.
+    void take(const Stylesheets& given) {
+        for (size_t i = 0; i < wanted.size() && failure.empty(); ++i) {
+            const std::string& address = wanted[i];
+            auto it = given.find(address);
+            if (it == given.end() || sheets.count(address)) continue;
+            sheetBytes += it->second.size();
+            if (sheetBytes > limits.stylesheetBytes) {
+                failure = "the page cannot be shown: its styles are " + std::to_string(sheetBytes) + ", more than " +
+                          std::to_string(limits.stylesheetBytes) + " bytes";
+                return;
+            }
+            sheets[address] = it->second;
+            for (const auto& imported : WebPageTally::importsOf(it->second)) {
+                std::string absolute = resolve(imported, address);
+                if ((isWeb(absolute) || absolute.rfind("file:", 0) == 0) && wanted.size() < limits.stylesheets &&
+                    std::find(wanted.begin(), wanted.end(), absolute) == wanted.end())
+                    wanted.push_back(std::move(absolute));
+            }
+        }
+        missing.clear();
+        for (const auto& address : wanted)
+            if (!sheets.count(address)) missing.push_back(address);
+    }
+
+    // The engine reads the page, once, with the stylesheets given so far.
+    void read() {
+        budget.start();
+        context.load_master_stylesheet(kDefaultStyle);
+        document = litehtml::document::createFromUTF8(html.c_str(), this, &context);
+        std::string().swap(html);
+        if (document) collectDeclaredSizes(document->root(), 0);
+        budget.finish();
+        if (budget.spent()) fail();
+        else if (document) checkLayoutWork();
+    }
+    // The engine's layout takes time as the square or more of the floats in one flow, and lays
+    // out a table's cells several times over for each table around them: a page whose styles ask
+    // for more than the limits' share of either is not laid out.
+    void checkLayoutWork() {
+        size_t floats = 0;
+        double work = 0;
+        struct Open {
+            const litehtml::element* el;
+            int cells;  // table cells around it, itself included
+        };
+        std::vector<Open> open{{document->root().get(), 0}};
+        while (!open.empty()) {
+            const Open at = open.back();
+            open.pop_back();
+            const auto display = at.el->get_display();
+            const int cells = at.cells + (display == litehtml::display_table_cell ? 1 : 0);
+            if (at.el->get_float() != litehtml::float_none) ++floats;
+            work += std::pow(3.0, cells);
+            for (size_t i = 0; i < at.el->get_children_count(); ++i) open.push_back({at.el->get_child(static_cast<int>(i)).get(), cells});
+        }
+        if (floats > limits.floats)
+            failure = "the page cannot be shown: its floats are " + std::to_string(floats) + ", more than " + std::to_string(limits.floats);
+        else if (work > static_cast<double>(limits.tableWork))
+            failure = "the page cannot be shown: its tables nest too deeply for what they hold";
+        if (!failure.empty()) document.reset();
+    }
+    void fail() {
+        failure = budget.stopped() ? "the page cannot be shown: it is no longer wanted"
+                                   : "the page cannot be shown: reading and laying it out takes more than its time";
+        document.reset();
     }
 
     // The width the page asks to be laid out at: a meta viewport's width in pixels, if any.
@@ -638,29 +605,61 @@ struct WebDocument::Impl final : litehtml::document_container {
     }
 };
 
+WebDocument::WebDocument(const std::string& html, const std::string& baseURL, const WebPageLimits& limits, WebPageBudget budget)
+    : impl_(std::make_unique<Impl>(limits, std::move(budget))) {
+    Impl& d = *impl_;
+    d.base = baseURL;
+    const WebPageTally tally = WebPageTally::of(html, baseURL, d.limits, d.budget);
+    d.failure = tally.failure;
+    d.title = tally.title;
+    d.wanted = tally.stylesheets;
+    d.missing = tally.stylesheets;
+    d.pictures = {tally.pictureAddresses.begin(), tally.pictureAddresses.end()};
+    d.sheetBytes = tally.styleBytes;
+    d.firstScreenBytes = tally.firstScreenBytes;
+    if (d.failure.empty()) d.html = html;
+}
+
 WebDocument::WebDocument(const std::string& html, const std::string& baseURL, const Stylesheets& sheets)
-    : impl_(std::make_unique<Impl>()) {
-    impl_->base = baseURL;
-    impl_->context.load_master_stylesheet(kDefaultStyle);
-    if (nestingDepth(html) > kMaxNesting) return;
-    impl_->sheets = &sheets;
-    impl_->document = litehtml::document::createFromUTF8(html.c_str(), impl_.get(), &impl_->context);
-    impl_->sheets = nullptr;
-    if (impl_->document) impl_->collectDeclaredSizes(impl_->document->root(), 0);
+    : WebDocument(html, baseURL, WebPageLimits(), WebPageBudget(WebPageLimits().engineTime)) {
+    addStylesheets(sheets);
 }
 
 WebDocument::~WebDocument() = default;
 
+const std::string& WebDocument::failure() const { return impl_->failure; }
 const std::string& WebDocument::title() const { return impl_->title; }
+const std::set<std::string>& WebDocument::pictures() const { return impl_->pictures; }
 const std::vector<std::string>& WebDocument::missingStylesheets() const { return impl_->missing; }
 const std::set<std::string>& WebDocument::picturesOfUnknownSize() const { return impl_->unknownSizes; }
-const std::set<std::string>& WebDocument::pictures() const { return impl_->pictures; }
+
+void WebDocument::addStylesheets(const Stylesheets& sheets) {
+    if (impl_->failure.empty() && !impl_->document) impl_->take(sheets);
+}
+
 void WebDocument::setPictureSizes(PictureSizes sizes) { impl_->pictureSizes = std::move(sizes); }
+
+WebLayout WebDocument::firstScreen(Size viewport) {
+    Impl& d = *impl_;
+    if (!d.failure.empty() || d.document || d.firstScreenBytes == 0 || d.html.size() < 2 * d.firstScreenBytes) return {};
+    WebDocument beginning(d.html.substr(0, d.firstScreenBytes), d.base, d.limits, d.budget);
+    beginning.addStylesheets(d.sheets);
+    beginning.setPictureSizes(d.pictureSizes);
+    return beginning.layout(viewport);
+}
 
 WebLayout WebDocument::layout(Size viewport) {
     WebLayout layout;
     Impl& d = *impl_;
-    if (!d.document || viewport.width <= 0) return layout;
+    if (!d.failure.empty() || viewport.width <= 0) return layout;
+    if (!d.document) {
+        d.read();
+        if (!d.document) return layout;
+    } else {
+        // A later layout (another width, a picture's size) has the time the first one had.
+        d.budget.renew();
+    }
+    d.budget.start();
     const int asked = d.viewportWidth();
     d.scale = asked > 0 ? viewport.width / asked : 1;
     d.viewport = viewport;
@@ -685,6 +684,11 @@ WebLayout WebDocument::layout(Size viewport) {
         return text && (text->lines.empty() || text->text.empty());
     });
     layout.size = {viewport.width, std::ceil(d.document->height() * d.scale)};
+    d.budget.finish();
+    if (d.budget.spent()) {
+        d.fail();
+        return {};
+    }
     return layout;
 }
 

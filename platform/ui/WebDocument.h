@@ -11,6 +11,7 @@
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Geometry.h"
+#include "ui/WebPageLimits.h"
 
 namespace ui {
 
@@ -96,46 +97,53 @@ struct WebLayout {
 
 // A page read by the HTML and CSS engine, laid out on demand. The engine stays inside the .cpp:
 // text is measured and set with the app's fonts, pictures are sized as setPictureSizes() says.
-// Main thread only.
+//
+// A page is a stranger's input. It is first counted as the HTML parser builds it (WebPageTally)
+// and read no further when it passes the limits; the engine then reads it once, at its first
+// layout, with the stylesheets given by then; and any reading or layout that spends the budget's
+// time fails the page. A failed page lays out as nothing and says why in failure().
+//
+// One thread at a time: the web view makes, uses and destroys its documents on a worker of its
+// own; nothing here touches what belongs to the main thread.
 class WebDocument {
 public:
     using Stylesheets = std::map<std::string, std::string>;  // absolute address -> text
-    // The most stylesheets a page may link (more are left out).
-    static constexpr size_t kMaxStylesheets = 8;
-    // The deepest nesting of elements a page may have: the engine's parser and layout take time
-    // and stack in proportion to it, and no page a person reads comes near.
-    static constexpr size_t kMaxNesting = 256;
-    // How deep the elements of html nest at most, as an HTML parser nests them: each start tag
-    // opens a level, except those of void elements, self-closing ones, elements whose end tag
-    // may be left out (a sibling closes them) and raw text (script, style, ...), whose content is
-    // skipped; an end tag closes a level. Counting stops past limit (the answer is then
-    // limit + 1). Comments and declarations nest nothing.
-    static size_t nestingDepth(const std::string& html, size_t limit = kMaxNesting);
 
-    // Reads the page from html, relative addresses against baseURL. The stylesheets it links are
-    // taken from sheets by their absolute address; the ones sheets lacks are left out and listed
-    // by missingStylesheets(). A page nested deeper than kMaxNesting is not read (it shows
-    // nothing).
+    // Reads html (relative addresses against baseURL) within limits, spending budget.
+    WebDocument(const std::string& html, const std::string& baseURL, const WebPageLimits& limits, WebPageBudget budget);
+    // The same within the usual limits, with the stylesheets of sheets given.
     WebDocument(const std::string& html, const std::string& baseURL, const Stylesheets& sheets);
     ~WebDocument();
     WebDocument(const WebDocument&) = delete;
     WebDocument& operator=(const WebDocument&) = delete;
 
+    // Why the page is not shown (English, for the web view's delegate); empty while it can be.
+    const std::string& failure() const;
     // The page's <title>, whitespace collapsed.
     const std::string& title() const;
-    const std::vector<std::string>& missingStylesheets() const;
 
+    // The stylesheets the page links and imports that were not given yet (absolute addresses, at
+    // most the limits' number). Sheets given are read for their own imports, which join the list;
+    // a page whose styles pass the limits' bytes fails. Sheets given after the first layout are
+    // left out.
+    const std::vector<std::string>& missingStylesheets() const;
+    void addStylesheets(const Stylesheets& sheets);
+
+    // The absolute addresses of the page's img elements.
+    const std::set<std::string>& pictures() const;
     // The sizes of the pictures at hand (in the image cache of who shows the page), by absolute
     // address: a layout places them at their size; the others take the size their attributes
     // give, and those that have none are listed by picturesOfUnknownSize().
     using PictureSizes = std::map<std::string, Size>;
     void setPictureSizes(PictureSizes sizes);
-    // The absolute addresses of the page's img elements.
-    const std::set<std::string>& pictures() const;
 
     // The page laid out in a viewport of the given size (points). A page whose meta viewport
     // names a width in pixels is laid out at that width and scaled to the viewport's.
     WebLayout layout(Size viewport);
+    // The layout of the page's beginning alone (its first screens many times over), read apart from
+    // the rest: what a long page shows while the whole of it is read and laid out. Nothing for a
+    // page short enough to be laid out whole at once, and after the first layout.
+    WebLayout firstScreen(Size viewport);
     // The pictures the last layout needed the size of and had none for: a layout once their sizes
     // are set places them at their size.
     const std::set<std::string>& picturesOfUnknownSize() const;

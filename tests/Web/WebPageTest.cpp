@@ -191,7 +191,7 @@ TEST_F(WebPageTest, OnlyWebAddressesLoad) {
         SCOPED_TRACE(c.url.value_or("(none)"));
         auto web = page(c.url);
         show(web);
-        runUntilIdle();
+        runUntilComputed();
         const bool error = overlays(web->view()) == std::vector<std::string>{"网页地址错误"};
         EXPECT_EQ(error, !c.loads);
         EXPECT_EQ(loadingCard(web)->isHidden(), c.loads);

@@ -506,12 +506,12 @@ TEST_F(DriverTest, WebViewLoadsOnTheNextTurnWithHistoryAndScripts) {
     web->setDelegate(d);
     web->loadRequest("https://m.example.cn/a");
     EXPECT_EQ(d->log, (std::vector<std::string>{"should https://m.example.cn/a", "start"}));
-    runUntilIdle();
+    runUntilComputed();
     web->simulateNavigation("https://m.example.cn/b");
-    runUntilIdle();
+    runUntilComputed();
     web->simulateNavigation("qavteamshare:{}");
     web->simulateNavigation("https://m.example.cn/missing");
-    runUntilIdle();
+    runUntilComputed();
     EXPECT_EQ(d->log, (std::vector<std::string>{"should https://m.example.cn/a", "start", "finish 活动",
                                                 "should https://m.example.cn/b", "start", "finish 详情",
                                                 "should qavteamshare:{}", "should https://m.example.cn/missing", "start",
@@ -520,7 +520,7 @@ TEST_F(DriverTest, WebViewLoadsOnTheNextTurnWithHistoryAndScripts) {
     EXPECT_EQ(web->evaluateScript("shareTitle()"), "https://m.example.cn/b");
     ASSERT_TRUE(web->canGoBack());
     web->goBack();
-    runUntilIdle();
+    runUntilComputed();
     EXPECT_EQ(web->pageTitle(), "活动");
     EXPECT_FALSE(web->canGoBack());
 }

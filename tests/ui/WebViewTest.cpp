@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
 #include "ui/WebDocument.h"
+#include "ui/WebPageTally.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
@@ -234,6 +237,7 @@ TEST_F(WebViewTest, ThePageIsLaidOutOncePerWidthAndAgainWhenAPictureOfUnknownSiz
     window->layoutIfNeeded();
     web->setFrame({0, 0, 300, 480});
     window->layoutIfNeeded();
+    runUntilComputed();
     EXPECT_EQ(web->layoutCount(), 3);
     ImageCache::setLoader(nullptr);
 }
@@ -294,9 +298,10 @@ TEST_F(WebViewTest, ANewWidthLaysThePageOutAgainAtTheReadersPlace) {
     scroll->setContentOffset({0, text->frame().minY() + 4});
     window->layoutIfNeeded();
     const double before = scroll->contentSize().height;
-    // Narrower, the page is longer; the paragraph is still the one at the top.
+    // Narrower, the page is longer once laid out again; the paragraph is still the one at the top.
     web->setFrame({0, 0, 200, 480});
     window->layoutIfNeeded();
+    runUntilComputed();
     EXPECT_GT(scroll->contentSize().height, before * 1.2);
     text = findViewByText(web, paragraph(150));
     ASSERT_TRUE(text);
@@ -323,50 +328,267 @@ TEST_F(WebViewTest, PicturesComeThroughTheCacheTheViewIsHanded) {
     EXPECT_FALSE(ImageCache::shared()->imageFromMemory(std::string(kSite) + "own.png"));
 }
 
-TEST_F(WebViewTest, ElementsNestAsAParserNestsThemAndAPageNestedTooDeeplyFailsToLoad) {
-    auto nested = [](int levels) {
-        std::string html;
-        for (int i = 0; i < levels; ++i) html += "<div>";
-        return html;
-    };
+std::string repeated(const std::string& piece, size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+WebPageTally tallied(const std::string& html, const WebPageLimits& limits = {}) {
+    WebPageBudget budget(limits.engineTime);
+    return WebPageTally::of(html, kSite, limits, budget);
+}
+
+TEST_F(WebViewTest, APageIsCountedOnTheTreeTheParserBuilds) {
     const struct {
         std::string html;
-        size_t depth;
+        size_t depth, elements, textPieces;
     } cases[] = {
-        {"<div><div></div></div><div></div>", 2},
-        {"<DIV><Span>字</span></DIV>", 2},
-        {"<p>一<p>二<p>三", 0},  // a paragraph closes the one before
-        {"<ul><li><ul><li>字</ul></ul>", 2},
-        {"<br><img src='a.png'><hr/><div/>", 0},  // void and self-closing
-        {"<script>if (a < b) '<div><div>'</script>", 0},  // raw text nests nothing
-        {"<!-- <div><div> --><div>", 1},
-        {"<div title='a>b'><span data-x=\"<i>\">", 2},
-        {"</div></div><div>", 1},
-        {nested(300), WebDocument::kMaxNesting + 1},
+        // html, head and body are there in every page
+        {repeated("<div></b>", 10), 12, 13, 0},                      // a stray end tag closes nothing
+        {"<div><div></div></div><div></div>", 4, 6, 0},
+        {"<p>一<p>二<p>三", 3, 6, 3},                                 // a paragraph closes the one before
+        {repeated("<table><tr><td>", 3) + "字", 14, 15, 1},          // each table opens its body, a row and a cell
+        {repeated("<ul><li>", 3), 8, 9, 0},                          // each list and its item
+        {"<p><b>粗</p><p>体", 4, 7, 2},                             // the parser opens <b> again in the next paragraph
+        {"<script>if (a < b) '<div><div>'</script>", 3, 4, 0},       // a script's text is no element and no text
+        {"<!-- <div><div> --><div>", 3, 4, 0},
+        {"<br><img src='a.png'><hr/><div/>字", 3, 7, 1},            // void and self-closing elements hold nothing
+        {"<p>冬日 清单, a quick fox.</p>", 3, 4, 11},               // CJK characters one by one, Latin words whole
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.html.substr(0, 60));
-        EXPECT_EQ(WebDocument::nestingDepth(c.html), c.depth);
+        const WebPageTally tally = tallied(c.html);
+        EXPECT_EQ(tally.depth, c.depth);
+        EXPECT_EQ(tally.elements, c.elements);
+        EXPECT_EQ(tally.textPieces, c.textPieces);
+        EXPECT_EQ(tally.failure, "");
     }
 
-    // A page as deep as may be shows; a hundred thousand open elements (which the engine's parser
-    // would take minutes over) fail at once, and the page shown stays.
-    files[std::string(kSite) + "ok.html"] = nested(static_cast<int>(WebDocument::kMaxNesting)) + "上一页";
-    const std::string deep = nested(100000);
-    files[std::string(kSite) + "deep.html"] = deep + "深";
-    struct Failures : WebViewDelegate {
-        std::vector<std::string> errors;
-        void didFailLoad(WebView&, const std::string& error) override { errors.push_back(error); }
+    // What a page asks for before it is laid out: its stylesheets (linked and imported, against its
+    // base) and its pictures; a picture may not claim more than the limits' side.
+    const WebPageTally page = tallied(
+        "<html><head><title> 冬日\n清单 </title><base href='/shop/'><link rel='stylesheet' href='a.css'>"
+        "<link rel='Alternate StyleSheet' href='b.css'><link rel='icon' href='i.png'>"
+        "<style>@import url(\"c.css\"); @import 'd.css' screen; p { color: red }</style></head>"
+        "<body><img src='p.png' width='750' height='100000px'><img src='p.png'></body></html>");
+    EXPECT_EQ(page.title, "冬日 清单");
+    EXPECT_EQ(page.stylesheets, (std::vector<std::string>{"https://m.example.cn/shop/a.css", "https://m.example.cn/shop/b.css",
+                                                          "https://m.example.cn/shop/c.css", "https://m.example.cn/shop/d.css"}));
+    EXPECT_EQ(page.pictures, 2u);
+    EXPECT_EQ(page.pictureAddresses, std::vector<std::string>{"https://m.example.cn/shop/p.png"});
+    EXPECT_NE(page.failure.find("100000, more than 10000 pixels a side"), std::string::npos) << page.failure;
+
+    const struct {
+        std::string css;
+        std::vector<std::string> imports;
+    } sheets[] = {
+        {"@import url(a.css); p { color: red }", {"a.css"}},
+        {"@charset 'utf-8'; @import \"b.css\" screen;", {"b.css"}},
+        {"/* @import 'x.css'; */ @IMPORT url( 'c.css' );", {"c.css"}},
+        {"@media print { @import 'no.css'; } p::after { content: \"@import 'no2.css'\" }", {}},
+    };
+    for (const auto& c : sheets) EXPECT_EQ(WebPageTally::importsOf(c.css), c.imports) << c.css;
+}
+
+TEST_F(WebViewTest, ALongPageLaysOutItsBeginningFirst) {
+    auto textsOf = [](const WebLayout& layout) {
+        std::vector<std::string> texts;
+        for (const auto& item : layout.items)
+            if (const auto* text = std::get_if<WebLayout::Text>(&item)) texts.push_back(text->text);
+        return texts;
+    };
+    WebDocument page("<p>开头</p>" + repeated("<p>一段文字</p>", 3000) + "<p>结尾</p>", kSite, {});
+    const WebLayout first = page.firstScreen({320, 480});
+    const auto firstTexts = textsOf(first);
+    ASSERT_GT(firstTexts.size(), 20u);
+    EXPECT_EQ(firstTexts.front(), "开头");
+    EXPECT_EQ(std::count(firstTexts.begin(), firstTexts.end(), "结尾"), 0);
+    EXPECT_GT(first.size.height, 480 * 4);
+    // The whole page places its beginning where its first screen did.
+    const WebLayout whole = page.layout({320, 480});
+    const auto wholeTexts = textsOf(whole);
+    EXPECT_EQ(wholeTexts.size(), 3002u);
+    EXPECT_EQ(wholeTexts.back(), "结尾");
+    EXPECT_EQ(std::get<WebLayout::Text>(whole.items[10]).frame(), std::get<WebLayout::Text>(first.items[10]).frame());
+    // Once it is laid out, and for a short page, there is no first screen apart.
+    EXPECT_TRUE(page.firstScreen({320, 480}).items.empty());
+    WebDocument shortPage("<p>短</p>", kSite, {});
+    EXPECT_TRUE(shortPage.firstScreen({320, 480}).items.empty());
+}
+
+// The failures a delegate is told of.
+struct Failures : WebViewDelegate {
+    std::vector<std::string> errors;
+    std::vector<std::string> asked;
+    void didFailLoad(WebView&, const std::string& error) override { errors.push_back(error); }
+    bool shouldStartLoadWithURL(WebView&, const std::string& url, WebViewNavigationType type) override {
+        asked.push_back(url);
+        return type != WebViewNavigationType::LinkClicked;
+    }
+};
+
+TEST_F(WebViewTest, APagePastTheLimitsShowsTheFailurePageInItsPlace) {
+    files[std::string(kSite) + "ok.html"] = "<p>上一页</p>";
+    files[std::string(kSite) + "big.css"] = "p { color: red }\n" + repeated(".c { margin: 1px }\n", 2 << 20 >> 4);
+    std::string pictures;
+    for (int i = 0; i < 10000; ++i) pictures += "<img src='/p/" + std::to_string(i) + ".png' width='8' height='8'>";
+    const struct {
+        std::string name, html, why;
+    } cases[] = {
+        {"stray-end-tags", repeated("<div></b>", 100000), "nest"},
+        {"paragraphs", repeated("<p>短短一段</p>", 100000), "elements are 100003"},
+        {"tables", repeated("<table><tr><td>", 64) + "字", "nest 258"},
+        {"lists", repeated("<ul><li>", 128) + "字", "nest 258"},
+        {"text", "<p>" + repeated("字", 10 << 20 >> 1) + "</p>", "bytes"},
+        {"pictures", pictures, "pictures are 10000"},
+        {"claim", "<img src='/big.png' width='100000' height='100000'>", "pixels a side"},
+        {"stylesheet", "<link rel='stylesheet' href='big.css'><p>字</p>", "styles are"},
+        {"floats", repeated("<div style='float: left'>字</div>", 5000), "floats are 5000"},
+        {"cells", repeated("<div style='display: table-cell'>", 20) + "字", "tables nest too deeply"},
+        // within the limits, they show
+        {"tables-within", repeated("<table><tr><td>", 5) + "深表", ""},
+        {"lists-within", repeated("<ul><li>", 100) + "深列表", ""},
     };
     auto failures = std::make_shared<Failures>();
     web->setDelegate(failures);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files[std::string(kSite) + c.name + ".html"] = c.html;
+        open("ok.html");
+        failures->errors.clear();
+        open(c.name + ".html");
+        EXPECT_EQ(web->currentURL(), std::string(kSite) + c.name + ".html");
+        if (c.why.empty()) {
+            EXPECT_TRUE(failures->errors.empty());
+            EXPECT_FALSE(isShown(web, WebView::kFailureText));
+            continue;
+        }
+        ASSERT_EQ(failures->errors.size(), 1u);
+        EXPECT_NE(failures->errors[0].find(c.why), std::string::npos) << failures->errors[0];
+        EXPECT_TRUE(isShown(web, WebView::kFailureText));
+        EXPECT_EQ(web->pageTitle(), WebView::kFailureTitle);
+        EXPECT_FALSE(isShown(web, "上一页"));
+        // Back is the page before it.
+        web->goBack();
+        runUntil([&] { return !web->isLoading(); });
+        EXPECT_TRUE(isShown(web, "上一页"));
+    }
+}
+
+TEST_F(WebViewTest, APageIsReadAwayFromTheMainThreadAndALaterLoadDropsIt) {
+    files[std::string(kSite) + "ok.html"] = "<p>看看<a href='next.html'>下一页</a></p>";
+    files[std::string(kSite) + "later.html"] = "<p>后来的页</p>";
+    files[std::string(kSite) + "heavy.html"] = repeated("<p>短短一段</p>", 100000);
+    auto failures = std::make_shared<Failures>();
     open("ok.html");
-    open("deep.html");
-    ASSERT_EQ(failures->errors.size(), 1u);
-    EXPECT_EQ(web->currentURL(), std::string(kSite) + "ok.html");
-    EXPECT_TRUE(isShown(web, "上一页"));
-    WebDocument document(deep, kSite, {});
-    EXPECT_EQ(document.layout({320, 480}).items.size(), 0u);
+    web->setDelegate(failures);
+
+    // While the worker reads the heavy page, the page shown answers taps.
+    web->loadRequest(std::string(kSite) + "heavy.html");
+    runUntilIdle();
+    EXPECT_TRUE(web->isLoading());
+    tap(findViewByText(web, "下一页"));
+    EXPECT_EQ(failures->asked.back(), std::string(kSite) + "next.html");
+    EXPECT_TRUE(web->isLoading());
+
+    // A load started meanwhile drops it: its failure never shows.
+    open("later.html");
+    runUntilComputed();
+    EXPECT_TRUE(isShown(web, "后来的页"));
+    EXPECT_TRUE(failures->errors.empty());
+    EXPECT_EQ(web->currentURL(), std::string(kSite) + "later.html");
+
+    // Nor does it once the view is gone.
+    web->loadRequest(std::string(kSite) + "heavy.html");
+    runUntilIdle();
+    web->removeFromSuperview();
+    web.reset();
+    runUntilComputed();
+    EXPECT_TRUE(failures->errors.empty());
+}
+
+TEST_F(WebViewTest, APageThatNeverArrivesLeavesTheViewToThePerson) {
+    std::vector<std::pair<std::string, WebView::PageLoaded>> held;
+    WebView::Hooks hooks;
+    hooks.pageLoader = [&](const std::string& url, WebView::PageLoaded done) {
+        if (url.find("never") != std::string::npos) held.emplace_back(url, std::move(done));
+        else done(WebView::Page{"", "<p>看看<a href='next.html'>" + url.substr(url.rfind('/') + 1) + "</a></p>", "", ""});
+    };
+    auto slow = std::make_shared<WebView>(Rect{0, 0, 320, 480}, ImageCache::shared(), hooks);
+    page->view()->addSubview(slow);
+    auto failures = std::make_shared<Failures>();
+    slow->setDelegate(failures);
+    slow->loadRequest(std::string(kSite) + "a.html");
+    runUntil([&] { return !slow->isLoading(); });
+    slow->loadRequest(std::string(kSite) + "never.html");
+    advance(std::chrono::minutes(5));
+    EXPECT_TRUE(slow->isLoading());
+    tap(findViewByText(slow, "a.html"));
+    EXPECT_EQ(failures->asked.back(), std::string(kSite) + "next.html");
+    // Another page loads; the one that never came is dropped when it comes after all.
+    slow->loadRequest(std::string(kSite) + "b.html");
+    runUntil([&] { return !slow->isLoading(); });
+    EXPECT_TRUE(isShown(slow, "b.html"));
+    ASSERT_EQ(held.size(), 1u);
+    held[0].second(WebView::Page{"", "<p>迟到的页</p>", "", ""});
+    runUntilComputed();
+    EXPECT_TRUE(isShown(slow, "b.html"));
+    EXPECT_FALSE(isShown(slow, "迟到的页"));
+    EXPECT_EQ(slow->currentURL(), std::string(kSite) + "b.html");
+    EXPECT_TRUE(failures->errors.empty());
+    slow->removeFromSuperview();
+}
+
+TEST_F(WebViewTest, AViewHoldsItsPagesToTheLimitsItIsHanded) {
+    files[std::string(kSite) + "thirty.html"] = repeated("<p>一段</p>", 30);
+    struct Case {
+        std::string name;
+        std::function<void(WebPageLimits&)> set;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"usual", [](WebPageLimits&) {}, ""},
+        {"twenty elements", [](WebPageLimits& l) { l.elements = 20; }, "elements are 33, more than 20"},
+        {"no time", [](WebPageLimits& l) { l.engineTime = std::chrono::milliseconds(0); }, "takes more than its time"},
+        {"few pieces", [](WebPageLimits& l) { l.textPieces = 59; }, "60, more than 59"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebView::Hooks hooks = WebView::currentHooks();
+        c.set(hooks.limits);
+        auto limited = std::make_shared<WebView>(Rect{0, 0, 320, 480}, ImageCache::shared(), hooks);
+        page->view()->addSubview(limited);
+        auto failures = std::make_shared<Failures>();
+        limited->setDelegate(failures);
+        limited->loadRequest(std::string(kSite) + "thirty.html");
+        runUntil([&] { return !limited->isLoading(); });
+        if (c.why.empty()) {
+            EXPECT_TRUE(failures->errors.empty());
+            EXPECT_EQ(limited->pageTexts().size(), 30u);
+        } else {
+            ASSERT_EQ(failures->errors.size(), 1u);
+            EXPECT_NE(failures->errors[0].find(c.why), std::string::npos) << failures->errors[0];
+            EXPECT_TRUE(isShown(limited, WebView::kFailureText));
+        }
+        limited->removeFromSuperview();
+    }
+}
+
+TEST_F(WebViewTest, StylesheetsAndTheSheetsTheyImportAreFetchedOnceBeforeThePageIsRead) {
+    files[std::string(kSite) + "css/a.css"] = "@import 'b.css'; .a { color: #ff0000 }";
+    files[std::string(kSite) + "css/b.css"] = "@import url(c.css); .b { color: #00ff00 }";
+    files[std::string(kSite) + "css/c.css"] = ".c { color: #0000ff }";
+    files[std::string(kSite) + "sheets.html"] =
+        "<link rel='stylesheet' href='css/a.css'><p class='a'>红</p><p class='b'>绿</p><p class='c'>蓝</p>";
+    open("sheets.html");
+    for (const auto& [text, colour] : {std::pair{"红", "#ff0000ff"}, {"绿", "#00ff00ff"}, {"蓝", "#0000ffff"}}) {
+        const auto lines = linesOf(text);
+        ASSERT_EQ(lines.size(), 1u) << text;
+        EXPECT_NE(lines[0].find(colour), std::string::npos) << lines[0];
+    }
+    for (const char* sheet : {"css/a.css", "css/b.css", "css/c.css"}) EXPECT_EQ(asked[std::string(kSite) + sheet], 1) << sheet;
 }
 
 }  // namespace

@@ -12,13 +12,24 @@
 // Then the page's first frame: its HTML handed to the web view again (its stylesheet and pictures
 // at hand, as on a second visit), read, laid out and made into views, and the frame that shows it
 // drawn, timed together (median and most of 21 rounds, the page's own figure, not held to a goal).
-// Exit status 1 when the goal is missed, 2 when the page did not show.
+//
+// Then the long page of 2,000 goods cards again, handed to the web view as its bytes arrive: the longest the main thread held a turn while the page was
+// read and laid out on the web pages' worker (each turn followed by its frame, as the app's loop
+// draws it, timed apart), the time to its first screen, and its frames scrolled. Goals: no turn over 16 ms, the first screen
+// within 1 s (run it on one core: `taskset -c 3`), the frames' as above. Then the hostile pages (a
+// hundred thousand stray end tags, 100,000 paragraphs, deep tables and lists, 10 MB of text, 10,000
+// pictures, a picture claiming 100,000 x 100,000 pixels, a 2 MB stylesheet, 5,000 floats): each
+// must end on the failure page; their figures are the longest turn, the time to the failure page,
+// and the memory the process took at most and kept above what it held before.
+// Exit status 1 when a goal is missed, 2 when the page did not show.
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "PageFrames.h"
+#include "foundation/ProcessMemory.h"
 #include "ui/WebView.h"
 
 namespace {
@@ -50,6 +61,61 @@ std::string goodsCardsPage(const std::string& listPage, size_t cards) {
 
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string repeated(const std::string& piece, size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+double residentMB() {
+    const auto usage = fnd::ProcessMemory::usage();
+    return usage ? static_cast<double>(usage->residentBytes) / (1 << 20) : 0;
+}
+double peakMB() {
+    const auto usage = fnd::ProcessMemory::usage();
+    return usage ? static_cast<double>(usage->peakResidentBytes) / (1 << 20) : 0;
+}
+// Starts the process's peak anew from what it holds now.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+struct LoadFigures {
+    double longestTurnMs = 0, longestFrameMs = 0, firstScreenMs = 0, shownMs = 0, peakAboveMB = 0, keptAboveMB = 0;
+    bool failed = false;
+};
+
+// Hands html to the web view and turns the main loop until the page (or the failure page) shows,
+// drawing a frame after each turn; then waits for the worker to be done with it.
+LoadFigures loadWatched(ui::WebView& web, ui::Window& window, render::FrameRenderer& frames, const std::string& html,
+                        const std::string& url) {
+    auto& loop = fnd::RunLoop::main();
+    fnd::ProcessMemory::releaseFreeMemory();
+    const double before = residentMB();
+    resetPeak();
+    LoadFigures f;
+    const std::vector<std::string> before_texts = web.pageTexts();
+    const auto start = std::chrono::steady_clock::now();
+    web.loadHTMLString(html, url);
+    while (web.isLoading() && msSince(start) < 60000) {
+        loop.waitForWork(std::chrono::milliseconds(16));
+        const auto turn = std::chrono::steady_clock::now();
+        loop.runOnce(false);
+        f.longestTurnMs = std::max(f.longestTurnMs, msSince(turn));
+        const auto frame = std::chrono::steady_clock::now();
+        frames.update(window);
+        f.longestFrameMs = std::max(f.longestFrameMs, msSince(frame));
+        if (f.firstScreenMs == 0 && web.pageTexts() != before_texts) f.firstScreenMs = msSince(start);
+    }
+    f.shownMs = msSince(start);
+    if (f.firstScreenMs == 0) f.firstScreenMs = f.shownMs;
+    f.failed = web.pageTitle() == ui::WebView::kFailureTitle;
+    loop.runUntil([&] { return loop.awaitedWorkCount(fnd::AwaitedWork::Kind::Computation) == 0; }, std::chrono::seconds(30));
+    fnd::ProcessMemory::releaseFreeMemory();
+    f.peakAboveMB = peakMB() - before;
+    f.keptAboveMB = residentMB() - before;
+    return f;
 }
 
 }  // namespace
@@ -111,5 +177,59 @@ int main() {
     std::sort(firstFrames.begin(), firstFrames.end());
     std::printf("first frame of the page from its HTML (read, laid out, made into views, drawn): median %.2f ms, most %.2f ms (%zu rounds)\n",
                 firstFrames[firstFrames.size() / 2], firstFrames.back(), firstFrames.size());
-    return met && longMet ? 0 : 1;
+
+    // The long page again, timed as it loads.
+    const std::string& cards = longPage;
+    bool loadMet = true;
+    std::vector<LoadFigures> rounds;
+    for (int round = 0; round < 3; ++round) {
+        web->loadHTMLString("<p>等</p>", url);
+        loop.runUntil([&] { return !web->isLoading(); }, std::chrono::seconds(10));
+        rounds.push_back(loadWatched(*web, app.window(), frames, cards, url));
+        if (rounds.back().failed || web->pageTexts().size() < 2000) zarv::bench::BenchApp::fail("the page of 2,000 goods cards did not show");
+    }
+    std::sort(rounds.begin(), rounds.end(), [](const auto& a, const auto& b) { return a.firstScreenMs < b.firstScreenMs; });
+    double longest = 0, longestFrame = 0;
+    for (const auto& r : rounds) longest = std::max(longest, r.longestTurnMs), longestFrame = std::max(longestFrame, r.longestFrameMs);
+    const LoadFigures& mid = rounds[rounds.size() / 2];
+    std::printf("page of 2,000 goods cards (%zu KB): first screen %.0f ms after its bytes (median of %zu, most %.0f), whole page %.0f ms; "
+                "longest main-thread turn while it loaded %.1f ms (its frames drawn apart, the longest %.1f ms); memory at most %.0f MB above, "
+                "%.0f MB kept while shown\n",
+                cards.size() >> 10, mid.firstScreenMs, rounds.size(), rounds.back().firstScreenMs, mid.shownMs, longest, longestFrame, mid.peakAboveMB,
+                mid.keptAboveMB);
+    loadMet = longest <= 16 && mid.firstScreenMs <= 1000;
+    zarv::bench::FrameTimes bigTimes;
+    const double bigWent = zarv::bench::scrollFrames(app.window(), *scroll, 6000, timer, bigTimes);
+    const bool bigMet = zarv::bench::reportFrames(
+        "page of 2,000 goods cards scrolled " + std::to_string(static_cast<int>(bigWent)) + " points down and back at scale 2", bigTimes, floor);
+
+    // The hostile pages.
+    std::string pictures;
+    for (int i = 0; i < 10000; ++i) pictures += "<img src=\"/p/" + std::to_string(i) + ".png\" width=\"8\" height=\"8\">";
+    const std::pair<const char*, std::string> hostile[] = {
+        {"a hundred thousand stray end tags", repeated("<div></b>", 100000)},
+        {"100,000 short paragraphs", repeated("<p>短短一段</p>", 100000)},
+        {"tables nested 64 deep", repeated("<table><tr><td>", 64) + "字"},
+        {"lists nested 128 deep", repeated("<ul><li>", 128) + "字"},
+        {"10 MB of text", "<p>" + repeated("字", (10 << 20) / 3) + "</p>"},
+        {"10,000 pictures", pictures},
+        {"a picture claiming 100,000 x 100,000 pixels", "<img src=\"/big.png\" width=\"100000\" height=\"100000\">"},
+        {"a 2 MB stylesheet", "<link rel=\"stylesheet\" href=\"big.css\"><p>字</p>"},
+        {"5,000 floats", repeated("<div style=\"float: left\">字</div>", 5000)},
+    };
+    const std::string bigSheet = repeated(".c { margin: 1px }\n", (2 << 20) / 19);
+    app.server().onRequest("web/big.css", [&](const demo::Request&) { return demo::Reply::raw(bigSheet, "text/css"); });
+    bool hostileMet = true;
+    for (const auto& [name, page] : hostile) {
+        // Each after a page of one line, so that its figures are its own.
+        web->loadHTMLString("<p>等</p>", url);
+        loop.runUntil([&] { return !web->isLoading(); }, std::chrono::seconds(10));
+        const LoadFigures f = loadWatched(*web, app.window(), frames, page, url);
+        std::printf("hostile page, %s (%zu KB): %s after %.0f ms; longest main-thread turn %.1f ms (frame %.1f ms); memory at most %.0f MB "
+                    "above, %.0f MB kept\n",
+                    name, page.size() >> 10, f.failed ? "failure page" : "SHOWN", f.shownMs, f.longestTurnMs, f.longestFrameMs, f.peakAboveMB,
+                    f.keptAboveMB);
+        hostileMet = hostileMet && f.failed && f.longestTurnMs <= 16 && f.peakAboveMB <= 200;
+    }
+    return met && longMet && loadMet && bigMet && hostileMet ? 0 : 1;
 }

@@ -13,7 +13,7 @@ JOBS ?= $(shell nproc)
 # ccache then shares objects between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test hunt run wander sanitize sanitize-threads fuzz clean
+.PHONY: all deps configure build made test hunt run wander sanitize sanitize-threads fuzz clean
 
 all: build
 
@@ -67,8 +67,15 @@ SANITIZE_ENV := \
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/sanitize/tsan.supp
 space := $(subst ,, )
 
-sanitize: deps
+# The files that the build makes with programs of its own (the bundle's icons, area database and
+# first-run movie, the demo media, the simulator's album, the test clips), made in $(BUILD): the
+# sanitizer builds copy them (ZARV_MADE_FROM) instead of running those programs instrumented.
+made: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target zarv_made
+
+sanitize: made
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARV_SANITIZE=ON \
+	  -DZARV_MADE_FROM=$(CURDIR)/$(BUILD) \
 	  -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
@@ -81,8 +88,9 @@ sanitize: deps
 # only them (clang).
 # Any finding fails its test; findings are suppressed only inside system libraries
 # (tools/sanitize/tsan.supp), also for the tools the build runs. Part of `make sanitize`.
-sanitize-threads: deps
+sanitize-threads: made
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARV_TSAN=ON \
+	  -DZARV_MADE_FROM=$(CURDIR)/$(BUILD) \
 	  -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) >/dev/null
 	@$(TSAN_ENV) cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_SUITES)
 	@cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(TSAN_SUITES)))/'

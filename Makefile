@@ -13,7 +13,8 @@ JOBS ?= $(shell nproc)
 # ccache then shares objects between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test hunt run wander sanitize sanitize-threads fuzz clean
+.PHONY: all deps configure build made test hunt run wander sanitize sanitize-build sanitize-check \
+  sanitize-threads sanitize-threads-build sanitize-threads-check fuzz clean
 
 all: build
 
@@ -67,12 +68,27 @@ SANITIZE_ENV := \
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/sanitize/tsan.supp
 space := $(subst ,, )
 
-sanitize: deps
+# The files that the build makes with programs of its own (the bundle's icons, area database and
+# first-run movie, the demo media, the simulator's album, the test clips), made in $(BUILD): the
+# sanitizer builds copy them (ZARV_MADE_FROM) instead of running those programs instrumented.
+made: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target zarv_made
+
+sanitize: made
+	@$(MAKE) --no-print-directory sanitize-build
+	@$(MAKE) --no-print-directory sanitize-check
+	@$(MAKE) --no-print-directory sanitize-threads
+
+# The steps of `make sanitize` (.ci/run takes them one by one): the build, which copies the made
+# files of $(BUILD) (`make made` first), and its tests.
+sanitize-build: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARV_SANITIZE=ON \
+	  -DZARV_MADE_FROM=$(CURDIR)/$(BUILD) \
 	  -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+sanitize-check:
 	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory sanitize-threads
 
 # The suites whose threads share data (tests/render: the frame renderer, the picture cache and its
 # worker; tests/media: the video worker and the main loop, the audio and capture threads;
@@ -80,11 +96,19 @@ sanitize: deps
 # the request log and the ledger) under ThreadSanitizer, in a build folder of their own that builds
 # only them (clang).
 # Any finding fails its test; findings are suppressed only inside system libraries
-# (tools/sanitize/tsan.supp), also for the tools the build runs. Part of `make sanitize`.
-sanitize-threads: deps
+# (tools/sanitize/tsan.supp). Part of `make sanitize`.
+sanitize-threads: made
+	@$(MAKE) --no-print-directory sanitize-threads-build
+	@$(MAKE) --no-print-directory sanitize-threads-check
+
+# Its steps, as those of `make sanitize`.
+sanitize-threads-build: deps
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARV_TSAN=ON \
+	  -DZARV_MADE_FROM=$(CURDIR)/$(BUILD) \
 	  -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) >/dev/null
-	@$(TSAN_ENV) cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_SUITES)
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_SUITES)
+
+sanitize-threads-check:
 	@cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(TSAN_SUITES)))/'
 
 # The libFuzzer targets of tools/fuzz (clang, a build folder of its own), each run for FUZZ_SECONDS;

@@ -55,7 +55,11 @@ void check(int rc, sqlite3* db) {
     }
 }
 
-std::string filled(size_t length) { return std::string(length - 1, 'a') + "b"; }
+std::string filled(size_t length) {
+    std::string text(length, 'a');
+    text.back() = 'b';
+    return text;
+}
 
 // The state folder: the seed's, then the rows above written with SQLite alone (its triggers keep
 // the search indexes).

@@ -64,10 +64,10 @@ br { display: block; }
 
 constexpr int kMaxDepth = static_cast<int>(WebDocument::kMaxNesting) + 8;
 
-// The engine places everything at whole units: the page is laid out in units of a quarter CSS
+// The engine places everything at whole units: the page is laid out in units of a 64th of a CSS
 // pixel, so that text widths, line heights and what follows from them keep the fractions a
 // browser keeps. Lengths in pixels a page's style gives are read in these units.
-constexpr int kUnitsPerPixel = 4;
+constexpr int kUnitsPerPixel = 64;
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
 

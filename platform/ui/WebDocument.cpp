@@ -74,7 +74,7 @@ bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 // A length in units written as the engine reads it.
 std::string unitsText(double pixels) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6g", pixels * kUnitsPerPixel);
+    std::snprintf(buffer, sizeof buffer, "%.10g", pixels * kUnitsPerPixel);
     return buffer;
 }
 

@@ -63,6 +63,141 @@ a { color: #1a73d9; text-decoration: underline; }
 br { display: block; }
 )css";
 
+// The engine places everything at whole units: the page is laid out in units of a 64th of a CSS
+// pixel, so that text widths, line heights and what follows from them keep the fractions a
+// browser keeps. Lengths in pixels a page's style gives are read in these units.
+constexpr int kUnitsPerPixel = 64;
+
+bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
+
+// A length in units written as the engine reads it.
+std::string unitsText(double pixels) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.10g", pixels * kUnitsPerPixel);
+    return buffer;
+}
+
+// CSS with each length in pixels ("12px", "-0.5px") given in units; numbers that are part of a
+// name ("w-12px") stay as they are.
+std::string cssInUnits(const std::string& css) {
+    std::string out;
+    out.reserve(css.size() + css.size() / 8);
+    const size_t n = css.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = css[i];
+        const bool startsNumber = std::isdigit(static_cast<unsigned char>(c)) ||
+                                  (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(css[i + 1])));
+        const bool inName = i > 0 && (isNameChar(css[i - 1]) && !(css[i - 1] == '-' && (i < 2 || !isNameChar(css[i - 2]))));
+        if (!startsNumber || inName) {
+            out += c;
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < n && (std::isdigit(static_cast<unsigned char>(css[end])) || css[end] == '.')) ++end;
+        const bool pixels = end + 1 < n && std::tolower(static_cast<unsigned char>(css[end])) == 'p' &&
+                            std::tolower(static_cast<unsigned char>(css[end + 1])) == 'x' && (end + 2 >= n || !isNameChar(css[end + 2]));
+        if (pixels) {
+            out += unitsText(std::strtod(css.substr(i, end - i).c_str(), nullptr));
+            out += "px";
+            end += 2;
+        } else {
+            out.append(css, i, end - i);
+        }
+        i = end;
+    }
+    return out;
+}
+
+// The page's markup with the lengths it gives in pixels in units: those of its style elements
+// and style attributes, and width and height attributes in pixels. Text and the rest of the
+// markup stay as they are.
+std::string htmlInUnits(const std::string& html) {
+    std::string out;
+    out.reserve(html.size() + html.size() / 16);
+    const size_t n = html.size();
+    size_t i = 0;
+    auto lower = [](std::string s) {
+        for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    while (i < n) {
+        const size_t open = html.find('<', i);
+        if (open == std::string::npos || open + 1 >= n) break;
+        out.append(html, i, open - i);
+        i = open;
+        if (html.compare(i, 4, "<!--") == 0) {
+            const size_t end = html.find("-->", i + 4);
+            const size_t stop = end == std::string::npos ? n : end + 3;
+            out.append(html, i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(html[i + 1]))) {
+            out += html[i++];
+            continue;
+        }
+        // A start tag: its name, then its attributes one by one.
+        size_t at = i + 1;
+        while (at < n && isNameChar(html[at])) ++at;
+        const std::string tag = lower(html.substr(i + 1, at - i - 1));
+        out.append(html, i, at - i);
+        while (at < n && html[at] != '>') {
+            if (!isNameChar(html[at])) {
+                out += html[at++];
+                continue;
+            }
+            size_t nameEnd = at;
+            while (nameEnd < n && html[nameEnd] != '=' && html[nameEnd] != '>' && html[nameEnd] != '/' &&
+                   !std::isspace(static_cast<unsigned char>(html[nameEnd])))
+                ++nameEnd;
+            const std::string name = lower(html.substr(at, nameEnd - at));
+            out.append(html, at, nameEnd - at);
+            at = nameEnd;
+            size_t eq = at;
+            while (eq < n && std::isspace(static_cast<unsigned char>(html[eq]))) ++eq;
+            if (eq >= n || html[eq] != '=') continue;
+            size_t valueStart = eq + 1;
+            while (valueStart < n && std::isspace(static_cast<unsigned char>(html[valueStart]))) ++valueStart;
+            out.append(html, at, valueStart - at);
+            at = valueStart;
+            if (at >= n) break;
+            const char quote = html[at] == '"' || html[at] == '\'' ? html[at] : 0;
+            size_t valueEnd = quote ? html.find(quote, at + 1) : at;
+            if (quote && valueEnd == std::string::npos) valueEnd = n;
+            if (!quote)
+                while (valueEnd < n && html[valueEnd] != '>' && !std::isspace(static_cast<unsigned char>(html[valueEnd]))) ++valueEnd;
+            const size_t from = quote ? at + 1 : at;
+            std::string value = html.substr(from, valueEnd - from);
+            if (name == "style") {
+                value = cssInUnits(value);
+            } else if (name == "width" || name == "height") {
+                char* rest = nullptr;
+                const double number = std::strtod(value.c_str(), &rest);
+                const std::string unit = lower(rest ? rest : "");
+                if (rest != value.c_str() && (unit.empty() || unit == "px")) value = unitsText(number);
+            }
+            if (quote) out += quote;
+            out += value;
+            if (quote && valueEnd < n) out += quote;
+            at = quote ? std::min(n, valueEnd + 1) : valueEnd;
+        }
+        if (at < n) out += html[at++];
+        i = at;
+        // A style element's text is CSS up to its end tag.
+        if (tag == "style") {
+            size_t end = i;
+            while ((end = html.find("</", end)) != std::string::npos && lower(html.substr(end + 2, 5)) != "style") end += 2;
+            if (end == std::string::npos) end = n;
+            out += cssInUnits(html.substr(i, end - i));
+            i = end;
+        }
+    }
+    if (i < n) out.append(html, i, n - i);
+    return out;
+}
+
 Color colorOf(const litehtml::web_color& c) {
     return Color::rgba(c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
@@ -204,7 +339,7 @@ struct WebDocument::Impl final : litehtml::document_container {
     litehtml::context context;
     litehtml::document::ptr document;
     Size viewport;
-    double scale = 1;
+    double scale = 1;  // points per unit (kUnitsPerPixel units a CSS pixel)
 
     // What the painting records.
     WebLayout* out = nullptr;
@@ -225,15 +360,16 @@ struct WebDocument::Impl final : litehtml::document_container {
     // --- fonts and text
     litehtml::uint_ptr create_font(const char*, int size, int weight, litehtml::font_style, unsigned int decoration,
                                    litehtml::font_metrics* fm) override {
-        const double points = std::max(1, size);
-        Font font = weight >= 600 ? Font::boldSystemFont(points) : Font::systemFont(points);
+        // The font's size in CSS pixels; its metrics and the widths it sets in units.
+        const double pixels = std::max(1, size) / double(kUnitsPerPixel);
+        Font font = weight >= 600 ? Font::boldSystemFont(pixels) : Font::systemFont(pixels);
         fonts.push_back({font, (decoration & litehtml::font_decoration_underline) != 0});
         if (fm) {
             const auto [ascent, descent] = fontExtents(font);
-            fm->ascent = static_cast<int>(std::lround(ascent));
-            fm->descent = static_cast<int>(std::lround(descent));
+            fm->ascent = static_cast<int>(std::lround(ascent * kUnitsPerPixel));
+            fm->descent = static_cast<int>(std::lround(descent * kUnitsPerPixel));
             fm->height = fm->ascent + fm->descent;
-            fm->x_height = static_cast<int>(std::lround(ascent * 0.55));
+            fm->x_height = static_cast<int>(std::lround(ascent * 0.55 * kUnitsPerPixel));
             fm->draw_spaces = true;
         }
         return fonts.size();
@@ -247,10 +383,10 @@ struct WebDocument::Impl final : litehtml::document_container {
         std::string key = std::to_string(handle) + '\n' + text;
         if (auto it = widths.find(key); it != widths.end()) return it->second;
         const double width = TextMeasurer::boundingSize(std::string(text), fontOf(handle).font, {0, 0}).width;
-        return widths[std::move(key)] = static_cast<int>(std::ceil(width - 0.01));
+        return widths[std::move(key)] = static_cast<int>(std::lround(width * kUnitsPerPixel));
     }
-    int pt_to_px(int pt) const override { return pt; }
-    int get_default_font_size() const override { return 16; }
+    int pt_to_px(int pt) const override { return pt * kUnitsPerPixel; }
+    int get_default_font_size() const override { return 16 * kUnitsPerPixel; }
     const char* get_default_font_name() const override { return "sans-serif"; }
     void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
         if (tt == litehtml::text_transform_uppercase)
@@ -270,8 +406,8 @@ struct WebDocument::Impl final : litehtml::document_container {
     void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
         const std::string url = resolve(src ? src : "", baseurl && *baseurl ? baseurl : base);
         if (auto it = pictureSizes.find(url); it != pictureSizes.end()) {
-            sz.width = static_cast<int>(std::lround(it->second.width));
-            sz.height = static_cast<int>(std::lround(it->second.height));
+            sz.width = static_cast<int>(std::lround(it->second.width * kUnitsPerPixel));
+            sz.height = static_cast<int>(std::lround(it->second.height * kUnitsPerPixel));
             return;
         }
         if (auto it = declaredSizes.find(url); it != declaredSizes.end()) {
@@ -307,13 +443,14 @@ struct WebDocument::Impl final : litehtml::document_container {
             run = std::get_if<WebLayout::Text>(&out->items.back());
         }
         const FontEntry& entry = fontOf(handle);
-        Font font = scale == 1 ? entry.font : entry.font.withSize(entry.font.pointSize() * scale);
+        const double pointsPerPixel = scale * kUnitsPerPixel;
+        Font font = pointsPerPixel == 1 ? entry.font : entry.font.withSize(entry.font.pointSize() * pointsPerPixel);
         const Rect frame = rect(pos);
         const Color shade = colorOf(color);
         if (!run->lines.empty()) {
             auto& last = run->lines.back();
             if (last.font == font && last.color == shade && last.underline == entry.underline &&
-                std::abs(last.frame.y() - frame.y()) < 0.5 && std::abs(last.frame.maxX() - frame.x()) < 1.5 * scale) {
+                std::abs(last.frame.y() - frame.y()) < 0.5 && std::abs(last.frame.maxX() - frame.x()) < 1.5 * pointsPerPixel) {
                 last.text += text;
                 last.frame = {last.frame.x(), last.frame.y(), frame.maxX() - last.frame.x(), std::max(last.frame.height(), frame.height())};
                 return;
@@ -426,7 +563,7 @@ struct WebDocument::Impl final : litehtml::document_container {
         const std::string address = resolve(importAddress(url), baseurl.empty() ? base : baseurl);
         if (!isWeb(address) && address.rfind("file:", 0) != 0) return;
         if (auto it = sheets.find(address); it != sheets.end()) {
-            text = it->second;
+            text = cssInUnits(it->second);
             baseurl = address;
         }
     }
@@ -553,8 +690,8 @@ struct WebDocument::Impl final : litehtml::document_container {
     // The engine reads the page, once, with the stylesheets given so far.
     void read() {
         budget.start();
-        context.load_master_stylesheet(kDefaultStyle);
-        document = litehtml::document::createFromUTF8(html.c_str(), this, &context);
+        context.load_master_stylesheet(cssInUnits(kDefaultStyle).c_str());
+        document = litehtml::document::createFromUTF8(htmlInUnits(html).c_str(), this, &context);
         std::string().swap(html);
         if (document) collectDeclaredSizes(document->root(), 0);
         budget.finish();
@@ -661,10 +798,10 @@ WebLayout WebDocument::layout(Size viewport) {
     }
     d.budget.start();
     const int asked = d.viewportWidth();
-    d.scale = asked > 0 ? viewport.width / asked : 1;
+    d.scale = (asked > 0 ? viewport.width / asked : 1) / kUnitsPerPixel;
     d.viewport = viewport;
     d.unknownSizes.clear();
-    const int width = asked > 0 ? asked : static_cast<int>(std::floor(viewport.width));
+    const int width = asked > 0 ? asked * kUnitsPerPixel : static_cast<int>(std::floor(viewport.width * kUnitsPerPixel));
     d.document->render(width);
     d.out = &layout;
     d.runOf.clear();

@@ -14,6 +14,7 @@
 #include "ui/ImageView.h"
 #include "ui/RecordingPainter.h"
 #include "ui/ScrollView.h"
+#include "ui/TextMeasurer.h"
 #include "ui/ViewController.h"
 #include "ui/WebDocument.h"
 #include "ui/WebPageTally.h"
@@ -589,6 +590,45 @@ TEST_F(WebViewTest, StylesheetsAndTheSheetsTheyImportAreFetchedOnceBeforeThePage
         EXPECT_NE(lines[0].find(colour), std::string::npos) << lines[0];
     }
     for (const char* sheet : {"css/a.css", "css/b.css", "css/c.css"}) EXPECT_EQ(asked[std::string(kSite) + sheet], 1) << sheet;
+}
+
+TEST_F(WebViewTest, APageIsLaidOutToTheFractionsOfAPixelItsStyleGives) {
+    // Lengths in pixels from a style element, a style attribute and an img's attributes; a line
+    // height of 22px at 1.4 (30.8, not cut to 30); a word the width of what holds it stays on its
+    // line.
+    const std::string html =
+        "<html><head><style>p { margin: 0; font-size: 22px; line-height: 1.4; } .in { margin-left: 2.5px; }</style></head>"
+        "<body style='margin: 0.5px'><p>一</p><p class='in'>二</p>"
+        "<img src='a.png' width='10' height='12' style='margin-left: 1.25px; display: block'></body></html>";
+    WebDocument document(html, kSite, {});
+    const WebLayout layout = document.layout({320, 480});
+    std::map<std::string, Rect> lines;
+    std::vector<Rect> pictures;
+    for (const auto& item : layout.items) {
+        if (const auto* text = std::get_if<WebLayout::Text>(&item))
+            for (const auto& line : text->lines) lines[line.text] = line.frame;
+        if (const auto* picture = std::get_if<WebLayout::Picture>(&item)) pictures.push_back(picture->frame);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines["一"].x(), 0.5, 0.01);
+    EXPECT_NEAR(lines["二"].x(), 3, 0.01);
+    EXPECT_NEAR(lines["二"].y() - lines["一"].y(), 30.8, 0.1);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_NEAR(pictures[0].x(), 1.75, 0.01);
+    EXPECT_NEAR(pictures[0].width(), 10, 0.01);
+    EXPECT_NEAR(pictures[0].height(), 12, 0.01);
+    EXPECT_NEAR(pictures[0].y(), 0.5 + 2 * 30.8, 0.1);
+
+    // Words set a line as wide as they measure (widths are not rounded up to whole pixels word
+    // by word, which would wrap the last one).
+    const std::string words = "il il il il il il il il";
+    const double width = TextMeasurer::boundingSize(words, Font::systemFont(15), {0, 0}).width;
+    WebDocument snug("<div style='margin: 0; font-size: 15px; width: " + std::to_string(width + 0.5) + "px'>" + words + "</div>",
+                     kSite, {});
+    size_t setIn = 0;
+    for (const auto& item : snug.layout({320, 480}).items)
+        if (const auto* text = std::get_if<WebLayout::Text>(&item)) setIn += text->lines.size();
+    EXPECT_EQ(setIn, 1u) << width;
 }
 
 }  // namespace

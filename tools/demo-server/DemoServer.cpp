@@ -268,8 +268,10 @@ struct DemoServer::Impl {
                 reply = std::move(*answered);
                 if (reply.delay.count() == 0) reply.delay = scriptedDelay;
             }
-        // A hunting aid, off unless ZARV_HUNT_LATE_MS=N is set: every answer goes out N ms late.
-        reply.delay += huntLate();
+        // A hunting aid, off unless ZARV_HUNT_LATE_MS=N is set: every answer goes out N ms late by
+        // the real clock (a test's own loop clock would hold it for good). Tests only: it holds
+        // the answering thread.
+        if (huntLate().count() > 0) std::this_thread::sleep_for(huntLate());
         if (!waitWhileHeld(request)) return Reply::closeConnection();
         if (reply.kind == Reply::Kind::FromData) {
             Reply file = fileReply(request, reply.pacing);

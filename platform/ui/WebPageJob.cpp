@@ -95,17 +95,24 @@ void WebPageJob::layout(Step step, std::function<void(Laying)> done) {
             document->setPictureSizes(state->pictureSizes);
             if (WebLayout first = document->firstScreen(step.viewport); !first.items.empty()) {
                 Laying beginning;
-                beginning.layout = std::move(first);
+                beginning.layout = WebPageViews::Pieces(std::move(first));
                 beginning.firstScreen = true;
                 state->answer(loop, done, std::move(beginning));
             }
-            laying.layout = document->layout(step.viewport);
+            laying.layout = WebPageViews::Pieces(document->layout(step.viewport));
             laying.picturesOfUnknownSize = document->picturesOfUnknownSize();
         }
         laying.failure = document->failure();
         if (!laying.failure.empty()) state->drop();
         state->answer(loop, std::move(done), std::move(laying));
     });
+}
+
+void WebPageJob::discard(std::shared_ptr<const void> held) {
+    if (!held) return;
+    auto queue = fnd::ProcessSingleton<WebPagesWorker>::get()->queue;
+    fnd::SerialQueue& worker = *queue;
+    worker.async([held = std::move(held), keep = std::move(queue)]() mutable { held.reset(); });
 }
 
 }  // namespace ui

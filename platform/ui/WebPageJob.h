@@ -8,6 +8,7 @@
 
 #include "ui/WebDocument.h"
 #include "ui/WebPageLimits.h"
+#include "ui/WebPageViews.h"
 
 namespace ui {
 
@@ -28,13 +29,13 @@ public:
         std::vector<std::string> stylesheets;
         std::set<std::string> pictures;
     };
-    // A layout, or why the page fails, or (while the last stylesheets are not in) the stylesheets
-    // the ones given import. A long page's first layout comes twice: its first screens alone, then
-    // the whole.
+    // A layout (its pieces worked out for the views), or why the page fails, or (while the last
+    // stylesheets are not in) the stylesheets the ones given import. A long page's first layout
+    // comes twice: its first screens alone, then the whole.
     struct Laying {
         std::string failure;
         std::vector<std::string> stylesheets;
-        WebLayout layout;
+        WebPageViews::Pieces layout;
         std::set<std::string> picturesOfUnknownSize;
         bool firstScreen = false;
     };
@@ -58,6 +59,10 @@ public:
     // Gives the step's stylesheets and picture sizes, then lays the page out in the step's viewport
     // unless some stylesheet is still missing and more may come.
     void layout(Step step, std::function<void(Laying)> done);
+
+    // Frees what was held on the worker (a long page's layout takes the main thread milliseconds
+    // to free).
+    static void discard(std::shared_ptr<const void> held);
 
 private:
     struct State;

@@ -7,6 +7,7 @@
 #include "ui/ImageCache.h"
 #include "ui/ImageView.h"
 #include "ui/Painter.h"
+#include "ui/WebPageJob.h"
 
 namespace ui {
 
@@ -246,39 +247,44 @@ struct WebPageViews::Pools {
 WebPageViews::WebPageViews(std::shared_ptr<ImageCache> pictures, LinkTapped tapped)
     : pictures_(std::move(pictures)), tapped_(std::move(tapped)), canvas_(std::make_shared<View>()), pools_(std::make_unique<Pools>()) {}
 
-WebPageViews::~WebPageViews() = default;
+WebPageViews::Pieces::Pieces(WebLayout laidOut) : layout(std::move(laidOut)) {
+    for (size_t link = 0; link < layout.links.size(); ++link)
+        for (size_t area = 0; area < layout.links[link].areas.size(); ++area) linkAreas.emplace_back(link, area);
+    extents.reserve(layout.items.size() + linkAreas.size());
+    for (const auto& item : layout.items) {
+        extents.push_back(layout.extent(item));
+        if (const auto* text = std::get_if<WebLayout::Text>(&item)) texts.push_back(text->text);
+    }
+    for (const auto& [link, area] : linkAreas) extents.push_back(layout.links[link].areas[area]);
+}
 
-void WebPageViews::setLayout(WebLayout layout) {
+// A long page's layout takes milliseconds to free: it goes on the worker.
+WebPageViews::~WebPageViews() { WebPageJob::discard(std::make_shared<Pieces>(std::move(shown_))); }
+
+void WebPageViews::setLayout(Pieces pieces) {
     for (const auto& [piece, view] : made_) {
         view->removeFromSuperview();
         recycle(view);
     }
     made_.clear();
     ranged_ = false;
-    layout_ = std::move(layout);
-    linkAreas_.clear();
-    for (const auto& link : layout_.links)
-        for (const auto& area : link.areas) linkAreas_.emplace_back(link.href, area);
-    extents_.clear();
-    extents_.reserve(layout_.items.size() + linkAreas_.size());
-    for (const auto& item : layout_.items) extents_.push_back(layout_.extent(item));
-    for (const auto& [href, area] : linkAreas_) extents_.push_back(area);
-    canvas_->setFrame({0, 0, layout_.size.width, layout_.size.height});
+    WebPageJob::discard(std::make_shared<Pieces>(std::exchange(shown_, std::move(pieces))));
+    canvas_->setFrame({0, 0, shown_.layout.size.width, shown_.layout.size.height});
 }
 
 void WebPageViews::showNear(const Rect& visible, bool force) {
     const double screen = std::max(1.0, visible.height());
     if (!force && ranged_) {
         const bool topInside = range_.minY() <= 0 || visible.minY() >= range_.minY() + screen / 2;
-        const bool bottomInside = range_.maxY() >= layout_.size.height || visible.maxY() <= range_.maxY() - screen / 2;
+        const bool bottomInside = range_.maxY() >= shown_.layout.size.height || visible.maxY() <= range_.maxY() - screen / 2;
         if (topInside && bottomInside) return;
     }
-    range_ = {visible.x(), visible.minY() - screen, std::max(visible.width(), layout_.size.width), 3 * screen};
+    range_ = {visible.x(), visible.minY() - screen, std::max(visible.width(), shown_.layout.size.width), 3 * screen};
     ranged_ = true;
     auto near = [&](const Rect& extent) { return !extent.isEmpty() && extent.minY() < range_.maxY() && extent.maxY() > range_.minY(); };
     // Those that left the part made go, kept for reuse.
     for (auto it = made_.begin(); it != made_.end();) {
-        if (near(extents_[it->first])) {
+        if (near(shown_.extents[it->first])) {
             ++it;
             continue;
         }
@@ -289,8 +295,8 @@ void WebPageViews::showNear(const Rect& visible, bool force) {
     // The canvas holds the made views in the order of their pieces: those that came go in
     // between those that stay.
     size_t at = 0;
-    for (size_t piece = 0; piece < extents_.size(); ++piece) {
-        if (!near(extents_[piece])) continue;
+    for (size_t piece = 0; piece < shown_.extents.size(); ++piece) {
+        if (!near(shown_.extents[piece])) continue;
         if (!made_.count(piece)) {
             auto view = make(piece);
             canvas_->insertSubview(view, at);
@@ -302,24 +308,24 @@ void WebPageViews::showNear(const Rect& visible, bool force) {
 
 std::shared_ptr<View> WebPageViews::make(size_t piece) {
     Pools& pools = *pools_;
-    if (piece >= layout_.items.size()) {
-        const auto& [href, area] = linkAreas_[piece - layout_.items.size()];
+    if (piece >= shown_.layout.items.size()) {
+        const auto& [link, area] = shown_.linkAreas[piece - shown_.layout.items.size()];
         auto view = Pools::take(pools.links);
         if (!view) view = std::make_shared<WebLink>(tapped_);
-        view->show(href, area);
+        view->show(shown_.layout.links[link].href, shown_.layout.links[link].areas[area]);
         return view;
     }
-    const auto& item = layout_.items[piece];
+    const auto& item = shown_.layout.items[piece];
     if (const auto* text = std::get_if<WebLayout::Text>(&item)) {
         auto view = Pools::take(pools.texts);
         if (!view) view = std::make_shared<WebText>();
-        view->show(layout_, *text);
+        view->show(shown_.layout, *text);
         return view;
     }
     if (const auto* box = std::get_if<WebLayout::Box>(&item)) {
         auto view = Pools::take(pools.boxes);
         if (!view) view = std::make_shared<WebBox>();
-        view->show(layout_, *box);
+        view->show(shown_.layout, *box);
         return view;
     }
     if (const auto* picture = std::get_if<WebLayout::Picture>(&item)) {
@@ -328,13 +334,13 @@ std::shared_ptr<View> WebPageViews::make(size_t piece) {
             view = std::make_shared<WebPicture>();
             view->setImageCache(pictures_);
         }
-        view->show(layout_, *picture);
+        view->show(shown_.layout, *picture);
         return view;
     }
     const auto& background = std::get<WebLayout::Background>(item);
     auto view = Pools::take(pools.backgrounds);
     if (!view) view = std::make_shared<WebBackground>();
-    view->show(layout_, background);
+    view->show(shown_.layout, background);
     loadPicture(view, *pictures_, background.src);
     return view;
 }
@@ -346,8 +352,8 @@ void WebPageViews::recycle(const std::shared_ptr<View>& view) {
 }
 
 std::string WebPageViews::pictureAt(Point p) const {
-    for (const auto& item : layout_.items)
-        if (const auto* picture = std::get_if<WebLayout::Picture>(&item); picture && layout_.extent(item).contains(p)) return picture->src;
+    for (const auto& item : shown_.layout.items)
+        if (const auto* picture = std::get_if<WebLayout::Picture>(&item); picture && shown_.layout.extent(item).contains(p)) return picture->src;
     return {};
 }
 

@@ -29,12 +29,27 @@ public:
     WebPageViews(const WebPageViews&) = delete;
     WebPageViews& operator=(const WebPageViews&) = delete;
 
+    // A layout as these views show it: its pieces (its items, then its links' areas, a link's in
+    // turn), where each may paint, and its texts in painting order. Worked out where the layout is
+    // made, on the web pages' worker: a long page has thousands of them.
+    struct Pieces {
+        Pieces() = default;
+        explicit Pieces(WebLayout layout);
+        WebLayout layout;
+        std::vector<std::pair<size_t, size_t>> linkAreas;  // (link, area)
+        std::vector<Rect> extents;
+        std::vector<std::string> texts;
+    };
+
     // The view that holds the page's views, in the page's coordinates (the scroll view's content).
     const std::shared_ptr<View>& canvas() const { return canvas_; }
-    const WebLayout& layout() const { return layout_; }
+    const WebLayout& layout() const { return shown_.layout; }
+    // The page's texts, a block's or a link's each, in the order they are painted.
+    const std::vector<std::string>& texts() const { return shown_.texts; }
     // Shows another layout of the page (or another page): the views made for the last are taken
-    // away, kept for reuse; showNear() makes the new one's.
-    void setLayout(WebLayout layout);
+    // away, kept for reuse; showNear() makes the new one's. The last layout is freed on the
+    // worker.
+    void setLayout(Pieces pieces);
 
     // Makes the views of what lies within visible (the page's coordinates) and a screen of its
     // height above and below it, keeps those already made there and takes the others away. While
@@ -71,10 +86,7 @@ private:
     std::shared_ptr<ImageCache> pictures_;
     LinkTapped tapped_;
     std::shared_ptr<View> canvas_;
-    WebLayout layout_;
-    // The pieces of the page: its items, then its links' areas; where each may paint.
-    std::vector<std::pair<std::string, Rect>> linkAreas_;
-    std::vector<Rect> extents_;
+    Pieces shown_;
     std::map<size_t, std::shared_ptr<View>> made_;  // piece -> its view, shown
     Rect range_;                                    // the part of the page made
     bool ranged_ = false;

@@ -86,6 +86,11 @@ std::shared_ptr<ScrollView> WebView::scrollView() {
     return scrollView_;
 }
 
+const std::vector<std::string>& WebView::pageTexts() const {
+    static const std::vector<std::string> none;
+    return pageViews_ ? pageViews_->texts() : none;
+}
+
 const std::string& WebView::pageHTML() const {
     static const std::string none;
     return html_ ? *html_ : none;
@@ -249,7 +254,7 @@ void WebView::fail(uint64_t gen, const std::string& why) {
     read(gen);
 }
 
-void WebView::showFirstScreen(WebLayout layout) {
+void WebView::showFirstScreen(WebPageViews::Pieces layout) {
     coming_->firstScreenShown = true;
     pageViews().setLayout({});  // another page: no place on it to keep
     if (scrollView_) scrollView_->setContentOffset({0, 0});
@@ -282,7 +287,7 @@ void WebView::fetch(const std::string& url, Fetched done) {
     });
 }
 
-void WebView::show(WebLayout layout, const std::set<std::string>& picturesOfUnknownSize) {
+void WebView::show(WebPageViews::Pieces layout, const std::set<std::string>& picturesOfUnknownSize) {
     const std::unique_ptr<Coming> page = std::move(coming_);
     loading_ = false;
     if (page->historyMove == +1) {
@@ -375,15 +380,12 @@ void WebView::loadPictures(const std::set<std::string>& sources) {
     }
 }
 
-void WebView::showLayout(WebLayout layout) {
+void WebView::showLayout(WebPageViews::Pieces layout) {
     auto scroll = scrollView();
     scroll->setFrame(bounds());
     const auto place = WebPageViews::placeAt(pageViews().layout(), scroll->contentOffset().y);
-    texts_.clear();
-    for (const auto& item : layout.items)
-        if (const auto* text = std::get_if<WebLayout::Text>(&item)) texts_.push_back(text->text);
-    scroll->setBackgroundColor(layout.background);
-    const double height = layout.size.height;
+    scroll->setBackgroundColor(layout.layout.background);
+    const double height = layout.layout.size.height;
     pageViews().setLayout(std::move(layout));
     scroll->setContentSize({bounds().width(), height});
     if (const auto top = place ? WebPageViews::topFor(pageViews().layout(), *place) : std::nullopt)

@@ -11,13 +11,13 @@
 #include "ui/View.h"
 #include "ui/WebDocument.h"
 #include "ui/WebPageLimits.h"
+#include "ui/WebPageViews.h"
 
 namespace ui {
 
 class ImageCache;
 class ScrollView;
 class WebPageJob;
-class WebPageViews;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -113,7 +113,7 @@ public:
     std::string evaluateScript(const std::string& expression);
     // The texts of the page, a block's or a link's each, in the order they are painted (those
     // whose views are not made yet too).
-    const std::vector<std::string>& pageTexts() const { return texts_; }
+    const std::vector<std::string>& pageTexts() const;
     // How many times the page was laid out since it loaded (a width or a picture's size changed).
     int layoutCount() const { return layoutCount_; }
 
@@ -136,9 +136,9 @@ private:
     void layOutComing(uint64_t gen, WebDocument::Stylesheets sheets);
     // In place of a page that cannot be shown: the failure page, read and laid out as a page.
     void fail(uint64_t gen, const std::string& why);
-    void show(WebLayout layout, const std::set<std::string>& picturesOfUnknownSize);
+    void show(WebPageViews::Pieces layout, const std::set<std::string>& picturesOfUnknownSize);
     // A long page's beginning, shown while the whole of it is laid out.
-    void showFirstScreen(WebLayout layout);
+    void showFirstScreen(WebPageViews::Pieces layout);
     // Drops the page on its way; the page shown takes the place of its first screen.
     void dropComing();
     // A stylesheet (or any resource) by the page's own ways; an empty text when it cannot be had.
@@ -147,7 +147,7 @@ private:
     void layOut();
     void layOutSoon();
     // Shows a layout of the page, at the reader's place on the one shown.
-    void showLayout(WebLayout layout);
+    void showLayout(WebPageViews::Pieces layout);
     // The page's views (made on first use: their links reach the view weakly).
     WebPageViews& pageViews();
     // Makes the views near what shows.
@@ -170,7 +170,6 @@ private:
     WebDocument::PictureSizes picturesIn_;
     // Stylesheets fetched, by address (a few pages' worth, as a browser's cache keeps them).
     std::map<std::string, std::string> stylesheets_;
-    std::vector<std::string> texts_;
     std::shared_ptr<ImageCache> pictures_;
     std::unique_ptr<WebPageViews> pageViews_;
     double laidOutWidth_ = -1;

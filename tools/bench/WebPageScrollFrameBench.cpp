@@ -15,7 +15,8 @@
 //
 // Then the long page of 2,000 goods cards again, handed to the web view as its bytes arrive: the longest the main thread held a turn while the page was
 // read and laid out on the web pages' worker (each turn followed by its frame, as the app's loop
-// draws it, timed apart), the time to its first screen, and its frames scrolled. Goals: no turn over 16 ms, the first screen
+// draws it, timed apart), the time to its first screen, the longest turn while a short page takes its place (its layout
+// freed), and its frames scrolled. Goals: no turn over 16 ms, the first screen
 // within 1 s (run it on one core: `taskset -c 3`), the frames' as above. Then the hostile pages (a
 // hundred thousand stray end tags, 100,000 paragraphs, deep tables and lists, 10 MB of text, 10,000
 // pictures, a picture claiming 100,000 x 100,000 pixels, a 2 MB stylesheet, 5,000 floats): each
@@ -182,9 +183,9 @@ int main() {
     const std::string& cards = longPage;
     bool loadMet = true;
     std::vector<LoadFigures> rounds;
+    double leaving = 0;  // the longest turn while a short page took the long one's place
     for (int round = 0; round < 3; ++round) {
-        web->loadHTMLString("<p>等</p>", url);
-        loop.runUntil([&] { return !web->isLoading(); }, std::chrono::seconds(10));
+        leaving = std::max(leaving, loadWatched(*web, app.window(), frames, "<p>等</p>", url).longestTurnMs);
         rounds.push_back(loadWatched(*web, app.window(), frames, cards, url));
         if (rounds.back().failed || web->pageTexts().size() < 2000) zarv::bench::BenchApp::fail("the page of 2,000 goods cards did not show");
     }
@@ -194,10 +195,10 @@ int main() {
     const LoadFigures& mid = rounds[rounds.size() / 2];
     std::printf("page of 2,000 goods cards (%zu KB): first screen %.0f ms after its bytes (median of %zu, most %.0f), whole page %.0f ms; "
                 "longest main-thread turn while it loaded %.1f ms (its frames drawn apart, the longest %.1f ms); memory at most %.0f MB above, "
-                "%.0f MB kept while shown\n",
+                "%.0f MB kept while shown; leaving it for a short page, the longest turn %.1f ms\n",
                 cards.size() >> 10, mid.firstScreenMs, rounds.size(), rounds.back().firstScreenMs, mid.shownMs, longest, longestFrame, mid.peakAboveMB,
-                mid.keptAboveMB);
-    loadMet = longest <= 16 && mid.firstScreenMs <= 1000;
+                mid.keptAboveMB, leaving);
+    loadMet = longest <= 16 && leaving <= 16 && mid.firstScreenMs <= 1000;
     zarv::bench::FrameTimes bigTimes;
     const double bigWent = zarv::bench::scrollFrames(app.window(), *scroll, 6000, timer, bigTimes);
     const bool bigMet = zarv::bench::reportFrames(

@@ -50,6 +50,7 @@ struct WebView::Coming {
     WebDocument::PictureSizes pictureSizes;  // of its pictures at hand when it was read
     double width = 0;              // the width it was laid out at
     bool firstScreenShown = false;
+    bool laidOutAroundPictures = false;  // again, around the pictures at hand its styles name
 };
 
 WebView::Hooks WebView::currentHooks() { return processHooks(); }
@@ -230,11 +231,32 @@ void WebView::layOutComing(uint64_t gen, WebDocument::Stylesheets sheets) {
     coming_->width = bounds().width();
     coming_->job->layout(std::move(step), fnd::bindWeak(this, [gen](WebView& self, WebPageJob::Laying laying) {
         if (!self.coming_ || self.coming_->gen != gen) return;
-        if (!laying.failure.empty()) self.fail(gen, laying.failure);
-        else if (laying.firstScreen) self.showFirstScreen(std::move(laying.layout));
-        else if (!laying.stylesheets.empty()) self.fetchStylesheets(gen, laying.stylesheets);
-        else self.show(std::move(laying.layout), laying.picturesOfUnknownSize);
+        if (!laying.failure.empty()) {
+            self.fail(gen, laying.failure);
+        } else if (laying.firstScreen) {
+            // Laid out again around pictures at hand, a page shows its first screen once.
+            if (!self.coming_->firstScreenShown) self.showFirstScreen(std::move(laying.layout));
+        } else if (!laying.stylesheets.empty()) {
+            self.fetchStylesheets(gen, laying.stylesheets);
+        } else if (self.layOutAroundPicturesAtHand(gen, laying.picturesOfUnknownSize)) {
+            // The layout with them shows.
+        } else {
+            self.show(std::move(laying.layout), laying.picturesOfUnknownSize);
+        }
     }));
+}
+
+bool WebView::layOutAroundPicturesAtHand(uint64_t gen, const std::set<std::string>& sources) {
+    // Only the styles name a background picture: once they are read, those the cache holds are
+    // placed at their size before the page shows, as its img elements' are.
+    if (coming_->laidOutAroundPictures) return false;
+    coming_->pictureSizes.clear();
+    for (const auto& src : sources)
+        if (auto image = pictures_->imageFromMemory(src)) coming_->pictureSizes[src] = image->size();
+    if (coming_->pictureSizes.empty()) return false;
+    coming_->laidOutAroundPictures = true;
+    layOutComing(gen, {});
+    return true;
 }
 
 void WebView::fail(uint64_t gen, const std::string& why) {

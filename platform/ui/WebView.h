@@ -134,6 +134,9 @@ private:
     void read(uint64_t gen);
     void fetchStylesheets(uint64_t gen, const std::vector<std::string>& wanted);
     void layOutComing(uint64_t gen, WebDocument::Stylesheets sheets);
+    // Lays the page on its way out again when the cache holds pictures its layout needed the size
+    // of (once); false when it need not be.
+    bool layOutAroundPicturesAtHand(uint64_t gen, const std::set<std::string>& sources);
     // In place of a page that cannot be shown: the failure page, read and laid out as a page.
     void fail(uint64_t gen, const std::string& why);
     void show(WebPageViews::Pieces layout, const std::set<std::string>& picturesOfUnknownSize);

@@ -41,10 +41,10 @@ TEST_F(WebPageDrawingTest, ClipsCornersAndBackgroundPicturesShowAsThePageGivesTh
         "<div style='width:120px; height:20px; margin-top:10px; background:url(tile.png) repeat-x 10px 0'></div></body>",
         "https://m.example.cn/");
     runUntil([&] { return !web->isLoading(); });
-    // The background picture's size is known once the page's styles are read: the page is laid
-    // out again around it.
-    runUntil([&] { return web->layoutCount() == 2; });
     runUntilIdle();
+    // The background picture is named only by the styles; the cache holds it, so it is placed at
+    // its size before the page shows, and not laid out again.
+    EXPECT_EQ(web->layoutCount(), 1);
     auto image = render::Renderer(1).renderView(*web, {200, 300});
     ASSERT_TRUE(image);
     using P = ui::Image::Pixel;

@@ -35,11 +35,16 @@ struct WebPageJob::State {
         document.reset();
         fnd::ProcessMemory::releaseFreeMemory();
     }
-    // Hands an answer to the main loop, unless the page is no longer wanted.
+    // Hands an answer to the main loop, unless the page is no longer wanted. What the main thread
+    // leaves of it (a layout that came too late, or all of it when the web view is gone) is freed
+    // back on the worker.
     template <class Answer>
-    void answer(const std::shared_ptr<fnd::RunLoop>& loop, std::function<void(Answer)> done, Answer value) {
+    void answer(const std::shared_ptr<fnd::RunLoop>& loop, std::function<void(Answer&)> done, Answer value) {
         if (budget.stopped()) return;
-        loop->post([done = std::move(done), value = std::move(value)]() mutable { done(std::move(value)); });
+        loop->post([done = std::move(done), value = std::make_shared<Answer>(std::move(value))]() mutable {
+            done(*value);
+            discard(std::move(value));
+        });
     }
 
     const WebPageLimits limits;
@@ -64,7 +69,7 @@ WebPageJob::~WebPageJob() {
     });
 }
 
-void WebPageJob::read(std::shared_ptr<const std::string> html, std::string url, std::function<void(Reading)> done) {
+void WebPageJob::read(std::shared_ptr<const std::string> html, std::string url, std::function<void(Reading&)> done) {
     state_->queue->async([state = state_, html = std::move(html), url = std::move(url), done = std::move(done),
                           loop = fnd::RunLoop::mainPtr()]() mutable {
         if (state->budget.stopped()) return;
@@ -77,7 +82,7 @@ void WebPageJob::read(std::shared_ptr<const std::string> html, std::string url, 
     });
 }
 
-void WebPageJob::layout(Step step, std::function<void(Laying)> done) {
+void WebPageJob::layout(Step step, std::function<void(Laying&)> done) {
     state_->queue->async([state = state_, step = std::move(step), done = std::move(done), loop = fnd::RunLoop::mainPtr()]() mutable {
         if (state->budget.stopped()) return;
         Laying laying;

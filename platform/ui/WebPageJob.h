@@ -55,10 +55,10 @@ public:
     WebPageJob& operator=(const WebPageJob&) = delete;
 
     // Reads html (its address url) within the limits.
-    void read(std::shared_ptr<const std::string> html, std::string url, std::function<void(Reading)> done);
+    void read(std::shared_ptr<const std::string> html, std::string url, std::function<void(Reading&)> done);
     // Gives the step's stylesheets and picture sizes, then lays the page out in the step's viewport
     // unless some stylesheet is still missing and more may come.
-    void layout(Step step, std::function<void(Laying)> done);
+    void layout(Step step, std::function<void(Laying&)> done);
 
     // Frees what was held on the worker (a long page's layout takes the main thread milliseconds
     // to free).

@@ -181,7 +181,7 @@ void WebView::finish(uint64_t gen, const std::string& asked, int historyMove, st
 void WebView::read(uint64_t gen) {
     // The failure page is the web view's own: it is held to no page's limits.
     coming_->job = std::make_unique<WebPageJob>(coming_->failure.empty() ? hooks_.limits : WebPageLimits());
-    coming_->job->read(coming_->html, coming_->url, fnd::bindWeak(this, [gen](WebView& self, WebPageJob::Reading reading) {
+    coming_->job->read(coming_->html, coming_->url, fnd::bindWeak(this, [gen](WebView& self, WebPageJob::Reading& reading) {
         if (!self.coming_ || self.coming_->gen != gen) return;
         if (!reading.failure.empty()) {
             self.fail(gen, reading.failure);
@@ -229,7 +229,7 @@ void WebView::layOutComing(uint64_t gen, WebDocument::Stylesheets sheets) {
     step.lastStylesheets = ++coming_->round >= 3;
     step.viewport = bounds().size;
     coming_->width = bounds().width();
-    coming_->job->layout(std::move(step), fnd::bindWeak(this, [gen](WebView& self, WebPageJob::Laying laying) {
+    coming_->job->layout(std::move(step), fnd::bindWeak(this, [gen](WebView& self, WebPageJob::Laying& laying) {
         if (!self.coming_ || self.coming_->gen != gen) return;
         if (!laying.failure.empty()) {
             self.fail(gen, laying.failure);
@@ -363,7 +363,7 @@ void WebView::layOut() {
     picturesIn_.clear();
     step.lastStylesheets = true;
     step.viewport = bounds().size;
-    shown_->layout(std::move(step), fnd::bindWeak(this, [asked](WebView& self, WebPageJob::Laying laying) {
+    shown_->layout(std::move(step), fnd::bindWeak(this, [asked](WebView& self, WebPageJob::Laying& laying) {
         // A later layout is on its way, or another page took this one's place.
         if (asked != self.layoutAsked_ || !self.shown_) return;
         if (!laying.failure.empty()) {

@@ -165,6 +165,31 @@ httplib::Params longPost() {
     return {{"title", "长文"}, {"ti", body}, {"type", "1"}, {"tabids", "21"}};
 }
 
+// Each account posts `each` posts of 200 KB, ten clients at a time, as fast as they go: what the
+// server answered each ("taken", its message, or "no answer").
+std::vector<std::string> postLongPosts(int port, const std::vector<std::pair<int64_t, std::string>>& accounts, int each) {
+    std::vector<std::string> writes;
+    std::mutex writesLock;
+    std::vector<std::thread> writers;
+    for (size_t t = 0; t < 10; ++t)
+        writers.emplace_back([&, t] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(30, 0);
+            for (size_t a = t; a < accounts.size(); a += 10)
+                for (int i = 0; i < each; ++i) {
+                    auto res = client.Post("/topic/edit.json", {{"token", accounts[a].second}}, longPost());
+                    const auto answer = res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
+                    const std::string what = !answer.is_object()                 ? "no answer"
+                                             : answer.value("status", 0) == 200 ? "taken"
+                                                                                : answer.value("message", "");
+                    std::lock_guard guard(writesLock);
+                    writes.push_back(what);
+                }
+        });
+    for (auto& writer : writers) writer.join();
+    return writes;
+}
+
 // The words naming the cases to run (the program's arguments; none: every case).
 std::vector<std::string> chosenCases;
 
@@ -1754,27 +1779,9 @@ int main(int argc, char** argv) {
         // The fresh accounts write posts of 200 KB (forty paragraphs of 5,000 letters, the longest a
         // paragraph may be) as fast as they can (ten at a time), until the state refuses them; then
         // 王小曼 replies.
-        std::vector<std::string> writes;
-        std::mutex writesLock;
         const double writesStartMB = server.memory().first;
         const auto writesStart = Clock::now();
-        std::vector<std::thread> writers;
-        for (size_t t = 0; t < 10; ++t)
-            writers.emplace_back([&, t] {
-                httplib::Client client("127.0.0.1", server.port());
-                client.set_read_timeout(30, 0);
-                for (size_t a = t; a < accounts.size(); a += 10)
-                    for (int i = 0; i < 8; ++i) {
-                        auto res = client.Post("/topic/edit.json", {{"token", accounts[a].second}}, longPost());
-                        const auto answer = res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
-                        const std::string what = !answer.is_object()                 ? "no answer"
-                                                 : answer.value("status", 0) == 200 ? "taken"
-                                                                                    : answer.value("message", "");
-                        std::lock_guard guard(writesLock);
-                        writes.push_back(what);
-                    }
-            });
-        for (auto& writer : writers) writer.join();
+        const std::vector<std::string> writes = postLongPosts(server.port(), accounts, 8);
         const double writesSeconds = std::chrono::duration<double>(Clock::now() - writesStart).count();
         auto hers = api.Post("/reply/add.json", {{"token", token}}, httplib::Params{{"tid", "20101"}, {"c", "好看"}});
         const bool herReply = hers && nlohmann::json::parse(hers->body, nullptr, false).value("status", 0) == 200;
@@ -1855,26 +1862,8 @@ int main(int argc, char** argv) {
         spec.stateHeadroom = int64_t{64} << 20;
         ServerChild server(spec);
         const auto accounts = newAccounts(server.port(), 12, 100, 1);
-        std::vector<std::string> writes;
-        std::mutex writesLock;
         const auto start = Clock::now();
-        std::vector<std::thread> writers;
-        for (size_t t = 0; t < 10; ++t)
-            writers.emplace_back([&, t] {
-                httplib::Client client("127.0.0.1", server.port());
-                client.set_read_timeout(30, 0);
-                for (size_t a = t; a < accounts.size(); a += 10)
-                    for (int i = 0; i < 6; ++i) {
-                        auto res = client.Post("/topic/edit.json", {{"token", accounts[a].second}}, longPost());
-                        const auto answer = res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
-                        const std::string what = !answer.is_object()                 ? "no answer"
-                                                 : answer.value("status", 0) == 200 ? "taken"
-                                                                                    : answer.value("message", "");
-                        std::lock_guard guard(writesLock);
-                        writes.push_back(what);
-                    }
-            });
-        for (auto& writer : writers) writer.join();
+        const std::vector<std::string> writes = postLongPosts(server.port(), accounts, 6);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         httplib::Client api("127.0.0.1", server.port());
         api.set_read_timeout(30, 0);

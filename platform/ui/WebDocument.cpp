@@ -349,7 +349,11 @@ struct WebDocument::Impl final : litehtml::document_container {
     std::unordered_map<const litehtml::element*, std::string> runHref;
     std::vector<int> clipStack;  // the clips set and not yet taken away
 
-    Rect rect(const litehtml::position& p) const { return {p.x * scale, p.y * scale, p.width * scale, p.height * scale}; }
+    // A box whose margins take more than its container's width has none left (the engine leaves it
+    // a negative one).
+    Rect rect(const litehtml::position& p) const {
+        return {p.x * scale, p.y * scale, std::max(0, p.width) * scale, std::max(0, p.height) * scale};
+    }
     // A corner's radius: the smaller of its two (an elliptic corner drawn round).
     CornerRadii radii(const litehtml::border_radiuses& r) const {
         return {std::min(r.top_left_x, r.top_left_y) * scale, std::min(r.top_right_x, r.top_right_y) * scale,

@@ -629,6 +629,13 @@ TEST_F(WebViewTest, APageIsLaidOutToTheFractionsOfAPixelItsStyleGives) {
     for (const auto& item : snug.layout({320, 480}).items)
         if (const auto* text = std::get_if<WebLayout::Text>(&item)) setIn += text->lines.size();
     EXPECT_EQ(setIn, 1u) << width;
+
+    // Margins wider than the page leave a box no width (the engine's is negative), as a browser
+    // shows it: nothing.
+    WebDocument squeezed("<div style='background: #ff0000; margin: 0 216px; height: 48px'></div>", kSite, {});
+    const WebLayout narrow = squeezed.layout({375, 480});
+    ASSERT_EQ(narrow.items.size(), 1u);
+    EXPECT_EQ(std::get<WebLayout::Box>(narrow.items[0]).frame.width(), 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct WebPageTally {
     size_t textPieces = 0;  // as splitText() cuts the text (scripts' and styles' text left out)
     size_t pictures = 0;    // img elements
     int largestPictureSide = 0;  // the largest width or height an img's attributes claim
+    double tableCells = 0;       // its tables' grids' places (rows times columns), summed
     size_t styleBytes = 0;       // the text of its style elements
     // Where its first screens end: the first element that starts kFirstScreenBytes or more into its
     // body (0: the page is shorter).

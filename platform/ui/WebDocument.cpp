@@ -523,8 +523,11 @@ struct WebDocument::Impl final : litehtml::document_container {
         }
         const FontEntry& entry = fontOf(handle);
         const double pointsPerPixel = scale * kUnitsPerPixel;
-        Font font = pointsPerPixel == 1 ? entry.font : entry.font.withSize(entry.font.pointSize() * pointsPerPixel);
+        // Text wholly left or right of the viewport is never seen (the page scrolls up and down
+        // only): a line that does not wrap is drawn as far as the viewport's edge.
         const Rect frame = rect(pos);
+        if (frame.maxX() <= 0 || frame.x() >= viewport.width) return;
+        Font font = pointsPerPixel == 1 ? entry.font : entry.font.withSize(entry.font.pointSize() * pointsPerPixel);
         const Color shade = colorOf(color);
         if (!run->lines.empty()) {
             auto& last = run->lines.back();

@@ -222,6 +222,7 @@ void WebPageTally::splitText(const std::string& text, const std::function<void(c
             word += piece;
             opensOnly = false;
         }
+        if (word.size() >= kLongestWord) flush();
     }
     flush();
 }

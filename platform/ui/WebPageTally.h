@@ -51,7 +51,10 @@ struct WebPageTally {
     // Cuts text into the pieces a line may break between: a word of Latin letters whole, a CJK
     // character alone, punctuation kept with the character it belongs to (a closing mark with the
     // one before it, an opening mark with the one after it); each whitespace character is a
-    // piece of its own, given to onSpace.
+    // piece of its own, given to onSpace. A word longer than kLongestWord bytes is cut after each
+    // kLongestWord (at a character's end): no word a person reads is that long, and the engine
+    // measures and sets a word whole.
+    static constexpr size_t kLongestWord = 256;
     static void splitText(const std::string& text, const std::function<void(const std::string&)>& onWord,
                           const std::function<void(const std::string&)>& onSpace);
 };

@@ -488,6 +488,20 @@ TEST_F(WebViewTest, APagePastTheLimitsShowsTheFailurePageInItsPlace) {
         runUntil([&] { return !web->isLoading(); });
         EXPECT_TRUE(isShown(web, "上一页"));
     }
+
+    // A word of a hundred thousand letters wraps within the view, and a line that does not wrap
+    // is set as far as the view's edge: neither is measured and drawn whole.
+    const std::string word = repeated("a", 100000), line = repeated("b", 100000);
+    files[std::string(kSite) + "word.html"] = "<pre>" + line + "</pre><p>" + word + "</p>";
+    open("word.html");
+    EXPECT_EQ(web->pageTexts(), (std::vector<std::string>{line, word}));
+    const auto wrapped = linesOf(word);
+    EXPECT_GE(wrapped.size(), word.size() / WebPageTally::kLongestWord);
+    for (const auto& l : wrapped) ASSERT_LE(textOf(l).size(), WebPageTally::kLongestWord);
+    size_t drawn = 0;
+    for (const auto& l : linesOf(line)) drawn += textOf(l).size();
+    EXPECT_GT(drawn, 20u);
+    EXPECT_LT(drawn, 1000u);
 }
 
 TEST_F(WebViewTest, APageIsReadAwayFromTheMainThreadAndALaterLoadDropsIt) {

@@ -32,17 +32,34 @@ private:
     std::vector<std::pair<Rect, CornerRadii>> clips_;
 };
 
+// The frame of a text's lines from first up to end.
+Rect linesFrame(const WebLayout::Text& text, size_t first, size_t end) {
+    Rect out;
+    for (size_t i = first; i < end; ++i) {
+        const Rect& f = text.lines[i].frame;
+        if (i == first) {
+            out = f;
+            continue;
+        }
+        const double x0 = std::min(out.minX(), f.minX()), y0 = std::min(out.minY(), f.minY());
+        out = {x0, y0, std::max(out.maxX(), f.maxX()) - x0, std::max(out.maxY(), f.maxY()) - y0};
+    }
+    return out;
+}
+
 // A block's text (or a link's inside it) as the page sets it: its lines, each in its font and
 // colour. A person reads it whole; taps go through it to what lies under it.
 class WebText : public View {
 public:
     WebText() { setUserInteractionEnabled(false); }
-    void show(const WebLayout& layout, const WebLayout::Text& text) {
-        setFrame(text.frame());
+    // The text's lines from first up to end.
+    void show(const WebLayout& layout, const WebLayout::Text& text, size_t first, size_t end) {
+        setFrame(linesFrame(text, first, end));
         text_ = text.text;
         const Point origin = frame().origin;
         lines_.clear();
-        for (const auto& line : text.lines) {
+        for (size_t i = first; i < end; ++i) {
+            const WebLayout::Line& line = text.lines[i];
             WebLayout::Line placed = line;
             placed.frame = line.frame.offsetBy(-origin.x, -origin.y);
             lines_.push_back(std::move(placed));
@@ -259,10 +276,27 @@ void WebPageViews::setLayout(WebLayout layout) {
     linkAreas_.clear();
     for (const auto& link : layout_.links)
         for (const auto& area : link.areas) linkAreas_.emplace_back(link.href, area);
+    pieces_.clear();
     extents_.clear();
-    extents_.reserve(layout_.items.size() + linkAreas_.size());
-    for (const auto& item : layout_.items) extents_.push_back(layout_.extent(item));
-    for (const auto& [href, area] : linkAreas_) extents_.push_back(area);
+    for (size_t i = 0; i < layout_.items.size(); ++i) {
+        const auto& item = layout_.items[i];
+        const auto* text = std::get_if<WebLayout::Text>(&item);
+        if (!text || text->lines.size() <= kLinesPerView) {
+            pieces_.push_back({i, 0, text ? text->lines.size() : 0});
+            extents_.push_back(layout_.extent(item));
+            continue;
+        }
+        const Rect clip = text->clip < 0 ? Rect{-1e9, -1e9, 2e9, 2e9} : layout_.clipRect(text->clip);
+        for (size_t first = 0; first < text->lines.size(); first += kLinesPerView) {
+            const size_t end = std::min(first + kLinesPerView, text->lines.size());
+            pieces_.push_back({i, first, end});
+            extents_.push_back(linesFrame(*text, first, end).intersection(clip));
+        }
+    }
+    for (size_t k = 0; k < linkAreas_.size(); ++k) {
+        pieces_.push_back({layout_.items.size() + k, 0, 0});
+        extents_.push_back(linkAreas_[k].second);
+    }
     canvas_->setFrame({0, 0, layout_.size.width, layout_.size.height});
 }
 
@@ -302,18 +336,19 @@ void WebPageViews::showNear(const Rect& visible, bool force) {
 
 std::shared_ptr<View> WebPageViews::make(size_t piece) {
     Pools& pools = *pools_;
-    if (piece >= layout_.items.size()) {
-        const auto& [href, area] = linkAreas_[piece - layout_.items.size()];
+    const Piece& at = pieces_[piece];
+    if (at.item >= layout_.items.size()) {
+        const auto& [href, area] = linkAreas_[at.item - layout_.items.size()];
         auto view = Pools::take(pools.links);
         if (!view) view = std::make_shared<WebLink>(tapped_);
         view->show(href, area);
         return view;
     }
-    const auto& item = layout_.items[piece];
+    const auto& item = layout_.items[at.item];
     if (const auto* text = std::get_if<WebLayout::Text>(&item)) {
         auto view = Pools::take(pools.texts);
         if (!view) view = std::make_shared<WebText>();
-        view->show(layout_, *text);
+        view->show(layout_, *text, at.firstLine, at.endLine);
         return view;
     }
     if (const auto* box = std::get_if<WebLayout::Box>(&item)) {

@@ -62,6 +62,10 @@ public:
     // The most tiles a background picture draws (a small picture repeated over a large box draws
     // its first rows of tiles).
     static constexpr size_t kMaxTiles = 2048;
+    // The most lines one view of a text holds: a longer text (a block of thousands of lines) is
+    // shown in views of that many lines each, all reading as the text, so that making and drawing
+    // what shows does not grow with the block.
+    static constexpr size_t kLinesPerView = 128;
 
 private:
     struct Pools;
@@ -72,8 +76,14 @@ private:
     LinkTapped tapped_;
     std::shared_ptr<View> canvas_;
     WebLayout layout_;
-    // The pieces of the page: its items, then its links' areas; where each may paint.
+    // The pieces of the page: its items (a long text's lines a view's worth at a time), then its
+    // links' areas; where each may paint.
+    struct Piece {
+        size_t item;  // an item, or items.size() + a link area
+        size_t firstLine, endLine;
+    };
     std::vector<std::pair<std::string, Rect>> linkAreas_;
+    std::vector<Piece> pieces_;
     std::vector<Rect> extents_;
     std::map<size_t, std::shared_ptr<View>> made_;  // piece -> its view, shown
     Rect range_;                                    // the part of the page made

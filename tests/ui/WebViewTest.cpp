@@ -18,6 +18,7 @@
 #include "ui/ViewController.h"
 #include "ui/WebDocument.h"
 #include "ui/WebPageTally.h"
+#include "ui/WebPageViews.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
@@ -495,8 +496,9 @@ TEST_F(WebViewTest, APagePastTheLimitsShowsTheFailurePageInItsPlace) {
     files[std::string(kSite) + "word.html"] = "<pre>" + line + "</pre><p>" + word + "</p>";
     open("word.html");
     EXPECT_EQ(web->pageTexts(), (std::vector<std::string>{line, word}));
+    // (its first view holds as many lines as one view holds)
     const auto wrapped = linesOf(word);
-    EXPECT_GE(wrapped.size(), word.size() / WebPageTally::kLongestWord);
+    EXPECT_EQ(wrapped.size(), WebPageViews::kLinesPerView);
     for (const auto& l : wrapped) ASSERT_LE(textOf(l).size(), WebPageTally::kLongestWord);
     size_t drawn = 0;
     for (const auto& l : linesOf(line)) drawn += textOf(l).size();

@@ -281,16 +281,16 @@ void WebPageViews::setLayout(WebLayout layout) {
     for (size_t i = 0; i < layout_.items.size(); ++i) {
         const auto& item = layout_.items[i];
         const auto* text = std::get_if<WebLayout::Text>(&item);
-        if (!text || text->lines.size() <= kLinesPerView) {
-            pieces_.push_back({i, 0, text ? text->lines.size() : 0});
+        if (!text) {
+            pieces_.push_back({i, 0, 0});
             extents_.push_back(layout_.extent(item));
             continue;
         }
-        const Rect clip = text->clip < 0 ? Rect{-1e9, -1e9, 2e9, 2e9} : layout_.clipRect(text->clip);
         for (size_t first = 0; first < text->lines.size(); first += kLinesPerView) {
             const size_t end = std::min(first + kLinesPerView, text->lines.size());
+            const Rect frame = linesFrame(*text, first, end);
             pieces_.push_back({i, first, end});
-            extents_.push_back(linesFrame(*text, first, end).intersection(clip));
+            extents_.push_back(text->clip < 0 ? frame : frame.intersection(layout_.clipRect(text->clip)));
         }
     }
     for (size_t k = 0; k < linkAreas_.size(); ++k) {

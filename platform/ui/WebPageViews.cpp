@@ -52,10 +52,10 @@ Rect linesFrame(const WebLayout::Text& text, size_t first, size_t end) {
 class WebText : public View {
 public:
     WebText() { setUserInteractionEnabled(false); }
-    // The text's lines from first up to end.
-    void show(const WebLayout& layout, const WebLayout::Text& text, size_t first, size_t end) {
+    // The text's lines from first up to end; words, the text a person reads.
+    void show(const WebLayout& layout, const WebLayout::Text& text, size_t first, size_t end, std::shared_ptr<const std::string> words) {
         setFrame(linesFrame(text, first, end));
-        text_ = text.text;
+        text_ = std::move(words);
         const Point origin = frame().origin;
         lines_.clear();
         for (size_t i = first; i < end; ++i) {
@@ -66,7 +66,7 @@ public:
         }
         clips_.set(layout, text.clip, origin);
     }
-    std::string displayedText() const override { return text_; }
+    std::string displayedText() const override { return text_ ? *text_ : std::string(); }
     void paint(Painter& painter) const override {
         clips_.apply(painter);
         // One line each: the engine measured the words, so a line is never wrapped again.
@@ -80,7 +80,7 @@ public:
     }
 
 private:
-    std::string text_;
+    std::shared_ptr<const std::string> text_;
     std::vector<WebLayout::Line> lines_;
     PageClips clips_;
 };
@@ -278,23 +278,26 @@ void WebPageViews::setLayout(WebLayout layout) {
         for (const auto& area : link.areas) linkAreas_.emplace_back(link.href, area);
     pieces_.clear();
     extents_.clear();
+    texts_.clear();
     for (size_t i = 0; i < layout_.items.size(); ++i) {
-        const auto& item = layout_.items[i];
-        const auto* text = std::get_if<WebLayout::Text>(&item);
+        auto& item = layout_.items[i];
+        auto* text = std::get_if<WebLayout::Text>(&item);
         if (!text) {
-            pieces_.push_back({i, 0, 0});
+            pieces_.push_back({i, 0, 0, 0});
             extents_.push_back(layout_.extent(item));
             continue;
         }
+        texts_.push_back(std::make_shared<const std::string>(std::move(text->text)));
+        text->text.clear();
         for (size_t first = 0; first < text->lines.size(); first += kLinesPerView) {
             const size_t end = std::min(first + kLinesPerView, text->lines.size());
             const Rect frame = linesFrame(*text, first, end);
-            pieces_.push_back({i, first, end});
+            pieces_.push_back({i, first, end, texts_.size() - 1});
             extents_.push_back(text->clip < 0 ? frame : frame.intersection(layout_.clipRect(text->clip)));
         }
     }
     for (size_t k = 0; k < linkAreas_.size(); ++k) {
-        pieces_.push_back({layout_.items.size() + k, 0, 0});
+        pieces_.push_back({layout_.items.size() + k, 0, 0, 0});
         extents_.push_back(linkAreas_[k].second);
     }
     canvas_->setFrame({0, 0, layout_.size.width, layout_.size.height});
@@ -348,7 +351,7 @@ std::shared_ptr<View> WebPageViews::make(size_t piece) {
     if (const auto* text = std::get_if<WebLayout::Text>(&item)) {
         auto view = Pools::take(pools.texts);
         if (!view) view = std::make_shared<WebText>();
-        view->show(layout_, *text, at.firstLine, at.endLine);
+        view->show(layout_, *text, at.firstLine, at.endLine, texts_[at.text]);
         return view;
     }
     if (const auto* box = std::get_if<WebLayout::Box>(&item)) {

@@ -31,7 +31,11 @@ public:
 
     // The view that holds the page's views, in the page's coordinates (the scroll view's content).
     const std::shared_ptr<View>& canvas() const { return canvas_; }
+    // The layout shown. Its texts' words are moved out to texts(), which its views share: a text
+    // of a megabyte is not copied again for each view it is shown in.
     const WebLayout& layout() const { return layout_; }
+    // The layout's texts, a block's or a link's each, in the order they are painted.
+    const std::vector<std::shared_ptr<const std::string>>& texts() const { return texts_; }
     // Shows another layout of the page (or another page): the views made for the last are taken
     // away, kept for reuse; showNear() makes the new one's.
     void setLayout(WebLayout layout);
@@ -81,7 +85,9 @@ private:
     struct Piece {
         size_t item;  // an item, or items.size() + a link area
         size_t firstLine, endLine;
+        size_t text;  // a text item's place in texts_
     };
+    std::vector<std::shared_ptr<const std::string>> texts_;
     std::vector<std::pair<std::string, Rect>> linkAreas_;
     std::vector<Piece> pieces_;
     std::vector<Rect> extents_;

@@ -91,6 +91,13 @@ const std::string& WebView::pageHTML() const {
     return html_ ? *html_ : none;
 }
 
+const std::vector<std::string>& WebView::pageTexts() const {
+    if (!textsMade_ && pageViews_)
+        for (const auto& text : pageViews_->texts()) texts_.push_back(*text);
+    textsMade_ = true;
+    return texts_;
+}
+
 std::string WebView::currentURL() const {
     return index_ >= 0 && index_ < static_cast<int64_t>(history_.size()) ? history_[index_] : std::string{};
 }
@@ -380,8 +387,7 @@ void WebView::showLayout(WebLayout layout) {
     scroll->setFrame(bounds());
     const auto place = WebPageViews::placeAt(pageViews().layout(), scroll->contentOffset().y);
     texts_.clear();
-    for (const auto& item : layout.items)
-        if (const auto* text = std::get_if<WebLayout::Text>(&item)) texts_.push_back(text->text);
+    textsMade_ = false;
     scroll->setBackgroundColor(layout.background);
     const double height = layout.size.height;
     pageViews().setLayout(std::move(layout));

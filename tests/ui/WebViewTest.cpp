@@ -490,13 +490,13 @@ TEST_F(WebViewTest, APagePastTheLimitsShowsTheFailurePageInItsPlace) {
         EXPECT_TRUE(isShown(web, "上一页"));
     }
 
-    // A word of a hundred thousand letters wraps within the view, and a line that does not wrap
-    // is set as far as the view's edge: neither is measured and drawn whole.
+    // A word of a hundred thousand letters is set in pieces, its lines shown a view's worth at a
+    // time, and a line that does not wrap is set only as far as the view's edge: neither is
+    // measured and drawn whole.
     const std::string word = repeated("a", 100000), line = repeated("b", 100000);
     files[std::string(kSite) + "word.html"] = "<pre>" + line + "</pre><p>" + word + "</p>";
     open("word.html");
     EXPECT_EQ(web->pageTexts(), (std::vector<std::string>{line, word}));
-    // (its first view holds as many lines as one view holds)
     const auto wrapped = linesOf(word);
     EXPECT_EQ(wrapped.size(), WebPageViews::kLinesPerView);
     for (const auto& l : wrapped) ASSERT_LE(textOf(l).size(), WebPageTally::kLongestWord);

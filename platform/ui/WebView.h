@@ -112,8 +112,7 @@ public:
     const std::string& pageHTML() const;
     std::string evaluateScript(const std::string& expression);
     // The texts of the page, a block's or a link's each, in the order they are painted (those
-    // whose views are not made yet too).
-    // Made when asked (the app itself never reads them all).
+    // whose views are not made yet too); made when asked, as the app itself never reads them all.
     const std::vector<std::string>& pageTexts() const;
     // How many times the page was laid out since it loaded (a width or a picture's size changed).
     int layoutCount() const { return layoutCount_; }

@@ -1,7 +1,20 @@
 #include "ui/WebDocument.h"
 
 #include <litehtml.h>
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_base.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_link.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
 #include <litehtml/el_text.h>
+#include <litehtml/el_title.h>
+#include <litehtml/el_tr.h>
 #include <libxml/uri.h>
 #include <pango/pangocairo.h>
 
@@ -266,6 +279,60 @@ struct TextOf : litehtml::el_text {
     using el_text::m_transformed_text;
 };
 
+// How often the engine's matching of selectors looks at the budget (a look costs a system call).
+class SelectorWatch {
+public:
+    explicit SelectorWatch(const WebPageBudget& budget) : budget_(budget) {}
+    bool spent() {
+        if ((++calls_ & 1023) == 0) spent_ = budget_.spent();
+        return spent_;
+    }
+
+private:
+    const WebPageBudget& budget_;
+    size_t calls_ = 0;
+    bool spent_ = false;
+};
+
+// An element of the engine's own kind whose selector matching stops once the page's time is
+// spent. The engine matches a selector's combinators by trying every ancestor in turn for each
+// part, which takes time as the page's nesting to the power of the parts ("x div div div div"
+// against deep divs never ends); every step of that goes through select(), so a spent budget
+// makes the rest of the matching end at once, and the page fails when it is read.
+template <class Element>
+class Watched final : public Element {
+public:
+    Watched(const std::shared_ptr<litehtml::document>& doc, SelectorWatch& watch) : Element(doc), watch_(watch) {}
+    using Element::select;
+    int select(const litehtml::css_selector& selector, bool applyPseudo) override {
+        return watch_.spent() ? litehtml::select_no_match : Element::select(selector, applyPseudo);
+    }
+
+private:
+    SelectorWatch& watch_;
+};
+
+// The engine's element for a tag, as it would make it itself, watched (scripts' and styles'
+// elements match no selector the page's layout needs; list items' kind is the engine's alone).
+std::shared_ptr<litehtml::element> watchedElement(const std::string& tag, const std::shared_ptr<litehtml::document>& doc,
+                                                  SelectorWatch& watch) {
+    if (tag == "br") return std::make_shared<Watched<litehtml::el_break>>(doc, watch);
+    if (tag == "p") return std::make_shared<Watched<litehtml::el_para>>(doc, watch);
+    if (tag == "img") return std::make_shared<Watched<litehtml::el_image>>(doc, watch);
+    if (tag == "table") return std::make_shared<Watched<litehtml::el_table>>(doc, watch);
+    if (tag == "td" || tag == "th") return std::make_shared<Watched<litehtml::el_td>>(doc, watch);
+    if (tag == "link") return std::make_shared<Watched<litehtml::el_link>>(doc, watch);
+    if (tag == "title") return std::make_shared<Watched<litehtml::el_title>>(doc, watch);
+    if (tag == "a") return std::make_shared<Watched<litehtml::el_anchor>>(doc, watch);
+    if (tag == "tr") return std::make_shared<Watched<litehtml::el_tr>>(doc, watch);
+    if (tag == "base") return std::make_shared<Watched<litehtml::el_base>>(doc, watch);
+    if (tag == "body") return std::make_shared<Watched<litehtml::el_body>>(doc, watch);
+    if (tag == "div") return std::make_shared<Watched<litehtml::el_div>>(doc, watch);
+    if (tag == "font") return std::make_shared<Watched<litehtml::el_font>>(doc, watch);
+    if (tag == "style" || tag == "script" || tag == "li") return nullptr;
+    return std::make_shared<Watched<litehtml::html_tag>>(doc, watch);
+}
+
 }  // namespace
 
 Rect WebLayout::clipRect(int clip) const {
@@ -318,6 +385,7 @@ struct WebDocument::Impl final : litehtml::document_container {
 
     WebPageLimits limits;
     WebPageBudget budget;
+    SelectorWatch selectorWatch{budget};
     std::string failure;
     std::string html;  // until the engine has read it
     size_t firstScreenBytes = 0;
@@ -328,6 +396,9 @@ struct WebDocument::Impl final : litehtml::document_container {
     std::vector<std::string> wanted;
     Stylesheets sheets;
     size_t sheetBytes = 0;
+    // The sheets the engine was handed while it read the page: each once, so that sheets that
+    // import each other (or themselves) end.
+    std::set<std::string> handed;
     std::vector<std::string> missing;
     PictureSizes pictureSizes;
     std::set<std::string> unknownSizes;
@@ -335,6 +406,7 @@ struct WebDocument::Impl final : litehtml::document_container {
     // is laid out in those proportions (and where its style sets only its width, at its width).
     std::map<std::string, std::pair<int, int>> declaredSizes;
     std::vector<FontEntry> fonts;  // handle = index + 1
+    size_t fontsPast = 0;          // fonts asked for past the limits' number
     std::unordered_map<std::string, int> widths;  // font handle and text -> width
     litehtml::context context;
     litehtml::document::ptr document;
@@ -364,19 +436,26 @@ struct WebDocument::Impl final : litehtml::document_container {
     // --- fonts and text
     litehtml::uint_ptr create_font(const char*, int size, int weight, litehtml::font_style, unsigned int decoration,
                                    litehtml::font_metrics* fm) override {
-        // The font's size in CSS pixels; its metrics and the widths it sets in units.
-        const double pixels = std::max(1, size) / double(kUnitsPerPixel);
-        Font font = weight >= 600 ? Font::boldSystemFont(pixels) : Font::systemFont(pixels);
-        fonts.push_back({font, (decoration & litehtml::font_decoration_underline) != 0});
+        // The font's size in CSS pixels; its metrics and the widths it sets in units. Past the
+        // limits' number the page fails once it is read: the fonts past it are not made (they
+        // take the first one's place).
+        const bool past = !fonts.empty() && fonts.size() >= limits.fonts;
+        if (past) {
+            ++fontsPast;
+        } else {
+            const double pixels = std::max(1, size) / double(kUnitsPerPixel);
+            fonts.push_back({weight >= 600 ? Font::boldSystemFont(pixels) : Font::systemFont(pixels),
+                             (decoration & litehtml::font_decoration_underline) != 0});
+        }
         if (fm) {
-            const auto [ascent, descent] = fontExtents(font);
+            const auto [ascent, descent] = fontExtents(past ? fonts.front().font : fonts.back().font);
             fm->ascent = static_cast<int>(std::lround(ascent * kUnitsPerPixel));
             fm->descent = static_cast<int>(std::lround(descent * kUnitsPerPixel));
             fm->height = fm->ascent + fm->descent;
             fm->x_height = static_cast<int>(std::lround(ascent * 0.55 * kUnitsPerPixel));
             fm->draw_spaces = true;
         }
-        return fonts.size();
+        return past ? 1 : fonts.size();
     }
     void delete_font(litehtml::uint_ptr) override {}
     const FontEntry& fontOf(litehtml::uint_ptr handle) const {
@@ -448,8 +527,11 @@ struct WebDocument::Impl final : litehtml::document_container {
         }
         const FontEntry& entry = fontOf(handle);
         const double pointsPerPixel = scale * kUnitsPerPixel;
-        Font font = pointsPerPixel == 1 ? entry.font : entry.font.withSize(entry.font.pointSize() * pointsPerPixel);
+        // Text wholly left or right of the viewport is never seen (the page scrolls up and down
+        // only): a line that does not wrap is drawn as far as the viewport's edge.
         const Rect frame = rect(pos);
+        if (frame.maxX() <= 0 || frame.x() >= viewport.width) return;
+        Font font = pointsPerPixel == 1 ? entry.font : entry.font.withSize(entry.font.pointSize() * pointsPerPixel);
         const Color shade = colorOf(color);
         if (!run->lines.empty()) {
             auto& last = run->lines.back();
@@ -566,7 +648,7 @@ struct WebDocument::Impl final : litehtml::document_container {
     void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override {
         const std::string address = resolve(importAddress(url), baseurl.empty() ? base : baseurl);
         if (!isWeb(address) && address.rfind("file:", 0) != 0) return;
-        if (auto it = sheets.find(address); it != sheets.end()) {
+        if (auto it = sheets.find(address); it != sheets.end() && handed.insert(address).second) {
             text = cssInUnits(it->second);
             baseurl = address;
         }
@@ -574,9 +656,9 @@ struct WebDocument::Impl final : litehtml::document_container {
     void get_client_rect(litehtml::position& client) const override {
         client = {0, 0, static_cast<int>(viewport.width / scale), static_cast<int>(viewport.height / scale)};
     }
-    std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
-                                                      const std::shared_ptr<litehtml::document>&) override {
-        return nullptr;
+    std::shared_ptr<litehtml::element> create_element(const char* tag, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>& doc) override {
+        return tag ? watchedElement(tag, doc, selectorWatch) : nullptr;
     }
     void get_media_features(litehtml::media_features& media) const override {
         media.type = litehtml::media_type_screen;
@@ -722,7 +804,10 @@ struct WebDocument::Impl final : litehtml::document_container {
             work += std::pow(3.0, cells);
             for (size_t i = 0; i < at.el->get_children_count(); ++i) open.push_back({at.el->get_child(static_cast<int>(i)).get(), cells});
         }
-        if (floats > limits.floats)
+        if (fonts.size() + fontsPast > limits.fonts)
+            failure = "the page cannot be shown: its fonts are " + std::to_string(fonts.size() + fontsPast) + ", more than " +
+                      std::to_string(limits.fonts);
+        else if (floats > limits.floats)
             failure = "the page cannot be shown: its floats are " + std::to_string(floats) + ", more than " + std::to_string(limits.floats);
         else if (work > static_cast<double>(limits.tableWork))
             failure = "the page cannot be shown: its tables nest too deeply for what they hold";

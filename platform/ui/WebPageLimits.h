@@ -36,6 +36,12 @@ struct WebPageLimits {
     // around it).
     size_t floats = 3'000;
     size_t tableWork = 1'000'000;
+    // The places of its tables' grids, each table's rows times its columns, a cell's colspan and
+    // rowspan taking as many places as they say: the engine holds and lays out every place.
+    size_t tableCells = 100'000;
+    // The fonts its styles ask for (a size, weight and style each): each is looked up and measured
+    // where the page is read and again where it is drawn.
+    size_t fonts = 64;
     // The memory the parser may hold while it reads the page.
     size_t parserBytes = size_t{96} << 20;
     // The time the engine may take to read and lay out the page, counted on the thread that does

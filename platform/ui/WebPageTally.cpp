@@ -149,7 +149,7 @@ const char* attribute(const GumboElement& element, const char* name) {
     return a ? a->value : nullptr;
 }
 
-// A dimension attribute's number of pixels as a browser reads it: its leading digits.
+// A number attribute (a dimension in pixels, a cell's span) as a browser reads it: its leading digits.
 int pixelsOf(const char* value) {
     if (!value) return 0;
     while (*value == ' ' || *value == '\t' || *value == '\n') ++value;
@@ -222,6 +222,7 @@ void WebPageTally::splitText(const std::string& text, const std::function<void(c
             word += piece;
             opensOnly = false;
         }
+        if (word.size() >= kLongestWord) flush();
     }
     flush();
 }
@@ -280,6 +281,35 @@ std::vector<std::string> WebPageTally::importsOf(const std::string& css) {
 }
 
 namespace {
+
+// The places of a table's grid: its rows (those its cells' rowspans reach too) times its columns
+// (the widest row, a cell counting its colspan). Only the table's own rows and cells are looked at.
+double gridOf(const GumboElement& table) {
+    double rows = 0, reach = 0, columns = 0;
+    auto row = [&](const GumboElement& tr) {
+        double width = 0;
+        for (unsigned i = 0; i < tr.children.length; ++i) {
+            const auto* cell = static_cast<const GumboNode*>(tr.children.data[i]);
+            if (cell->type != GUMBO_NODE_ELEMENT || (cell->v.element.tag != GUMBO_TAG_TD && cell->v.element.tag != GUMBO_TAG_TH)) continue;
+            width += std::max(1, pixelsOf(attribute(cell->v.element, "colspan")));
+            reach = std::max(reach, rows + std::max(1, pixelsOf(attribute(cell->v.element, "rowspan"))));
+        }
+        columns = std::max(columns, width);
+        ++rows;
+    };
+    for (unsigned i = 0; i < table.children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(table.children.data[i]);
+        if (child->type != GUMBO_NODE_ELEMENT) continue;
+        const GumboElement& element = child->v.element;
+        if (element.tag == GUMBO_TAG_TR) row(element);
+        if (element.tag != GUMBO_TAG_TBODY && element.tag != GUMBO_TAG_THEAD && element.tag != GUMBO_TAG_TFOOT) continue;
+        for (unsigned k = 0; k < element.children.length; ++k)
+            if (const auto* tr = static_cast<const GumboNode*>(element.children.data[k]);
+                tr->type == GUMBO_NODE_ELEMENT && tr->v.element.tag == GUMBO_TAG_TR)
+                row(tr->v.element);
+    }
+    return std::max(rows, reach) * columns;
+}
 
 // What the walk over the tree finds besides the counts, resolved once the base is known.
 struct Found {
@@ -340,6 +370,9 @@ void countTree(const GumboNode* document, WebPageTally& tally, Found& found) {
                 }
                 case GUMBO_TAG_SCRIPT:
                     rawText = true;
+                    break;
+                case GUMBO_TAG_TABLE:
+                    tally.tableCells += gridOf(element);
                     break;
                 case GUMBO_TAG_IMG:
                     ++tally.pictures;
@@ -420,6 +453,8 @@ WebPageTally WebPageTally::of(const std::string& html, const std::string& url, c
     else if (tally.pictures > limits.pictures) tally.failure = tooLarge("its pictures are " + more(tally.pictures, limits.pictures));
     else if (tally.largestPictureSide > limits.pictureSide)
         tally.failure = tooLarge("a picture claims " + more(static_cast<size_t>(tally.largestPictureSide), static_cast<size_t>(limits.pictureSide)) + " pixels a side");
+    else if (tally.tableCells > static_cast<double>(limits.tableCells))
+        tally.failure = tooLarge("its tables' grids have " + more(static_cast<size_t>(std::min(tally.tableCells, 1e18)), limits.tableCells) + " places");
     else if (tally.styleBytes > limits.stylesheetBytes) tally.failure = tooLarge("its styles are " + more(tally.styleBytes, limits.stylesheetBytes) + " bytes");
     else if (budget.spent()) tally.failure = tooLarge(budget.stopped() ? "it is no longer wanted" : "reading it takes more than its time");
     return tally;

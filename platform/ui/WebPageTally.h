@@ -21,6 +21,7 @@ struct WebPageTally {
     size_t textPieces = 0;  // as splitText() cuts the text (scripts' and styles' text left out)
     size_t pictures = 0;    // img elements
     int largestPictureSide = 0;  // the largest width or height an img's attributes claim
+    double tableCells = 0;       // its tables' grids' places (rows times columns), summed
     size_t styleBytes = 0;       // the text of its style elements
     // Where its first screens end: the first element that starts kFirstScreenBytes or more into its
     // body (0: the page is shorter).
@@ -50,7 +51,10 @@ struct WebPageTally {
     // Cuts text into the pieces a line may break between: a word of Latin letters whole, a CJK
     // character alone, punctuation kept with the character it belongs to (a closing mark with the
     // one before it, an opening mark with the one after it); each whitespace character is a
-    // piece of its own, given to onSpace.
+    // piece of its own, given to onSpace. A word longer than kLongestWord bytes is cut after each
+    // kLongestWord (at a character's end): no word a person reads is that long, and the engine
+    // measures and sets a word whole.
+    static constexpr size_t kLongestWord = 256;
     static void splitText(const std::string& text, const std::function<void(const std::string&)>& onWord,
                           const std::function<void(const std::string&)>& onSpace);
 };

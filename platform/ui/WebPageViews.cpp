@@ -33,24 +33,41 @@ private:
     std::vector<std::pair<Rect, CornerRadii>> clips_;
 };
 
+// The frame of a text's lines from first up to end.
+Rect linesFrame(const WebLayout::Text& text, size_t first, size_t end) {
+    Rect out;
+    for (size_t i = first; i < end; ++i) {
+        const Rect& f = text.lines[i].frame;
+        if (i == first) {
+            out = f;
+            continue;
+        }
+        const double x0 = std::min(out.minX(), f.minX()), y0 = std::min(out.minY(), f.minY());
+        out = {x0, y0, std::max(out.maxX(), f.maxX()) - x0, std::max(out.maxY(), f.maxY()) - y0};
+    }
+    return out;
+}
+
 // A block's text (or a link's inside it) as the page sets it: its lines, each in its font and
 // colour. A person reads it whole; taps go through it to what lies under it.
 class WebText : public View {
 public:
     WebText() { setUserInteractionEnabled(false); }
-    void show(const WebLayout& layout, const WebLayout::Text& text) {
-        setFrame(text.frame());
-        text_ = text.text;
+    // The text's lines from first up to end; words, the text a person reads.
+    void show(const WebLayout& layout, const WebLayout::Text& text, size_t first, size_t end, std::shared_ptr<const std::string> words) {
+        setFrame(linesFrame(text, first, end));
+        text_ = std::move(words);
         const Point origin = frame().origin;
         lines_.clear();
-        for (const auto& line : text.lines) {
+        for (size_t i = first; i < end; ++i) {
+            const WebLayout::Line& line = text.lines[i];
             WebLayout::Line placed = line;
             placed.frame = line.frame.offsetBy(-origin.x, -origin.y);
             lines_.push_back(std::move(placed));
         }
         clips_.set(layout, text.clip, origin);
     }
-    std::string displayedText() const override { return text_; }
+    std::string displayedText() const override { return text_ ? *text_ : std::string(); }
     void paint(Painter& painter) const override {
         clips_.apply(painter);
         // One line each: the engine measured the words, so a line is never wrapped again.
@@ -64,7 +81,7 @@ public:
     }
 
 private:
-    std::string text_;
+    std::shared_ptr<const std::string> text_;
     std::vector<WebLayout::Line> lines_;
     PageClips clips_;
 };
@@ -250,12 +267,28 @@ WebPageViews::WebPageViews(std::shared_ptr<ImageCache> pictures, LinkTapped tapp
 WebPageViews::Pieces::Pieces(WebLayout laidOut) : layout(std::move(laidOut)) {
     for (size_t link = 0; link < layout.links.size(); ++link)
         for (size_t area = 0; area < layout.links[link].areas.size(); ++area) linkAreas.emplace_back(link, area);
-    extents.reserve(layout.items.size() + linkAreas.size());
-    for (const auto& item : layout.items) {
-        extents.push_back(layout.extent(item));
-        if (const auto* text = std::get_if<WebLayout::Text>(&item)) texts.push_back(text->text);
+    for (size_t i = 0; i < layout.items.size(); ++i) {
+        auto& item = layout.items[i];
+        auto* text = std::get_if<WebLayout::Text>(&item);
+        if (!text) {
+            pieces.push_back({i, 0, 0, 0});
+            extents.push_back(layout.extent(item));
+            continue;
+        }
+        texts.push_back(std::make_shared<const std::string>(std::move(text->text)));
+        text->text.clear();
+        for (size_t first = 0; first < text->lines.size(); first += kLinesPerView) {
+            const size_t end = std::min(first + kLinesPerView, text->lines.size());
+            const Rect frame = linesFrame(*text, first, end);
+            pieces.push_back({i, first, end, texts.size() - 1});
+            extents.push_back(text->clip < 0 ? frame : frame.intersection(layout.clipRect(text->clip)));
+        }
     }
-    for (const auto& [link, area] : linkAreas) extents.push_back(layout.links[link].areas[area]);
+    for (size_t k = 0; k < linkAreas.size(); ++k) {
+        pieces.push_back({layout.items.size() + k, 0, 0, 0});
+        const auto& [link, area] = linkAreas[k];
+        extents.push_back(layout.links[link].areas[area]);
+    }
 }
 
 // A long page's layout takes milliseconds to free: it goes on the worker.
@@ -308,18 +341,19 @@ void WebPageViews::showNear(const Rect& visible, bool force) {
 
 std::shared_ptr<View> WebPageViews::make(size_t piece) {
     Pools& pools = *pools_;
-    if (piece >= shown_.layout.items.size()) {
-        const auto& [link, area] = shown_.linkAreas[piece - shown_.layout.items.size()];
+    const Pieces::Piece& at = shown_.pieces[piece];
+    if (at.item >= shown_.layout.items.size()) {
+        const auto& [link, area] = shown_.linkAreas[at.item - shown_.layout.items.size()];
         auto view = Pools::take(pools.links);
         if (!view) view = std::make_shared<WebLink>(tapped_);
         view->show(shown_.layout.links[link].href, shown_.layout.links[link].areas[area]);
         return view;
     }
-    const auto& item = shown_.layout.items[piece];
+    const auto& item = shown_.layout.items[at.item];
     if (const auto* text = std::get_if<WebLayout::Text>(&item)) {
         auto view = Pools::take(pools.texts);
         if (!view) view = std::make_shared<WebText>();
-        view->show(shown_.layout, *text);
+        view->show(shown_.layout, *text, at.firstLine, at.endLine, shown_.texts[at.text]);
         return view;
     }
     if (const auto* box = std::get_if<WebLayout::Box>(&item)) {

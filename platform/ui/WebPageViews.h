@@ -29,23 +29,32 @@ public:
     WebPageViews(const WebPageViews&) = delete;
     WebPageViews& operator=(const WebPageViews&) = delete;
 
-    // A layout as these views show it: its pieces (its items, then its links' areas, a link's in
-    // turn), where each may paint, and its texts in painting order. Worked out where the layout is
-    // made, on the web pages' worker: a long page has thousands of them.
+    // A layout as these views show it, worked out where the layout is made, on the web pages'
+    // worker (a long page has thousands of pieces): its pieces (its items, a long text's lines a
+    // view's worth at a time, then its links' areas, a link's in turn) and where each may paint.
+    // Its texts' words are moved out to texts, which its views share: a text of a megabyte is not
+    // copied again for each view it is shown in.
     struct Pieces {
+        struct Piece {
+            size_t item;  // an item, or items.size() + a link area
+            size_t firstLine, endLine;
+            size_t text;  // a text item's place in texts
+        };
         Pieces() = default;
         explicit Pieces(WebLayout layout);
         WebLayout layout;
+        std::vector<std::shared_ptr<const std::string>> texts;
         std::vector<std::pair<size_t, size_t>> linkAreas;  // (link, area)
+        std::vector<Piece> pieces;
         std::vector<Rect> extents;
-        std::vector<std::string> texts;
     };
 
     // The view that holds the page's views, in the page's coordinates (the scroll view's content).
     const std::shared_ptr<View>& canvas() const { return canvas_; }
+    // The layout shown (its texts' words are in texts()).
     const WebLayout& layout() const { return shown_.layout; }
-    // The page's texts, a block's or a link's each, in the order they are painted.
-    const std::vector<std::string>& texts() const { return shown_.texts; }
+    // The layout's texts, a block's or a link's each, in the order they are painted.
+    const std::vector<std::shared_ptr<const std::string>>& texts() const { return shown_.texts; }
     // Shows another layout of the page (or another page): the views made for the last are taken
     // away, kept for reuse; showNear() makes the new one's. The last layout is freed on the
     // worker.
@@ -77,6 +86,10 @@ public:
     // The most tiles a background picture draws (a small picture repeated over a large box draws
     // its first rows of tiles).
     static constexpr size_t kMaxTiles = 2048;
+    // The most lines one view of a text holds: a longer text (a block of thousands of lines) is
+    // shown in views of that many lines each, all reading as the text, so that making and drawing
+    // what shows does not grow with the block.
+    static constexpr size_t kLinesPerView = 128;
 
 private:
     struct Pools;

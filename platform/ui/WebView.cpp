@@ -88,8 +88,10 @@ std::shared_ptr<ScrollView> WebView::scrollView() {
 }
 
 const std::vector<std::string>& WebView::pageTexts() const {
-    static const std::vector<std::string> none;
-    return pageViews_ ? pageViews_->texts() : none;
+    if (!textsMade_ && pageViews_)
+        for (const auto& text : pageViews_->texts()) texts_.push_back(*text);
+    textsMade_ = true;
+    return texts_;
 }
 
 const std::string& WebView::pageHTML() const {
@@ -406,6 +408,8 @@ void WebView::showLayout(WebPageViews::Pieces layout) {
     auto scroll = scrollView();
     scroll->setFrame(bounds());
     const auto place = WebPageViews::placeAt(pageViews().layout(), scroll->contentOffset().y);
+    texts_.clear();
+    textsMade_ = false;
     scroll->setBackgroundColor(layout.layout.background);
     const double height = layout.layout.size.height;
     pageViews().setLayout(std::move(layout));

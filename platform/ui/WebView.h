@@ -112,7 +112,7 @@ public:
     const std::string& pageHTML() const;
     std::string evaluateScript(const std::string& expression);
     // The texts of the page, a block's or a link's each, in the order they are painted (those
-    // whose views are not made yet too).
+    // whose views are not made yet too); made when asked, as the app itself never reads them all.
     const std::vector<std::string>& pageTexts() const;
     // How many times the page was laid out since it loaded (a width or a picture's size changed).
     int layoutCount() const { return layoutCount_; }
@@ -173,6 +173,9 @@ private:
     WebDocument::PictureSizes picturesIn_;
     // Stylesheets fetched, by address (a few pages' worth, as a browser's cache keeps them).
     std::map<std::string, std::string> stylesheets_;
+    // pageTexts(), once asked for the layout shown.
+    mutable std::vector<std::string> texts_;
+    mutable bool textsMade_ = true;
     std::shared_ptr<ImageCache> pictures_;
     std::unique_ptr<WebPageViews> pageViews_;
     double laidOutWidth_ = -1;

@@ -18,6 +18,7 @@
 #include "ui/ViewController.h"
 #include "ui/WebDocument.h"
 #include "ui/WebPageTally.h"
+#include "ui/WebPageViews.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
@@ -380,6 +381,8 @@ TEST_F(WebViewTest, APageIsCountedOnTheTreeTheParserBuilds) {
     EXPECT_EQ(page.pictures, 2u);
     EXPECT_EQ(page.pictureAddresses, std::vector<std::string>{"https://m.example.cn/shop/p.png"});
     EXPECT_NE(page.failure.find("100000, more than 10000 pixels a side"), std::string::npos) << page.failure;
+    // A table's grid: its rows (and those a rowspan reaches) times its widest row's columns.
+    EXPECT_EQ(tallied("<table><tr><td colspan=3><td><tr><td rowspan='4x'></table><table><td></table>").tableCells, 4 * 5 + 1);
 
     const struct {
         std::string css;
@@ -433,8 +436,12 @@ struct Failures : WebViewDelegate {
 TEST_F(WebViewTest, APagePastTheLimitsShowsTheFailurePageInItsPlace) {
     files[std::string(kSite) + "ok.html"] = "<p>上一页</p>";
     files[std::string(kSite) + "big.css"] = "p { color: red }\n" + repeated(".c { margin: 1px }\n", 2 << 20 >> 4);
-    std::string pictures;
+    files[std::string(kSite) + "loop-a.css"] = "@import 'loop-b.css'; p { color: red }";
+    files[std::string(kSite) + "loop-b.css"] = "@import url(loop-a.css); p { color: blue }";
+    files[std::string(kSite) + "self.css"] = "@import 'self.css'; p { margin: 0 }";
+    std::string pictures, fontSizes;
     for (int i = 0; i < 10000; ++i) pictures += "<img src='/p/" + std::to_string(i) + ".png' width='8' height='8'>";
+    for (int i = 0; i < 200; ++i) fontSizes += "<span style='font-size: " + std::to_string(10 + i) + "px'>字</span>";
     const struct {
         std::string name, html, why;
     } cases[] = {
@@ -448,9 +455,15 @@ TEST_F(WebViewTest, APagePastTheLimitsShowsTheFailurePageInItsPlace) {
         {"stylesheet", "<link rel='stylesheet' href='big.css'><p>字</p>", "styles are"},
         {"floats", repeated("<div style='float: left'>字</div>", 5000), "floats are 5000"},
         {"cells", repeated("<div style='display: table-cell'>", 20) + "字", "tables nest too deeply"},
+        {"colspan", "<table><tr><td colspan='100000000'>字</td></tr></table>", "grids have 100000000, more than 100000 places"},
+        {"rowspan", "<table>" + repeated("<tr><td rowspan='65534'>字<td colspan='1000'>字", 3) + "</table>", "grids have"},
+        {"fonts", fontSizes, "fonts are 200, more than 64"},
+        // each part of the selector tries every ancestor of every div in turn: the engine's time runs out
+        {"selectors", "<style>x " + repeated("div ", 8) + "{ color: red }</style>" + repeated("<div>", 200) + "字", "takes more than its time"},
         // within the limits, they show
         {"tables-within", repeated("<table><tr><td>", 5) + "深表", ""},
         {"lists-within", repeated("<ul><li>", 100) + "深列表", ""},
+        {"import-loop", "<link rel='stylesheet' href='loop-a.css'><style>@import 'self.css';</style><p>循环导入</p>", ""},
     };
     auto failures = std::make_shared<Failures>();
     web->setDelegate(failures);
@@ -476,6 +489,21 @@ TEST_F(WebViewTest, APagePastTheLimitsShowsTheFailurePageInItsPlace) {
         runUntil([&] { return !web->isLoading(); });
         EXPECT_TRUE(isShown(web, "上一页"));
     }
+
+    // A word of a hundred thousand letters is set in pieces, its lines shown a view's worth at a
+    // time, and a line that does not wrap is set only as far as the view's edge: neither is
+    // measured and drawn whole.
+    const std::string word = repeated("a", 100000), line = repeated("b", 100000);
+    files[std::string(kSite) + "word.html"] = "<pre>" + line + "</pre><p>" + word + "</p>";
+    open("word.html");
+    EXPECT_EQ(web->pageTexts(), (std::vector<std::string>{line, word}));
+    const auto wrapped = linesOf(word);
+    EXPECT_EQ(wrapped.size(), WebPageViews::kLinesPerView);
+    for (const auto& l : wrapped) ASSERT_LE(textOf(l).size(), WebPageTally::kLongestWord);
+    size_t drawn = 0;
+    for (const auto& l : linesOf(line)) drawn += textOf(l).size();
+    EXPECT_GT(drawn, 20u);
+    EXPECT_LT(drawn, 1000u);
 }
 
 TEST_F(WebViewTest, APageIsReadAwayFromTheMainThreadAndALaterLoadDropsIt) {

@@ -19,9 +19,13 @@
 // freed), and its frames scrolled. Goals: no turn over 16 ms, the first screen
 // within 1 s (run it on one core: `taskset -c 3`), the frames' as above. Then the hostile pages (a
 // hundred thousand stray end tags, 100,000 paragraphs, deep tables and lists, 10 MB of text, 10,000
-// pictures, a picture claiming 100,000 x 100,000 pixels, a 2 MB stylesheet, 5,000 floats): each
-// must end on the failure page; their figures are the longest turn, the time to the failure page,
-// and the memory the process took at most and kept above what it held before.
+// pictures, a picture claiming 100,000 x 100,000 pixels, a 2 MB stylesheet, 5,000 floats,
+// stylesheets importing each other, a selector of many descendants against deep nesting, table
+// cells spanning millions of places, thousands of font sizes, a word and an unwrapped line of
+// 2 MB, a picture whose few bytes decode to 8,000 x 8,000 pixels): each must end on the failure
+// page, or show where it is within the limits; their figures are the longest turn (its pictures'
+// turns too), the time to the failure page (or the page), and the memory the process took at most
+// and kept above what it held before.
 // Exit status 1 when a goal is missed, 2 when the page did not show.
 
 #include <algorithm>
@@ -31,6 +35,8 @@
 
 #include "PageFrames.h"
 #include "foundation/ProcessMemory.h"
+#include "media/ImageEncoder.h"
+#include "ui/ImageCache.h"
 #include "ui/WebView.h"
 
 namespace {
@@ -111,6 +117,15 @@ LoadFigures loadWatched(ui::WebView& web, ui::Window& window, render::FrameRende
     }
     f.shownMs = msSince(start);
     if (f.firstScreenMs == 0) f.firstScreenMs = f.shownMs;
+    // The page's pictures come in (through the app's picture cache) on turns of their own.
+    auto& pictures = *ui::ImageCache::shared();
+    while ((pictures.loadsInFlight() > 0 || pictures.loadsWaiting() > 0) && msSince(start) < 60000) {
+        loop.waitForWork(std::chrono::milliseconds(16));
+        const auto turn = std::chrono::steady_clock::now();
+        loop.runOnce(false);
+        f.longestTurnMs = std::max(f.longestTurnMs, msSince(turn));
+        frames.update(window);
+    }
     f.failed = web.pageTitle() == ui::WebView::kFailureTitle;
     loop.runUntil([&] { return loop.awaitedWorkCount(fnd::AwaitedWork::Kind::Computation) == 0; }, std::chrono::seconds(30));
     fnd::ProcessMemory::releaseFreeMemory();
@@ -207,7 +222,14 @@ int main() {
     // The hostile pages.
     std::string pictures;
     for (int i = 0; i < 10000; ++i) pictures += "<img src=\"/p/" + std::to_string(i) + ".png\" width=\"8\" height=\"8\">";
-    const std::pair<const char*, std::string> hostile[] = {
+    std::string fontSizes;
+    for (int i = 0; i < 20000; ++i) fontSizes += "<span style=\"font-size: " + std::to_string(8 + i % 5000) + "px\">字</span>";
+    // Each ends on the failure page but those marked to show (within the limits, shown sanely).
+    const struct {
+        const char* name;
+        std::string page;
+        bool shows = false;
+    } hostile[] = {
         {"a hundred thousand stray end tags", repeated("<div></b>", 100000)},
         {"100,000 short paragraphs", repeated("<p>短短一段</p>", 100000)},
         {"tables nested 64 deep", repeated("<table><tr><td>", 64) + "字"},
@@ -217,20 +239,38 @@ int main() {
         {"a picture claiming 100,000 x 100,000 pixels", "<img src=\"/big.png\" width=\"100000\" height=\"100000\">"},
         {"a 2 MB stylesheet", "<link rel=\"stylesheet\" href=\"big.css\"><p>字</p>"},
         {"5,000 floats", repeated("<div style=\"float: left\">字</div>", 5000)},
+        {"stylesheets importing each other and themselves", "<link rel=\"stylesheet\" href=\"loop-a.css\"><style>@import 'self.css';</style><p>字</p>", true},
+        {"a selector of eight descendants against divs nested 200 deep",
+         "<style>x " + repeated("div ", 8) + "{ color: red }</style>" + repeated("<div>", 200) + "字"},
+        {"a cell spanning 100,000,000 columns", "<table><tr><td colspan=\"100000000\">字</td></tr></table>"},
+        {"2,000 rows of a cell spanning 65,534 columns", "<table>" + repeated("<tr><td colspan=\"65534\">字</td></tr>", 2000) + "</table>"},
+        {"20,000 spans in 5,000 font sizes", fontSizes},
+        {"one word of 2 MB", "<p>" + repeated("a", (2 << 20) - 100) + "</p>", true},
+        {"a line of 2 MB that does not wrap", "<pre>" + repeated("a", (2 << 20) - 100) + "</pre>", true},
+        {"a picture of 8,000 x 8,000 pixels in 60 KB, claiming 80 x 80",
+         "<p>头</p><img src=\"bomb.png\" width=\"80\" height=\"80\"><p>尾</p>", true},
     };
+    const std::string bomb = media::ImageEncoder::png(8000, 8000, std::vector<uint8_t>(size_t{8000} * 8000 * 4, 0));
+    app.server().onRequest("web/bomb.png", [&](const demo::Request&) { return demo::Reply::raw(bomb, "image/png"); });
     const std::string bigSheet = repeated(".c { margin: 1px }\n", (2 << 20) / 19);
     app.server().onRequest("web/big.css", [&](const demo::Request&) { return demo::Reply::raw(bigSheet, "text/css"); });
+    const std::pair<const char*, const char*> loopSheets[] = {{"web/loop-a.css", "@import 'loop-b.css'; p { color: red }"},
+                                                              {"web/loop-b.css", "@import url(loop-a.css); p { color: blue }"},
+                                                              {"web/self.css", "@import 'self.css'; p { margin: 0 }"}};
+    for (const auto& [path, text] : loopSheets)
+        app.server().onRequest(path, [text = std::string(text)](const demo::Request&) { return demo::Reply::raw(text, "text/css"); });
     bool hostileMet = true;
-    for (const auto& [name, page] : hostile) {
+    for (const auto& [name, page, shows] : hostile) {
         // Each after a page of one line, so that its figures are its own.
         web->loadHTMLString("<p>等</p>", url);
         loop.runUntil([&] { return !web->isLoading(); }, std::chrono::seconds(10));
         const LoadFigures f = loadWatched(*web, app.window(), frames, page, url);
         std::printf("hostile page, %s (%zu KB): %s after %.0f ms; longest main-thread turn %.1f ms (frame %.1f ms); memory at most %.0f MB "
                     "above, %.0f MB kept\n",
-                    name, page.size() >> 10, f.failed ? "failure page" : "SHOWN", f.shownMs, f.longestTurnMs, f.longestFrameMs, f.peakAboveMB,
+                    name, page.size() >> 10, f.failed ? "failure page" : shows ? "shown" : "SHOWN", f.shownMs, f.longestTurnMs, f.longestFrameMs, f.peakAboveMB,
                     f.keptAboveMB);
-        hostileMet = hostileMet && f.failed && f.longestTurnMs <= 16 && f.peakAboveMB <= 200;
+        std::fflush(stdout);
+        hostileMet = hostileMet && f.failed != shows && f.longestTurnMs <= 16 && f.peakAboveMB <= 200;
     }
     return met && longMet && loadMet && bigMet && hostileMet ? 0 : 1;
 }

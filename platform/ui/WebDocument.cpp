@@ -217,21 +217,6 @@ Color colorOf(const litehtml::web_color& c) {
 
 bool isWeb(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
-std::string collapsed(const std::string& text) {
-    std::string out;
-    bool space = false;
-    for (unsigned char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-            space = !out.empty();
-            continue;
-        }
-        if (space) out += ' ';
-        space = false;
-        out += static_cast<char>(c);
-    }
-    return out;
-}
-
 // A font's ascent and descent as pango sets it (points), on the calling thread's font map.
 std::pair<double, double> fontExtents(const Font& font) {
     thread_local std::map<std::pair<double, bool>, std::pair<double, double>> known;
@@ -517,12 +502,12 @@ struct WebDocument::Impl final : litehtml::document_container {
             }
             if (!run) {
                 runOf[key] = out->items.size();
-                out->items.emplace_back(WebLayout::Text{collapsed(runText[key]), runHref[key], {}, clip(), reinterpret_cast<uintptr_t>(key)});
+                out->items.emplace_back(WebLayout::Text{WebPageTally::collapsed(runText[key]), runHref[key], {}, clip(), reinterpret_cast<uintptr_t>(key)});
                 run = std::get_if<WebLayout::Text>(&out->items.back());
             }
         }
         if (!run) {  // text no element owns (a list's marker): a run of its own
-            out->items.emplace_back(WebLayout::Text{collapsed(text), "", {}, clip(), 0});
+            out->items.emplace_back(WebLayout::Text{WebPageTally::collapsed(text), "", {}, clip(), 0});
             run = std::get_if<WebLayout::Text>(&out->items.back());
         }
         const FontEntry& entry = fontOf(handle);
@@ -543,7 +528,7 @@ struct WebDocument::Impl final : litehtml::document_container {
             }
         }
         // A line does not start with the space the engine placed at its end.
-        if (collapsed(text).empty()) return;
+        if (WebPageTally::collapsed(text).empty()) return;
         run->lines.push_back({frame, text, font, shade, entry.underline});
     }
     void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker& marker) override {
@@ -637,7 +622,7 @@ struct WebDocument::Impl final : litehtml::document_container {
 
     // --- the page
     void set_caption(const char* caption) override {
-        if (title.empty()) title = collapsed(caption ? caption : "");
+        if (title.empty()) title = WebPageTally::collapsed(caption ? caption : "");
     }
     void set_base_url(const char* baseURL) override {
         if (baseURL && *baseURL) base = resolve(baseURL, base);

@@ -125,20 +125,6 @@ bool opensPhrase(uint32_t cp) {
 
 bool isSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r' || cp == '\f'; }
 
-std::string collapsedText(std::string_view text) {
-    std::string out;
-    bool space = false;
-    for (unsigned char c : text) {
-        if (isSpace(c)) {
-            space = !out.empty();
-            continue;
-        }
-        if (space) out += ' ';
-        space = false;
-        out += static_cast<char>(c);
-    }
-    return out;
-}
 
 bool isWebOrFile(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 || url.rfind("file:", 0) == 0;
@@ -352,7 +338,7 @@ void countTree(const GumboNode* document, WebPageTally& tally, Found& found) {
                 tally.firstScreenBytes = element.start_pos.offset;
             switch (element.tag) {
                 case GUMBO_TAG_TITLE:
-                    if (tally.title.empty()) tally.title = collapsedText(textOf(element));
+                    if (tally.title.empty()) tally.title = WebPageTally::collapsed(textOf(element));
                     break;
                 case GUMBO_TAG_BASE:
                     if (const char* href = attribute(element, "href"); href && found.base.empty()) found.base = href;
@@ -458,6 +444,21 @@ WebPageTally WebPageTally::of(const std::string& html, const std::string& url, c
     else if (tally.styleBytes > limits.stylesheetBytes) tally.failure = tooLarge("its styles are " + more(tally.styleBytes, limits.stylesheetBytes) + " bytes");
     else if (budget.spent()) tally.failure = tooLarge(budget.stopped() ? "it is no longer wanted" : "reading it takes more than its time");
     return tally;
+}
+
+std::string WebPageTally::collapsed(std::string_view text) {
+    std::string out;
+    bool space = false;
+    for (unsigned char c : text) {
+        if (isSpace(c)) {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += static_cast<char>(c);
+    }
+    return out;
 }
 
 }  // namespace ui

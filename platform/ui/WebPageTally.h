@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/WebPageLimits.h"
@@ -57,6 +58,9 @@ struct WebPageTally {
     static constexpr size_t kLongestWord = 256;
     static void splitText(const std::string& text, const std::function<void(const std::string&)>& onWord,
                           const std::function<void(const std::string&)>& onSpace);
+
+    // Text as a person reads it: each run of whitespace one space, none at its ends.
+    static std::string collapsed(std::string_view text);
 };
 
 }  // namespace ui

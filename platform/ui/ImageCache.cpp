@@ -231,6 +231,12 @@ void ImageCache::loadImage(const std::string& url, Completion completion, Progre
 }
 
 void ImageCache::readFromDisk(const std::string& url, Priority priority) {
+    // Only a file's presence is looked up here: without one the fetch starts at once.
+    std::error_code ec;
+    if (!std::filesystem::exists(pathForURL(url), ec)) {
+        fetch(url, priority);
+        return;
+    }
     reading_[url] = priority;
     auto read = fnd::bindWeak(this, [url](ImageCache& self, ImagePtr image) {
         auto it = self.reading_.find(url);

@@ -115,7 +115,8 @@ private:
     void putInMemory(const std::string& url, const ImagePtr& image);
     // Keeps a decoded picture and answers every request for its address.
     void finish(const std::string& url, ImagePtr image, const std::string& error);
-    // Reads the address's disk file on the worker; fetches it when there is none (or it is damaged).
+    // Reads and decodes the address's disk file on the worker; fetches the address when there is
+    // no file (at once) or it is damaged.
     void readFromDisk(const std::string& url, Priority priority);
     // Decodes fetched bytes on the worker, which stores them on disk when they are a picture.
     void decodeFetched(const std::string& url, std::string bytes);

@@ -470,7 +470,6 @@ TEST_F(ImageCacheTest, FetchesBeyondTheLimitWaitTheMostUrgentFirst) {
     load("http://a/low2", ImageCache::Priority::Low);
     load("http://a/low2", ImageCache::Priority::High);  // asked again, now urgent: it moves up
     load("http://a/busy0", ImageCache::Priority::High);  // already under way: no second fetch
-    runUntilComputed();  // the disk cache has none of them
     EXPECT_EQ(loads.started.size(), ImageCache::kMaxConcurrentLoads);
     EXPECT_EQ(cache->loadsWaiting(), 4u);
 

@@ -75,8 +75,9 @@ public:
     ImagePtr imageFromMemory(const std::string& url) const;
     // Memory, then disk (a disk hit joins the memory cache); decodes where it is called.
     ImagePtr cachedImage(const std::string& url);
-    // Memory, disk, then the loader; concurrent requests for one address share one load. An
-    // empty address or bytes that are not a picture complete with an error.
+    // Memory, disk, then the loader; concurrent requests for one address share one load and one
+    // decode. An empty address, bytes that are not a picture or a picture too large complete with
+    // an error.
     void loadImage(const std::string& url, Completion completion);
     // The same, with progress reports on the main loop while the loader fetches the address:
     // (0, kUnknownSize) when the fetch starts, the loader's reports as the bytes arrive, and

@@ -25,7 +25,7 @@ namespace ui {
 
 namespace {
 
-constexpr int64_t kMaxPixels = media::ImageDecoder::kMaxPixels;
+static_assert(Image::kMaxPixels == media::ImageDecoder::kMaxPixels);
 
 uint8_t byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
@@ -110,10 +110,13 @@ ImagePtr Image::decode(std::string_view bytes, double scale, std::string* error)
                        decoded.orientation);
 }
 
-ImagePtr Image::decodeToCover(std::string_view bytes, Size pixels) {
+ImagePtr Image::decodeToCover(std::string_view bytes, Size pixels, std::string* error, int64_t maxPixels) {
     auto decoded = media::ImageDecoder::decodeToCover(bytes, static_cast<int>(std::ceil(pixels.width)),
-                                                      static_cast<int>(std::ceil(pixels.height)));
-    if (!decoded.bitmap) return nullptr;
+                                                      static_cast<int>(std::ceil(pixels.height)), maxPixels);
+    if (!decoded.bitmap) {
+        if (error) *error = decoded.error;
+        return nullptr;
+    }
     return fromDecoded(decoded.bitmap->width, decoded.bitmap->height, std::move(decoded.bitmap->rgba), 1,
                        decoded.orientation);
 }

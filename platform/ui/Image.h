@@ -31,6 +31,9 @@ public:
         bool operator==(const Pixel&) const = default;
     };
 
+    // The most pixels a picture decoded from bytes may have (media::ImageDecoder's limit).
+    static constexpr int64_t kMaxPixels = int64_t{64} * 1024 * 1024;
+
     // A transparent picture of the given pixel size.
     Image(int pixelWidth, int pixelHeight, double scale = 1);
     // A picture of those pixels (straight RGBA, width × height × 4 bytes; anything else gives an
@@ -43,8 +46,10 @@ public:
     // (fixOrientation makes such a picture upright), any other picture is Up.
     static ImagePtr decode(std::string_view bytes, double scale = 1, std::string* error = nullptr);
     // The same for a picture shown at most `pixels` in size (either way round): a JPEG is decoded
-    // at the smallest scale that still covers it (media::ImageDecoder::decodeToCover).
-    static ImagePtr decodeToCover(std::string_view bytes, Size pixels);
+    // at the smallest scale that still covers it (media::ImageDecoder::decodeToCover). A picture
+    // of more than maxPixels (as its header says) is refused before any pixel is decoded.
+    static ImagePtr decodeToCover(std::string_view bytes, Size pixels, std::string* error = nullptr,
+                                  int64_t maxPixels = kMaxPixels);
     // A picture file (a path, or a std::filesystem::path); "@2x"/"@3x" at the end of the file's
     // stem give the scale.
     static ImagePtr fromFile(const std::string& path, std::string* error = nullptr);

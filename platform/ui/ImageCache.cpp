@@ -1,15 +1,22 @@
 #include "ui/ImageCache.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <mutex>
 
 #include "foundation/BindWeak.h"
 #include "foundation/Digest.h"
 #include "foundation/Files.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
+#include "foundation/SerialQueue.h"
 
 namespace ui {
 
@@ -65,6 +72,19 @@ std::optional<std::string> filePath(const std::string& url) {
 
 size_t costOf(const ImagePtr& image) { return image ? image->rgba().size() : 0; }
 
+// The thread every cache reads and decodes its pictures on. Its niceness leaves the main thread
+// nine tenths of a core they share: frames and taps go first, a picture waits.
+struct PictureWorker {
+    static constexpr int kNiceness = 10;
+    std::shared_ptr<fnd::SerialQueue> queue = [] {
+        auto made = std::make_shared<fnd::SerialQueue>("pictures");
+        made->async([] { setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kNiceness); });
+        return made;
+    }();
+};
+
+constexpr const char* kTooLarge = "picture too large";
+
 }  // namespace
 
 ImageCache::ImageCache(std::filesystem::path directory) : directory_(std::move(directory)) {}
@@ -110,13 +130,33 @@ ImagePtr ImageCache::imageFromMemory(const std::string& url) const {
     return it == memory_.end() ? nullptr : it->second;
 }
 
+fnd::SerialQueue& ImageCache::worker() { return *fnd::ProcessSingleton<PictureWorker>::get()->queue; }
+
+ImagePtr ImageCache::decodePicture(std::string_view bytes, std::string* error) {
+    const Size side{static_cast<double>(kMaxPictureSide), static_cast<double>(kMaxPictureSide)};
+    std::string reason;
+    auto image = Image::decodeToCover(bytes, side, &reason, kMaxPicturePixels);
+    if (!image) {
+        if (error) *error = reason == kTooLarge ? kTooLarge : "not a picture";
+        return nullptr;
+    }
+    const int longest = std::max(image->pixelWidth(), image->pixelHeight());
+    if (longest <= kMaxPictureSide) return image;
+    const double f = static_cast<double>(kMaxPictureSide) / longest;
+    auto reduced = image->scaledTo({std::max(1.0, std::round(image->pixelWidth() * f)),
+                                    std::max(1.0, std::round(image->pixelHeight() * f))},
+                                   1);
+    reduced->setOrientation(image->orientation());
+    return reduced;
+}
+
 ImagePtr ImageCache::cachedImage(const std::string& url) {
     if (url.empty()) return nullptr;
     if (auto image = imageFromMemory(url)) return image;
     auto path = pathForURL(url);
     auto bytes = fnd::Files::readFile(path);
     if (!bytes) return nullptr;
-    auto image = Image::decode(*bytes);
+    auto image = decodePicture(*bytes);
     if (!image) {
         // A damaged cache file: drop it so that the next load fetches the picture again.
         std::error_code ec;
@@ -147,7 +187,7 @@ void ImageCache::putInMemory(const std::string& url, const ImagePtr& image) {
 
 bool ImageCache::storeImageData(const std::string& url, const std::string& bytes) {
     if (url.empty()) return false;
-    auto image = Image::decode(bytes);
+    auto image = decodePicture(bytes);
     if (!image) return false;
     image->setName(url);
     putInMemory(url, image);
@@ -171,7 +211,7 @@ void ImageCache::loadImage(const std::string& url, Completion completion, Progre
         });
         return;
     }
-    if (auto image = cachedImage(url)) {
+    if (auto image = imageFromMemory(url)) {
         later([completion, image] {
             if (completion) completion(image, "");
         });
@@ -184,9 +224,50 @@ void ImageCache::loadImage(const std::string& url, Completion completion, Progre
         // Under way or waiting already: a more urgent request moves a waiting fetch up.
         for (auto& w : waiting_)
             if (w.url == url && w.priority < priority) w.priority = priority;
+        if (auto it = reading_.find(url); it != reading_.end() && it->second < priority) it->second = priority;
         return;
     }
-    fetch(url, priority);
+    readFromDisk(url, priority);
+}
+
+void ImageCache::readFromDisk(const std::string& url, Priority priority) {
+    // Only a file's presence is looked up here: without one the fetch starts at once.
+    std::error_code ec;
+    if (!std::filesystem::exists(pathForURL(url), ec)) {
+        fetch(url, priority);
+        return;
+    }
+    reading_[url] = priority;
+    auto read = fnd::bindWeak(this, [url](ImageCache& self, ImagePtr image) {
+        auto it = self.reading_.find(url);
+        const Priority fetchPriority = it == self.reading_.end() ? Priority::Default : it->second;
+        self.reading_.erase(url);
+        if (image) self.finish(url, std::move(image), "");
+        else self.fetch(url, fetchPriority);
+    });
+    worker().async(
+        [path = pathForURL(url)]() -> ImagePtr {
+            auto bytes = fnd::Files::readFile(path);
+            if (!bytes) return nullptr;
+            auto image = decodePicture(*bytes);
+            // A damaged cache file goes, so that the picture is fetched again.
+            std::error_code ec;
+            if (!image) std::filesystem::remove(path, ec);
+            return image;
+        },
+        std::move(read));
+}
+
+void ImageCache::decodeFetched(const std::string& url, std::string bytes) {
+    auto decoded = fnd::bindWeak(this, [url](ImageCache& self, Decoded d) { self.finish(url, std::move(d.image), d.error); });
+    worker().async(
+        [bytes = std::move(bytes), directory = directory_, path = pathForURL(url)] {
+            Decoded out;
+            out.image = decodePicture(bytes, &out.error);
+            if (out.image && fnd::Files::ensureDirectory(directory)) fnd::Files::writeFileAtomically(path, bytes);
+            return out;
+        },
+        std::move(decoded));
 }
 
 void ImageCache::fetch(const std::string& url, Priority priority) {
@@ -216,18 +297,17 @@ void ImageCache::startFetch(const std::string& url) {
         if (self.pending_.count(url)) self.reportProgress(url, received, expected);
     });
     loop->post([report]() mutable { report(0, kUnknownSize); });
-    auto arrived = fnd::bindWeak(this, [url](ImageCache& self, const std::optional<std::string>& bytes, const std::string& error) {
+    // The fetch's place is free once the bytes are here; their decode waits for the worker.
+    auto arrived = fnd::bindWeak(this, [url](ImageCache& self, std::optional<std::string>& bytes, const std::string& error) {
+        if (self.inFlight_ > 0) --self.inFlight_;
         if (bytes) {
             const auto n = static_cast<int64_t>(bytes->size());
             self.reportProgress(url, n, n);
-        }
-        if (!bytes) {
-            self.finish(url, nullptr, error.empty() ? "load failed" : error);
-        } else if (!self.storeImageData(url, *bytes)) {
-            self.finish(url, nullptr, "not a picture");
+            self.decodeFetched(url, std::move(*bytes));
         } else {
-            self.finish(url, self.imageFromMemory(url), "");
+            self.finish(url, nullptr, error.empty() ? "load failed" : error);
         }
+        self.startWaitingFetches();
     });
     auto loader = currentLoader();
     // The loader's answers may wait in the loop's own queue: they hold the loop weakly.
@@ -255,7 +335,10 @@ void ImageCache::reportProgress(const std::string& url, int64_t received, int64_
 }
 
 void ImageCache::finish(const std::string& url, ImagePtr image, const std::string& error) {
-    if (inFlight_ > 0) --inFlight_;
+    if (image) {
+        image->setName(url);
+        putInMemory(url, image);
+    }
     auto it = pending_.find(url);
     if (it != pending_.end()) {
         auto completions = std::move(it->second);
@@ -264,7 +347,6 @@ void ImageCache::finish(const std::string& url, ImagePtr image, const std::strin
         for (auto& c : completions)
             if (c) c(image, error);
     }
-    startWaitingFetches();
 }
 
 void ImageCache::removeImage(const std::string& url) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
+#include <optional>
 #include <vector>
 
 #include "MediaFixtures.h"
 #include "ZarvTest.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
+#include "foundation/SerialQueue.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageCache.h"
@@ -310,7 +313,7 @@ TEST_F(ImageCacheTest, LoadsOnceKeepsOnDiskAndServesFromDiskAfterARestart) {
     cache->loadImage(url, [&](ImagePtr image, const std::string&) { got.push_back(image); });
     cache->loadImage(url, [&](ImagePtr image, const std::string&) { got.push_back(image); });
     EXPECT_TRUE(got.empty());  // never synchronously
-    runUntilIdle();
+    runUntilComputed();
     ASSERT_EQ(got.size(), 2u);
     ASSERT_TRUE(got[0]);
     EXPECT_EQ(got[0], got[1]);
@@ -326,7 +329,7 @@ TEST_F(ImageCacheTest, LoadsOnceKeepsOnDiskAndServesFromDiskAfterARestart) {
     served.clear();
     ImagePtr again;
     cache->loadImage(url, [&](ImagePtr image, const std::string&) { again = image; });
-    runUntilIdle();
+    runUntilComputed();
     ASSERT_TRUE(again);
     EXPECT_EQ(again->pixel(0, 0), (Image::Pixel{255, 0, 0, 255}));
     EXPECT_EQ(loads, 1);
@@ -336,7 +339,7 @@ TEST_F(ImageCacheTest, LoadsOnceKeepsOnDiskAndServesFromDiskAfterARestart) {
     cache->clearMemory();
     std::string error;
     cache->loadImage(url, [&](ImagePtr image, const std::string& e) { error = e; });
-    runUntilIdle();
+    runUntilComputed();
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(error, "404");
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -370,17 +373,17 @@ TEST_F(ImageCacheTest, FileLoaderAndErrors) {
         image = i;
         error = e;
     });
-    runUntilIdle();
+    runUntilComputed();
     ASSERT_TRUE(image) << error;
 
     cache->loadImage("http://elsewhere/x.png", [&](ImagePtr i, const std::string& e) { image = i, error = e; });
-    runUntilIdle();
+    runUntilComputed();
     EXPECT_FALSE(image);
     EXPECT_EQ(error, "unsupported address");
 
     ASSERT_TRUE(fnd::Files::writeFileAtomically(tempDir() / "text.png", "hello"));
     cache->loadImage("file://" + (tempDir() / "text.png").string(), [&](ImagePtr i, const std::string& e) { image = i, error = e; });
-    runUntilIdle();
+    runUntilComputed();
     EXPECT_FALSE(image);
     EXPECT_EQ(error, "not a picture");
     EXPECT_EQ(cache->diskSize(), Image::solid(Color::black(), {2, 2})->pngData().size());
@@ -398,7 +401,7 @@ TEST_F(ImageCacheTest, ImageViewsAndButtonsShowPlaceholdersThenTheLatestAddress)
     // A cell reused for another address before the first arrives.
     view->setImageWithURL("http://a/2.png", placeholder);
     EXPECT_TRUE(view->isAwaitingURLImage());
-    runUntilIdle();
+    runUntilComputed();
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->pixelWidth(), 5);
     EXPECT_FALSE(view->isAwaitingURLImage());
@@ -406,13 +409,13 @@ TEST_F(ImageCacheTest, ImageViewsAndButtonsShowPlaceholdersThenTheLatestAddress)
     // An address that brings no picture leaves the placeholder, awaited still; a picture set
     // afterwards (the page's own fallback) or no address at all awaits nothing.
     view->setImageWithURL("http://a/none.png", placeholder);
-    runUntilIdle();
+    runUntilComputed();
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_TRUE(view->isAwaitingURLImage());
     view->setImage(placeholder);
     EXPECT_FALSE(view->isAwaitingURLImage());
     view->setImageWithURL("", placeholder);
-    runUntilIdle();
+    runUntilComputed();
     EXPECT_FALSE(view->isAwaitingURLImage());
     // A picture the cache holds shows at once.
     view->setImageWithURL("http://a/2.png", placeholder);
@@ -422,14 +425,14 @@ TEST_F(ImageCacheTest, ImageViewsAndButtonsShowPlaceholdersThenTheLatestAddress)
     auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
     button->setImageWithURL("http://a/3.png", Normal, placeholder);
     EXPECT_EQ(button->currentImage(), placeholder);
-    runUntilIdle();
+    runUntilComputed();
     EXPECT_EQ(button->currentImage()->pixelWidth(), 3);
 
     // A view that went away before the answer is fine.
     auto gone = std::make_shared<ImageView>();
     gone->setImageWithURL("http://a/missing.png");
     gone.reset();
-    runUntilIdle();
+    runUntilComputed();
     ImageCache::setShared(nullptr);
 }
 
@@ -473,7 +476,7 @@ TEST_F(ImageCacheTest, FetchesBeyondTheLimitWaitTheMostUrgentFirst) {
     const std::vector<std::string> expected = {"http://a/high", "http://a/low2", "http://a/default", "http://a/low1"};
     for (size_t i = 0; i < expected.size(); ++i) {
         loads.answer("http://a/busy" + std::to_string(i), png);
-        runUntilIdle();
+        runUntilComputed();
         ASSERT_EQ(loads.started.size(), ImageCache::kMaxConcurrentLoads + i + 1);
         EXPECT_EQ(loads.started.back(), expected[i]) << i;
     }
@@ -483,7 +486,7 @@ TEST_F(ImageCacheTest, FetchesBeyondTheLimitWaitTheMostUrgentFirst) {
     loads.held.erase("http://a/high");
     for (const auto& url : std::vector<std::string>(loads.started.begin(), loads.started.end()))
         if (loads.held.count(url)) loads.answer(url, png);
-    runUntilIdle();
+    runUntilComputed();
     EXPECT_EQ(cache->loadsInFlight(), 0u);
     EXPECT_EQ(done.size(), ImageCache::kMaxConcurrentLoads + 6);  // two addresses were asked for twice
     EXPECT_EQ(std::count(done.begin(), done.end(), "!http://a/high"), 1);
@@ -503,14 +506,14 @@ TEST_F(ImageCacheTest, ProgressFollowsTheLoadersReportsUntilTheCompletion) {
             EXPECT_FALSE(completed);
             reports.emplace_back(received, expected);
         });
-    runUntilIdle();
+    runUntilComputed();
     ASSERT_TRUE(loads.held.count(url));
     loads.held.at(url).second(10, 40);
     loads.held.at(url).second(30, 40);
     EXPECT_EQ(reports.size(), 1u);  // reports reach the view on the loop
-    runUntilIdle();
+    runUntilComputed();
     loads.answer(url, png);
-    runUntilIdle();
+    runUntilComputed();
     const auto n = static_cast<int64_t>(png.size());
     EXPECT_EQ(reports, (std::vector<std::pair<int64_t, int64_t>>{{0, ImageCache::kUnknownSize}, {10, 40}, {30, 40}, {n, n}}));
     EXPECT_TRUE(completed);
@@ -526,7 +529,7 @@ TEST_F(ImageCacheTest, APictureInMemoryShowsAtOnceWhenAViewIsFilledAgain) {
     auto placeholder = Image::solid(Color::gray(), {1, 1});
     auto first = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
     first->setImageWithURL(url, placeholder);
-    runUntilIdle();
+    runUntilComputed();
     ASSERT_EQ(first->image()->pixelWidth(), 3);
 
     auto again = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
@@ -539,17 +542,135 @@ TEST_F(ImageCacheTest, APictureInMemoryShowsAtOnceWhenAViewIsFilledAgain) {
     button->setBackgroundImageWithURL(url, Normal, placeholder);
     EXPECT_EQ(button->currentImage(), first->image());
     EXPECT_EQ(button->currentBackgroundImage(), first->image());
-    runUntilIdle();
+    runUntilComputed();
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(loads, 1);
 
     ImageCache::shared()->clearMemory();
     again->setImageWithURL(url, placeholder);
     EXPECT_EQ(again->image(), placeholder);
-    runUntilIdle();
+    runUntilComputed();
     EXPECT_EQ(again->image()->pixelWidth(), 3);
     EXPECT_EQ(loads, 1);  // from disk
     ImageCache::setShared(nullptr);
+}
+
+// A PNG of a few bytes whose header claims width × height: a 1 × 1 picture's IHDR rewritten, its
+// checksum made again.
+std::string pngClaiming(uint32_t width, uint32_t height) {
+    std::string png = Image::solid(Color::red(), {1, 1})->pngData();
+    auto put = [&png](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    };
+    put(16, width);  // after the signature, the chunk's length and its type
+    put(20, height);
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 12; i < 29; ++i) {  // the type and the 13 bytes of data
+        crc ^= static_cast<uint8_t>(png[i]);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    put(29, ~crc);
+    return png;
+}
+
+// A few bytes of PNG claiming 8000 × 8000 (256 MB of pixels, which the decoder alone would take)
+// are refused on the header's word: nothing is decoded, nor kept in memory or on disk. 4096 × 4096
+// passes the header (this one then has no pixels behind it).
+TEST_F(ImageCacheTest, APictureBombIsRefusedBeforeItsPixels) {
+    auto cache = std::make_shared<ImageCache>(tempDir() / "cache");
+    struct Case {
+        uint32_t width, height;
+        std::string error;
+    };
+    for (const auto& [width, height, expected] :
+         {Case{8000, 8000, "picture too large"}, Case{4097, 4096, "picture too large"}, Case{4096, 4096, "not a picture"}}) {
+        const std::string url = "http://a/" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+        served[url] = pngClaiming(width, height);
+        std::optional<std::string> error;
+        ImagePtr image;
+        cache->loadImage(url, [&](ImagePtr i, const std::string& e) { image = i, error = e; });
+        runUntilComputed();
+        EXPECT_EQ(error, expected) << url;
+        EXPECT_FALSE(image);
+        EXPECT_FALSE(cache->imageFromMemory(url));
+        EXPECT_FALSE(cache->diskImageData(url)) << url;
+        EXPECT_FALSE(cache->storeImageData(url, served[url])) << url;
+    }
+    EXPECT_EQ(cache->diskSize(), 0u);
+}
+
+// A picture longer than the app ever shows is kept at kMaxPictureSide on its longest side, its
+// aspect and a camera JPEG's orientation kept; one at the limit is kept as it came. The disk keeps
+// the bytes as they came, and a picture read back from there is reduced again.
+TEST_F(ImageCacheTest, APictureLongerThanTheAppShowsIsKeptReduced) {
+    auto cache = std::make_shared<ImageCache>(tempDir() / "cache");
+    struct Case {
+        std::string url, bytes;
+        Size shown;
+    };
+    const Case cases[] = {
+        {"http://a/wide.png", Image::solid(Color::red(), {3000, 1500})->pngData(), {2048, 1024}},
+        // Stored 2400 × 600, shown turned upright.
+        {"http://a/tall.jpg", zarv::test::jpegPhoto(600, 2400, 6), {512, 2048}},
+        {"http://a/edge.png", Image::solid(Color::red(), {2048, 100})->pngData(), {2048, 100}},
+    };
+    static_assert(ImageCache::kMaxPictureSide == 2048);
+    for (const auto& c : cases) {
+        served[c.url] = c.bytes;
+        ImagePtr image;
+        cache->loadImage(c.url, [&](ImagePtr i, const std::string&) { image = i; });
+        runUntilComputed();
+        ASSERT_TRUE(image) << c.url;
+        EXPECT_EQ(image->size(), c.shown) << c.url;
+        auto upright = image->upright();
+        EXPECT_TRUE(zarv::test::near(upright->pixel(5, 5), {255, 0, 0, 255})) << c.url;
+        EXPECT_EQ(cache->diskImageData(c.url), c.bytes);
+        cache->clearMemory();
+        auto again = cache->cachedImage(c.url);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->size(), c.shown) << c.url;
+    }
+    // The quadrants of the turned photo stay where they are shown.
+    auto tall = cache->cachedImage("http://a/tall.jpg")->upright();
+    EXPECT_TRUE(zarv::test::near(tall->pixel(tall->pixelWidth() - 5, 5), {0, 255, 0, 255}));
+    EXPECT_TRUE(zarv::test::near(tall->pixel(5, tall->pixelHeight() - 5), {0, 0, 255, 255}));
+}
+
+// Disk reads and decodes run on the cache's worker: while it is held, a load whose bytes have
+// arrived, or sit on disk, stays unanswered however long the main loop runs; freed, it is answered.
+TEST_F(ImageCacheTest, PicturesAreDecodedOffTheMainThread) {
+    HeldLoads fetches;
+    auto cache = std::make_shared<ImageCache>(tempDir() / "cache");
+    const std::string url = "http://a/1.png";
+    ImagePtr image;
+    auto load = [&] { cache->loadImage(url, [&](ImagePtr i, const std::string&) { image = i; }); };
+    auto holdWorker = [] {
+        auto release = std::make_shared<std::promise<void>>();
+        ImageCache::worker().async([held = release->get_future().share()] { held.wait(); });
+        return release;
+    };
+
+    load();
+    runUntilComputed();
+    ASSERT_EQ(fetches.started, std::vector<std::string>{url});
+    auto release = holdWorker();
+    fetches.answer(url, Image::solid(Color::red(), {8, 8})->pngData());
+    runUntilIdle();
+    EXPECT_FALSE(image);
+    release->set_value();
+    runUntilComputed();
+    EXPECT_TRUE(image);
+
+    cache->clearMemory();
+    image = nullptr;
+    release = holdWorker();
+    load();
+    runUntilIdle();
+    EXPECT_FALSE(image);
+    release->set_value();
+    runUntilComputed();
+    EXPECT_TRUE(image);
+    EXPECT_EQ(fetches.started.size(), 1u);  // from disk
 }
 
 TEST_F(ImageTest, FrameAnimationFollowsTheClock) {

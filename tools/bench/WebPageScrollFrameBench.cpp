@@ -25,11 +25,14 @@
 // 2 MB, a picture whose few bytes decode to 8,000 x 8,000 pixels): each must end on the failure
 // page, or show where it is within the limits; their figures are the longest turn (its pictures'
 // turns too), the time to the failure page (or the page), and the memory the process took at most
-// and kept above what it held before.
+// and kept above what it held before. Last, a page of a dozen picture bombs (PNGs of a few hundred
+// KB decoding to 8000 x 8000): it shows, and until its pictures are all answered no turn is over
+// 16 ms nor the memory over 200 MB above.
 // Exit status 1 when a goal is missed, 2 when the page did not show.
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,10 +96,10 @@ struct LoadFigures {
     bool failed = false;
 };
 
-// Hands html to the web view and turns the main loop until the page (or the failure page) shows,
-// drawing a frame after each turn; then waits for the worker to be done with it.
+// Hands html to the web view and turns the main loop until the page (or the failure page) shows
+// and settled() holds, drawing a frame after each turn; then waits for the worker to be done with it.
 LoadFigures loadWatched(ui::WebView& web, ui::Window& window, render::FrameRenderer& frames, const std::string& html,
-                        const std::string& url) {
+                        const std::string& url, const std::function<bool()>& settled = [] { return true; }) {
     auto& loop = fnd::RunLoop::main();
     fnd::ProcessMemory::releaseFreeMemory();
     const double before = residentMB();
@@ -105,7 +108,7 @@ LoadFigures loadWatched(ui::WebView& web, ui::Window& window, render::FrameRende
     const std::vector<std::string> before_texts = web.pageTexts();
     const auto start = std::chrono::steady_clock::now();
     web.loadHTMLString(html, url);
-    while (web.isLoading() && msSince(start) < 60000) {
+    while ((web.isLoading() || !settled()) && msSince(start) < 60000) {
         loop.waitForWork(std::chrono::milliseconds(16));
         const auto turn = std::chrono::steady_clock::now();
         loop.runOnce(false);
@@ -247,7 +250,7 @@ int main() {
         {"20,000 spans in 5,000 font sizes", fontSizes},
         {"one word of 2 MB", "<p>" + repeated("a", (2 << 20) - 100) + "</p>", true},
         {"a line of 2 MB that does not wrap", "<pre>" + repeated("a", (2 << 20) - 100) + "</pre>", true},
-        {"a picture of 8,000 x 8,000 pixels in 60 KB, claiming 80 x 80",
+        {"a picture of 8,000 x 8,000 pixels in 243 KB, claiming 80 x 80",
          "<p>头</p><img src=\"bomb.png\" width=\"80\" height=\"80\"><p>尾</p>", true},
     };
     const std::string bomb = media::ImageEncoder::png(8000, 8000, std::vector<uint8_t>(size_t{8000} * 8000 * 4, 0));
@@ -272,5 +275,21 @@ int main() {
         std::fflush(stdout);
         hostileMet = hostileMet && f.failed != shows && f.longestTurnMs <= 16 && f.peakAboveMB <= 200;
     }
-    return met && longMet && loadMet && bigMet && hostileMet ? 0 : 1;
+
+    // A page of a dozen picture bombs (the one above at twelve addresses, 256 MB of pixels each):
+    // the page shows, and its figures run until every picture is answered.
+    std::string bombs;
+    for (int i = 0; i < 12; ++i) bombs += "<img src=\"bomb.png?" + std::to_string(i) + "\" width=\"300\" height=\"300\">";
+    web->loadHTMLString("<p>等</p>", url);
+    loop.runUntil([&] { return !web->isLoading(); }, std::chrono::seconds(10));
+    const auto cache = ui::ImageCache::shared();
+    const LoadFigures b = loadWatched(*web, app.window(), frames, bombs, url, [&] {
+        return cache->loadsInFlight() + cache->loadsWaiting() == 0 && loop.awaitedWorkCount(fnd::AwaitedWork::Kind::Computation) == 0;
+    });
+    std::printf("page of twelve picture bombs (%zu KB each): %s after %.0f ms; longest main-thread turn %.1f ms (frame %.1f ms); memory at "
+                "most %.0f MB above, %.0f MB kept\n",
+                bomb.size() >> 10, b.failed ? "failure page" : "shown", b.shownMs, b.longestTurnMs, b.longestFrameMs, b.peakAboveMB,
+                b.keptAboveMB);
+    const bool bombsMet = !b.failed && b.longestTurnMs <= 16 && b.peakAboveMB <= 200;
+    return met && longMet && loadMet && bigMet && hostileMet && bombsMet ? 0 : 1;
 }

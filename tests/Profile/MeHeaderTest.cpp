@@ -62,7 +62,7 @@ protected:
         runUntilIdle();
         ASSERT_TRUE(pictures->asked(url)) << url;
         pictures->answer(url, size);
-        runUntilIdle();
+        runUntilComputed();
     }
     std::unique_ptr<HeldPictures> pictures;
 };

@@ -334,6 +334,15 @@ TEST_F(DemoServerProgramTest, ConnectionsPastTheFileLimitCloseTheLongestWaiting)
     demo::test::RawConnection arriving(port);
     ASSERT_TRUE(arriving.send("POST /versionupdateinfo.json HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 12\r\n\r\nversion"));
+    // The server has read that head once a request asked after it on another connection is
+    // answered (twice over: its loop has turned past the bytes that came first); until then the
+    // connection is, for the server, one more that waits for its request.
+    for (int i = 0; i < 2; ++i) {
+        httplib::Client before("127.0.0.1", port);
+        before.set_read_timeout(60, 0);
+        auto answered = before.Get("/versionupdateinfo.json");
+        ASSERT_TRUE(answered && answered->status == 200);
+    }
     std::vector<std::unique_ptr<demo::test::RawConnection>> waiting;
     for (int i = 0; i < 400; ++i) {
         waiting.push_back(std::make_unique<demo::test::RawConnection>(port));

@@ -1,5 +1,9 @@
 #include "foundation/SerialQueue.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +13,12 @@
 #include "foundation/AwaitedWork.h"
 
 namespace fnd {
+
+std::shared_ptr<SerialQueue> SerialQueue::behindTheMainThread(std::string label) {
+    auto made = std::make_shared<SerialQueue>(std::move(label));
+    made->async([] { setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBehindNiceness); });
+    return made;
+}
 
 SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), state_(std::make_shared<State>()) {
     thread_ = std::thread([state = state_] { loop(state); });

@@ -20,6 +20,10 @@ namespace fnd {
 class SerialQueue {
 public:
     explicit SerialQueue(std::string label);
+    // A queue whose thread runs at a niceness that leaves the main thread nine tenths of a core
+    // they share: frames and taps go first, its work waits.
+    static std::shared_ptr<SerialQueue> behindTheMainThread(std::string label);
+    static constexpr int kBehindNiceness = 10;
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;

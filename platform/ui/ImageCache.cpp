@@ -1,9 +1,5 @@
 #include "ui/ImageCache.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -72,15 +68,9 @@ std::optional<std::string> filePath(const std::string& url) {
 
 size_t costOf(const ImagePtr& image) { return image ? image->rgba().size() : 0; }
 
-// The thread every cache reads and decodes its pictures on. Its niceness leaves the main thread
-// nine tenths of a core they share: frames and taps go first, a picture waits.
+// The thread every cache reads and decodes its pictures on (behind the main thread).
 struct PictureWorker {
-    static constexpr int kNiceness = 10;
-    std::shared_ptr<fnd::SerialQueue> queue = [] {
-        auto made = std::make_shared<fnd::SerialQueue>("pictures");
-        made->async([] { setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kNiceness); });
-        return made;
-    }();
+    std::shared_ptr<fnd::SerialQueue> queue = fnd::SerialQueue::behindTheMainThread("pictures");
 };
 
 constexpr const char* kTooLarge = "picture too large";

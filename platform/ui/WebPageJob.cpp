@@ -1,9 +1,5 @@
 #include "ui/WebPageJob.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include "foundation/ProcessMemory.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
@@ -13,15 +9,9 @@ namespace ui {
 
 namespace {
 
-// The thread every web view's pages are worked on. Its niceness leaves the main thread nine
-// tenths of a core they share: frames and taps go first, a page waits.
+// The thread every web view's pages are worked on (behind the main thread).
 struct WebPagesWorker {
-    static constexpr int kNiceness = 10;
-    std::shared_ptr<fnd::SerialQueue> queue = [] {
-        auto made = std::make_shared<fnd::SerialQueue>("web pages");
-        made->async([] { setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kNiceness); });
-        return made;
-    }();
+    std::shared_ptr<fnd::SerialQueue> queue = fnd::SerialQueue::behindTheMainThread("web pages");
 };
 
 }  // namespace

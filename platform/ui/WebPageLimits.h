@@ -47,6 +47,12 @@ struct WebPageLimits {
     // The time the engine may take to read and lay out the page, counted on the thread that does
     // it (its processor time: a busy machine does not make a page fail).
     std::chrono::milliseconds engineTime{3000};
+    // Unlike those above, not a limit the page fails on: the pixels that the pictures shown near
+    // what is visible hold together, a picture counted once however many of its views show it. A
+    // page can place thousands of pictures there (a pixel each, or on top of one another), each as
+    // large as the image cache keeps one; past this, a view asking for one more shows none until
+    // others have gone.
+    size_t pictureBytes = size_t{96} << 20;
 };
 
 // The engine's time one page has, spent on the thread that reads and lays it out, and a stop that

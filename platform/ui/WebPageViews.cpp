@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 #include "ui/Control.h"
 #include "ui/ImageCache.h"
@@ -130,11 +132,76 @@ private:
     bool own_ = true;
 };
 
+// The pictures the page's views hold, each counted once however many views show it: a page can
+// place thousands of pictures near what shows, each as large as the image cache keeps one. Past
+// the limit a view gets no hold, and shows no picture.
+class HeldPictures {
+public:
+    explicit HeldPictures(size_t limit) : limit_(limit) {}
+    // A hold on image for one more view; false when it would take what is held past the limit.
+    bool take(const ImagePtr& image) {
+        if (!image) return false;
+        if (auto it = held_.find(image.get()); it != held_.end()) {
+            ++it->second.views;
+            return true;
+        }
+        const size_t cost = image->rgba().size();
+        if (cost > limit_ - bytes_) return false;
+        held_.emplace(image.get(), Held{1, cost});
+        bytes_ += cost;
+        return true;
+    }
+    // A view that took a hold on image lets it go (before it lets the picture go).
+    void release(const Image* image) {
+        auto it = held_.find(image);
+        if (it == held_.end()) return;
+        if (--it->second.views == 0) {
+            bytes_ -= it->second.bytes;
+            held_.erase(it);
+        }
+    }
+
+private:
+    struct Held {
+        size_t views;
+        size_t bytes;
+    };
+    std::unordered_map<const Image*, Held> held_;
+    size_t bytes_ = 0;
+    const size_t limit_;
+};
+
+// A view's hold on the picture it shows.
+class PictureHold {
+public:
+    explicit PictureHold(std::shared_ptr<HeldPictures> held) : held_(std::move(held)) {}
+    ~PictureHold() { release(); }
+    PictureHold(const PictureHold&) = delete;
+    PictureHold& operator=(const PictureHold&) = delete;
+    // Whether the view may show image: it holds it already, or takes a hold on it now (and lets
+    // the one it had go).
+    bool holds(const ImagePtr& image) {
+        if (!image) return false;
+        if (image.get() == image_) return true;
+        release();
+        if (!held_->take(image)) return false;
+        image_ = image.get();
+        return true;
+    }
+    void release() {
+        if (image_) held_->release(std::exchange(image_, nullptr));
+    }
+
+private:
+    std::shared_ptr<HeldPictures> held_;
+    const Image* image_ = nullptr;
+};
+
 // A picture of the page, filling its box; rounded by the view's own corners where they are alike
 // and nothing clips it.
 class WebPicture : public ImageView {
 public:
-    WebPicture() {
+    explicit WebPicture(std::shared_ptr<HeldPictures> held) : hold_(std::move(held)) {
         setUserInteractionEnabled(false);
         setContentMode(ContentMode::ScaleAspectFill);
     }
@@ -145,7 +212,19 @@ public:
         own_ = radii_.isUniform() && clips_.empty();
         setClipsToBounds(own_);
         setCornerRadius(own_ ? radii_.topLeft : 0);
-        if (imageURL() != picture.src) setImageWithURL(picture.src);
+        if (imageURL() == picture.src) return;
+        hold_.release();
+        std::weak_ptr<View> weak = weak_from_this();
+        setImageWithURL(picture.src, nullptr, [weak](ImagePtr image, const std::string&, const std::string& url) {
+            if (auto self = std::static_pointer_cast<WebPicture>(weak.lock()); self && self->imageURL() == url) self->keep(image);
+        });
+        // One the cache holds in memory shows at once.
+        keep(image());
+    }
+    // Taken away: kept for reuse with no picture.
+    void takenAway() {
+        hold_.release();
+        setImage(nullptr);
     }
     void paint(Painter& painter) const override {
         if (!own_) {
@@ -156,6 +235,12 @@ public:
     }
 
 private:
+    // The picture shown, if the page's pictures leave room for it.
+    void keep(const ImagePtr& shown) {
+        if (shown && shown == image() && !hold_.holds(shown)) setImage(nullptr);
+    }
+
+    PictureHold hold_;
     CornerRadii radii_;
     PageClips clips_;
     bool own_ = true;
@@ -165,18 +250,25 @@ private:
 // as the page asks, within the box's corners.
 class WebBackground : public View {
 public:
-    WebBackground() { setUserInteractionEnabled(false); }
+    explicit WebBackground(std::shared_ptr<HeldPictures> held) : hold_(std::move(held)) { setUserInteractionEnabled(false); }
     void show(const WebLayout& layout, const WebLayout::Background& background) {
         setFrame(background.area);
         background_ = background;
         background_.tile = background.tile.offsetBy(-background.area.x(), -background.area.y());
         clips_.set(layout, background.clip, background.area.origin);
     }
+    // The picture at src, if the page's pictures leave room for it.
     void showPicture(const std::string& src, ImagePtr image) {
         src_ = src;
+        if (!hold_.holds(image)) {
+            hold_.release();
+            image = nullptr;
+        }
         image_ = std::move(image);
     }
     const std::string& src() const { return src_; }
+    // Taken away: kept for reuse with no picture.
+    void takenAway() { showPicture({}, nullptr); }
     void paint(Painter& painter) const override {
         const Rect b = bounds();
         const Rect& tile = background_.tile;
@@ -198,6 +290,7 @@ public:
 private:
     WebLayout::Background background_;
     std::string src_;
+    PictureHold hold_;
     ImagePtr image_;
     PageClips clips_;
 };
@@ -256,13 +349,18 @@ struct WebPageViews::Pools {
     static bool keep(std::vector<std::shared_ptr<V>>& pool, const std::shared_ptr<View>& view) {
         auto typed = std::dynamic_pointer_cast<V>(view);
         if (!typed) return false;
+        if constexpr (requires { typed->takenAway(); }) typed->takenAway();
         if (pool.size() < kKept) pool.push_back(std::move(typed));
         return true;
     }
 };
 
-WebPageViews::WebPageViews(std::shared_ptr<ImageCache> pictures, LinkTapped tapped)
-    : pictures_(std::move(pictures)), tapped_(std::move(tapped)), canvas_(std::make_shared<View>()), pools_(std::make_unique<Pools>()) {}
+WebPageViews::WebPageViews(std::shared_ptr<ImageCache> pictures, LinkTapped tapped, size_t pictureBytes)
+    : pictures_(std::move(pictures)),
+      held_(std::make_shared<HeldPictures>(pictureBytes)),
+      tapped_(std::move(tapped)),
+      canvas_(std::make_shared<View>()),
+      pools_(std::make_unique<Pools>()) {}
 
 WebPageViews::Pieces::Pieces(WebLayout laidOut) : layout(std::move(laidOut)) {
     for (size_t link = 0; link < layout.links.size(); ++link)
@@ -365,7 +463,7 @@ std::shared_ptr<View> WebPageViews::make(size_t piece) {
     if (const auto* picture = std::get_if<WebLayout::Picture>(&item)) {
         auto view = Pools::take(pools.pictures);
         if (!view) {
-            view = std::make_shared<WebPicture>();
+            view = std::make_shared<WebPicture>(held_);
             view->setImageCache(pictures_);
         }
         view->show(shown_.layout, *picture);
@@ -373,7 +471,7 @@ std::shared_ptr<View> WebPageViews::make(size_t piece) {
     }
     const auto& background = std::get<WebLayout::Background>(item);
     auto view = Pools::take(pools.backgrounds);
-    if (!view) view = std::make_shared<WebBackground>();
+    if (!view) view = std::make_shared<WebBackground>(held_);
     view->show(shown_.layout, background);
     loadPicture(view, *pictures_, background.src);
     return view;

@@ -14,17 +14,21 @@ namespace ui {
 
 class ImageCache;
 class View;
+namespace webpage {
+class HeldPictures;
+}
 
 // The views a laid-out page is shown in, made only for the part of it near what is visible and
 // reused as it scrolls: a WebText for each block's text (and each link's inside it), a WebBox for
 // each background and border, a WebPicture for each picture and a WebBackground for each
 // background picture, in the order the page paints them, and over them a WebLink for each
 // link's area. Each paints within the clips the page gives it. Pictures come through the image
-// cache it is handed. Main thread only.
+// cache it is handed; the views hold at most pictureBytes of them together (WebPageLimits), and a
+// view taken away holds none. Main thread only.
 class WebPageViews {
 public:
     using LinkTapped = std::function<void(const std::string& href)>;
-    WebPageViews(std::shared_ptr<ImageCache> pictures, LinkTapped tapped);
+    WebPageViews(std::shared_ptr<ImageCache> pictures, LinkTapped tapped, size_t pictureBytes);
     ~WebPageViews();
     WebPageViews(const WebPageViews&) = delete;
     WebPageViews& operator=(const WebPageViews&) = delete;
@@ -97,6 +101,7 @@ private:
     void recycle(const std::shared_ptr<View>& view);
 
     std::shared_ptr<ImageCache> pictures_;
+    std::shared_ptr<webpage::HeldPictures> held_;
     LinkTapped tapped_;
     std::shared_ptr<View> canvas_;
     Pieces shown_;

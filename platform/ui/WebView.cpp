@@ -65,9 +65,9 @@ WebView::WebView(Rect frame, std::shared_ptr<ImageCache> pictures, Hooks hooks)
 
 WebPageViews& WebView::pageViews() {
     if (!pageViews_)
-        pageViews_ = std::make_unique<WebPageViews>(pictures_, fnd::bindWeak(this, [](WebView& self, const std::string& href) {
-                                                        self.simulateNavigation(href);
-                                                    }));
+        pageViews_ = std::make_unique<WebPageViews>(
+            pictures_, fnd::bindWeak(this, [](WebView& self, const std::string& href) { self.simulateNavigation(href); }),
+            hooks_.limits.pictureBytes);
     return *pageViews_;
 }
 

@@ -330,6 +330,52 @@ TEST_F(WebViewTest, PicturesComeThroughTheCacheTheViewIsHanded) {
     EXPECT_FALSE(ImageCache::shared()->imageFromMemory(std::string(kSite) + "own.png"));
 }
 
+// A page can place a great many large pictures where they show (here eight points each, twice
+// each): the views hold no more pixels than the limit, a picture shown twice counting once, and a
+// view taken away holds none, so that the pictures further down show once those above have gone.
+TEST_F(WebViewTest, ThePicturesShownHoldNoMoreThanTheirLimit) {
+    auto own = std::make_shared<ImageCache>(ImageCache::shared()->directory().parent_path() / "HeldImageCache");
+    auto img = [](int i) { return "<img src='/p" + std::to_string(i) + ".png' width='8' height='8'>"; };
+    std::string html;
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_TRUE(own->storeImageData(std::string(kSite) + "p" + std::to_string(i) + ".png",
+                                        Image::solid(Color::red(), {64, 64})->pngData()));
+        if (i < 6) html += img(i) + img(i);
+    }
+    html += "<div style='height: 3000px'></div>" + img(6) + img(7) + img(8);
+    files[std::string(kSite) + "held.html"] = html;
+    own->clearMemory();  // the first screen's come from the disk, on the cache's worker
+    WebView::Hooks hooks = WebView::currentHooks();
+    hooks.limits.pictureBytes = 3 * 64 * 64 * 4;
+    web->removeFromSuperview();
+    web = std::make_shared<WebView>(Rect{0, 0, 320, 480}, own, hooks);
+    page->view()->addSubview(web);
+    open("held.html");
+    runUntilComputed();
+    // The views showing a picture, and the pictures they show.
+    auto shown = [&] {
+        std::vector<std::string> views;
+        for (const auto& picture : findAll<ImageView>(web))
+            if (picture->image()) views.push_back(picture->imageURL());
+        std::sort(views.begin(), views.end());
+        const auto distinct = static_cast<size_t>(std::unique(views.begin(), views.end()) - views.begin());
+        return std::pair{views.size(), distinct};
+    };
+    EXPECT_EQ(shown(), (std::pair<size_t, size_t>{6, 3}));
+
+    // Further down the first screen's views are taken away: the three below show.
+    auto scroll = web->scrollView();
+    scroll->setContentOffset({0, scroll->contentSize().height - 480});
+    window->layoutIfNeeded();
+    runUntilComputed();
+    EXPECT_EQ(shown(), (std::pair<size_t, size_t>{3, 3}));
+    // And back at the top, three of the six show again, straight from memory.
+    scroll->setContentOffset({0, 0});
+    window->layoutIfNeeded();
+    runUntilComputed();
+    EXPECT_EQ(shown(), (std::pair<size_t, size_t>{6, 3}));
+}
+
 std::string repeated(const std::string& piece, size_t times) {
     std::string out;
     out.reserve(piece.size() * times);

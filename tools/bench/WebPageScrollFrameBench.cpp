@@ -26,8 +26,9 @@
 // page, or show where it is within the limits; their figures are the longest turn (its pictures'
 // turns too), the time to the failure page (or the page), and the memory the process took at most
 // and kept above what it held before. Last, a page of a dozen picture bombs (PNGs of a few hundred
-// KB decoding to 8000 x 8000): it shows, and until its pictures are all answered no turn is over
-// 16 ms nor the memory over 200 MB above.
+// KB decoding to 8000 x 8000), and a page of two hundred distinct pictures of 2048 x 2048 shown a
+// few points each: each shows, and until its pictures are all answered no turn is over 16 ms nor
+// the memory over 200 MB above.
 // Exit status 1 when a goal is missed, 2 when the page did not show.
 
 #include <algorithm>
@@ -276,20 +277,33 @@ int main() {
         hostileMet = hostileMet && f.failed != shows && f.longestTurnMs <= 16 && f.peakAboveMB <= 200;
     }
 
-    // A page of a dozen picture bombs (the one above at twelve addresses, 256 MB of pixels each):
-    // the page shows, and its figures run until every picture is answered.
+    // Pages whose pictures are the attack: each shows, and its figures run until every picture is
+    // answered.
+    const auto cache = ui::ImageCache::shared();
+    auto picturePage = [&](const char* name, size_t pictureBytes, const std::string& html) {
+        web->loadHTMLString("<p>等</p>", url);
+        loop.runUntil([&] { return !web->isLoading(); }, std::chrono::seconds(10));
+        const LoadFigures f = loadWatched(*web, app.window(), frames, html, url, [&] {
+            return cache->loadsInFlight() + cache->loadsWaiting() == 0 && loop.awaitedWorkCount(fnd::AwaitedWork::Kind::Computation) == 0;
+        });
+        std::printf("page of %s (%zu KB each): %s after %.0f ms; longest main-thread turn %.1f ms (frame %.1f ms); memory at most %.0f MB "
+                    "above, %.0f MB kept\n",
+                    name, pictureBytes >> 10, f.failed ? "failure page" : "shown", f.shownMs, f.longestTurnMs, f.longestFrameMs, f.peakAboveMB,
+                    f.keptAboveMB);
+        std::fflush(stdout);
+        return !f.failed && f.longestTurnMs <= 16 && f.peakAboveMB <= 200;
+    };
+    // A dozen picture bombs (the one above at twelve addresses, 256 MB of pixels each).
     std::string bombs;
     for (int i = 0; i < 12; ++i) bombs += "<img src=\"bomb.png?" + std::to_string(i) + "\" width=\"300\" height=\"300\">";
-    web->loadHTMLString("<p>等</p>", url);
-    loop.runUntil([&] { return !web->isLoading(); }, std::chrono::seconds(10));
-    const auto cache = ui::ImageCache::shared();
-    const LoadFigures b = loadWatched(*web, app.window(), frames, bombs, url, [&] {
-        return cache->loadsInFlight() + cache->loadsWaiting() == 0 && loop.awaitedWorkCount(fnd::AwaitedWork::Kind::Computation) == 0;
-    });
-    std::printf("page of twelve picture bombs (%zu KB each): %s after %.0f ms; longest main-thread turn %.1f ms (frame %.1f ms); memory at "
-                "most %.0f MB above, %.0f MB kept\n",
-                bomb.size() >> 10, b.failed ? "failure page" : "shown", b.shownMs, b.longestTurnMs, b.longestFrameMs, b.peakAboveMB,
-                b.keptAboveMB);
-    const bool bombsMet = !b.failed && b.longestTurnMs <= 16 && b.peakAboveMB <= 200;
-    return met && longMet && loadMet && bigMet && hostileMet && bombsMet ? 0 : 1;
+    const bool bombsMet = picturePage("twelve picture bombs", bomb.size(), bombs);
+    // Two hundred distinct pictures as large as the cache keeps one (2,048 x 2,048, 16 MB of pixels
+    // each), at 8 x 8 points on the first screen: the views hold no more of them than the page's
+    // pictures may hold.
+    const std::string large = media::ImageEncoder::png(2048, 2048, std::vector<uint8_t>(size_t{2048} * 2048 * 4, 0x80));
+    app.server().onRequest("web/large.png", [&](const demo::Request&) { return demo::Reply::raw(large, "image/png"); });
+    std::string larges;
+    for (int i = 0; i < 200; ++i) larges += "<img src=\"large.png?" + std::to_string(i) + "\" width=\"8\" height=\"8\">";
+    const bool largesMet = picturePage("two hundred pictures of 2,048 x 2,048", large.size(), larges);
+    return met && longMet && loadMet && bigMet && hostileMet && bombsMet && largesMet ? 0 : 1;
 }
